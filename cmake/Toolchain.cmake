@@ -1,0 +1,37 @@
+# Language level, warnings, sanitizers, compiler cache and linker: the same for every target.
+
+set(KX_SANITIZE "" CACHE STRING "Sanitizers to build with, as for -fsanitize=")
+option(KX_LIBFUZZER "Link the fuzz targets with libFuzzer (needs clang)" OFF)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 raises these inside std::string and std::optional when it optimises correct code.
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+endif()
+add_link_options(-fuse-ld=mold LINKER:--as-needed)
+
+if(KX_SANITIZE)
+    add_compile_options(-fsanitize=${KX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${KX_SANITIZE})
+endif()
+if(KX_LIBFUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
+endif()
+
+# With paths hashed relative to the checkout, every checkout on a machine shares one cache.
+find_program(KX_CCACHE ccache)
+if(KX_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 ${KX_CCACHE})
+endif()

@@ -1,0 +1,67 @@
+// What the process knows of the machine that it runs on and of its own state there. Any thread.
+//
+// Each value starts from the machine or the settings ("device.*"). The app's window keeps
+// applicationState current; a test sets whatever it needs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Observable.h"
+
+namespace platform {
+
+struct DeviceFacts {
+    std::string model;  ///< The hardware identifier, such as "x86_64".
+    std::string name;   ///< The host name.
+    std::string systemName;
+    std::string systemVersion;
+    std::string appName;
+    std::string appVersion;
+    std::string appBuild;
+    std::string bundleIdentifier;
+
+    bool operator==(const DeviceFacts&) const = default;
+};
+
+/// Background means minimised, never that the window has lost the focus.
+enum class ApplicationState { foreground, background };
+
+enum class Reachability { none, wifi, cellular };
+
+enum class AudioRoute { speaker, headphones, bluetooth };
+
+struct InterfaceCounters {
+    std::string name;
+    unsigned flags = 0;  ///< IFF_UP, IFF_RUNNING, IFF_LOOPBACK, ...
+    std::uint64_t bytesReceived = 0;
+    std::uint64_t bytesSent = 0;
+};
+
+class Machine {
+public:
+    Observable<DeviceFacts> facts;
+    Observable<ApplicationState> applicationState{ApplicationState::foreground};
+    /// A cable counts as wifi. With the setting "auto" it follows the machine's interfaces.
+    Observable<Reachability> reachability;
+    Observable<AudioRoute> audioRoute;
+
+    /// The byte counters of every interface, loopback included.
+    std::vector<InterfaceCounters> interfaceCounters() const;
+    /// For tests; an empty function restores the kernel's counters.
+    void setInterfaceCounterSource(std::function<std::vector<InterfaceCounters>()> source);
+
+private:
+    Machine();
+    friend Machine& machine();
+
+    mutable std::mutex mutex_;
+    std::function<std::vector<InterfaceCounters>()> counterSource_;
+};
+
+Machine& machine();
+
+}  // namespace platform

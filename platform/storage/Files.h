@@ -1,0 +1,19 @@
+// Whole-file reads and writes that report failure and never throw. Any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::optional<std::string> readFile(const std::filesystem::path& file);
+
+/// Replaces the file in one step, so a crash leaves the old or the new content. Owner-only.
+bool writeFile(const std::filesystem::path& file, std::string_view content);
+
+/// Creates the folder and its missing parents, owner-only. True if it exists afterwards.
+bool createPrivateFolder(const std::filesystem::path& folder);
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// An RTMP ingest and media server: nginx with its RTMP module, which records every publish.
+// Its methods may be called from any thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace standins {
+
+class Journal;
+
+struct Publish {
+    std::string application;
+    std::string name;   ///< Up to a '?'; "&" is part of a name.
+    std::string query;  ///< What followed the '?'.
+    std::string tcUrl;
+    bool live = true;                 ///< False once the publisher has gone.
+    std::filesystem::path recording;  ///< An FLV file; set once it is complete, just after the publish ends.
+};
+
+class RtmpServer {
+public:
+    struct Options {
+        std::filesystem::path folder;  ///< For its configuration, log and recordings.
+        std::vector<std::string> applications = {"live"};
+        int port = 0;  ///< 0 takes a free one.
+        std::string name = "rtmp";
+        Journal* journal = nullptr;
+    };
+
+    /// Listens when it returns; throws StandinError if it cannot.
+    explicit RtmpServer(Options options);
+    ~RtmpServer();
+
+    int port() const;
+    /// Such as "rtmp://127.0.0.1:40123/live".
+    std::string url(const std::string& application = "live") const;
+
+    /// Every accepted publish so far, oldest first.
+    std::vector<Publish> publishes() const;
+    bool isLive(const std::string& name) const;
+
+    /// Closes the connection of the stream's publisher.
+    void dropPublisher(const std::string& application, const std::string& name);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace standins
