@@ -1,0 +1,58 @@
+// What camera and screen grab share: a thread that reads a source at a frame rate, shapes each picture and
+// hands the newest to a queue. Any thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/core/Queue.h"
+#include "platform/media/PacedThread.h"
+#include "platform/media/PixelBufferPool.h"
+
+namespace platform {
+
+class VideoSource;
+
+class VideoFeed {
+public:
+    using Handler = std::function<void(const VideoSample&)>;
+
+    struct Shape {
+        Size size;  ///< Empty for the source's own.
+        int frameRate = 30;
+        double zoom = 1;
+        bool mirrored = false;
+        int turnDegrees = 0;
+        bool brightened = false;
+    };
+
+    VideoFeed(std::shared_ptr<VideoSource> source, const Shape& shape, Queue& queue, Handler handler);
+    /// Waits for the handler if it is running on another thread.
+    ~VideoFeed();
+
+    /// A null `source` keeps the present one.
+    void change(const Shape& shape, std::shared_ptr<VideoSource> source = nullptr);
+
+    /// Closes the source at once; a handler that is running is not waited for.
+    void close();
+
+private:
+    struct Mailbox;
+
+    MediaClock::duration capture(MediaClock::time_point due);
+    PixelBufferPtr shaped(PixelBufferPtr picture, const Shape& shape);
+    void deliver(VideoSample sample);
+
+    std::mutex mutex_;
+    std::shared_ptr<VideoSource> source_;
+    Shape shape_;
+    PixelBufferPool pool_;
+    Queue& queue_;
+    std::shared_ptr<Mailbox> mailbox_;
+    Subscription handler_;
+    std::optional<PacedThread> thread_;
+};
+
+}  // namespace platform
