@@ -25,7 +25,7 @@ private:
     Signal<const std::any&>& signalFor(std::string_view name);
 
     std::mutex mutex_;
-    std::map<std::string, Signal<const std::any&>, std::less<>> signals_;
+    std::map<std::string, Signal<const std::any&>> signals_;
 };
 
 NotificationCenter& notificationCenter();

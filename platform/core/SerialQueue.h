@@ -23,7 +23,7 @@ private:
     std::thread thread_;
 };
 
-/// Runs `job`, which may block, on a thread of its own. The process waits for such jobs when it exits.
+/// Runs `job`, which may block, on a thread of its own. Exit waits a few seconds for such jobs.
 void runInBackground(Job job);
 
 /// Names the calling thread for debuggers and logs; the kernel keeps the last 15 bytes.

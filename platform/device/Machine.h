@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Observable.h"
+#include "platform/core/Timer.h"
 
 namespace platform {
 
@@ -60,6 +61,7 @@ private:
 
     mutable std::mutex mutex_;
     std::function<std::vector<InterfaceCounters>()> counterSource_;
+    Timer reachabilityPoll_;
 };
 
 Machine& machine();

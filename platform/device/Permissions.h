@@ -24,7 +24,7 @@ void request(Permission permission, Answer answer);
 /// Remembers the user's choice, as an answer to the prompt does.
 void decide(Permission permission, bool granted);
 
-/// The prompt runs on the main thread. A program that installs none is granted what it asks for.
+/// Main thread, as is the prompt. A program that installs none is granted what it asks for.
 void setPrompt(std::function<void(Permission, Answer)> prompt);
 
 }  // namespace permissions

@@ -39,6 +39,8 @@ public:
     double number(std::string_view key) const;
     std::string text(std::string_view key) const;
     std::vector<std::string> list(std::string_view key) const;
+    /// The position of the setting's text among `choices`; any other text is an error.
+    std::size_t choice(std::string_view key, std::initializer_list<std::string_view> choices) const;
 
     /// For command-line options and tests; nothing is written to a file.
     void set(std::string_view key, Value value);

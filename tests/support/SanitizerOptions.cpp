@@ -1,0 +1,27 @@
+// The sanitizers' options and suppressions, compiled in so that a suite behaves the same however it is
+// started. Suppressions are for other people's libraries only: those are not instrumented, so the thread
+// sanitizer cannot see how they synchronise.
+
+#define KX_SANITIZER_HOOK extern "C" __attribute__((visibility("default"), used)) const char*
+
+KX_SANITIZER_HOOK __ubsan_default_options() {
+    return "print_stacktrace=1";
+}
+
+KX_SANITIZER_HOOK __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
+KX_SANITIZER_HOOK __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+KX_SANITIZER_HOOK __tsan_default_options() {
+    return "halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0";
+}
+
+KX_SANITIZER_HOOK __tsan_default_suppressions() {
+    return "called_from_lib:libcrypto.so\n"
+           "called_from_lib:libssl.so\n"
+           "race:libcpp-httplib.so\n";
+}

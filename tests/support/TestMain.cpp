@@ -1,0 +1,9 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/Sandbox.h"
+
+int main(int argc, char** argv) {
+    const test::Sandbox sandbox;
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
