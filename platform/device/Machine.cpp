@@ -42,7 +42,8 @@ std::vector<InterfaceCounters> kernelCounters() {
     forEachInterfaceAddress([&](const ifaddrs& entry, int family) {
         if (family == AF_PACKET) {
             const std::string name = entry.ifa_name;
-            counters.push_back({name, entry.ifa_flags, kernelCounter(name, "rx_bytes"), kernelCounter(name, "tx_bytes")});
+            counters.push_back(
+                {name, entry.ifa_flags, kernelCounter(name, "rx_bytes"), kernelCounter(name, "tx_bytes")});
         }
     });
     return counters;
@@ -78,12 +79,14 @@ DeviceFacts readFacts() {
 
 Machine::Machine()
     : facts(readFacts()),
-      audioRoute(static_cast<AudioRoute>(settings().choice("device.audioRoute", {"speaker", "headphones", "bluetooth"}))) {
+      audioRoute(static_cast<AudioRoute>(
+          settings().choice("device.audioRoute", {"speaker", "headphones", "bluetooth"}))) {
     constexpr std::size_t automatic = 3;
     const std::size_t chosen = settings().choice("device.reachability", {"none", "wifi", "cellular", "auto"});
     if (chosen == automatic) {
         reachability.set(observedReachability());
-        reachabilityPoll_.startRepeating(reachabilityPollInterval, [this] { reachability.set(observedReachability()); });
+        reachabilityPoll_.startRepeating(reachabilityPollInterval,
+                                         [this] { reachability.set(observedReachability()); });
     } else {
         reachability.set(static_cast<Reachability>(chosen));
     }

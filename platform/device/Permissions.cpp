@@ -58,7 +58,8 @@ void ask(Permission permission, Answer answer) {
 
 PermissionStatus status(Permission permission) {
     const std::string key = keyOf(permission);
-    const auto set = static_cast<PermissionStatus>(settings().choice(key, {"ask", "restricted", "denied", "granted"}));
+    const auto set =
+        static_cast<PermissionStatus>(settings().choice(key, {"ask", "restricted", "denied", "granted"}));
     if (set != PermissionStatus::notDetermined) {
         return set;
     }

@@ -43,7 +43,8 @@ Settings::Value valueOf(const rapidjson::Value& json, const std::string& key, co
     throw SettingsError(origin + ": \"" + key + "\" has no usable value; compare config/defaults.json");
 }
 
-void flatten(const rapidjson::Value& object, const std::string& prefix, const std::string& origin, Values& values) {
+void flatten(const rapidjson::Value& object, const std::string& prefix, const std::string& origin,
+             Values& values) {
     for (const auto& member : object.GetObject()) {
         const std::string key = prefix + textOf(member.name);
         if (member.value.IsObject()) {
@@ -59,7 +60,8 @@ Values parse(std::string_view json, const std::string& origin) {
     if (document.Parse(json.data(), json.size()).HasParseError()) {
         const auto line = 1 + std::ranges::count(json.substr(0, document.GetErrorOffset()), '\n');
         throw SettingsError(origin + ", line " + std::to_string(line) + ": " +
-                            rapidjson::GetParseError_En(document.GetParseError()) + " Mend or remove the file.");
+                            rapidjson::GetParseError_En(document.GetParseError()) +
+                            " Mend or remove the file.");
     }
     if (!document.IsObject()) {
         throw SettingsError(origin + " must hold a JSON object; compare config/defaults.json");

@@ -34,7 +34,8 @@ Sandbox::Sandbox() : root_(newTemporaryFolder("kx")) {
     const fs::path settings = root_ / "settings.json";
     platform::writeFile(settings, R"({"device": {"reachability": "wifi"}})");
     setenv("KX_SETTINGS", settings.c_str(), 1);
-    for (const char* proxy : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
+    for (const char* proxy :
+         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
         unsetenv(proxy);
     }
 }
