@@ -1,7 +1,6 @@
 // A TCP server on loopback with one thread for each connection, and the blocking socket that it hands out.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -35,6 +34,8 @@ public:
     void close();
     /// Tells the peer that nothing more will be written.
     void finishWriting();
+
+    int descriptor() const { return descriptor_; }
 
 private:
     const int descriptor_;

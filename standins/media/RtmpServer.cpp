@@ -1,0 +1,248 @@
+#include "standins/media/RtmpServer.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "standins/base/ChildProcess.h"
+#include "standins/base/HttpServer.h"
+#include "standins/base/Journal.h"
+#include "standins/base/StandinError.h"
+#include "standins/base/TcpServer.h"
+
+namespace standins {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int startAttempts = 5;
+constexpr auto startPollInterval = 5ms;
+constexpr auto longestStart = 30s;
+
+// One process and no workers, so that nothing can outlive us. nginx reports through HTTP callbacks.
+constexpr std::string_view configurationTemplate = R"(
+load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;
+daemon off;
+master_process off;
+pid nginx.pid;
+error_log nginx.log info;
+events {}
+rtmp {
+    access_log off;
+    server {
+        listen 127.0.0.1:@port@;
+        live on;
+        wait_key on;
+        record all;
+        record_path "@folder@";
+        record_suffix .part;
+        on_publish @events@/publish;
+        on_publish_done @events@/publish_done;
+        on_record_done @events@/record_done;
+        @applications@
+    }
+}
+http {
+    access_log off;
+    client_body_temp_path temp;
+    proxy_temp_path temp;
+    fastcgi_temp_path temp;
+    uwsgi_temp_path temp;
+    scgi_temp_path temp;
+    server {
+        listen 127.0.0.1:@controlPort@;
+        location /control { rtmp_control all; }
+    }
+}
+)";
+
+std::string filled(std::string text, const std::map<std::string, std::string>& values) {
+    for (const auto& [name, value] : values) {
+        const std::string mark = "@" + name + "@";
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
+int freePort() {
+    return ClosedPort().port();
+}
+
+}  // namespace
+
+class RtmpServer::Impl {
+public:
+    explicit Impl(Options options) : options_(std::move(options)) {
+        options_.folder = fs::absolute(options_.folder);
+        fs::create_directories(options_.folder);
+        fs::remove(options_.folder / "nginx.pid");
+        events_.route("/publish", [this](const HttpRequest& event) { return onPublish(event); });
+        events_.route("/publish_done", [this](const HttpRequest& event) { return onPublishDone(event); });
+        events_.route("/record_done", [this](const HttpRequest& event) { return onRecordDone(event); });
+        if (options_.port != 0) {
+            // For its error, which names the port, if somebody holds it.
+            const TcpServer probe({options_.name, options_.port}, [](const auto&) {});
+        }
+        // Somebody else may take a free port before nginx does.
+        for (int attempt = 0; !start(); ++attempt) {
+            if (attempt == startAttempts) {
+                throw StandinError("nginx does not start; see " + (options_.folder / "nginx.log").string());
+            }
+        }
+    }
+
+    ~Impl() { nginx_->stop(SIGKILL); }
+
+    int port() const { return port_; }
+
+    std::vector<Publish> publishes() const {
+        const std::lock_guard lock(mutex_);
+        std::vector<Publish> all;
+        std::ranges::transform(sessions_, std::back_inserter(all), &Session::publish);
+        return all;
+    }
+
+    void dropPublisher(const std::string& application, const std::string& name) {
+        std::unique_lock lock(mutex_);
+        const Session* session = liveSession(application, name);
+        if (!session) {
+            return;
+        }
+        const std::string target =
+            "/control/drop/publisher?app=" + application + "&clientid=" + session->clientId;
+        lock.unlock();
+        if (const auto control = TcpConnection::connect(controlPort_)) {
+            control->write("GET " + target + " HTTP/1.0\r\n\r\n");
+            control->readSome();
+        }
+    }
+
+private:
+    struct Session {
+        std::string clientId;
+        Publish publish;
+    };
+
+    bool start() {
+        port_ = options_.port != 0 ? options_.port : freePort();
+        controlPort_ = freePort();
+        std::string applications;
+        for (const auto& application : options_.applications) {
+            applications += "application \"" + application + "\" {}\n";
+        }
+        const fs::path configuration = options_.folder / "nginx.conf";
+        std::ofstream(configuration) << filled(std::string(configurationTemplate),
+                                               {{"port", std::to_string(port_)},
+                                                {"controlPort", std::to_string(controlPort_)},
+                                                {"folder", options_.folder},
+                                                {"events", events_.url()},
+                                                {"applications", applications}});
+        nginx_.emplace(
+            ChildProcess::Options{{"nginx", "-p", options_.folder, "-c", configuration, "-e", "nginx.log"}});
+        // nginx writes this file once it listens.
+        const auto end = std::chrono::steady_clock::now() + longestStart;
+        while (!fs::exists(options_.folder / "nginx.pid")) {
+            if (nginx_->wait(startPollInterval) || std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // nginx asks before it looks whether the name is in use; it then refuses a second publisher itself.
+    HttpReply onPublish(const HttpRequest& event) {
+        const std::lock_guard lock(mutex_);
+        if (!liveSession(event.parameter("app"), event.parameter("name"))) {
+            // The stream's own query follows nginx's last field, "type".
+            const auto query = event.body.find('&', event.body.find("&type=") + 1);
+            sessions_.push_back({event.parameter("clientid"),
+                                 {.application = event.parameter("app"),
+                                  .name = event.parameter("name"),
+                                  .query = query == std::string::npos ? "" : event.body.substr(query + 1),
+                                  .tcUrl = event.parameter("tcurl")}});
+            note("publish", sessions_.back().publish);
+        }
+        return {};
+    }
+
+    HttpReply onPublishDone(const HttpRequest& event) {
+        const std::lock_guard lock(mutex_);
+        if (Publish* publish = publishOf(event); publish && publish->live) {
+            publish->live = false;
+            note("unpublish", *publish);
+        }
+        return {};
+    }
+
+    HttpReply onRecordDone(const HttpRequest& event) {
+        const std::lock_guard lock(mutex_);
+        if (Publish* publish = publishOf(event)) {
+            const fs::path kept = options_.folder / ("publish-" + std::to_string(++recordings_) + ".flv");
+            std::error_code error;
+            fs::rename(event.parameter("path"), kept, error);
+            publish->recording = error ? fs::path() : kept;
+        }
+        return {};
+    }
+
+    Session* liveSession(const std::string& application, const std::string& name) {
+        const auto found = std::ranges::find_if(sessions_, [&](const Session& session) {
+            return session.publish.live && session.publish.application == application &&
+                   session.publish.name == name;
+        });
+        return found == sessions_.end() ? nullptr : &*found;
+    }
+
+    Publish* publishOf(const HttpRequest& event) {
+        const auto found = std::ranges::find(sessions_.rbegin(), sessions_.rend(),
+                                             event.parameter("clientid"), &Session::clientId);
+        return found == sessions_.rend() ? nullptr : &found->publish;
+    }
+
+    void note(std::string_view event, const Publish& publish) const {
+        if (options_.journal) {
+            options_.journal->write(options_.name,
+                                    {{"event", event}, {"app", publish.application}, {"name", publish.name}});
+        }
+    }
+
+    Options options_;
+    int port_ = 0;
+    int controlPort_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<Session> sessions_;
+    int recordings_ = 0;
+    HttpServer events_{{.name = "nginx's callbacks"}};
+    std::optional<ChildProcess> nginx_;
+};
+
+RtmpServer::RtmpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+RtmpServer::~RtmpServer() = default;
+
+int RtmpServer::port() const {
+    return impl_->port();
+}
+
+std::string RtmpServer::url(const std::string& application) const {
+    return "rtmp://127.0.0.1:" + std::to_string(port()) + "/" + application;
+}
+
+std::vector<Publish> RtmpServer::publishes() const {
+    return impl_->publishes();
+}
+
+bool RtmpServer::isLive(const std::string& name) const {
+    return std::ranges::any_of(publishes(),
+                               [&](const Publish& publish) { return publish.live && publish.name == name; });
+}
+
+void RtmpServer::dropPublisher(const std::string& application, const std::string& name) {
+    impl_->dropPublisher(application, name);
+}
+
+}  // namespace standins

@@ -1,0 +1,66 @@
+#include <gmock/gmock.h>
+
+#include "standins/base/ChildProcess.h"
+#include "standins/base/StandinError.h"
+#include "standins/base/TcpServer.h"
+#include "standins/media/RtmpServer.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+
+namespace standins {
+namespace {
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+std::vector<std::string> publisher(const RtmpServer& server, const std::string& name) {
+    return {"ffmpeg",
+            "-re",
+            "-f",
+            "lavfi",
+            "-i",
+            "testsrc=s=64x48:r=10",
+            "-c:v",
+            "libx264",
+            "-tune",
+            "zerolatency",
+            "-g",
+            "5",
+            "-f",
+            "flv",
+            "-rtmp_app",
+            "host/kxlive",
+            "-rtmp_playpath",
+            name,
+            server.url()};
+}
+
+TEST(RtmpServer, ServesRecordsAndDropsAPublish) {
+    RtmpServer server({.folder = test::scratchFolder(), .applications = {"host/kxlive"}});
+    const std::string name = "v77&emlogo=1&tool=1";
+    ChildProcess first({publisher(server, name + "?k=v&x=y")});
+    ASSERT_TRUE(test::waitUntil([&] { return server.isLive(name); }));
+    EXPECT_NE(runProgram(publisher(server, name)).status, 0) << "the name is in use";
+    const auto played =
+        runProgram({"ffmpeg", "-analyzeduration", "1", "-i", server.url("host/kxlive") + "/" + name,
+                    "-frames:v", "3", "-f", "null", "-"});
+    EXPECT_EQ(played.status, 0) << played.errors;
+
+    server.dropPublisher("host/kxlive", name);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !server.isLive(name) && !server.publishes()[0].recording.empty(); }));
+    ASSERT_EQ(server.publishes().size(), 1u);
+    EXPECT_EQ(server.publishes()[0].query, "k=v&x=y");
+    EXPECT_THAT(runProgram({"ffprobe", server.publishes()[0].recording}).errors, HasSubstr("64x48"));
+}
+
+TEST(RtmpServer, NamesWhatKeepsItFromStarting) {
+    const TcpServer holder({}, [](const auto&) {});
+    EXPECT_THAT([&] { RtmpServer({.folder = test::scratchFolder(), .port = holder.port()}); },
+                ThrowsMessage<StandinError>(HasSubstr(std::to_string(holder.port()))));
+    EXPECT_THAT([] { runProgram({"no-such-program"}); },
+                ThrowsMessage<StandinError>(HasSubstr("no-such-program")));
+}
+
+}  // namespace
+}  // namespace standins
