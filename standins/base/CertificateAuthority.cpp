@@ -62,7 +62,7 @@ void writePem(const std::filesystem::path& path, Write write) {
 CertificateAuthority::CertificateAuthority(const std::filesystem::path& folder)
     : caFile(folder / "ca.pem"), certificateFile(folder / "server.pem"), keyFile(folder / "server.key") {
     Identity authority;
-    sign(authority, "KXAnchorTool stand-ins", authority,
+    sign(authority, "KXAnchorTool stand-ins " + std::to_string(std::random_device()()), authority,
          {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign"}});
     Identity server;
     sign(server, "localhost", authority,

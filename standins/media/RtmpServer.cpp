@@ -1,6 +1,7 @@
 #include "standins/media/RtmpServer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ using namespace std::chrono_literals;
 constexpr int startAttempts = 5;
 constexpr auto startPollInterval = 5ms;
 constexpr auto longestStart = 30s;
+// Callbacks travel on connections of their own, so the end of a publish can arrive just after its successor.
+constexpr auto callbackOvertaking = 100ms;
 
 // One process and no workers, so that nothing can outlive us. nginx reports through HTTP callbacks.
 constexpr std::string_view configurationTemplate = R"(
@@ -66,6 +69,20 @@ std::string filled(std::string text, const std::map<std::string, std::string>& v
         }
     }
     return text;
+}
+
+// The file to which nginx records a stream.
+std::string draftName(const std::string& stream) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    std::string name;
+    for (const unsigned char byte : stream) {
+        if (std::isalnum(byte) || std::string_view("-._~").find(byte) != std::string_view::npos) {
+            name += byte;
+        } else {
+            name += {'%', digits[byte >> 4], digits[byte & 0xF]};
+        }
+    }
+    return name + ".part";
 }
 
 int freePort() {
@@ -125,6 +142,7 @@ private:
     struct Session {
         std::string clientId;
         Publish publish;
+        fs::path keptFile;
     };
 
     bool start() {
@@ -155,8 +173,17 @@ private:
 
     // nginx asks before it looks whether the name is in use; it then refuses a second publisher itself.
     HttpReply onPublish(const HttpRequest& event) {
-        const std::lock_guard lock(mutex_);
-        if (!liveSession(event.parameter("app"), event.parameter("name"))) {
+        std::unique_lock lock(mutex_);
+        const bool accepted = ended_.wait_for(lock, callbackOvertaking, [&] {
+            return !liveSession(event.parameter("app"), event.parameter("name"));
+        });
+        // Even a publisher that is refused empties the file of its name.
+        for (Session& session : sessions_) {
+            if (session.publish.name == event.parameter("name")) {
+                keepFile(session);
+            }
+        }
+        if (accepted) {
             // The stream's own query follows nginx's last field, "type".
             const auto query = event.body.find('&', event.body.find("&type=") + 1);
             sessions_.push_back({event.parameter("clientid"),
@@ -171,22 +198,30 @@ private:
 
     HttpReply onPublishDone(const HttpRequest& event) {
         const std::lock_guard lock(mutex_);
-        if (Publish* publish = publishOf(event); publish && publish->live) {
-            publish->live = false;
-            note("unpublish", *publish);
+        if (Session* session = sessionOf(event); session && session->publish.live) {
+            session->publish.live = false;
+            note("unpublish", session->publish);
+            ended_.notify_all();
         }
         return {};
     }
 
     HttpReply onRecordDone(const HttpRequest& event) {
         const std::lock_guard lock(mutex_);
-        if (Publish* publish = publishOf(event)) {
-            const fs::path kept = options_.folder / ("publish-" + std::to_string(++recordings_) + ".flv");
-            std::error_code error;
-            fs::rename(event.parameter("path"), kept, error);
-            publish->recording = error ? fs::path() : kept;
+        if (Session* session = sessionOf(event)) {
+            keepFile(*session);
+            session->publish.recording = session->keptFile;
         }
         return {};
+    }
+
+    /// Gives the session's file a name of its own; nginx goes on writing to it.
+    void keepFile(Session& session) {
+        if (session.keptFile.empty()) {
+            session.keptFile = options_.folder / ("publish-" + std::to_string(++recordings_) + ".flv");
+            std::error_code ignored;
+            fs::rename(options_.folder / draftName(session.publish.name), session.keptFile, ignored);
+        }
     }
 
     Session* liveSession(const std::string& application, const std::string& name) {
@@ -197,10 +232,10 @@ private:
         return found == sessions_.end() ? nullptr : &*found;
     }
 
-    Publish* publishOf(const HttpRequest& event) {
+    Session* sessionOf(const HttpRequest& event) {
         const auto found = std::ranges::find(sessions_.rbegin(), sessions_.rend(),
                                              event.parameter("clientid"), &Session::clientId);
-        return found == sessions_.rend() ? nullptr : &found->publish;
+        return found == sessions_.rend() ? nullptr : &*found;
     }
 
     void note(std::string_view event, const Publish& publish) const {
@@ -214,6 +249,7 @@ private:
     int port_ = 0;
     int controlPort_ = 0;
     mutable std::mutex mutex_;
+    std::condition_variable ended_;
     std::vector<Session> sessions_;
     int recordings_ = 0;
     HttpServer events_{{.name = "nginx's callbacks"}};

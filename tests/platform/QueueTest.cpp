@@ -1,0 +1,131 @@
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "platform/core/Lifetime.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/SerialQueue.h"
+#include "platform/core/Timer.h"
+#include "tests/support/Wait.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+TEST(MainQueue, RunsJobsLaterAndInOrder) {
+    const test::FrozenClock frozen;
+    std::vector<int> order;
+    mainQueue().postAfter(2s, [&] { order.push_back(6); });
+    mainQueue().postAfter(1s, [&] { order.push_back(4); });
+    mainQueue().postAfter(1s, [&] { order.push_back(5); });
+    mainQueue().post([&] {
+        mainQueue().post([&] { order.push_back(3); });
+        order.push_back(1);
+    });
+    std::thread([&] { mainQueue().post([&] { order.push_back(mainQueue().isCurrent() ? 2 : -1); }); }).join();
+    EXPECT_TRUE(order.empty());
+
+    test::advance(999ms);
+    EXPECT_THAT(order, ElementsAre(1, 2, 3));
+    test::advance(2s);
+    EXPECT_THAT(order, ElementsAre(1, 2, 3, 4, 5, 6));
+}
+
+TEST(Timer, RepeatsUntilItsOwnJobDestroysIt) {
+    const test::FrozenClock frozen;
+    int firings = 0;
+    auto timer = std::make_unique<Timer>();
+    timer->startRepeating(30s, [&] {
+        if (++firings == 12) {
+            timer.reset();
+        }
+    });
+    test::advance(300s);
+    EXPECT_EQ(firings, 10);
+    clock::advance(100s);
+    test::settle();
+    EXPECT_EQ(firings, 11) << "missed firings are not made up for";
+    test::advance(300s);
+    EXPECT_EQ(firings, 12);
+}
+
+TEST(Timer, NothingReachesAnOwnerThatHasDied) {
+    const test::FrozenClock frozen;
+    std::vector<std::string> calls;
+    Timer survivor;
+    survivor.start(1s, [&] { calls.emplace_back("replaced"); });
+    survivor.start(2s, [&] { calls.emplace_back("survivor"); });
+    {
+        Timer timer;
+        const Lifetime lifetime;
+        timer.start(1s, [&] { calls.emplace_back("timer"); });
+        mainQueue().post(lifetime.bind([&] { calls.emplace_back("bound"); }));
+    }
+    EXPECT_TRUE(survivor.isActive());
+    test::advance(5s);
+    EXPECT_THAT(calls, ElementsAre("survivor"));
+    EXPECT_FALSE(survivor.isActive());
+}
+
+TEST(SerialQueue, WakesOnAClockJumpAndDrainsWhenDestroyed) {
+    std::atomic<bool> fired = false;
+    int count = 0;
+    {
+        SerialQueue queue("test");
+        queue.postAfter(300s, [&] { fired = queue.isCurrent(); });
+        queue.postAfter(24h, [] { ADD_FAILURE() << "a delayed job outlived its queue"; });
+        queue.sync([&] { queue.sync([&] { ++count; }); });
+        EXPECT_EQ(count, 1);
+        clock::advance(300s);
+        ASSERT_TRUE(test::waitUntil([&] { return fired.load(); }));
+        for (int i = 0; i < 1000; ++i) {
+            queue.post([&] { ++count; });
+        }
+    }
+    EXPECT_EQ(count, 1001);
+}
+
+TEST(SerialQueue, MayBeDestroyedByItsOwnJob) {
+    auto queue = std::make_unique<SerialQueue>("test");
+    std::atomic<bool> done = false;
+    queue->post([&] {
+        queue.reset();
+        done = true;
+    });
+    EXPECT_TRUE(test::waitUntil([&] { return done.load(); }));
+}
+
+TEST(NotificationCenter, AnObserverThatHasLeftIsNotCalled) {
+    std::vector<int> seen;
+    Subscription second;
+    const Subscription first = notificationCenter().observe("ping", [&](const std::any& payload) {
+        seen.push_back(std::any_cast<int>(payload));
+        second.reset();
+    });
+    second = notificationCenter().observe("ping", [&](const std::any&) { seen.push_back(-1); });
+    notificationCenter().post("other", 1);
+    notificationCenter().post("ping", 2);
+    EXPECT_THAT(seen, ElementsAre(2));
+}
+
+TEST(Signal, LeavingWaitsForACallOnAnotherThread) {
+    Signal<> signal;
+    std::promise<void> entered;
+    bool finished = false;
+    Subscription subscription = signal.connect([&] {
+        entered.set_value();
+        std::this_thread::sleep_for(50ms);
+        finished = true;
+    });
+    const std::jthread caller([&] { signal.notify(); });
+    entered.get_future().wait();
+    subscription.reset();
+    EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace platform
