@@ -2,6 +2,7 @@
 // The route (speaker, headphones, Bluetooth) is machine().audioRoute.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -9,6 +10,9 @@
 #include "platform/media/SampleBuffer.h"
 
 namespace platform {
+
+/// A microphone or speaker whose thread was held up for less than this makes up for every block.
+constexpr std::chrono::seconds longestAudioCatchUp{1};
 
 enum class AudioInterruption { began, ended, endedShouldResume };
 

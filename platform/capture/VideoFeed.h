@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "platform/core/Queue.h"
 #include "platform/media/PacedThread.h"
@@ -28,22 +27,17 @@ public:
         bool brightened = false;
     };
 
+    /// Its destruction waits for the handler, if that is running on another thread.
     VideoFeed(std::shared_ptr<VideoSource> source, const Shape& shape, Queue& queue, Handler handler);
-    /// Waits for the handler if it is running on another thread.
-    ~VideoFeed();
 
     /// A null `source` keeps the present one.
     void change(const Shape& shape, std::shared_ptr<VideoSource> source = nullptr);
-
-    /// Closes the source at once; a handler that is running is not waited for.
-    void close();
 
 private:
     struct Mailbox;
 
     MediaClock::duration capture(MediaClock::time_point due);
     PixelBufferPtr shaped(PixelBufferPtr picture, const Shape& shape);
-    void deliver(VideoSample sample);
 
     std::mutex mutex_;
     std::shared_ptr<VideoSource> source_;
@@ -52,7 +46,7 @@ private:
     Queue& queue_;
     std::shared_ptr<Mailbox> mailbox_;
     Subscription handler_;
-    std::optional<PacedThread> thread_;
+    PacedThread thread_;
 };
 
 }  // namespace platform

@@ -32,7 +32,7 @@ public:
 
     /// Takes the NAL units of one picture, each behind its length in 4 bytes, big-endian. Lengths that do
     /// not add up are refused at once; other damage is reported to the handler.
-    CodecStatus decode(std::string accessUnit, std::int64_t timestamp = 0);
+    CodecStatus decode(std::string_view accessUnit, std::int64_t timestamp = 0);
 
     /// Returns once every pending access unit has been decoded.
     void completeFrames();

@@ -1,0 +1,95 @@
+#include "platform/capture/Camera.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "platform/capture/SourceSetting.h"
+#include "platform/capture/VideoSource.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> cameraTaken = false;
+
+VideoFeed::Shape shapeOf(const CameraConfiguration& configuration) {
+    const bool portrait = configuration.orientation == VideoOrientation::portrait ||
+                          configuration.orientation == VideoOrientation::portraitUpsideDown;
+    const Size preset{std::min(configuration.preset.width, PixelBuffer::maxSidePixels),
+                      std::min(configuration.preset.height, PixelBuffer::maxSidePixels)};
+    return {.size = portrait ? preset.transposed() : preset,
+            .frameRate = configuration.frameRate,
+            .zoom = configuration.zoom,
+            .mirrored = configuration.mirrored,
+            .turnDegrees = configuration.turnDegrees,
+            .brightened = configuration.torch && configuration.position == CameraPosition::back};
+}
+
+}  // namespace
+
+Camera::Camera(const CameraConfiguration& configuration) : configuration_(configuration) {}
+
+Camera::~Camera() {
+    stop();
+}
+
+CaptureResult Camera::start(Queue& queue, VideoFeed::Handler handler) {
+    stop();
+    if (CaptureResult permitted = checkPermission(Permission::camera, "camera"); !permitted) {
+        return permitted;
+    }
+    const std::lock_guard lock(mutex_);
+    if (cameraTaken.exchange(true)) {
+        return {CaptureStatus::busy, "The camera is in use; stop its other user first"};
+    }
+    std::shared_ptr<VideoSource> source;
+    CaptureResult result = openCameraSource(configuration_, source);
+    if (result) {
+        feed_ = std::make_unique<VideoFeed>(std::move(source), shapeOf(configuration_), queue, std::move(handler));
+    } else {
+        cameraTaken = false;
+    }
+    return result;
+}
+
+void Camera::stop() {
+    std::unique_lock lock(mutex_);
+    std::unique_ptr<VideoFeed> feed = std::move(feed_);
+    // The handler, which the feed waits for, may be calling this camera.
+    lock.unlock();
+    if (feed) {
+        feed.reset();
+        cameraTaken = false;
+    }
+}
+
+bool Camera::isRunning() const {
+    const std::lock_guard lock(mutex_);
+    return feed_ != nullptr;
+}
+
+CameraConfiguration Camera::configuration() const {
+    const std::lock_guard lock(mutex_);
+    return configuration_;
+}
+
+CaptureResult Camera::configure(const CameraConfiguration& configuration) {
+    const std::lock_guard lock(mutex_);
+    if (feed_) {
+        std::shared_ptr<VideoSource> source;
+        if (configuration.position != configuration_.position && !camerasShareDevice()) {
+            if (CaptureResult result = openCameraSource(configuration, source); !result) {
+                return result;
+            }
+        }
+        feed_->change(shapeOf(configuration), std::move(source));
+    }
+    configuration_ = configuration;
+    return {};
+}
+
+bool Camera::hasTorch() const {
+    return configuration().position == CameraPosition::back;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// One of the settings "capture.*", read when it is made. Any thread.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/capture/CaptureResult.h"
+#include "platform/device/Permissions.h"
+#include "platform/storage/Settings.h"
+
+namespace platform {
+
+struct SourceSetting {
+    explicit SourceSetting(const std::string& device) : key("capture." + device), value(settings().text(key)) {}
+
+    CaptureResult unusable(const std::string& problem) const {
+        return {CaptureStatus::unavailable,
+                "Cannot use \"" + value + "\" (" + problem + "); choose another source with the setting " + key};
+    }
+
+    std::string key;
+    std::string value;
+};
+
+/// A permission that has not been asked for yet stops nobody: asking is up to the page.
+inline CaptureResult checkPermission(Permission permission, const std::string& name) {
+    const PermissionStatus status = permissions::status(permission);
+    if (status == PermissionStatus::denied || status == PermissionStatus::restricted) {
+        return {CaptureStatus::denied,
+                "The " + name + " is not permitted; allow it with the setting permissions." + name};
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// What stands behind a camera or the screen: a device, a file or a generated scene. One thread at a time.
+#pragma once
+
+#include <memory>
+
+#include "platform/capture/Camera.h"
+
+namespace platform {
+
+class VideoSource {
+public:
+    virtual ~VideoSource() = default;
+
+    /// The upright picture at `time`, in any format; null if there is no new one. `wanted` is a hint.
+    virtual PixelBufferPtr pictureAt(MediaClock::time_point time, Size wanted) = 0;
+};
+
+/// Both follow the settings, and set `source` if they succeed.
+CaptureResult openCameraSource(const CameraConfiguration& configuration, std::shared_ptr<VideoSource>& source);
+CaptureResult openScreenSource(std::shared_ptr<VideoSource>& source);
+
+/// Whether front and back are one device, which cannot be opened twice.
+bool camerasShareDevice();
+
+}  // namespace platform
