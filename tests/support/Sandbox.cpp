@@ -30,9 +30,12 @@ Sandbox::Sandbox() : root_(newTemporaryFolder("kx")) {
         platform::createPrivateFolder(root_ / folder);
         setenv(variable, (root_ / folder).c_str(), 1);
     }
-    // Loopback is all the network that a test needs, whatever else the machine has.
+    // Loopback is all the network that a test needs, and it uses no real device, whatever the machine has.
     const fs::path settings = root_ / "settings.json";
-    platform::writeFile(settings, R"({"device": {"reachability": "wifi"}})");
+    platform::writeFile(settings, R"({
+        "device": {"reachability": "wifi"},
+        "capture": {"camera": "generated", "screen": "generated", "microphone": "tone", "speaker": "silence"}
+    })");
     setenv("KX_SETTINGS", settings.c_str(), 1);
     for (const char* proxy :
          {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {

@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+
+#include "platform/capture/AudioSession.h"
+#include "platform/capture/Camera.h"
+#include "platform/capture/Microphone.h"
+#include "platform/capture/Speaker.h"
+#include "platform/core/SerialQueue.h"
+#include "platform/storage/Settings.h"
+#include "standins/base/ChildProcess.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/media/Clips.h"
+#include "tests/support/media/Collected.h"
+#include "tests/support/media/Pictures.h"
+#include "tests/support/media/Sounds.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr AudioFormat format{16000, 1};
+constexpr int blockFrames = 320;
+
+class AudioCapture : public testing::Test {
+protected:
+    CaptureResult record() {
+        return microphone.start(format, blockFrames, [this](auto samples, auto) { heard.addAll(samples); });
+    }
+
+    /// A block holds a whole number of the tone's periods.
+    CaptureResult play(int hz) {
+        return speaker.start(format, blockFrames, [tone = test::makeTone(format, hz, 0.02)](auto samples) {
+            std::ranges::copy(tone, samples.begin());
+        });
+    }
+
+    bool hears(int hz) {
+        return test::waitUntil(
+            [&] { return heard.size() >= 10 * blockFrames && test::toneShare(heard.take(), format, hz) > 0.9; });
+    }
+
+    test::Collected<std::int16_t> heard;
+    Microphone microphone;
+    Speaker speaker;
+};
+
+TEST_F(AudioCapture, AToneToAPulseAudioSinkIsHeardOnItsMonitor) {
+    const std::string home = test::scratchFolder();
+    standins::ChildProcess server(
+        {.arguments = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                       "--disable-shm", "-L", "module-null-sink sink_name=room", "-L",
+                       "module-native-protocol-unix auth-anonymous=1 socket=" + home + "/native"},
+         .environment = {{"HOME", home}}});
+    setenv("PULSE_SERVER", ("unix:" + home + "/native").c_str(), 1);
+    settings().set("capture.speaker", std::string("pulse:room"));
+    settings().set("capture.microphone", std::string("pulse:room.monitor"));
+    ASSERT_TRUE(test::waitUntil([&] { return static_cast<bool>(play(1000)); }));
+    ASSERT_TRUE(record());
+    EXPECT_TRUE(hears(1000));
+
+    server.stop();
+    EXPECT_TRUE(test::waitUntil([&] { return heard.size() >= 10 * blockFrames && test::loudness(heard.take()) == 0; }));
+    EXPECT_THAT(record().message, testing::HasSubstr("capture.microphone"));
+    EXPECT_EQ(play(1000).status, CaptureStatus::unavailable);
+
+    settings().set("capture.speaker", std::string("auto"));
+    settings().set("capture.microphone", std::string("auto"));
+    EXPECT_TRUE(play(1000));
+    ASSERT_TRUE(record());
+    EXPECT_TRUE(hears(440));
+}
+
+TEST_F(AudioCapture, TheSpeakerCanBeLoopedIntoTheMicrophone) {
+    test::Collected<std::int16_t> air;
+    const Subscription out = audioSession().played.connect([&](auto samples, auto) { air.addAll(samples); });
+    const Subscription in = audioSession().recorded.connect([&](auto samples, auto) {
+        const auto played = air.take();
+        std::ranges::fill(samples, 0);
+        std::copy_n(played.begin(), std::min(played.size(), samples.size()), samples.begin());
+    });
+    ASSERT_TRUE(play(2000));
+    ASSERT_TRUE(record());
+    EXPECT_TRUE(hears(2000));
+}
+
+TEST_F(AudioCapture, AFileLoopsWithoutAGap) {
+    const auto file = test::makeClip({.audioFormat = format, .seconds = 0.11, .extension = "wav"});
+    settings().set("capture.microphone", file.string());
+    ASSERT_TRUE(record());
+    ASSERT_TRUE(heard.waitFor(format.sampleRate / 2));
+    EXPECT_GT(test::toneShare(heard.all(), format, 1000), 0.999);
+}
+
+TEST_F(AudioCapture, OneFileAsCameraAndMicrophonePlaysInStep) {
+    const std::string file = test::makeClip({.picture = test::Clip::Picture::flashes,
+                                             .size = {64, 64},
+                                             .sound = test::Clip::Sound::beeps,
+                                             .seconds = 1});
+    settings().set("capture.camera", file);
+    settings().set("capture.microphone", file);
+    struct Moment {
+        MediaClock::time_point time;
+        bool on;
+    };
+    test::Collected<Moment> pictures;
+    test::Collected<Moment> blocks;
+    SerialQueue queue("camera");
+    Camera camera({.preset = {64, 64}});
+    ASSERT_TRUE(camera.start(queue, [&](const VideoSample& sample) {
+        pictures.add({sample.time, test::meanBrightness(*sample.pixels) > 128});
+    }));
+    ASSERT_TRUE(pictures.waitFor(13));  // The microphone joins in the middle of the file.
+    ASSERT_TRUE(microphone.start(format, blockFrames, [&](auto samples, auto time) {
+        blocks.add({time, test::loudness(samples) > 3000});
+    }));
+    EXPECT_TRUE(blocks.waitFor(110));
+    microphone.stop();
+
+    // Around each picture there is a block of sound that agrees with it. Time stamps decide, not arrival.
+    const auto sound = blocks.all();
+    int flashes = 0;
+    for (const Moment& picture : pictures.all()) {
+        std::vector<bool> around;
+        for (const Moment& block : sound) {
+            if (std::chrono::abs(block.time - picture.time) <= 60ms) {
+                around.push_back(block.on);
+            }
+        }
+        if (around.size() >= 6) {
+            EXPECT_THAT(around, testing::Contains(picture.on));
+            flashes += picture.on;
+        }
+    }
+    EXPECT_GT(flashes, 0);
+}
+
+}  // namespace
+}  // namespace platform

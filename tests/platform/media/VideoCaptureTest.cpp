@@ -1,0 +1,207 @@
+#include <numeric>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "platform/capture/Camera.h"
+#include "platform/capture/CaptureSources.h"
+#include "platform/capture/ScreenGrabber.h"
+#include "platform/codec/H264Decoder.h"
+#include "platform/codec/H264Encoder.h"
+#include "platform/core/MainQueue.h"
+#include "platform/device/Permissions.h"
+#include "platform/gl/GlFramebuffer.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/media/ViewHandle.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
+#include "standins/base/ChildProcess.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/media/Clips.h"
+#include "tests/support/media/Collected.h"
+#include "tests/support/media/Pictures.h"
+
+namespace platform {
+namespace {
+
+using test::quadrantsOf;
+using testing::HasSubstr;
+
+constexpr Size preset{160, 90};
+
+class VideoCapture : public testing::Test {
+protected:
+    CaptureResult start(Camera& which) {
+        return which.start(mainQueue(), [this](const VideoSample& sample) { latest = sample; });
+    }
+
+    /// The first picture that was taken after this call.
+    PixelBufferPtr nextPicture() {
+        const auto now = MediaClock::now();
+        EXPECT_TRUE(test::waitUntil([&] { return latest.time > now; }));
+        return latest.pixels;
+    }
+
+    PixelBufferPtr pictureWith(const CameraConfiguration& configuration) {
+        EXPECT_TRUE(camera.configure(configuration));
+        return nextPicture();
+    }
+
+    VideoSample latest;
+    Camera camera{{.preset = preset}};
+};
+
+TEST_F(VideoCapture, AFileGoesThroughShaderEncoderAndDecoderIntoAView) {
+    constexpr int frameRate = 20;
+    settings().set("capture.camera", test::makeClip({.frameRate = frameRate, .seconds = 0.5}).string());
+    ViewHandle view;
+    test::Collected<std::int64_t> shown;
+    std::unique_ptr<H264Decoder> decoder;
+    const auto show = [&](CodecStatus, const PixelBufferPtr& picture, std::int64_t time) {
+        view.present(picture);
+        shown.add(time);
+    };
+    const auto encoder = H264Encoder::create(preset, [&](CodecStatus, const H264Sample& sample) {
+                             if (!decoder) {
+                                 decoder = H264Decoder::create(sample.sps, sample.pps, PixelFormat::bgra, show).session;
+                             }
+                             decoder->decode(sample.data, sample.timestamp);
+                         }).session;
+
+    const GlContext::Scope scope(GlContext::create());
+    const GlProgram redForGreen(GlProgram::plainVertexShader, R"(
+        varying highp vec2 textureCoordinate;
+        uniform sampler2D frame;
+        void main() { gl_FragColor = texture2D(frame, textureCoordinate).grba; })");
+    GlTexture texture;
+    GlFramebuffer target(preset);
+    Camera source({.preset = preset, .orientation = VideoOrientation::landscapeRight, .frameRate = frameRate});
+    ASSERT_TRUE(source.start(mainQueue(), [&](const VideoSample& sample) {
+        texture.upload(*sample.pixels);
+        redForGreen.setTexture("frame", texture);
+        redForGreen.draw();
+        encoder->encode(target.read(), sample.time.time_since_epoch().count());
+    }));
+    ASSERT_TRUE(shown.waitFor(25));  // More than two rounds of the file.
+
+    EXPECT_EQ(quadrantsOf(*view.content().picture), "GRBW");
+    std::vector<std::int64_t> gaps = shown.all();
+    std::adjacent_difference(gaps.begin(), gaps.end(), gaps.begin());
+    EXPECT_EQ(std::ranges::min(gaps), durationOf(1, frameRate).count());
+}
+
+TEST_F(VideoCapture, ASecondOpenerIsRefusedUntilTheFirstLetsGo) {
+    auto first = std::make_unique<Camera>(CameraConfiguration{.position = CameraPosition::back});
+    ASSERT_TRUE(first->start(mainQueue(), [](const VideoSample&) {}));
+    EXPECT_EQ(start(camera).status, CaptureStatus::busy);
+    camera.stop();
+    EXPECT_EQ(start(camera).status, CaptureStatus::busy);
+    first.reset();
+    ASSERT_TRUE(start(camera));
+    EXPECT_EQ(nextPicture()->size(), preset.transposed());
+}
+
+TEST_F(VideoCapture, ConfigurationShapesThePicture) {
+    settings().set("capture.camera", test::makeClip().string());
+    ASSERT_TRUE(start(camera));
+    EXPECT_EQ(quadrantsOf(*nextPicture()), "RGBW");
+    EXPECT_EQ(quadrantsOf(*pictureWith({.preset = preset, .mirrored = true})), "GRWB");
+    const PixelBufferPtr sideways = pictureWith({.preset = preset, .turnDegrees = 90});
+    EXPECT_EQ(quadrantsOf(*sideways), "BRWG");
+    EXPECT_EQ(sideways->size(), preset);
+
+    settings().set("capture.backCamera", std::string("/no/such.mp4"));
+    EXPECT_THAT(camera.configure({.position = CameraPosition::back}).message, HasSubstr("capture.backCamera"));
+    EXPECT_EQ(camera.configuration().position, CameraPosition::front);
+
+    // A white frame around black, which zoom pushes out of the picture.
+    const auto framed = test::scratchFolder() / "framed.mp4";
+    test::runFfmpeg({"-f", "lavfi", "-i", "color=white:90x160:d=1,drawbox=28:50:34:60:black:fill", framed});
+    settings().set("capture.backCamera", framed.string());
+    EXPECT_EQ(quadrantsOf(*pictureWith({.position = CameraPosition::back, .preset = preset})), "WWWW");
+    EXPECT_EQ(quadrantsOf(*pictureWith({.position = CameraPosition::back, .preset = preset, .zoom = 3})), "KKKK");
+}
+
+TEST_F(VideoCapture, AFileThatWasShotSidewaysComesUpright) {
+    const auto file = test::scratchFolder() / "sideways.mp4";
+    test::runFfmpeg({"-i", test::makeClip(), "-c", "copy", "-metadata:s:v", "rotate=90", file});
+    settings().set("capture.camera", file.string());
+    ASSERT_TRUE(start(camera));
+    EXPECT_EQ(quadrantsOf(*nextPicture()), "GWRB");
+}
+
+TEST_F(VideoCapture, GeneratedCamerasMoveAndDifferAndTheBackOneHasATorch) {
+    ASSERT_TRUE(start(camera));
+    const PixelBufferPtr front = nextPicture();
+    EXPECT_FALSE(camera.hasTorch());
+    EXPECT_TRUE(test::waitUntil([&] { return test::meanDifference(*front, *latest.pixels) > 1; }));
+    const PixelBufferPtr back = pictureWith({.position = CameraPosition::back, .preset = preset});
+    EXPECT_GT(test::meanDifference(*front, *back), 30);
+    EXPECT_GT(test::meanBrightness(*pictureWith({.position = CameraPosition::back, .preset = preset, .torch = true})),
+              test::meanBrightness(*back) + 10);
+}
+
+TEST_F(VideoCapture, ABusyQueueGetsOnlyTheNewestPictureAndNoneAfterStop) {
+    int count = 0;
+    ASSERT_TRUE(camera.start(mainQueue(), [&](const VideoSample&) { ++count; }));
+    const auto holdUpTheQueue = [] {
+        while (!mainQueue().nextDeadline()) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(durationOf(5, 30));
+    };
+    holdUpTheQueue();
+    mainQueue().runPending();
+    EXPECT_EQ(count, 1);
+    holdUpTheQueue();
+    camera.stop();
+    test::settle();
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(VideoCapture, UnusableSourcesAreNamedAndLeaveTheCameraFree) {
+    const auto junk = test::scratchFolder() / "junk.mp4";
+    writeFile(junk, "no media");
+    for (const std::string& source : std::vector<std::string>{
+             "/no/such.mp4", "/dev/null", junk, test::makeClip({.extension = "wav"}), "http://127.0.0.1:1/a.flv"}) {
+        settings().set("capture.camera", source);
+        const CaptureResult result = start(camera);
+        EXPECT_EQ(result.status, CaptureStatus::unavailable) << source;
+        EXPECT_THAT(result.message, testing::AllOf(HasSubstr(source), HasSubstr("capture.camera")));
+        EXPECT_EQ(checkCaptureSources().message, result.message);
+    }
+    settings().set("capture.camera", std::string("generated"));
+    EXPECT_TRUE(checkCaptureSources());
+    EXPECT_TRUE(start(camera));
+    permissions::decide(Permission::camera, false);
+    EXPECT_EQ(start(camera).status, CaptureStatus::denied);
+}
+
+TEST_F(VideoCapture, AWindowIsGrabbedFromTheScreen) {
+    const auto number = test::scratchFolder() / "display";
+    standins::ChildProcess server({.arguments = {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "320x240x24"},
+                                   .output = number,
+                                   .errors = "/dev/null"});
+    ASSERT_TRUE(test::waitUntil([&] { return readFile(number).value_or("").ends_with('\n'); }));
+    const std::string display = ":" + std::to_string(std::stoi(*readFile(number)));
+    standins::ChildProcess window(
+        {.arguments = {"ffplay", "-noborder", "-left", "0", "-top", "0",
+                       test::makeClip({.size = {320, 240}, .extension = "png"})},
+         .environment = {{"DISPLAY", display},
+                         {"SDL_VIDEODRIVER", "x11"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"SDL_RENDER_DRIVER", "software"}}});
+
+    ScreenGrabber grabber;
+    const auto keep = [this](const VideoSample& sample) { latest = sample; };
+    settings().set("capture.screen", std::string(":no-display"));
+    EXPECT_EQ(grabber.start(10, mainQueue(), keep).status, CaptureStatus::unavailable);
+    settings().set("capture.screen", display);
+    ASSERT_TRUE(grabber.start(10, mainQueue(), keep));
+    ASSERT_TRUE(test::waitUntil([&] { return latest.pixels && quadrantsOf(*latest.pixels) == "RGBW"; }));
+    EXPECT_EQ(latest.pixels->size(), (Size{320, 240}));
+    EXPECT_EQ(test::colourAt(*latest.pixels, 0, 0).alpha, 255);
+}
+
+}  // namespace
+}  // namespace platform
