@@ -23,6 +23,7 @@ pkg_check_modules(rtmp REQUIRED IMPORTED_TARGET librtmp)
 pkg_check_modules(swresample REQUIRED IMPORTED_TARGET libswresample)
 pkg_check_modules(swscale REQUIRED IMPORTED_TARGET libswscale)
 pkg_check_modules(x264 REQUIRED IMPORTED_TARGET x264)
+pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
 
 # libyuv ships neither a CMake package nor a pkg-config file.
 find_library(KX_YUV_LIBRARY yuv REQUIRED)

@@ -45,7 +45,8 @@ CaptureResult Camera::start(Queue& queue, VideoFeed::Handler handler) {
     std::shared_ptr<VideoSource> source;
     CaptureResult result = openCameraSource(configuration_, source);
     if (result) {
-        feed_ = std::make_unique<VideoFeed>(std::move(source), shapeOf(configuration_), queue, std::move(handler));
+        feed_ = std::make_unique<VideoFeed>(std::move(source), shapeOf(configuration_), queue,
+                                            std::move(handler));
     } else {
         cameraTaken = false;
     }

@@ -29,12 +29,18 @@ constexpr std::uint32_t accent = 0x12B7F5;
 constexpr std::uint32_t white = 0xFFFFFF;
 
 constexpr Oval studioLights[] = {
-    {-0.45f, -0.45f, 0.70f, 0.70f, 0x3D7BFF, 0.55f, 1},   {0.55f, 0.25f, 0.75f, 0.75f, 0xFF5FA2, 0.50f, 1},
-    {-0.34f, -0.62f, 0.08f, 0.08f, 0xFFE2A8, 0.45f, 0.3f}, {-0.14f, -0.72f, 0.04f, 0.04f, white, 0.35f, 0.3f},
-    {0.30f, -0.56f, 0.11f, 0.11f, 0x8FE3FF, 0.25f, 0.3f},  {0.42f, -0.34f, 0.05f, 0.05f, 0xFFC2E0, 0.40f, 0.3f},
-    {-0.42f, -0.20f, 0.05f, 0.05f, 0x8FE3FF, 0.35f, 0.3f}, {-0.68f, -0.26f, 0.10f, 0.10f, 0xFFE2A8, 0.35f, 0.3f},
-    {-0.56f, 0.16f, 0.06f, 0.06f, white, 0.22f, 0.3f},     {0.66f, -0.12f, 0.09f, 0.09f, 0xFFE2A8, 0.30f, 0.3f},
-    {0.76f, 0.26f, 0.05f, 0.05f, white, 0.25f, 0.3f},      {0.10f, -0.46f, 0.03f, 0.03f, 0xFFE2A8, 0.45f, 0.3f},
+    {-0.45f, -0.45f, 0.70f, 0.70f, 0x3D7BFF, 0.55f, 1},
+    {0.55f, 0.25f, 0.75f, 0.75f, 0xFF5FA2, 0.50f, 1},
+    {-0.34f, -0.62f, 0.08f, 0.08f, 0xFFE2A8, 0.45f, 0.3f},
+    {-0.14f, -0.72f, 0.04f, 0.04f, white, 0.35f, 0.3f},
+    {0.30f, -0.56f, 0.11f, 0.11f, 0x8FE3FF, 0.25f, 0.3f},
+    {0.42f, -0.34f, 0.05f, 0.05f, 0xFFC2E0, 0.40f, 0.3f},
+    {-0.42f, -0.20f, 0.05f, 0.05f, 0x8FE3FF, 0.35f, 0.3f},
+    {-0.68f, -0.26f, 0.10f, 0.10f, 0xFFE2A8, 0.35f, 0.3f},
+    {-0.56f, 0.16f, 0.06f, 0.06f, white, 0.22f, 0.3f},
+    {0.66f, -0.12f, 0.09f, 0.09f, 0xFFE2A8, 0.30f, 0.3f},
+    {0.76f, 0.26f, 0.05f, 0.05f, white, 0.25f, 0.3f},
+    {0.10f, -0.46f, 0.03f, 0.03f, 0xFFE2A8, 0.45f, 0.3f},
 };
 
 constexpr Oval host[] = {
@@ -60,11 +66,16 @@ constexpr Oval host[] = {
 };
 
 constexpr Oval countryside[] = {
-    {0.26f, -0.30f, 0.40f, 0.40f, 0xFFF3C4, 0.8f, 1},  {0.26f, -0.30f, 0.09f, 0.09f, 0xFFF8DC},
-    {-0.33f, -0.40f, 0.16f, 0.04f, white, 0.9f, 0.2f}, {-0.36f, -0.44f, 0.08f, 0.05f, white, 0.9f, 0.2f},
-    {0.62f, -0.08f, 0.18f, 0.04f, white, 0.8f, 0.2f},  {-0.50f, 0.62f, 0.80f, 0.48f, 0x7FB7C9},
-    {0.55f, 0.72f, 0.85f, 0.52f, 0x6CC08B},            {-0.40f, 0.95f, 0.95f, 0.60f, 0x45A56B},
-    {0.50f, 1.20f, 1.00f, 0.62f, 0x2E8757},            {0.30f, 0.27f, 0.008f, 0.05f, 0x6B4A32},
+    {0.26f, -0.30f, 0.40f, 0.40f, 0xFFF3C4, 0.8f, 1},
+    {0.26f, -0.30f, 0.09f, 0.09f, 0xFFF8DC},
+    {-0.33f, -0.40f, 0.16f, 0.04f, white, 0.9f, 0.2f},
+    {-0.36f, -0.44f, 0.08f, 0.05f, white, 0.9f, 0.2f},
+    {0.62f, -0.08f, 0.18f, 0.04f, white, 0.8f, 0.2f},
+    {-0.50f, 0.62f, 0.80f, 0.48f, 0x7FB7C9},
+    {0.55f, 0.72f, 0.85f, 0.52f, 0x6CC08B},
+    {-0.40f, 0.95f, 0.95f, 0.60f, 0x45A56B},
+    {0.50f, 1.20f, 1.00f, 0.62f, 0x2E8757},
+    {0.30f, 0.27f, 0.008f, 0.05f, 0x6B4A32},
     {0.30f, 0.19f, 0.045f, 0.07f, 0x2E8757},
 };
 
@@ -98,7 +109,8 @@ std::uint32_t mix(std::uint32_t from, std::uint32_t to, float share) {
 }
 
 std::uint32_t* rowOf(PixelBuffer& picture, int y) {
-    return reinterpret_cast<std::uint32_t*>(picture.data() + static_cast<std::ptrdiff_t>(y) * picture.stride());
+    return reinterpret_cast<std::uint32_t*>(picture.data() +
+                                            static_cast<std::ptrdiff_t>(y) * picture.stride());
 }
 
 float unitOf(Size size) {
@@ -148,15 +160,17 @@ void GeneratedScene::prepare(Size size) {
     const float unit = unitOf(size);
     backdrop_ = PixelBuffer::create(PixelFormat::bgra, size);
     for (int y = 0; y < size.height; ++y) {
-        const std::uint32_t colour = mix(design.topRgb, design.bottomRgb, static_cast<float>(y) / size.height);
+        const std::uint32_t colour =
+            mix(design.topRgb, design.bottomRgb, static_cast<float>(y) / size.height);
         std::fill_n(rowOf(*backdrop_, y), size.width, opaque | colour);
     }
     for (const Oval& oval : design.backdrop) {
         paint(*backdrop_, oval, unit);
     }
     // The figure's sheet overhangs the picture by as far as it sways.
-    figure_ = PixelBuffer::create(PixelFormat::bgra, {size.width + 2 * static_cast<int>(design.swayX * unit),
-                                                      size.height + 2 * static_cast<int>(design.swayY * unit)});
+    figure_ =
+        PixelBuffer::create(PixelFormat::bgra, {size.width + 2 * static_cast<int>(design.swayX * unit),
+                                                size.height + 2 * static_cast<int>(design.swayY * unit)});
     for (const Oval& oval : design.figure) {
         paint(*figure_, oval, unit);
     }
@@ -174,10 +188,11 @@ PixelBufferPtr GeneratedScene::pictureAt(MediaClock::time_point time, Size wante
     const int shiftX = static_cast<int>(marginX * std::sin(seconds * 1.1));
     const int shiftY = static_cast<int>(marginY * std::sin(seconds * 1.9));
 
-    const PixelBufferPtr figure = cropped(figure_, {marginX - shiftX, marginY - shiftY, size.width, size.height});
+    const PixelBufferPtr figure =
+        cropped(figure_, {marginX - shiftX, marginY - shiftY, size.width, size.height});
     PixelBufferPtr picture = pool_.acquire(PixelFormat::bgra, size);
-    libyuv::ARGBBlend(figure->data(), figure->stride(), backdrop_->data(), backdrop_->stride(), picture->data(),
-                      picture->stride(), size.width, size.height);
+    libyuv::ARGBBlend(figure->data(), figure->stride(), backdrop_->data(), backdrop_->stride(),
+                      picture->data(), picture->stride(), size.width, size.height);
     if (motif_ == Motif::studio) {
         paintEyes(*picture, shiftX / unitOf(size), shiftY / unitOf(size), seconds);
     }

@@ -111,8 +111,9 @@ ffmpeg::Frame MediaInput::readFrame() {
 }
 
 void MediaInput::seek(MediaClock::duration position) {
-    const std::int64_t time = av_rescale_q(startMicroseconds() + duration_cast<microseconds>(position).count(),
-                                           microsecondBase, stream_->time_base);
+    const std::int64_t time =
+        av_rescale_q(startMicroseconds() + duration_cast<microseconds>(position).count(), microsecondBase,
+                     stream_->time_base);
     if (av_seek_frame(format_.get(), stream_->index, time, AVSEEK_FLAG_BACKWARD) < 0) {
         // The stream begins after that time.
         av_seek_frame(format_.get(), stream_->index, time, 0);

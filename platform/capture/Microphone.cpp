@@ -20,10 +20,12 @@ constexpr double toneAmplitude = 4000;
 using Source = std::function<bool(std::span<std::int16_t>, MediaClock::time_point)>;
 
 Source tone(AudioFormat format) {
-    return [format, frame = std::int64_t{0}](std::span<std::int16_t> samples, MediaClock::time_point) mutable {
+    return [format, frame = std::int64_t{0}](std::span<std::int16_t> samples,
+                                             MediaClock::time_point) mutable {
         for (auto next = samples.begin(); next != samples.end(); frame = (frame + 1) % format.sampleRate) {
             const double phase = 2 * std::numbers::pi * toneHz * frame / format.sampleRate;
-            next = std::fill_n(next, format.channels, static_cast<std::int16_t>(toneAmplitude * std::sin(phase)));
+            next = std::fill_n(next, format.channels,
+                               static_cast<std::int16_t>(toneAmplitude * std::sin(phase)));
         }
         return false;
     };
@@ -31,7 +33,8 @@ Source tone(AudioFormat format) {
 
 Source openSource(const std::string& name, AudioFormat format, int framesPerBlock, std::string& problem) {
     if (PulseStream::isNamedBy(name)) {
-        if (auto stream = PulseStream::open(name, PulseStream::Direction::record, format, framesPerBlock, problem)) {
+        if (auto stream =
+                PulseStream::open(name, PulseStream::Direction::record, format, framesPerBlock, problem)) {
             return [stream](auto samples, auto) { return stream->read(samples); };
         }
         return name == "auto" ? tone(format) : nullptr;

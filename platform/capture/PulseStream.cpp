@@ -33,18 +33,20 @@ std::shared_ptr<PulseStream> PulseStream::open(const std::string& source, Direct
                                                AudioFormat format, int framesPerBlock, std::string& problem) {
     const pa_sample_spec samples{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.sampleRate),
                                  static_cast<std::uint8_t>(format.channels)};
-    const auto blockBytes = static_cast<std::uint32_t>(sizeof(std::int16_t) * framesPerBlock * format.channels);
+    const auto blockBytes =
+        static_cast<std::uint32_t>(sizeof(std::int16_t) * framesPerBlock * format.channels);
     const pa_buffer_attr buffering{.maxlength = serverDefault,
                                    .tlength = playAheadBlocks * blockBytes,
                                    .prebuf = serverDefault,
                                    .minreq = serverDefault,
                                    .fragsize = blockBytes};
     const bool records = direction == Direction::record;
-    const char* const device = source.starts_with(devicePrefix) ? source.c_str() + devicePrefix.size() : nullptr;
+    const char* const device =
+        source.starts_with(devicePrefix) ? source.c_str() + devicePrefix.size() : nullptr;
     int error = 0;
-    pa_simple* const stream =
-        pa_simple_new(serverAddress().c_str(), "KXAnchorTool", records ? PA_STREAM_RECORD : PA_STREAM_PLAYBACK,
-                      device, records ? "Microphone" : "Speaker", &samples, nullptr, &buffering, &error);
+    pa_simple* const stream = pa_simple_new(
+        serverAddress().c_str(), "KXAnchorTool", records ? PA_STREAM_RECORD : PA_STREAM_PLAYBACK, device,
+        records ? "Microphone" : "Speaker", &samples, nullptr, &buffering, &error);
     if (!stream) {
         problem = std::string("PulseAudio: ") + pa_strerror(error);
         return nullptr;

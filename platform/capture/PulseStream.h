@@ -20,8 +20,8 @@ public:
     static bool isNamedBy(const std::string& source);
 
     /// Null on failure, with the reason in `problem`. It never starts a server.
-    static std::shared_ptr<PulseStream> open(const std::string& source, Direction direction, AudioFormat format,
-                                             int framesPerBlock, std::string& problem);
+    static std::shared_ptr<PulseStream> open(const std::string& source, Direction direction,
+                                             AudioFormat format, int framesPerBlock, std::string& problem);
 
     explicit PulseStream(pa_simple* stream) : stream_(stream) {}
     PulseStream(const PulseStream&) = delete;

@@ -11,8 +11,8 @@ CaptureResult ScreenGrabber::start(int frameRate, Queue& queue, VideoFeed::Handl
     std::shared_ptr<VideoSource> source;
     CaptureResult result = openScreenSource(source);
     if (result) {
-        feed_ = std::make_unique<VideoFeed>(std::move(source), VideoFeed::Shape{.frameRate = frameRate}, queue,
-                                            std::move(handler));
+        feed_ = std::make_unique<VideoFeed>(std::move(source), VideoFeed::Shape{.frameRate = frameRate},
+                                            queue, std::move(handler));
     }
     return result;
 }

@@ -48,7 +48,8 @@ void SoundFile::rewindTo(std::int64_t frame) {
     while (const ffmpeg::Frame decoded = input_->readFrame()) {
         decoded_.clear();
         converter_.append(*decoded, format_, decoded_);
-        const std::int64_t lateFrames = std::min(framesIn(input_->positionOf(*decoded)) - frame, framesPerRound_);
+        const std::int64_t lateFrames =
+            std::min(framesIn(input_->positionOf(*decoded)) - frame, framesPerRound_);
         const std::int64_t lateSamples = lateFrames * format_.channels;
         if (lateSamples >= 0) {
             decoded_.insert(decoded_.begin(), lateSamples, 0);

@@ -11,11 +11,12 @@
 namespace platform {
 
 struct SourceSetting {
-    explicit SourceSetting(const std::string& device) : key("capture." + device), value(settings().text(key)) {}
+    explicit SourceSetting(const std::string& device)
+        : key("capture." + device), value(settings().text(key)) {}
 
     CaptureResult unusable(const std::string& problem) const {
-        return {CaptureStatus::unavailable,
-                "Cannot use \"" + value + "\" (" + problem + "); choose another source with the setting " + key};
+        return {CaptureStatus::unavailable, "Cannot use \"" + value + "\" (" + problem +
+                                                "); choose another source with the setting " + key};
     }
 
     std::string key;

@@ -18,7 +18,8 @@ CaptureResult Speaker::start(AudioFormat format, int framesPerBlock, Renderer re
     std::string problem = setting.value == "none" ? "it is switched off" : "there is no such speaker";
     std::shared_ptr<PulseStream> stream;
     if (PulseStream::isNamedBy(setting.value)) {
-        stream = PulseStream::open(setting.value, PulseStream::Direction::play, format, framesPerBlock, problem);
+        stream =
+            PulseStream::open(setting.value, PulseStream::Direction::play, format, framesPerBlock, problem);
     }
     if (!stream && setting.value != "auto" && setting.value != "silence") {
         return setting.unusable(problem);

@@ -95,11 +95,13 @@ std::string firstCameraDevice() {
     return {};
 }
 
-std::shared_ptr<VideoSource> openCameraDevice(const std::string& path, const CameraConfiguration& configuration,
+std::shared_ptr<VideoSource> openCameraDevice(const std::string& path,
+                                              const CameraConfiguration& configuration,
                                               std::string& problem) {
     const Size size = configuration.preset;
-    MediaInput::Options options{{"video_size", std::to_string(size.width) + "x" + std::to_string(size.height)},
-                                {"input_format", "mjpeg"}};
+    MediaInput::Options options{
+        {"video_size", std::to_string(size.width) + "x" + std::to_string(size.height)},
+        {"input_format", "mjpeg"}};
     // Most cameras reach their full frame rate at large sizes only with compression.
     auto input = MediaInput::openDevice("video4linux2", path, options, problem);
     if (!input) {
@@ -150,7 +152,8 @@ std::string cameraDevice(const SourceSetting& setting) {
 
 }  // namespace
 
-CaptureResult openCameraSource(const CameraConfiguration& configuration, std::shared_ptr<VideoSource>& source) {
+CaptureResult openCameraSource(const CameraConfiguration& configuration,
+                               std::shared_ptr<VideoSource>& source) {
     const SourceSetting setting = cameraSetting(configuration.position);
     const auto motif = configuration.position == CameraPosition::front ? GeneratedScene::Motif::studio
                                                                        : GeneratedScene::Motif::landscape;

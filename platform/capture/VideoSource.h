@@ -16,7 +16,8 @@ public:
 };
 
 /// Both follow the settings, and set `source` if they succeed.
-CaptureResult openCameraSource(const CameraConfiguration& configuration, std::shared_ptr<VideoSource>& source);
+CaptureResult openCameraSource(const CameraConfiguration& configuration,
+                               std::shared_ptr<VideoSource>& source);
 CaptureResult openScreenSource(std::shared_ptr<VideoSource>& source);
 
 /// Whether front and back are one device, which cannot be opened twice.

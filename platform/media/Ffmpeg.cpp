@@ -62,13 +62,15 @@ PixelBufferPtr PictureConverter::convert(Frame frame) {
     }
 
     scaler_.reset(sws_getCachedContext(scaler_.release(), size.width, size.height, format, size.width,
-                                       size.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                       size.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                       nullptr));
     PixelBufferPtr picture = pool_.acquire(PixelFormat::bgra, size);
     if (!scaler_ || !picture) {
         return nullptr;
     }
     const int* matrix = sws_getCoefficients(frame->colorspace);
-    sws_setColorspaceDetails(scaler_.get(), matrix, fullRange, matrix, 1, 0, unityFixedPoint, unityFixedPoint);
+    sws_setColorspaceDetails(scaler_.get(), matrix, fullRange, matrix, 1, 0, unityFixedPoint,
+                             unityFixedPoint);
     std::uint8_t* const planes[4] = {picture->data()};
     const int strides[4] = {picture->stride()};
     sws_scale(scaler_.get(), frame->data, frame->linesize, 0, size.height, planes, strides);
@@ -89,13 +91,14 @@ std::shared_ptr<SwrContext> makeResampler(AVSampleFormat sampleFormat, AudioForm
     return resampler && swr_init(resampler.get()) >= 0 ? std::move(resampler) : nullptr;
 }
 
-void appendResampled(SwrContext& resampler, const std::uint8_t* const* planes, int frameCount, int channelsOut,
-                     std::vector<std::int16_t>& samples) {
+void appendResampled(SwrContext& resampler, const std::uint8_t* const* planes, int frameCount,
+                     int channelsOut, std::vector<std::int16_t>& samples) {
     const std::size_t before = samples.size();
     const int room = std::max(swr_get_out_samples(&resampler, frameCount), 0);
     samples.resize(before + static_cast<std::size_t>(room) * channelsOut);
     auto* out = reinterpret_cast<std::uint8_t*>(samples.data() + before);
-    const int made = swr_convert(&resampler, &out, room, const_cast<const std::uint8_t**>(planes), frameCount);
+    const int made =
+        swr_convert(&resampler, &out, room, const_cast<const std::uint8_t**>(planes), frameCount);
     samples.resize(before + static_cast<std::size_t>(std::max(made, 0)) * channelsOut);
 }
 

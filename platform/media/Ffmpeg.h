@@ -54,8 +54,8 @@ private:
 /// Converts to `to`; null if the formats are unusable.
 std::shared_ptr<SwrContext> makeResampler(AVSampleFormat sampleFormat, AudioFormat from, AudioFormat to);
 
-void appendResampled(SwrContext& resampler, const std::uint8_t* const* planes, int frameCount, int channelsOut,
-                     std::vector<std::int16_t>& samples);
+void appendResampled(SwrContext& resampler, const std::uint8_t* const* planes, int frameCount,
+                     int channelsOut, std::vector<std::int16_t>& samples);
 
 /// One thread at a time.
 class SoundConverter {

@@ -99,7 +99,8 @@ void copyPixels(const PixelBuffer& from, PixelBuffer& to) {
     }
 }
 
-PixelBufferPtr converted(const PixelBufferPtr& picture, PixelFormat format, Size size, PixelBufferPool& pool) {
+PixelBufferPtr converted(const PixelBufferPtr& picture, PixelFormat format, Size size,
+                         PixelBufferPool& pool) {
     if (picture->format() == format && picture->size() == size) {
         return picture;
     }
@@ -125,7 +126,8 @@ PixelBufferPtr cropped(const PixelBufferPtr& picture, Rect area) {
     for (int plane = 0; plane < picture->planeCount(); ++plane) {
         const std::ptrdiff_t row = plane == 0 ? area.y : area.y / 2;
         const int column = plane > 0 && format == i420 ? area.x / 2 : area.x * bytesPerPixel;
-        planes[plane] = {picture->data(plane) + row * picture->stride(plane) + column, picture->stride(plane)};
+        planes[plane] = {picture->data(plane) + row * picture->stride(plane) + column,
+                         picture->stride(plane)};
     }
     return PixelBuffer::wrap(format, area.size(), planes, picture);
 }

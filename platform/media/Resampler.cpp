@@ -14,7 +14,8 @@ Resampler::Resampler(AudioFormat from, AudioFormat to)
     : from_(from), to_(to), context_(ffmpeg::makeResampler(AV_SAMPLE_FMT_S16, from, to)) {
     if (context_ && from.sampleRate != to.sampleRate) {
         const int lowerRate = std::min(from.sampleRate, to.sampleRate);
-        swr_inject_silence(context_.get(), static_cast<int>(av_rescale(delayFrames, from.sampleRate, lowerRate)));
+        swr_inject_silence(context_.get(),
+                           static_cast<int>(av_rescale(delayFrames, from.sampleRate, lowerRate)));
     }
 }
 

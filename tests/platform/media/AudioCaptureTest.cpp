@@ -35,8 +35,9 @@ protected:
     }
 
     bool hears(int hz) {
-        return test::waitUntil(
-            [&] { return heard.size() >= 10 * blockFrames && test::toneShare(heard.take(), format, hz) > 0.9; });
+        return test::waitUntil([&] {
+            return heard.size() >= 10 * blockFrames && test::toneShare(heard.take(), format, hz) > 0.9;
+        });
     }
 
     test::Collected<std::int16_t> heard;
@@ -59,7 +60,8 @@ TEST_F(AudioCapture, AToneToAPulseAudioSinkIsHeardOnItsMonitor) {
     EXPECT_TRUE(hears(1000));
 
     server.stop();
-    EXPECT_TRUE(test::waitUntil([&] { return heard.size() >= 10 * blockFrames && test::loudness(heard.take()) == 0; }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return heard.size() >= 10 * blockFrames && test::loudness(heard.take()) == 0; }));
     EXPECT_THAT(record().message, testing::HasSubstr("capture.microphone"));
     EXPECT_EQ(play(1000).status, CaptureStatus::unavailable);
 

@@ -130,10 +130,13 @@ TEST_F(H264, DecoderReportsDamageAndGoesOn) {
 
     std::vector<std::string> seen;
     const auto decoder =
-        H264Decoder::create(key.sps, key.pps, PixelFormat::bgra, [&](auto status, const auto& picture, auto time) {
-            seen.push_back(std::to_string(time) + " " +
-                           (picture ? test::quadrantsOf(*picture) : std::to_string(static_cast<int>(status))));
-        }).session;
+        H264Decoder::create(key.sps, key.pps, PixelFormat::bgra,
+                            [&](auto status, const auto& picture, auto time) {
+                                seen.push_back(std::to_string(time) + " " +
+                                               (picture ? test::quadrantsOf(*picture)
+                                                        : std::to_string(static_cast<int>(status))));
+                            })
+            .session;
     std::string noise;
     appendNalUnit(noise, std::string("\x65\0\0\x03\0\xFF", 6));
     EXPECT_EQ(decoder->decode(key.data.substr(0, key.data.size() - 1), 1), CodecStatus::badData);
@@ -175,8 +178,8 @@ TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
 }
 
 TEST(Nellymoser, Decodes) {
-    const std::string packets = test::runFfmpeg(
-        {"-f", "lavfi", "-i", "sine=1000:r=16000:d=0.5", "-c:a", "nellymoser", "-map", "0", "-f", "data", "-"});
+    const std::string packets = test::runFfmpeg({"-f", "lavfi", "-i", "sine=1000:r=16000:d=0.5", "-c:a",
+                                                 "nellymoser", "-map", "0", "-f", "data", "-"});
     const AudioBlock block = AudioDecoder::forNellymoser(16000)->decode(packets).value();
     EXPECT_GT(test::toneShare(block.samples, block.format, 1000), 0.9);
 }

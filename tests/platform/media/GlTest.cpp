@@ -38,8 +38,9 @@ TEST(Gl, ContextsNestAndMoveBetweenThreads) {
     {
         const GlContext::Scope scope(context);
         target.emplace(Size{8, 8});
-        const GlProgram program(GlProgram::plainVertexShader,
-                                "uniform lowp vec3 colour; void main() { gl_FragColor = vec4(colour, 1.0); }");
+        const GlProgram program(
+            GlProgram::plainVertexShader,
+            "uniform lowp vec3 colour; void main() { gl_FragColor = vec4(colour, 1.0); }");
         {
             const GlContext::Scope inner(GlContext::create());
             EXPECT_EQ(test::quadrantsOf(*redraw(*test::makeQuadrants({8, 8}))), "RGBW");
@@ -58,7 +59,8 @@ TEST(Gl, FailuresAreReported) {
     const GlContext::Scope scope(GlContext::create());
     using enum GlProgram::Failure;
     EXPECT_EQ(GlProgram("nonsense", GlProgram::plainFragmentShader).failure(), vertexShader);
-    EXPECT_EQ(GlProgram("void main() { gl_Position = vec4(0.0); }", GlProgram::plainFragmentShader).failure(), link);
+    EXPECT_EQ(GlProgram("void main() { gl_Position = vec4(0.0); }", GlProgram::plainFragmentShader).failure(),
+              link);
     const GlProgram broken(GlProgram::plainVertexShader, "void main() { gl_FragColor = missing; }");
     EXPECT_EQ(broken.failure(), fragmentShader);
     EXPECT_NE(broken.log().find("missing"), std::string::npos);

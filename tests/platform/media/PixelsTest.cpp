@@ -89,7 +89,8 @@ TEST(ViewHandle, IsDrawnIntoAndReleasedOnAnotherThreadAfterItsWidgetHasGone) {
     const std::weak_ptr watched = view;
     view->size.set({32, 16});
     test::Collected<Size> shown;
-    Subscription widget = view->onContentChanged([&] { shown.add(watched.lock()->content().picture->size()); });
+    Subscription widget =
+        view->onContentChanged([&] { shown.add(watched.lock()->content().picture->size()); });
     std::jthread producer([view = std::move(view)](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
             view->present(test::makeQuadrants(view->size.get()));

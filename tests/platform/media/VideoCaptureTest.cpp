@@ -2,6 +2,7 @@
 #include <thread>
 
 #include <gmock/gmock.h>
+#include <xcb/xcb.h>
 
 #include "platform/capture/Camera.h"
 #include "platform/capture/CaptureSources.h"
@@ -9,6 +10,7 @@
 #include "platform/codec/H264Decoder.h"
 #include "platform/codec/H264Encoder.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/UniqueHandle.h"
 #include "platform/device/Permissions.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlProgram.h"
@@ -61,12 +63,13 @@ TEST_F(VideoCapture, AFileGoesThroughShaderEncoderAndDecoderIntoAView) {
         view.present(picture);
         shown.add(time);
     };
-    const auto encoder = H264Encoder::create(preset, [&](CodecStatus, const H264Sample& sample) {
-                             if (!decoder) {
-                                 decoder = H264Decoder::create(sample.sps, sample.pps, PixelFormat::bgra, show).session;
-                             }
-                             decoder->decode(sample.data, sample.timestamp);
-                         }).session;
+    const auto encoder =
+        H264Encoder::create(preset, [&](CodecStatus, const H264Sample& sample) {
+            if (!decoder) {
+                decoder = H264Decoder::create(sample.sps, sample.pps, PixelFormat::bgra, show).session;
+            }
+            decoder->decode(sample.data, sample.timestamp);
+        }).session;
 
     const GlContext::Scope scope(GlContext::create());
     const GlProgram redForGreen(GlProgram::plainVertexShader, R"(
@@ -75,7 +78,8 @@ TEST_F(VideoCapture, AFileGoesThroughShaderEncoderAndDecoderIntoAView) {
         void main() { gl_FragColor = texture2D(frame, textureCoordinate).grba; })");
     GlTexture texture;
     GlFramebuffer target(preset);
-    Camera source({.preset = preset, .orientation = VideoOrientation::landscapeRight, .frameRate = frameRate});
+    Camera source(
+        {.preset = preset, .orientation = VideoOrientation::landscapeRight, .frameRate = frameRate});
     ASSERT_TRUE(source.start(mainQueue(), [&](const VideoSample& sample) {
         texture.upload(*sample.pixels);
         redForGreen.setTexture("frame", texture);
@@ -111,7 +115,8 @@ TEST_F(VideoCapture, ConfigurationShapesThePicture) {
     EXPECT_EQ(sideways->size(), preset);
 
     settings().set("capture.backCamera", std::string("/no/such.mp4"));
-    EXPECT_THAT(camera.configure({.position = CameraPosition::back}).message, HasSubstr("capture.backCamera"));
+    EXPECT_THAT(camera.configure({.position = CameraPosition::back}).message,
+                HasSubstr("capture.backCamera"));
     EXPECT_EQ(camera.configuration().position, CameraPosition::front);
 
     // A white frame around black, which zoom pushes out of the picture.
@@ -119,7 +124,8 @@ TEST_F(VideoCapture, ConfigurationShapesThePicture) {
     test::runFfmpeg({"-f", "lavfi", "-i", "color=white:90x160:d=1,drawbox=28:50:34:60:black:fill", framed});
     settings().set("capture.backCamera", framed.string());
     EXPECT_EQ(quadrantsOf(*pictureWith({.position = CameraPosition::back, .preset = preset})), "WWWW");
-    EXPECT_EQ(quadrantsOf(*pictureWith({.position = CameraPosition::back, .preset = preset, .zoom = 3})), "KKKK");
+    EXPECT_EQ(quadrantsOf(*pictureWith({.position = CameraPosition::back, .preset = preset, .zoom = 3})),
+              "KKKK");
 }
 
 TEST_F(VideoCapture, AFileThatWasShotSidewaysComesUpright) {
@@ -137,7 +143,8 @@ TEST_F(VideoCapture, GeneratedCamerasMoveAndDifferAndTheBackOneHasATorch) {
     EXPECT_TRUE(test::waitUntil([&] { return test::meanDifference(*front, *latest.pixels) > 1; }));
     const PixelBufferPtr back = pictureWith({.position = CameraPosition::back, .preset = preset});
     EXPECT_GT(test::meanDifference(*front, *back), 30);
-    EXPECT_GT(test::meanBrightness(*pictureWith({.position = CameraPosition::back, .preset = preset, .torch = true})),
+    EXPECT_GT(test::meanBrightness(
+                  *pictureWith({.position = CameraPosition::back, .preset = preset, .torch = true})),
               test::meanBrightness(*back) + 10);
 }
 
@@ -162,8 +169,9 @@ TEST_F(VideoCapture, ABusyQueueGetsOnlyTheNewestPictureAndNoneAfterStop) {
 TEST_F(VideoCapture, UnusableSourcesAreNamedAndLeaveTheCameraFree) {
     const auto junk = test::scratchFolder() / "junk.mp4";
     writeFile(junk, "no media");
-    for (const std::string& source : std::vector<std::string>{
-             "/no/such.mp4", "/dev/null", junk, test::makeClip({.extension = "wav"}), "http://127.0.0.1:1/a.flv"}) {
+    for (const std::string& source :
+         std::vector<std::string>{"/no/such.mp4", "/dev/null", junk, test::makeClip({.extension = "wav"}),
+                                  "http://127.0.0.1:1/a.flv"}) {
         settings().set("capture.camera", source);
         const CaptureResult result = start(camera);
         EXPECT_EQ(result.status, CaptureStatus::unavailable) << source;
@@ -179,18 +187,21 @@ TEST_F(VideoCapture, UnusableSourcesAreNamedAndLeaveTheCameraFree) {
 
 TEST_F(VideoCapture, AWindowIsGrabbedFromTheScreen) {
     const auto number = test::scratchFolder() / "display";
-    standins::ChildProcess server({.arguments = {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "320x240x24"},
-                                   .output = number,
-                                   .errors = "/dev/null"});
+    standins::ChildProcess server(
+        {.arguments = {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "320x240x24"},
+         .output = number,
+         .errors = "/dev/null"});
     ASSERT_TRUE(test::waitUntil([&] { return readFile(number).value_or("").ends_with('\n'); }));
     const std::string display = ":" + std::to_string(std::stoi(*readFile(number)));
-    standins::ChildProcess window(
-        {.arguments = {"ffplay", "-noborder", "-left", "0", "-top", "0",
-                       test::makeClip({.size = {320, 240}, .extension = "png"})},
-         .environment = {{"DISPLAY", display},
-                         {"SDL_VIDEODRIVER", "x11"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"SDL_RENDER_DRIVER", "software"}}});
+    const UniqueHandle<xcb_connection_t, xcb_disconnect> client(xcb_connect(display.c_str(), nullptr));
+    ASSERT_EQ(xcb_connection_has_error(client.get()), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(client.get())).data->root;
+    const xcb_window_t window = xcb_generate_id(client.get());
+    const std::uint32_t red = 0xFF0000;
+    xcb_create_window(client.get(), XCB_COPY_FROM_PARENT, window, root, 160, 0, 160, 120, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &red);
+    xcb_map_window(client.get(), window);
+    xcb_flush(client.get());
 
     ScreenGrabber grabber;
     const auto keep = [this](const VideoSample& sample) { latest = sample; };
@@ -198,7 +209,7 @@ TEST_F(VideoCapture, AWindowIsGrabbedFromTheScreen) {
     EXPECT_EQ(grabber.start(10, mainQueue(), keep).status, CaptureStatus::unavailable);
     settings().set("capture.screen", display);
     ASSERT_TRUE(grabber.start(10, mainQueue(), keep));
-    ASSERT_TRUE(test::waitUntil([&] { return latest.pixels && quadrantsOf(*latest.pixels) == "RGBW"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return latest.pixels && quadrantsOf(*latest.pixels) == "KRKK"; }));
     EXPECT_EQ(latest.pixels->size(), (Size{320, 240}));
     EXPECT_EQ(test::colourAt(*latest.pixels, 0, 0).alpha, 255);
 }

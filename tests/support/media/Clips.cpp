@@ -35,7 +35,9 @@ std::filesystem::path makeClip(const Clip& clip) {
     const bool isStill = clip.extension == "png" || clip.extension == "jpg";
     const bool isWave = clip.extension == "wav";
     std::vector<std::string> arguments;
-    const auto add = [&](std::initializer_list<std::string> more) { arguments.insert(arguments.end(), more); };
+    const auto add = [&](std::initializer_list<std::string> more) {
+        arguments.insert(arguments.end(), more);
+    };
     if (clip.picture != Clip::Picture::none && !isWave) {
         add({"-f", "lavfi", "-i", pictureGraph(clip)});
     }

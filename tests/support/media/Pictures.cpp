@@ -60,8 +60,9 @@ PixelBufferPtr makePicture(Size size, Colour colour) {
 }
 
 PixelBufferPtr makeQuadrants(Size size) {
-    return paint(size,
-                 [&](int x, int y) { return namedColours[2 * y / size.height * 2 + 2 * x / size.width].second; });
+    return paint(size, [&](int x, int y) {
+        return namedColours[2 * y / size.height * 2 + 2 * x / size.width].second;
+    });
 }
 
 Colour colourAt(const PixelBuffer& picture, double across, double down) {
@@ -79,8 +80,9 @@ std::string quadrantsOf(const PixelBuffer& picture) {
     for (const double down : {0.25, 0.75}) {
         for (const double across : {0.25, 0.75}) {
             const Colour seen = colourAt(picture, across, down);
-            const auto* const named = std::ranges::find_if(
-                namedColours, [&](const auto& entry) { return seen.distanceTo(entry.second) <= colourTolerance; });
+            const auto* const named = std::ranges::find_if(namedColours, [&](const auto& entry) {
+                return seen.distanceTo(entry.second) <= colourTolerance;
+            });
             names += named == std::end(namedColours) ? '?' : named->first;
         }
     }

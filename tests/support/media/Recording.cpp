@@ -80,10 +80,10 @@ std::string Recording::decodeErrors() const {
 }
 
 platform::PixelBufferPtr Recording::picture(int index) const {
-    const std::string filter = "select='eq(n," + to_string(index) + ")',scale=" + to_string(size.width) + ":" +
-                               to_string(size.height);
-    const std::string bytes = runFfmpeg({"-i", file, "-vf", filter, "-fps_mode", "passthrough", "-frames:v", "1",
-                                         "-pix_fmt", "bgra", "-f", "rawvideo", "-"});
+    const std::string filter = "select='eq(n," + to_string(index) + ")',scale=" + to_string(size.width) +
+                               ":" + to_string(size.height);
+    const std::string bytes = runFfmpeg({"-i", file, "-vf", filter, "-fps_mode", "passthrough", "-frames:v",
+                                         "1", "-pix_fmt", "bgra", "-f", "rawvideo", "-"});
     platform::PixelBufferPtr result = platform::PixelBuffer::create(platform::PixelFormat::bgra, size);
     if (!result || bytes.size() != result->byteCount()) {
         return nullptr;

@@ -15,7 +15,8 @@ double radiansPerFrame(platform::AudioFormat format, double hz) {
 
 }  // namespace
 
-std::vector<std::int16_t> makeTone(platform::AudioFormat format, double hz, double seconds, double amplitude) {
+std::vector<std::int16_t> makeTone(platform::AudioFormat format, double hz, double seconds,
+                                   double amplitude) {
     std::vector<std::int16_t> samples;
     for (long frame = 0; frame < std::lround(seconds * format.sampleRate); ++frame) {
         const double level = amplitude * std::sin(radiansPerFrame(format, hz) * static_cast<double>(frame));
@@ -36,7 +37,8 @@ double toneShare(std::span<const std::int16_t> samples, platform::AudioFormat fo
     const int frames = format.sampleRate / stretchesPerSecond;
     double toneEnergy = 0;
     double energy = 0;
-    for (; std::ssize(samples) >= frames * format.channels; samples = samples.subspan(frames * format.channels)) {
+    for (; std::ssize(samples) >= frames * format.channels;
+         samples = samples.subspan(frames * format.channels)) {
         std::complex<double> sum;
         for (int frame = 0; frame < frames; ++frame) {
             const double sample = samples[frame * format.channels];
