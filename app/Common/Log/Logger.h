@@ -1,0 +1,45 @@
+// The app's console: levelled lines with their place in the source, and plain lines. Any thread.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "platform/core/Subscription.h"
+
+namespace kx {
+
+/// A log level is a sum of these.
+enum class LogFlag : unsigned { error = 1, warning = 2, info = 4, debug = 8 };
+
+/// Errors, warnings and information.
+constexpr unsigned defaultLogLevel = 7;
+
+/// As a default argument, the place of the call.
+struct SourcePlace {
+    explicit SourcePlace(const char* inFile = __builtin_FILE(), const char* inFunction = __builtin_FUNCTION(),
+                         int atLine = __builtin_LINE())
+        : file(inFile), function(inFunction), line(atLine) {}
+
+    const char* file;
+    const char* function;
+    int line;
+};
+
+void setLogLevel(unsigned level);
+
+void logError(const QString& message, SourcePlace place = SourcePlace());
+void logWarning(const QString& message, SourcePlace place = SourcePlace());
+void logInfo(const QString& message, SourcePlace place = SourcePlace());
+void logDebug(const QString& message, SourcePlace place = SourcePlace());
+
+/// Written whatever the level.
+void logLine(const QString& message);
+
+/// A line that stands out between two rules, for a request that went wrong.
+void logFramed(const QString& title, const QString& detail);
+
+/// `watcher` gets each message that is written, on the thread that wrote it.
+[[nodiscard]] platform::Subscription watchConsole(std::function<void(const QString& message)> watcher);
+
+}  // namespace kx
