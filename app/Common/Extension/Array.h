@@ -1,9 +1,8 @@
 // In-place operations on a std::vector, a QList or a QJsonArray. Each returns its container.
 #pragma once
 
-#include <algorithm>
-
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace kx {
 

@@ -1,10 +1,9 @@
 // Calendar arithmetic and the app's fixed date texts, in the machine's time zone. Any thread.
 #pragma once
 
-#include <optional>
-
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace kx::date {
 

@@ -1,10 +1,9 @@
 #include "app/Common/Extension/Json.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QJsonDocument>
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Log/Logger.h"

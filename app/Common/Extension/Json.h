@@ -2,12 +2,11 @@
 // default, and numbers and texts convert both ways. Any thread.
 #pragma once
 
-#include <optional>
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
 namespace kx {
 
@@ -24,7 +23,8 @@ std::optional<bool> asBool(const QJsonValue& value);
 QJsonValue safeValueForKey(const QJsonObject& object, const QString& key);
 
 /// The text "null" gives the default too.
-QString safeStringValueForKey(const QJsonObject& object, const QString& key, const QString& defaultValue = "");
+QString safeStringValueForKey(const QJsonObject& object, const QString& key,
+                              const QString& defaultValue = "");
 QString safeStringValueAtIndex(const QJsonArray& array, qsizetype index, const QString& defaultValue = "");
 
 qint64 safeIntegerValueForKey(const QJsonObject& object, const QString& key, qint64 defaultValue = 0);

@@ -1,9 +1,8 @@
 #include "app/Common/Extension/Parameters.h"
 
-#include <algorithm>
-
 #include <QByteArrayList>
 #include <QLocale>
+#include <algorithm>
 
 namespace kx {
 

@@ -3,12 +3,11 @@
 //     Parameters form{{"title", title}, {"gameId", 65}};   // an absent title is left out
 #pragma once
 
+#include <QString>
 #include <concepts>
 #include <initializer_list>
 #include <utility>
 #include <vector>
-
-#include <QString>
 
 namespace kx {
 

@@ -1,5 +1,9 @@
 #include "app/Common/Extension/Text.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,11 +11,6 @@
 #include <limits>
 
 #include <zlib.h>
-
-#include <QCryptographicHash>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 #include "app/Common/Extension/Date.h"
 #include "platform/storage/Settings.h"
@@ -66,8 +65,8 @@ bool boolValue(const QString& text) {
 QString fixedPoint(double value, int decimals) {
     // QString::number() rounds a tie away from zero, where printf rounds it to the even digit.
     std::string digits(std::numeric_limits<double>::max_exponent10 + decimals + 3, '\0');
-    const auto result =
-        std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                      std::chars_format::fixed, decimals);
     return QString::fromLatin1(digits.data(), result.ptr - digits.data());
 }
 

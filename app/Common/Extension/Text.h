@@ -3,10 +3,9 @@
 // Throughout the app a null QString is a text that is absent, and "" one that is present and empty.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <string_view>
-
-#include <QString>
 
 namespace kx {
 

@@ -1,9 +1,8 @@
 // The app's console: levelled lines with their place in the source, and plain lines. Any thread.
 #pragma once
 
-#include <functional>
-
 #include <QString>
+#include <functional>
 
 #include "platform/core/Subscription.h"
 

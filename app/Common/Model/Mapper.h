@@ -36,7 +36,9 @@ namespace kx {
 class Mapper;
 
 template <typename T>
-concept Model = requires(T model, Mapper& mapper) { model.map(mapper); };
+concept Model = requires(T model, Mapper& mapper) {
+    model.map(mapper);
+};
 
 class Mapper {
 public:
@@ -63,7 +65,7 @@ public:
     static bool decode(const QJsonValue& json, QJsonArray& field);
 
     template <typename T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
     static bool decode(const QJsonValue& json, T& field) {
         const auto value = asInteger(json);
         field = value ? static_cast<T>(*value) : field;
@@ -105,10 +107,8 @@ public:
     static QJsonValue encode(const QJsonArray& field) { return field; }
 
     template <typename T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
-    static QJsonValue encode(T field) {
-        return static_cast<qint64>(field);
-    }
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+    static QJsonValue encode(T field) { return static_cast<qint64>(field); }
 
     /// Takes a copy, because map() serves both directions and so is not const.
     template <Model T>

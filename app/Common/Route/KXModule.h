@@ -1,10 +1,9 @@
 // A part of the app that follows the application's life cycle through KXModuleManager. Main thread.
 #pragma once
 
+#include <QJsonObject>
 #include <concepts>
 #include <memory>
-
-#include <QJsonObject>
 
 namespace kx {
 

@@ -1,9 +1,8 @@
 #include "app/Common/Route/KXRouter.h"
 
-#include <algorithm>
-
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/Common/Extension/Url.h"
 

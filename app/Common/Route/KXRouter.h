@@ -3,13 +3,12 @@
 // A component ":name" takes any text and hands it on under that name; "~" takes any text.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <any>
 #include <functional>
 #include <map>
 #include <optional>
-
-#include <QString>
-#include <QStringList>
 
 namespace kx {
 
@@ -37,7 +36,8 @@ public:
     void deregisterURLPattern(const QString& pattern);
 
     /// Does nothing when no handler matches.
-    void openURL(const QString& url, RouteParameters::Completion completion = {}, std::any userInfo = {}) const;
+    void openURL(const QString& url, RouteParameters::Completion completion = {},
+                 std::any userInfo = {}) const;
     /// What the matching handler returns. Values of the query stay escaped.
     std::any objectForURL(const QString& url, std::any userInfo = {}) const;
     /// Whether the URL matches a path, even one at which no handler ends.

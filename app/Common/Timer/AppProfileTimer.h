@@ -1,10 +1,9 @@
 // Named stopwatches, in milliseconds. Main thread.
 #pragma once
 
+#include <QString>
 #include <map>
 #include <optional>
-
-#include <QString>
 
 namespace kx {
 

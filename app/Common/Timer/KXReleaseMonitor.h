@@ -1,9 +1,8 @@
 // Runs a callback when another object is destroyed. It lives on that object's thread, as its child.
 #pragma once
 
-#include <functional>
-
 #include <QObject>
+#include <functional>
 
 namespace kx {
 

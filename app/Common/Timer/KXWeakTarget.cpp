@@ -22,7 +22,8 @@ std::shared_ptr<KXWeakTarget> KXWeakTarget::scheduledTimerWithInterval(platform:
     return timer;
 }
 
-KXWeakTarget::KXWeakTarget(platform::Duration interval, bool repeats, platform::Job block, platform::Queue* queue)
+KXWeakTarget::KXWeakTarget(platform::Duration interval, bool repeats, platform::Job block,
+                           platform::Queue* queue)
     : interval_(interval), repeats_(repeats), block_(std::move(block)), queue_(queue) {}
 
 void KXWeakTarget::schedule() {

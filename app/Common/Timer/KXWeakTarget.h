@@ -16,8 +16,9 @@ public:
     static std::shared_ptr<KXWeakTarget> timerWithInterval(platform::Duration interval, QObject& target,
                                                            bool repeats, platform::Job block,
                                                            platform::Queue* queue = nullptr);
-    static std::shared_ptr<KXWeakTarget> scheduledTimerWithInterval(platform::Duration interval, QObject& target,
-                                                                    bool repeats, platform::Job block,
+    static std::shared_ptr<KXWeakTarget> scheduledTimerWithInterval(platform::Duration interval,
+                                                                    QObject& target, bool repeats,
+                                                                    platform::Job block,
                                                                     platform::Queue* queue = nullptr);
 
     /// Does nothing once the timer is invalid.

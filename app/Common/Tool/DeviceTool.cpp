@@ -1,5 +1,7 @@
 #include "app/Common/Tool/DeviceTool.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,9 +11,6 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <sys/stat.h>
-
-#include <QRegularExpression>
-#include <QStringList>
 
 #include "app/Common/Log/Logger.h"
 #include "app/Common/Tool/KXDeviceID.h"
@@ -154,7 +153,8 @@ QString getIPV6(const QString& host) {
     if (host.isNull()) {
         return {};
     }
-    const addrinfo hints{.ai_flags = AI_V4MAPPED | AI_ADDRCONFIG, .ai_family = AF_UNSPEC, .ai_socktype = SOCK_STREAM};
+    const addrinfo hints{
+        .ai_flags = AI_V4MAPPED | AI_ADDRCONFIG, .ai_family = AF_UNSPEC, .ai_socktype = SOCK_STREAM};
     addrinfo* found = nullptr;
     // The port stands for the service "http", whose name a machine without /etc/services does not know.
     if (const int error = getaddrinfo(host.toUtf8().constData(), "80", &hints, &found); error != 0) {
@@ -162,9 +162,10 @@ QString getIPV6(const QString& host) {
         return {};
     }
     const platform::UniqueHandle<addrinfo, freeaddrinfo> first(found);
-    const QString address = first->ai_family == AF_INET6
-                                ? formatIPV6Address(ipv6AddressOf(first->ai_addr))
-                                : formatIPV4Address(reinterpret_cast<const sockaddr_in*>(first->ai_addr)->sin_addr);
+    const QString address =
+        first->ai_family == AF_INET6
+            ? formatIPV6Address(ipv6AddressOf(first->ai_addr))
+            : formatIPV4Address(reinterpret_cast<const sockaddr_in*>(first->ai_addr)->sin_addr);
     logLine("getaddrinfo ok " + address);
     return address;
 }
@@ -177,7 +178,8 @@ bool isIPV6() {
     const platform::UniqueHandle<ifaddrs, freeifaddrs> list(found);
     for (const ifaddrs* entry = list.get(); entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET6 &&
-            (entry->ifa_flags & IFF_LOOPBACK) == 0 && !IN6_IS_ADDR_LINKLOCAL(&ipv6AddressOf(entry->ifa_addr))) {
+            (entry->ifa_flags & IFF_LOOPBACK) == 0 &&
+            !IN6_IS_ADDR_LINKLOCAL(&ipv6AddressOf(entry->ifa_addr))) {
             return true;
         }
     }

@@ -2,12 +2,11 @@
 // Any thread, except for the orientation, which belongs to the main thread.
 #pragma once
 
+#include <QString>
 #include <filesystem>
 #include <functional>
 
 #include <netinet/in.h>
-
-#include <QString>
 
 namespace kx::DeviceTool {
 

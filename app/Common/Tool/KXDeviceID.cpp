@@ -1,11 +1,10 @@
 #include "app/Common/Tool/KXDeviceID.h"
 
+#include <QRandomGenerator>
+#include <QUuid>
 #include <algorithm>
 #include <map>
 #include <optional>
-
-#include <QRandomGenerator>
-#include <QUuid>
 
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Extension/Json.h"
@@ -90,7 +89,8 @@ Survey surveySlots(const QString& appId) {
         }
     }
     if (!counts.empty()) {
-        survey.mostFrequent = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+        survey.mostFrequent =
+            std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
     }
     return survey;
 }
@@ -127,12 +127,14 @@ Answer compute() {
     }
     if (!optOutDate.isEmpty()) {
         return {QString(identifierLength, '0'), ErrorCode::optedOut,
-                QString("Application with unique id %1 is opted-out from DeviceID as of %2").arg(appId, optOutDate)};
+                QString("Application with unique id %1 is opted-out from DeviceID as of %2")
+                    .arg(appId, optOutDate)};
     }
     if (!survey.mostFrequent.isEmpty() && survey.mostFrequent != identifier) {
-        return {identifier, ErrorCode::compromised,
-                "Found a discrepancy between stored DeviceID (reliable) and redundant copies; one of the apps "
-                "on the device is most likely corrupting the DeviceID protocol"};
+        return {
+            identifier, ErrorCode::compromised,
+            "Found a discrepancy between stored DeviceID (reliable) and redundant copies; one of the apps "
+            "on the device is most likely corrupting the DeviceID protocol"};
     }
     return {identifier, ErrorCode::none, "DeviceID succesfully retrieved"};
 }

@@ -4,9 +4,8 @@
 // folders, which every app of this scheme reads; a new app adopts the value that most of them hold.
 #pragma once
 
-#include <filesystem>
-
 #include <QString>
+#include <filesystem>
 
 namespace kx::KXDeviceID {
 

@@ -1,9 +1,8 @@
 // Whom a set of callbacks belongs to; they are not called once the owner has gone. Main thread.
 #pragma once
 
-#include <functional>
-
 #include <QPointer>
+#include <functional>
 
 #include "platform/core/Lifetime.h"
 
