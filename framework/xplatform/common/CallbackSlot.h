@@ -21,7 +21,8 @@ public:
     /// Registrations are queued while clearings act at once; `seq` keeps an overtaken one from winning.
     void Set(Receiver* receiver, std::uint32_t seq) {
         const std::lock_guard lock(mutex_);
-        KELU_NOTICE(logTag_, "[CallbackCenter::SetCallbackInner], %p, seq: %u, old seq: %u", receiver, seq, seq_);
+        KELU_NOTICE(logTag_, "[CallbackCenter::SetCallbackInner], %p, seq: %u, old seq: %u", receiver, seq,
+                    seq_);
         if (seq < seq_) {
             KELU_WARNING(logTag_, "[CallbackCenter::SetCallbackInner], old req, abandon!");
             return;

@@ -16,7 +16,9 @@ const EVP_CIPHER* cipherFor(std::string_view key) {
     }
 }
 
-const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+const unsigned char* bytesOf(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
 
 std::string transform(std::string_view input, std::string_view key, std::string_view iv, bool encrypt) {
     static constexpr unsigned char zeros[CKeluCrypto::blockBytes] = {};
@@ -28,8 +30,8 @@ std::string transform(std::string_view input, std::string_view key, std::string_
                       EVP_CipherInit_ex(context.get(), cipher, nullptr, bytesOf(key),
                                         iv.size() == sizeof zeros ? bytesOf(iv) : zeros, encrypt) == 1 &&
                       EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
-                      EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()), &length,
-                                       bytesOf(input), static_cast<int>(input.size())) == 1;
+                      EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()),
+                                       &length, bytesOf(input), static_cast<int>(input.size())) == 1;
     return done ? output : std::string();
 }
 

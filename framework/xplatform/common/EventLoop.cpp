@@ -149,8 +149,8 @@ int EventLoop::WaitTimeMs() const {
         return -1;
     }
     const auto left = delayed_.begin()->first.first - platform::clock::now();
-    return static_cast<int>(std::clamp<std::int64_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0,
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0, std::numeric_limits<int>::max()));
 }
 
 void EventLoop::WaitAndServeSockets() {
@@ -185,6 +185,8 @@ void EventLoop::WaitAndServeSockets() {
     }
 }
 
-void EventLoop::Wake() const { ::eventfd_write(wake_.get(), 1); }
+void EventLoop::Wake() const {
+    ::eventfd_write(wake_.get(), 1);
+}
 
 }  // namespace kelu

@@ -73,7 +73,8 @@ struct CheckedFormat {
             if (at == format.npos) {
                 return false;
             }
-            if (format[at] != '%' && (used == allowed.size() || allowed[used++].find(format[at]) == format.npos)) {
+            if (format[at] != '%' &&
+                (used == allowed.size() || allowed[used++].find(format[at]) == format.npos)) {
                 return false;
             }
         }

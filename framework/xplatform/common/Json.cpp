@@ -49,9 +49,13 @@ CKeluJson CKeluJson::Child(const void* value) const {
     return child;
 }
 
-bool CKeluJson::IsObject() const { return valueOf(value_).IsObject(); }
+bool CKeluJson::IsObject() const {
+    return valueOf(value_).IsObject();
+}
 
-std::size_t CKeluJson::GetSize() const { return valueOf(value_).IsArray() ? valueOf(value_).Size() : 0; }
+std::size_t CKeluJson::GetSize() const {
+    return valueOf(value_).IsArray() ? valueOf(value_).Size() : 0;
+}
 
 CKeluJson CKeluJson::operator[](std::string_view name) const {
     if (IsObject()) {
@@ -76,15 +80,25 @@ std::vector<CKeluJson> CKeluJson::Items() const {
     return items;
 }
 
-std::int32_t CKeluJson::AsInt() const { return integerOf(valueOf(value_), kelu_str2int); }
+std::int32_t CKeluJson::AsInt() const {
+    return integerOf(valueOf(value_), kelu_str2int);
+}
 
-std::uint32_t CKeluJson::AsUInt() const { return integerOf(valueOf(value_), kelu_str2uint32); }
+std::uint32_t CKeluJson::AsUInt() const {
+    return integerOf(valueOf(value_), kelu_str2uint32);
+}
 
-std::uint64_t CKeluJson::AsUInt64() const { return integerOf(valueOf(value_), kelu_str2uint64); }
+std::uint64_t CKeluJson::AsUInt64() const {
+    return integerOf(valueOf(value_), kelu_str2uint64);
+}
 
-double CKeluJson::AsDouble() const { return valueOf(value_).IsNumber() ? valueOf(value_).GetDouble() : 0; }
+double CKeluJson::AsDouble() const {
+    return valueOf(value_).IsNumber() ? valueOf(value_).GetDouble() : 0;
+}
 
-bool CKeluJson::AsBool() const { return valueOf(value_).IsTrue() || AsInt() != 0; }
+bool CKeluJson::AsBool() const {
+    return valueOf(value_).IsTrue() || AsInt() != 0;
+}
 
 std::string CKeluJson::AsString() const {
     const auto& value = valueOf(value_);

@@ -34,7 +34,10 @@ JsonObject::JsonObject(std::initializer_list<std::pair<std::string_view, JsonVal
 }
 
 JsonObject& JsonObject::Add(std::string_view name, const JsonValue& value) {
-    members_.append(members_.empty() ? "" : ",").append(JsonValue(name).Text()).append(":").append(value.Text());
+    members_.append(members_.empty() ? "" : ",")
+        .append(JsonValue(name).Text())
+        .append(":")
+        .append(value.Text());
     return *this;
 }
 

@@ -28,12 +28,11 @@ public:
     JsonValue(const JsonObject& object);
 
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    JsonValue(T value) : text_(std::to_string(value)) {}
+    requires(!std::same_as<T, bool>) JsonValue(T value) : text_(std::to_string(value)) {}
 
     template <typename T>
-        requires std::is_enum_v<T>
-    JsonValue(T value) : JsonValue(static_cast<std::underlying_type_t<T>>(value)) {}
+    requires std::is_enum_v<T> JsonValue(T value)
+        : JsonValue(static_cast<std::underlying_type_t<T>>(value)) {}
 
     template <typename T>
     JsonValue(const std::vector<T>& items) : text_("[") {
@@ -69,6 +68,8 @@ private:
     std::string members_;
 };
 
-inline std::string GetStringFromJson(const JsonObject& document) { return document.Text(); }
+inline std::string GetStringFromJson(const JsonObject& document) {
+    return document.Text();
+}
 
 }  // namespace kelu

@@ -18,8 +18,8 @@ constexpr std::size_t maxLineBytes = 10240;
 constexpr std::size_t maxUnwrittenBytes = 8 << 20;
 constexpr std::string_view mask = "***";
 constexpr std::array levelNames{"important", "error", "warning", "notice", "debug"};
-constexpr std::array<std::string_view, 4> secretMembers{"\"AppSecret\"", "\"signature\"", "\"session_secret\"",
-                                                        "\"token_key\""};
+constexpr std::array<std::string_view, 4> secretMembers{"\"AppSecret\"", "\"signature\"",
+                                                        "\"session_secret\"", "\"token_key\""};
 
 struct Logger {
     CKELUTaskBase task{"log"};
@@ -89,11 +89,14 @@ void init_log(const std::filesystem::path& first, const std::filesystem::path& s
     Logger& log = logger();
     log.task.Start();
     const std::lock_guard lock(log.filesMutex);
-    log.files.emplace(LogPaths{first, second, third}, maxFileBytes, platform::settings().text("framework.logKey"));
+    log.files.emplace(LogPaths{first, second, third}, maxFileBytes,
+                      platform::settings().text("framework.logKey"));
     log.isInstalled = true;
 }
 
-void set_log_level(LogLevel level) { logger().level = level; }
+void set_log_level(LogLevel level) {
+    logger().level = level;
+}
 
 void flush_log() {
     Logger& log = logger();
@@ -118,7 +121,9 @@ std::optional<LogPaths> GetLogPaths() {
     return log.files ? std::optional(log.files->GetPaths()) : std::nullopt;
 }
 
-CKELUTaskBase* GetLogTask() { return &logger().task; }
+CKELUTaskBase* GetLogTask() {
+    return &logger().task;
+}
 
 std::string MaskSecrets(std::string text) {
     for (const auto member : secretMembers) {
@@ -140,8 +145,8 @@ void writeLogLine(LogLevel level, std::string_view tag, int line, std::string me
     }
     message.resize(std::min(message.size(), maxLineBytes));
     std::string text = format("[%s][%llu][%s][%s:%u][%s:%d] %s", localTime(), kelu_gettickcount64(),
-                              levelNames.at(static_cast<std::size_t>(level)), threadName(), keluthread_selfid(),
-                              tag, line, MaskSecrets(std::move(message)));
+                              levelNames.at(static_cast<std::size_t>(level)), threadName(),
+                              keluthread_selfid(), tag, line, MaskSecrets(std::move(message)));
     text.resize(std::min(text.size(), maxLineBytes - 1));
 
     Logger& log = logger();

@@ -19,7 +19,8 @@ std::vector<HostAddress> ResolveHost(const std::string& host) {
     std::vector<HostAddress> addresses;
     for (const addrinfo* entry = first; entry != nullptr; entry = entry->ai_next) {
         char text[NI_MAXHOST];
-        if (::getnameinfo(entry->ai_addr, entry->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) {
+        if (::getnameinfo(entry->ai_addr, entry->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) !=
+            0) {
             continue;
         }
         if (HostAddress address{text, entry->ai_family}; std::ranges::count(addresses, address) == 0) {
@@ -31,7 +32,8 @@ std::vector<HostAddress> ResolveHost(const std::string& host) {
 
 bool IsIPAddress(const std::string& host) {
     in6_addr address;
-    return ::inet_pton(AF_INET, host.c_str(), &address) == 1 || ::inet_pton(AF_INET6, host.c_str(), &address) == 1;
+    return ::inet_pton(AF_INET, host.c_str(), &address) == 1 ||
+           ::inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }
 
 }  // namespace kelu

@@ -9,10 +9,18 @@
 
 namespace kelu {
 
-inline std::uint16_t kelunet_hton16(std::uint16_t value) { return htobe16(value); }
-inline std::uint32_t kelunet_hton32(std::uint32_t value) { return htobe32(value); }
-inline std::uint16_t kelunet_ntoh16(std::uint16_t value) { return be16toh(value); }
-inline std::uint32_t kelunet_ntoh32(std::uint32_t value) { return be32toh(value); }
+inline std::uint16_t kelunet_hton16(std::uint16_t value) {
+    return htobe16(value);
+}
+inline std::uint32_t kelunet_hton32(std::uint32_t value) {
+    return htobe32(value);
+}
+inline std::uint16_t kelunet_ntoh16(std::uint16_t value) {
+    return be16toh(value);
+}
+inline std::uint32_t kelunet_ntoh32(std::uint32_t value) {
+    return be32toh(value);
+}
 
 struct HostAddress {
     std::string ip;

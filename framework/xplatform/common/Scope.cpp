@@ -21,7 +21,9 @@ void CScopeHolder::Leave() {
 void CScopeHolder::Clear() {
     std::unique_lock lock(mutex_);
     alive_ = false;
-    left_.wait(lock, [this] { return std::ranges::count(inside_, std::this_thread::get_id()) == std::ssize(inside_); });
+    left_.wait(lock, [this] {
+        return std::ranges::count(inside_, std::this_thread::get_id()) == std::ssize(inside_);
+    });
 }
 
 void CScopeSource::Revoke() {

@@ -12,7 +12,8 @@ bool CKeluSocketEvent::Attach(int descriptor, int events, Handler handler) {
     if (task == nullptr || descriptor < 0) {
         return false;
     }
-    const int wanted = ((events & socketRead) != 0 ? POLLIN : 0) | ((events & socketWrite) != 0 ? POLLOUT : 0);
+    const int wanted =
+        ((events & socketRead) != 0 ? POLLIN : 0) | ((events & socketWrite) != 0 ? POLLOUT : 0);
     loop_ = task->GetLoop();
     id_ = loop_->Watch(descriptor, static_cast<short>(wanted), [handler = std::move(handler)](short ready) {
         constexpr int broken = POLLERR | POLLHUP | POLLNVAL;

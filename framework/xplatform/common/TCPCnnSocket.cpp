@@ -39,8 +39,9 @@ bool CKELUTCPCnnSocket::Connect(const std::string& ip, std::uint16_t port, std::
     if (::connect(descriptor_.get(), address->ai_addr, address->ai_addrlen) != 0 && errno != EINPROGRESS) {
         return timeout_.SetTimer(0, timeoutTimer, true);
     }
-    return event_.Attach(descriptor_.get(), socketWrite, [this](int) { Finish(isConnected(descriptor_.get())); }) &&
-           timeout_.SetTimer(timeoutMs, timeoutTimer, true);
+    return event_.Attach(descriptor_.get(), socketWrite, [this](int) {
+        Finish(isConnected(descriptor_.get()));
+    }) && timeout_.SetTimer(timeoutMs, timeoutTimer, true);
 }
 
 platform::FileDescriptor CKELUTCPCnnSocket::Detach() {

@@ -8,7 +8,9 @@
 namespace kelu {
 namespace {
 
-bool wouldBlock() { return errno == EAGAIN || errno == EINTR; }
+bool wouldBlock() {
+    return errno == EAGAIN || errno == EINTR;
+}
 
 }  // namespace
 

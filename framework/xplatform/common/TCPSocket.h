@@ -51,6 +51,8 @@ private:
     platform::Lifetime connection_;
 };
 
-inline std::unique_ptr<CKELUTCPSocket> KELUCreateTCPSocket() { return std::make_unique<CKELUTCPSocket>(); }
+inline std::unique_ptr<CKELUTCPSocket> KELUCreateTCPSocket() {
+    return std::make_unique<CKELUTCPSocket>();
+}
 
 }  // namespace kelu

@@ -70,7 +70,8 @@ private:
         for (CKELUTaskBase* task : tasks_) {
             task->RequestStop();
         }
-        if (currentTask == nullptr && ended_.wait_for(lock, exitPatience, [this] { return threadCount_ == 0; })) {
+        if (currentTask == nullptr &&
+            ended_.wait_for(lock, exitPatience, [this] { return threadCount_ == 0; })) {
             const auto finished = std::exchange(tasks_, {});
             lock.unlock();
             for (CKELUTaskBase* task : finished) {
@@ -86,7 +87,9 @@ private:
     bool exiting_ = false;
 };
 
-std::uint32_t keluthread_selfid() { return static_cast<std::uint32_t>(::gettid()); }
+std::uint32_t keluthread_selfid() {
+    return static_cast<std::uint32_t>(::gettid());
+}
 
 CKELUTaskBase::CKELUTaskBase(std::string name) : name_(std::move(name)) {}
 
@@ -143,9 +146,13 @@ void CKELUTaskBase::Stop() {
     }
 }
 
-CKELUTaskBase* CKELUTaskBase::GetCurrentTask() { return currentTask; }
+CKELUTaskBase* CKELUTaskBase::GetCurrentTask() {
+    return currentTask;
+}
 
-TaskId CKELUTaskBase::PushTask(CScopeCall call) { return loop_->Post(std::move(call)); }
+TaskId CKELUTaskBase::PushTask(CScopeCall call) {
+    return loop_->Post(std::move(call));
+}
 
 TaskId CKELUTaskBase::PushDelayTask(CScopeCall call, std::uint32_t delayMs, Mode mode) {
     return loop_->PostDelayed(std::move(call), std::chrono::milliseconds{delayMs}, mode == Mode::periodic);

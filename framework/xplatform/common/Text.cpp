@@ -34,12 +34,20 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-bool kelu_str2int(std::string_view text, std::int32_t& value) { return parseInteger(text, value); }
+bool kelu_str2int(std::string_view text, std::int32_t& value) {
+    return parseInteger(text, value);
+}
 
-bool kelu_str2uint32(std::string_view text, std::uint32_t& value) { return parseInteger(text, value); }
+bool kelu_str2uint32(std::string_view text, std::uint32_t& value) {
+    return parseInteger(text, value);
+}
 
-bool kelu_str2uint64(std::string_view text, std::uint64_t& value) { return parseInteger(text, value); }
+bool kelu_str2uint64(std::string_view text, std::uint64_t& value) {
+    return parseInteger(text, value);
+}
 
-std::string KeluBinToHexString(std::string_view bytes) { return platform::toHex(bytes); }
+std::string KeluBinToHexString(std::string_view bytes) {
+    return platform::toHex(bytes);
+}
 
 }  // namespace kelu

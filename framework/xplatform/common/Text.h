@@ -8,9 +8,13 @@
 namespace kelu {
 
 /// A copy of a C text that may be null.
-inline std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+inline std::string TextOrEmpty(const char* text) {
+    return text != nullptr ? text : "";
+}
 
-inline const char* KeluDescription(bool value) { return value ? "true" : "false"; }
+inline const char* KeluDescription(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 

@@ -4,7 +4,9 @@
 
 namespace kelu {
 
-CKELUTimer::CKELUTimer(OnTimer onTimer, CKELUTaskBase* task) : onTimer_(std::move(onTimer)) { SetTimerTask(task); }
+CKELUTimer::CKELUTimer(OnTimer onTimer, CKELUTaskBase* task) : onTimer_(std::move(onTimer)) {
+    SetTimerTask(task);
+}
 
 CKELUTimer::~CKELUTimer() {
     scope_.Revoke();
