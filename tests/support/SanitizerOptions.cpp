@@ -23,5 +23,6 @@ KX_SANITIZER_HOOK __tsan_default_options() {
 KX_SANITIZER_HOOK __tsan_default_suppressions() {
     return "called_from_lib:libcrypto.so\n"
            "called_from_lib:libssl.so\n"
+           "race:libpulsecommon\n"
            "race:libcpp-httplib.so\n";
 }

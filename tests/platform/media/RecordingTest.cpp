@@ -1,20 +1,20 @@
 // Other suites take the word of Recording for it that a stream is sound, so it must be able to object.
 
-#include "tests/support/media/Recording.h"
-
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "platform/storage/Files.h"
 #include "tests/support/media/Clips.h"
+#include "tests/support/media/Recording.h"
 #include "tests/support/media/Sounds.h"
 
 namespace test {
 namespace {
 
 TEST(Recording, DescribesAFileAndNoticesDamage) {
-    const Recording recording(makeClip({.picture = Clip::Picture::flashes, .frameRate = 10, .extension = "flv"}));
+    const Recording recording(
+        makeClip({.picture = Clip::Picture::flashes, .frameRate = 10, .extension = "flv"}));
     EXPECT_EQ(recording.metadata.at("width"), "640");
     EXPECT_NEAR(recording.video.packetsPerSecond(), 10, 0.1);
     EXPECT_EQ(std::ranges::count_if(recording.video.packets, &Recording::Packet::isKeyFrame), 2);
