@@ -1,0 +1,30 @@
+// The one time line of captured sound and pictures, in Ticks. Any thread.
+//
+// Sound leads: each captured block is a tick, and a picture's time may run at most one tick ahead of it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace AVE {
+
+class CCaptureClock {
+public:
+    /// The time of a picture taken `elapsed` after the one before; `first` joins it to the sound anew.
+    std::int64_t GetTime(std::int64_t elapsed, bool first);
+
+    /// A block of sound of length `step` has been captured. Returns the time of its first sample.
+    std::int64_t Tick(std::int64_t step);
+    void StopTicking();
+
+private:
+    // The encoders read a time of 0 as "not filled".
+    static constexpr std::int64_t origin = 10'000'000;
+
+    std::mutex mutex_;
+    std::int64_t current_ = origin;
+    std::int64_t tickTime_ = origin;
+    std::int64_t tickStep_ = 0;  ///< 0 while no sound ticks.
+};
+
+}  // namespace AVE
