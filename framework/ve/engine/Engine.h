@@ -31,7 +31,8 @@ public:
     class IStreamNotify {
     public:
         virtual void AVE_OnPublishSuccess(const std::string& url, std::uint32_t context) = 0;
-        virtual void AVE_OnPublishError(const std::string& url, PublishEndDetail detail, std::uint32_t context) = 0;
+        virtual void AVE_OnPublishError(const std::string& url, PublishEndDetail detail,
+                                        std::uint32_t context) = 0;
         virtual void AVE_OnPlaySuccess(int channel, const std::string& url, std::uint32_t context) = 0;
         virtual void AVE_OnPlayError(int channel, const std::string& url, std::uint32_t context) = 0;
         virtual void AVE_OnVideoSizeChanged(int channel, int width, int height) = 0;
@@ -86,7 +87,8 @@ public:
     virtual int StartSend(const std::string& url, const std::string& ip, std::uint32_t context) = 0;
     virtual int StopSend() = 0;
     /// The URL is "rtmp://", "http://" (FLV) or "file://" (WAVE or FLV).
-    virtual int StartRecv(const std::string& url, int channel, const std::string& ip, std::uint32_t context) = 0;
+    virtual int StartRecv(const std::string& url, int channel, const std::string& ip,
+                          std::uint32_t context) = 0;
     virtual int StopRecv(int channel) = 0;
 
     // Views. The modes are 0 letter-box, 1 clip, 2 stretch.

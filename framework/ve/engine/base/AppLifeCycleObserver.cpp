@@ -8,7 +8,9 @@ using platform::ApplicationState;
 
 AppLifeCycleObserver::AppLifeCycleObserver(std::function<void(bool)> callback)
     : subscription_(platform::machine().applicationState.watch(
-          [callback = std::move(callback)](ApplicationState state) { callback(state == ApplicationState::background); })) {}
+          [callback = std::move(callback)](ApplicationState state) {
+              callback(state == ApplicationState::background);
+          })) {}
 
 bool AppLifeCycleObserver::isInBackground() {
     return platform::machine().applicationState.get() == ApplicationState::background;

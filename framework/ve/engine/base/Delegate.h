@@ -15,8 +15,7 @@ public:
 
     /// The callable returns a status (0 for success) or nothing.
     template <std::invocable<Args...> Callable>
-        requires(!std::same_as<Callable, CDelegate>)
-    CDelegate(Callable callable)
+    requires(!std::same_as<Callable, CDelegate>) CDelegate(Callable callable)
         : call_([callable = std::move(callable)](Args... args) {
               if constexpr (std::is_void_v<std::invoke_result_t<Callable, Args...>>) {
                   callable(std::forward<Args>(args)...);

@@ -55,18 +55,20 @@ struct NetworkStat {
 };
 
 /// The app's own processing of each captured mono block, on the capture thread.
-using AudioPrepFunction = std::function<void(const std::int16_t* input, int sampleCount, int sampleRate, std::int16_t* output)>;
+using AudioPrepFunction =
+    std::function<void(const std::int16_t* input, int sampleCount, int sampleRate, std::int16_t* output)>;
 
 /// Takes BGRA pictures in place of a view, on a thread of the engine. Channel -1 is the local picture.
-using VideoDataCallback = std::function<void(std::span<const std::uint8_t> pixels, int channel, int width, int height,
-                                             const std::array<int, 4>& strides)>;
+using VideoDataCallback = std::function<void(std::span<const std::uint8_t> pixels, int channel, int width,
+                                             int height, const std::array<int, 4>& strides)>;
 
 /// Supplies sound to mix into the published stream; called on the capture thread.
 class AuxCallback {
 public:
     /// `length` comes as the bytes of 20 ms in the format reported last, and leaves as the bytes written.
     /// 16000, 32000, 44100 or 48000 Hz; 1 or 2 channels; 16 bits.
-    virtual void OnAuxCallback(std::uint8_t* buffer, int& length, int& sampleRate, int& channels, int& bitsPerSample) = 0;
+    virtual void OnAuxCallback(std::uint8_t* buffer, int& length, int& sampleRate, int& channels,
+                               int& bitsPerSample) = 0;
 
 protected:
     ~AuxCallback() = default;

@@ -10,8 +10,8 @@ VEConfig& VEConfig::Instance() {
 }
 
 VEConfig::VEConfig() {
-    for (const char* setting : {"max_channels=3", "video_encoder_rc=ABR", "video_encoder_crf=23", "audio_sys_aec=true",
-                                "audio_profile=medium"}) {
+    for (const char* setting : {"max_channels=3", "video_encoder_rc=ABR", "video_encoder_crf=23",
+                                "audio_sys_aec=true", "audio_profile=medium"}) {
         setConfig(setting);
     }
 }
