@@ -1,0 +1,40 @@
+// An owner-only SQLite file. Any thread; statements run one at a time.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QStringList>
+
+struct sqlite3;
+
+namespace kx {
+
+class Database {
+public:
+    using Argument = std::variant<QString, qint64, double>;
+    /// Each row holds its columns as texts; NULL is an absent one.
+    using Rows = std::vector<QStringList>;
+
+    /// Creates the file if need be. A damaged one is set aside, under a name that the console tells, and
+    /// an empty one takes its place. If none can be opened, every statement fails.
+    explicit Database(const std::filesystem::path& file);
+
+    /// Runs one statement, with `arguments` bound to its "?". Nothing if it fails.
+    std::optional<Rows> execute(const QString& sql, const std::vector<Argument>& arguments = {});
+
+private:
+    struct Closer {
+        void operator()(sqlite3* handle) const;
+    };
+
+    void open(const std::filesystem::path& file);
+    bool isDamaged();
+
+    std::unique_ptr<sqlite3, Closer> handle_;
+};
+
+}  // namespace kx
