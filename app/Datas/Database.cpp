@@ -16,7 +16,8 @@ using Statement = platform::UniqueHandle<sqlite3_stmt, sqlite3_finalize>;
 int bind(sqlite3_stmt* statement, int index, const Database::Argument& argument) {
     if (const auto* text = std::get_if<QString>(&argument)) {
         const QByteArray bytes = text->toUtf8();
-        return sqlite3_bind_text64(statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return sqlite3_bind_text64(statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
     }
     if (const auto* whole = std::get_if<qint64>(&argument)) {
         return sqlite3_bind_int64(statement, index, *whole);
@@ -40,7 +41,8 @@ bool setAside(const std::filesystem::path& file) {
         aside = file.string() + ".damaged" + std::to_string(number);
     }
     std::filesystem::rename(file, aside, error);
-    const std::string outcome = error ? "it cannot be set aside: " + error.message() : "it is now " + aside.string();
+    const std::string outcome =
+        error ? "it cannot be set aside: " + error.message() : "it is now " + aside.string();
     logError(QString::fromStdString("The database " + file.string() + " is damaged; " + outcome));
     return !error;
 }
@@ -63,7 +65,8 @@ Database::Database(const std::filesystem::path& file) {
 
 std::optional<Database::Rows> Database::execute(const QString& sql, const std::vector<Argument>& arguments) {
     sqlite3_stmt* prepared = nullptr;
-    if (!handle_ || sqlite3_prepare_v2(handle_.get(), sql.toUtf8().constData(), -1, &prepared, nullptr) != SQLITE_OK) {
+    if (!handle_ ||
+        sqlite3_prepare_v2(handle_.get(), sql.toUtf8().constData(), -1, &prepared, nullptr) != SQLITE_OK) {
         return std::nullopt;
     }
     const Statement statement(prepared);
@@ -87,7 +90,8 @@ void Database::open(const std::filesystem::path& file) {
         platform::writeFile(file, "");
     }
     sqlite3* opened = nullptr;
-    const int status = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int status =
+        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     handle_.reset(opened);
     if (status != SQLITE_OK) {
         handle_.reset();

@@ -1,13 +1,12 @@
 // An owner-only SQLite file. Any thread; statements run one at a time.
 #pragma once
 
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
-
-#include <QStringList>
 
 struct sqlite3;
 

@@ -26,7 +26,8 @@ std::filesystem::path KXDBManager::createUserPath() {
 
 KXDBManager::KXDBManager() : kxStore_(createUserPath() / "KXAnchor.db") {
     for (const char* table : {userTable, liveSettingTable, byteUsingTable, registerTable}) {
-        run("CREATE TABLE IF NOT EXISTS %1 ( id TEXT NOT NULL, json TEXT NOT NULL, createdTime TEXT NOT NULL, "
+        run("CREATE TABLE IF NOT EXISTS %1 ( id TEXT NOT NULL, json TEXT NOT NULL, createdTime TEXT NOT "
+            "NULL, "
             "PRIMARY KEY(id)) ",
             table);
     }
@@ -34,7 +35,8 @@ KXDBManager::KXDBManager() : kxStore_(createUserPath() / "KXAnchor.db") {
 
 void KXDBManager::putDict(const QJsonObject& record, const QString& id, const QString& table) {
     const double seconds = static_cast<double>(date::now().toMSecsSinceEpoch()) / 1000;
-    run("REPLACE INTO %1 (id, json, createdTime) values (?, ?, ?)", table, {id, QString(compactJson(record)), seconds});
+    run("REPLACE INTO %1 (id, json, createdTime) values (?, ?, ?)", table,
+        {id, QString(compactJson(record)), seconds});
 }
 
 QJsonValue KXDBManager::getObjectById(const QString& id, const QString& table) {
@@ -53,7 +55,8 @@ QJsonArray KXDBManager::getAllDictionaryItemFromTable(const QString& table) {
     return records;
 }
 
-Database::Rows KXDBManager::run(const char* sql, const QString& table, const std::vector<Database::Argument>& arguments) {
+Database::Rows KXDBManager::run(const char* sql, const QString& table,
+                                const std::vector<Database::Argument>& arguments) {
     if (table.isEmpty() || table.contains(' ')) {
         return {};
     }

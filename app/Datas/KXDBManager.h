@@ -35,7 +35,8 @@ public:
     QJsonArray getAllDictionaryItemFromTable(const QString& table);
 
 private:
-    Database::Rows run(const char* sql, const QString& table, const std::vector<Database::Argument>& arguments = {});
+    Database::Rows run(const char* sql, const QString& table,
+                       const std::vector<Database::Argument>& arguments = {});
 
     Database kxStore_;
 };

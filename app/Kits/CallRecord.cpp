@@ -10,7 +10,8 @@
 
 namespace kx {
 
-CallRecord::CallRecord(const std::string& kit) : file_(platform::folders::caches() / "kits" / (kit + ".jsonl")) {
+CallRecord::CallRecord(const std::string& kit)
+    : file_(platform::folders::caches() / "kits" / (kit + ".jsonl")) {
     platform::createPrivateFolder(file_.parent_path());
 }
 

@@ -2,9 +2,8 @@
 // Main thread.
 #pragma once
 
-#include <filesystem>
-
 #include <QJsonObject>
+#include <filesystem>
 
 namespace kx {
 

@@ -13,8 +13,14 @@ HttpReply gameList(const ApiCall& call) {
     nlohmann::json games = nlohmann::json::array();
     for (const Game& game : call.state.games) {
         const std::string picture = call.state.url + "/games/" + std::to_string(game.id) + ".png";
-        games.push_back({{"id", game.id}, {"fid", game.parentId}, {"name", game.name}, {"gameKey", game.key},
-                         {"spic", picture}, {"bpic", picture}, {"icon", picture}, {"status", 1}});
+        games.push_back({{"id", game.id},
+                         {"fid", game.parentId},
+                         {"name", game.name},
+                         {"gameKey", game.key},
+                         {"spic", picture},
+                         {"bpic", picture},
+                         {"icon", picture},
+                         {"status", 1}});
     }
     return success({{"games", games}});
 }

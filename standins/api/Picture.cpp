@@ -67,7 +67,8 @@ Picture paintPicture(int size, unsigned seed) {
         }
     }
     const std::string eightBitRgb("\x08\x02\0\0\0", 5);
-    return {"image/png", "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", bigEndian(size) + bigEndian(size) + eightBitRgb) +
+    return {"image/png", "\x89PNG\r\n\x1a\n" +
+                             pngChunk("IHDR", bigEndian(size) + bigEndian(size) + eightBitRgb) +
                              pngChunk("IDAT", deflated(rows)) + pngChunk("IEND", "")};
 }
 

@@ -33,7 +33,8 @@ HttpReply uploadField(const ApiCall& call) {
     if (!jpeg || !isJpeg(*jpeg)) {
         return {.body = "error", .contentType = "text/html"};
     }
-    return {.body = "ok" + nlohmann::json::array({replaceAvatar(call, *jpeg)}).dump(), .contentType = "text/html"};
+    return {.body = "ok" + nlohmann::json::array({replaceAvatar(call, *jpeg)}).dump(),
+            .contentType = "text/html"};
 }
 
 HttpReply uploadAvatar(const ApiCall& call) {

@@ -56,7 +56,8 @@ HttpReply withSessionCookie(HttpReply reply, const std::string& token) {
 }
 
 PlatformApi::PlatformApi(const CertificateAuthority& authority, Journal* journal, int port)
-    : caFile_(authority.caFile), server_({.name = "api", .tls = &authority, .port = port, .journal = journal}) {
+    : caFile_(authority.caFile),
+      server_({.name = "api", .tls = &authority, .port = port, .journal = journal}) {
     state_.emplace(server_.url());
     addAccountOperations(*this);
     addCatalogueOperations(*this);
@@ -85,9 +86,11 @@ void PlatformApi::serve(const std::string& method, const std::string& path, Acce
         }
         const std::lock_guard lock(mutex_);
         const std::string token = tokenOf(request);
-        const ApiCall call{request, *state_, token, state_->accountOfToken(token), request.path.substr(stemSize)};
+        const ApiCall call{request, *state_, token, state_->accountOfToken(token),
+                           request.path.substr(stemSize)};
         if (access != Access::anyone && !call.user) {
-            return refusal("登录已失效，请重新登录", access == Access::host ? code::liveSignInExpired : code::signInInvalid);
+            return refusal("登录已失效，请重新登录",
+                           access == Access::host ? code::liveSignInExpired : code::signInInvalid);
         }
         if (access == Access::host && !(call.user->isAnchor && state_->rooms.contains(call.user->roomId))) {
             return refusal("您还不是主播");

@@ -24,15 +24,28 @@ std::string randomName() {
 
 PlatformState::PlatformState(std::string serverUrl)
     : url(std::move(serverUrl)), rtmpUrl(std::string("rtmp://") + PushDispatchers::dlIngestHost + "/kxlive") {
-    games = {{65, 0, "户外", "outdoor"},    {651, 65, "旅行", "travel"},  {652, 65, "美食", "food"},
+    games = {{65, 0, "户外", "outdoor"},    {651, 65, "旅行", "travel"},   {652, 65, "美食", "food"},
              {66, 0, "手机游戏", "mobile"}, {661, 66, "策略", "strategy"}, {662, 66, "竞速", "racing"},
              {663, 66, "卡牌", "cards"},    {67, 0, "单机游戏", "single"}, {68, 0, "音乐", "music"}};
-    accounts[demo::uid] = {.uid = demo::uid, .account = demo::account, .password = demo::password,
-                           .nickname = demo::nickname, .mobile = "13800001001", .roomId = demo::roomId,
-                           .isAnchor = true, .applyStatus = 1, .levelTier = 4, .level = 3, .gold = 52000, .coins = 860,
+    accounts[demo::uid] = {.uid = demo::uid,
+                           .account = demo::account,
+                           .password = demo::password,
+                           .nickname = demo::nickname,
+                           .mobile = "13800001001",
+                           .roomId = demo::roomId,
+                           .isAnchor = true,
+                           .applyStatus = 1,
+                           .levelTier = 4,
+                           .level = 3,
+                           .gold = 52000,
+                           .coins = 860,
                            .avatar = storePicture(paintPicture(coverSize, 0))};
-    rooms[demo::roomId] = {.id = demo::roomId, .uid = demo::uid, .title = "今天一起去看海", .gameId = 65,
-                           .videoId = demo::videoId, .heatLevel = 15};
+    rooms[demo::roomId] = {.id = demo::roomId,
+                           .uid = demo::uid,
+                           .title = "今天一起去看海",
+                           .gameId = 65,
+                           .videoId = demo::videoId,
+                           .heatLevel = 15};
 }
 
 Account* PlatformState::findAccount(const std::string& accountOrMobile) {

@@ -7,7 +7,8 @@ namespace standins {
 PushDispatchers::PushDispatchers(Journal* journal)
     : dl_({.name = "dispatch-dl", .journal = journal}), yf_({.name = "dispatch-yf", .journal = journal}) {
     dl_.route("/dnionpush", [this](const HttpRequest& request) {
-        return HttpReply{.body = nlohmann::json{{"sug", edgesFor(request)}}.dump(), .contentType = "text/html"};
+        return HttpReply{.body = nlohmann::json{{"sug", edgesFor(request)}}.dump(),
+                         .contentType = "text/html"};
     });
     yf_.route("/d/10086", [this](const HttpRequest& request) {
         if (request.parameter("host") != yfIngestHost) {

@@ -18,7 +18,10 @@ Room& ownRoom(const ApiCall& call) {
 
 nlohmann::json heatRecord(int level) {
     const int start = level * heatPerLevel;
-    return {{"level", level}, {"name", level}, {"nowLevelStart", start}, {"fight", start + heatPerLevel * 2 / 5},
+    return {{"level", level},
+            {"name", level},
+            {"nowLevelStart", start},
+            {"fight", start + heatPerLevel * 2 / 5},
             {"nextLevelFight", start + heatPerLevel}};
 }
 

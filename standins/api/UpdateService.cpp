@@ -11,7 +11,8 @@ constexpr auto apiToken = "stand-in-update-token";
 }  // namespace
 
 UpdateService::UpdateService(Journal* journal) : server_({.name = "update", .journal = journal}) {
-    server_.route(std::string("/apps/latest/") + appId, [this](const HttpRequest& request) { return latest(request); });
+    server_.route(std::string("/apps/latest/") + appId,
+                  [this](const HttpRequest& request) { return latest(request); });
     server_.route("/download", [](const HttpRequest&) {
         return HttpReply{.body = "The download page of KXAnchorTool.\n", .contentType = "text/plain"};
     });

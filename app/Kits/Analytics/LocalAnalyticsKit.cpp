@@ -14,9 +14,13 @@ public:
                                 {"crashReportEnabled", configuration.crashReportEnabled}});
     }
 
-    void setCrashReportEnabled(bool enabled) override { record_.write("setCrashReportEnabled", {{"enabled", enabled}}); }
+    void setCrashReportEnabled(bool enabled) override {
+        record_.write("setCrashReportEnabled", {{"enabled", enabled}});
+    }
 
-    void setAppVersion(const QString& version) override { record_.write("setAppVersion", {{"version", version}}); }
+    void setAppVersion(const QString& version) override {
+        record_.write("setAppVersion", {{"version", version}});
+    }
 
     void event(const QString& id, const QString& label) override {
         QJsonObject arguments{{"id", id}};

@@ -9,7 +9,8 @@ namespace {
 class LocalBugReportKit : public BugReportKit {
 public:
     void start(const QString& appKey, Invocation invocation) override {
-        record_.write("start", {{"appKey", CallRecord::fingerprint(appKey)}, {"invocation", static_cast<int>(invocation)}});
+        record_.write("start", {{"appKey", CallRecord::fingerprint(appKey)},
+                                {"invocation", static_cast<int>(invocation)}});
     }
 
 private:

@@ -33,7 +33,8 @@ void applySettings(const nlohmann::json& overlay) {
     platform::settings().overlayText(overlay.dump(), "a stand-in");
 }
 
-standins::HttpRequest awaitRequest(const standins::HttpServer& server, const std::string& path, std::size_t count) {
+standins::HttpRequest awaitRequest(const standins::HttpServer& server, const std::string& path,
+                                   std::size_t count) {
     if (!waitUntil([&] { return server.requests(path).size() >= count; })) {
         ADD_FAILURE() << "Request " << count << " to " << path << " did not come";
         return {};

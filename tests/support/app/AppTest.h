@@ -25,7 +25,8 @@ void applySettings(const nlohmann::json& overlay);
 
 /// Waits for the `count`th request to that path, which may end in '*', and returns it. Fails the test,
 /// and returns an empty request, if it does not come.
-standins::HttpRequest awaitRequest(const standins::HttpServer& server, const std::string& path, std::size_t count = 1);
+standins::HttpRequest awaitRequest(const standins::HttpServer& server, const std::string& path,
+                                   std::size_t count = 1);
 
 /// Scripts the next answer to that path.
 void answerOnce(standins::HttpServer& server, const std::string& path, const std::string& body,

@@ -1,12 +1,11 @@
 // Lets GoogleTest print Qt's texts and JSON readably. Include it before the first assertion.
 #pragma once
 
-#include <ostream>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <ostream>
 
 QT_BEGIN_NAMESPACE
 

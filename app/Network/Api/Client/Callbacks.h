@@ -1,9 +1,8 @@
 // What a request reports, and to whom. Every callback runs on the main thread.
 #pragma once
 
-#include <functional>
-
 #include <QStringList>
+#include <functional>
 
 #include "app/Common/Extension/Json.h"
 #include "app/Common/Tool/Owner.h"

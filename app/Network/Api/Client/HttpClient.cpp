@@ -24,10 +24,15 @@ class Transfer : public QObject {
 public:
     Transfer(QNetworkReply& reply, HttpClient::Options options, ReplyFormat format,
              HttpClient::Completion completion)
-        : QObject(&reply), reply_(reply), task_(reply), options_(std::move(options)), format_(format),
+        : QObject(&reply),
+          reply_(reply),
+          task_(reply),
+          options_(std::move(options)),
+          format_(format),
           completion_(std::move(completion)) {
         connect(&reply, &QNetworkReply::uploadProgress, this, [this] { restartTimer(); });
-        connect(&reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) { receive(received); });
+        connect(&reply, &QNetworkReply::downloadProgress, this,
+                [this](qint64 received) { receive(received); });
         connect(&reply, &QNetworkReply::finished, this, [this] { finish(); });
         restartTimer();
     }
@@ -57,7 +62,8 @@ private:
         reply_.deleteLater();
         if (completion_) {
             // Cancelling finishes a reply on the spot, and nobody expects a callback inside cancel().
-            platform::mainQueue().post([completion = std::move(completion_), end = result()] { completion(end); });
+            platform::mainQueue().post(
+                [completion = std::move(completion_), end = result()] { completion(end); });
         }
     }
 
@@ -79,7 +85,8 @@ private:
     }
 
     HttpClient::Result decode(const QByteArray& body) const {
-        const QString type = reply_.header(QNetworkRequest::ContentTypeHeader).toString().section(';', 0, 0).trimmed();
+        const QString type =
+            reply_.header(QNetworkRequest::ContentTypeHeader).toString().section(';', 0, 0).trimmed();
         const bool acceptable = options_.acceptedTypes.isEmpty() || (type.isEmpty() && body.isEmpty()) ||
                                 options_.acceptedTypes.contains(type, Qt::CaseInsensitive);
         if (!acceptable) {
@@ -152,7 +159,8 @@ QNetworkReply* postMultipart(QNetworkAccessManager& network, const QNetworkReque
     for (const auto& [name, text] : fields) {
         form->append(formPart(QString(R"(name="%1")").arg(name), text.toUtf8()));
     }
-    QHttpPart filePart = formPart(QString(R"(name="%1"; filename="%2")").arg(file.field, file.fileName), file.content);
+    QHttpPart filePart =
+        formPart(QString(R"(name="%1"; filename="%2")").arg(file.field, file.fileName), file.content);
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
     form->append(filePart);
     QNetworkReply* reply = network.post(head, form);

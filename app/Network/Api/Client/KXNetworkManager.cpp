@@ -76,7 +76,8 @@ QString KXNetworkManager::addQueryParams(const QString& url, const Parameters& p
 void KXNetworkManager::setBaseURL(const QString& baseURL) {
     baseURL_ = baseURL;
     clients_.clear();
-    const QStringList types = HttpClient::jsonTypes() << "text/html" << "text/plain";
+    const QStringList types = HttpClient::jsonTypes() << "text/html"
+                                                      << "text/plain";
     const QString domain = textSetting("api.webDomain");
     using Options = HttpClient::Options;
     clients_.try_emplace(KXClientType::api, Options{baseURL, domain + " Api Client", timeout_, types});
@@ -119,7 +120,8 @@ RequestTask KXNetworkManager::get(const QString& path, KXClientType type, const 
         }
         return accepted;
     };
-    return clients_.at(type).send({Verb::get, path, query}, envelopeCheck(path, std::move(callbacks), accept));
+    return clients_.at(type).send({Verb::get, path, query},
+                                  envelopeCheck(path, std::move(callbacks), accept));
 }
 
 RequestTask KXNetworkManager::getOther(const QString& url, bool isHtml, const Parameters& parameters,
@@ -132,17 +134,18 @@ RequestTask KXNetworkManager::postOther(const QString& url, bool isHtml, const P
     return sendOther(Verb::post, url, isHtml, parameters, std::move(callbacks));
 }
 
-RequestTask KXNetworkManager::sendOther(Verb verb, const QString& url, bool isHtml, const Parameters& parameters,
-                                        PlainCallbacks callbacks) {
+RequestTask KXNetworkManager::sendOther(Verb verb, const QString& url, bool isHtml,
+                                        const Parameters& parameters, PlainCallbacks callbacks) {
     const HttpRequest request{verb, url, parameters, {}, isHtml ? ReplyFormat::bytes : ReplyFormat::json};
-    return clients_.at(KXClientType::other).send(request, [isHtml, callbacks = std::move(callbacks)](const HttpClient::Result& result) {
-        const auto* response = std::get_if<HttpResponse>(&result);
-        if (!response) {
-            callbacks.fail(std::get<RequestFailure>(result));
-        } else if (isHtml || !response->json.isNull()) {
-            callbacks.succeed({response->task, decodeUtf8(response->body), response->json});
-        }
-    });
+    return clients_.at(KXClientType::other)
+        .send(request, [isHtml, callbacks = std::move(callbacks)](const HttpClient::Result& result) {
+            const auto* response = std::get_if<HttpResponse>(&result);
+            if (!response) {
+                callbacks.fail(std::get<RequestFailure>(result));
+            } else if (isHtml || !response->json.isNull()) {
+                callbacks.succeed({response->task, decodeUtf8(response->body), response->json});
+            }
+        });
 }
 
 void KXNetworkManager::cancelAllRequests() {
@@ -173,7 +176,8 @@ void KXNetworkManager::watchReachability() {
         isWifi = reachability == platform::Reachability::wifi;
         viaWWAN = reachability == platform::Reachability::cellular;
     };
-    reachability_ = platform::machine().reachability.watch([refresh](auto) { platform::mainQueue().post(refresh); });
+    reachability_ =
+        platform::machine().reachability.watch([refresh](auto) { platform::mainQueue().post(refresh); });
     refresh();
 }
 

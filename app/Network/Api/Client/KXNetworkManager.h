@@ -35,16 +35,19 @@ public:
     platform::Duration timeout() const { return timeout_; }
     void setTimeout(platform::Duration timeout);
 
-    RequestTask post(const QString& path, KXClientType type, const Parameters& parameters, ApiCallbacks callbacks);
+    RequestTask post(const QString& path, KXClientType type, const Parameters& parameters,
+                     ApiCallbacks callbacks);
 
     /// With `useCache`, success first gets the last reply to this path, if there is one, without a task.
     /// Only KXClientType::api looks at the reply's code.
-    RequestTask get(const QString& path, KXClientType type, const Parameters& parameters, ApiCallbacks callbacks,
-                    bool useCache = false);
+    RequestTask get(const QString& path, KXClientType type, const Parameters& parameters,
+                    ApiCallbacks callbacks, bool useCache = false);
 
     /// Requests outside the API. Unless `isHtml`, the reply must be JSON, and an empty one is not reported.
-    RequestTask getOther(const QString& url, bool isHtml, const Parameters& parameters, PlainCallbacks callbacks);
-    RequestTask postOther(const QString& url, bool isHtml, const Parameters& parameters, PlainCallbacks callbacks);
+    RequestTask getOther(const QString& url, bool isHtml, const Parameters& parameters,
+                         PlainCallbacks callbacks);
+    RequestTask postOther(const QString& url, bool isHtml, const Parameters& parameters,
+                          PlainCallbacks callbacks);
 
     void cancelAllRequests();
     /// Cancels the first request whose address begins with `url`, which may be a path below the base.

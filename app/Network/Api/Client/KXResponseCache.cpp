@@ -51,7 +51,8 @@ std::optional<QJsonObject> KXResponseCache::objectForKey(const QString& key) con
     if (const QJsonObject* object = memoryCache_.object(key)) {
         return *object;
     }
-    const QJsonValue stored = parseJson(QByteArray::fromStdString(platform::readFile(fileFor(key)).value_or("")));
+    const QJsonValue stored =
+        parseJson(QByteArray::fromStdString(platform::readFile(fileFor(key)).value_or("")));
     return stored.isObject() ? std::optional(stored.toObject()) : std::nullopt;
 }
 

@@ -1,13 +1,12 @@
 // Keeps replies by request path, in memory and in files that outlive the process. Any thread.
 #pragma once
 
-#include <filesystem>
-#include <mutex>
-#include <optional>
-
 #include <QCache>
 #include <QDateTime>
 #include <QJsonObject>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 
 #include "platform/core/SerialQueue.h"
 

@@ -20,7 +20,8 @@ void checkUpdate(ApiCallbacks callbacks = {});
 inline constexpr Operation<> checkAppStatus{get("static/v2.1/appstatus.json")};
 inline constexpr Operation<> requestThemeConfigSuccess{post("static/v2.1/theme/6.json")};
 void loadAppAD(ApiCallbacks callbacks = {});
-inline constexpr CachedOperation<> loadAppActiveSuccess{{get("static/v2.1/ads/app.active/1/0/0.json"), {}, "position=app.active"}};
+inline constexpr CachedOperation<> loadAppActiveSuccess{
+    {get("static/v2.1/ads/app.active/1/0/0.json"), {}, "position=app.active"}};
 inline constexpr Operation<> getADInfoSuccess{get("actives/task/info.promote")};
 
 /// Asks the distribution service of test builds.

@@ -8,7 +8,8 @@
 
 namespace kx::KXAPITool {
 
-RequestTask send(const Endpoint& endpoint, const Parameters& arguments, ApiCallbacks callbacks, bool useCache) {
+RequestTask send(const Endpoint& endpoint, const Parameters& arguments, ApiCallbacks callbacks,
+                 bool useCache) {
     const QString token = shareInstance().token();
     if (endpoint.sid == Sid::required && token.isEmpty()) {
         callbacks.refuse({});
@@ -34,8 +35,9 @@ RequestTask send(const Endpoint& endpoint, const Parameters& arguments, ApiCallb
     }
 
     auto& manager = KXNetworkManager::defaultManager();
-    return endpoint.verb == Verb::get ? manager.get(path, endpoint.client, parameters, std::move(callbacks), useCache)
-                                      : manager.post(path, endpoint.client, parameters, std::move(callbacks));
+    return endpoint.verb == Verb::get
+               ? manager.get(path, endpoint.client, parameters, std::move(callbacks), useCache)
+               : manager.post(path, endpoint.client, parameters, std::move(callbacks));
 }
 
 QString urlComponent(const QString& text) {

@@ -36,9 +36,10 @@ void uploadFile(const QString& path, const Parameters& fields, const char* fileN
         }
         reply.code() == 0 ? receiver.succeed(reply) : receiver.refuse(reply);
     };
-    static auto* client = new HttpClient({.timeout = uploadTimeout, .acceptedTypes = HttpClient::jsonTypes()});
-    upload(*client,
-           {Verb::post, path, fields, FilePart{"file", fileName, "image/jpeg", jpeg}}, std::move(callbacks), deliver);
+    static auto* client =
+        new HttpClient({.timeout = uploadTimeout, .acceptedTypes = HttpClient::jsonTypes()});
+    upload(*client, {Verb::post, path, fields, FilePart{"file", fileName, "image/jpeg", jpeg}},
+           std::move(callbacks), deliver);
 }
 
 /// The server answers such as: ok["a.jpg","b.jpg"]
@@ -55,9 +56,11 @@ void uploadField(const char* field, const QString& base64Jpeg, FileNamesCallback
         const FileNamesReply reply{response.task, storedNames(decodeUtf8(response.body))};
         reply.names.isEmpty() ? receiver.refuse(reply) : receiver.succeed(reply);
     };
-    static auto* client = new HttpClient({.userAgent = KXNetworkManager::getRequestManager(KXClientType::api)->options().userAgent, .timeout = uploadTimeout});
-    upload(*client,
-           {Verb::post, withSid(avatarPath), {{field, base64Jpeg}}, {}, ReplyFormat::bytes}, std::move(callbacks), deliver);
+    static auto* client = new HttpClient(
+        {.userAgent = KXNetworkManager::getRequestManager(KXClientType::api)->options().userAgent,
+         .timeout = uploadTimeout});
+    upload(*client, {Verb::post, withSid(avatarPath), {{field, base64Jpeg}}, {}, ReplyFormat::bytes},
+           std::move(callbacks), deliver);
 }
 
 }  // namespace
@@ -88,7 +91,8 @@ void uploadImageData(const QByteArray& jpeg, ApiCallbacks callbacks) {
 }
 
 void uploadAdviceImage(const QByteArray& jpeg, qint64 tag, ApiCallbacks callbacks) {
-    uploadFile("user/widget.upload", {{"identity", "suggest"}}, "userAdvice.jpg", jpeg, std::move(callbacks), tag);
+    uploadFile("user/widget.upload", {{"identity", "suggest"}}, "userAdvice.jpg", jpeg, std::move(callbacks),
+               tag);
 }
 
 }  // namespace kx::KXAPITool

@@ -8,44 +8,44 @@ namespace kx {
 /// The CDN and rate to begin with: the first of each list.
 class KXPreloadCdn {
 public:
-const QString& cdns() const { return cdns_; }
-void setCdns(const QString& value);
+    const QString& cdns() const { return cdns_; }
+    void setCdns(const QString& value);
 
-const QString& rate() const { return rate_; }
-void setRate(const QString& value);
+    const QString& rate() const { return rate_; }
+    void setRate(const QString& value);
 
-/// "ws-1|dl-2" gives "ws".
-static QString formatCdnByCdn(const QString& list);
+    /// "ws-1|dl-2" gives "ws".
+    static QString formatCdnByCdn(const QString& list);
 
-void map(Mapper& field);
+    void map(Mapper& field);
 
 private:
-QString cdns_;
-QString rate_;
+    QString cdns_;
+    QString rate_;
 };
 
 class KXRoomConfig {
 public:
-QString ID;
-QString title = "";
-QString spic;
-qint64 gender = 0;
-qint64 status = 0;
-std::optional<KXPreloadCdn> preloadCdn;
-QString videoId = "";
-bool verscr = false;
+    QString ID;
+    QString title = "";
+    QString spic;
+    qint64 gender = 0;
+    qint64 status = 0;
+    std::optional<KXPreloadCdn> preloadCdn;
+    QString videoId = "";
+    bool verscr = false;
 
-const QString& line() const { return line_; }
-/// Also decodes it into `preloadCdn`.
-void setLine(const QString& value);
+    const QString& line() const { return line_; }
+    /// Also decodes it into `preloadCdn`.
+    void setLine(const QString& value);
 
-KXRoomConfig() = default;
-explicit KXRoomConfig(const KXRoomInfo& room);
+    KXRoomConfig() = default;
+    explicit KXRoomConfig(const KXRoomInfo& room);
 
-void map(Mapper& field);
+    void map(Mapper& field);
 
 private:
-QString line_;
+    QString line_;
 };
 
 }  // namespace kx
