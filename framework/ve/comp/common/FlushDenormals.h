@@ -20,8 +20,12 @@ public:
 private:
 #if defined(__SSE__)
     static constexpr uint64_t flushToZero = _MM_FLUSH_ZERO_ON;
-    static uint64_t Mode() { return _mm_getcsr(); }
-    static void SetMode(uint64_t mode) { _mm_setcsr(static_cast<unsigned>(mode)); }
+    static uint64_t Mode() {
+        return _mm_getcsr();
+    }
+    static void SetMode(uint64_t mode) {
+        _mm_setcsr(static_cast<unsigned>(mode));
+    }
 #elif defined(__aarch64__)
     static constexpr uint64_t flushToZero = 1 << 24;
     static uint64_t Mode() {
@@ -29,10 +33,14 @@ private:
         asm volatile("mrs %0, fpcr" : "=r"(mode));
         return mode;
     }
-    static void SetMode(uint64_t mode) { asm volatile("msr fpcr, %0" : : "r"(mode)); }
+    static void SetMode(uint64_t mode) {
+        asm volatile("msr fpcr, %0" : : "r"(mode));
+    }
 #else
     static constexpr uint64_t flushToZero = 0;
-    static uint64_t Mode() { return 0; }
+    static uint64_t Mode() {
+        return 0;
+    }
     static void SetMode(uint64_t) {}
 #endif
 

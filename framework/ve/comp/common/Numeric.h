@@ -26,7 +26,8 @@ constexpr int frameLength(int rateHz) {
 
 template <typename T>
 constexpr T saturate(int64_t value) {
-    return static_cast<T>(std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    return static_cast<T>(
+        std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 /// Clips to 16 bits and truncates; defined for every float.

@@ -60,7 +60,8 @@ int ae_apa_set_scale(apa_state_t* state, int percent) {
 }
 
 int ae_apa_set_quality(apa_state_t* state, float quality, int qualityred, int qualityrise) {
-    if (!state || !qualityLimits.Allow(quality) || !qualityStepLimits.Allow(qualityred) || !qualityStepLimits.Allow(qualityrise)) {
+    if (!state || !qualityLimits.Allow(quality) || !qualityStepLimits.Allow(qualityred) ||
+        !qualityStepLimits.Allow(qualityrise)) {
         return apaBadArgument;
     }
     state->stretcher.SetQuality({quality, qualityred, qualityrise});
@@ -68,14 +69,16 @@ int ae_apa_set_quality(apa_state_t* state, float quality, int qualityred, int qu
 }
 
 int ae_apa_set_complexity_options(apa_state_t* state, int waveformSubsampling, int correlationSubsampling) {
-    if (!state || !subsamplingLimits.Allow(waveformSubsampling) || !subsamplingLimits.Allow(correlationSubsampling)) {
+    if (!state || !subsamplingLimits.Allow(waveformSubsampling) ||
+        !subsamplingLimits.Allow(correlationSubsampling)) {
         return apaBadArgument;
     }
     state->stretcher.SetSubsampling(waveformSubsampling, correlationSubsampling);
     return apaOk;
 }
 
-int ae_apa_exec(apa_state_t* state, const int16_t* in, int count, int maxChange, int16_t* out, uint16_t* outCount) {
+int ae_apa_exec(apa_state_t* state, const int16_t* in, int count, int maxChange, int16_t* out,
+                uint16_t* outCount) {
     if (outCount) {
         *outCount = 0;
     }

@@ -36,7 +36,8 @@ int ae_apa_set_complexity_options(apa_state_t* state, int waveformSubsampling, i
 
 /// Scales one frame by at most `maxChange` samples, or freely if that is 0. `out` is another buffer than
 /// `in`, with room for 1.75 frames. `*outCount` is 0 on failure.
-int ae_apa_exec(apa_state_t* state, const int16_t* in, int count, int maxChange, int16_t* out, uint16_t* outCount);
+int ae_apa_exec(apa_state_t* state, const int16_t* in, int count, int maxChange, int16_t* out,
+                uint16_t* outCount);
 
 /// Frees the state and nulls the pointer.
 int ae_apa_exit(apa_state_t** state);

@@ -9,10 +9,12 @@ namespace AVE::apa {
 class QualityGate {
 public:
     QualityGate() = default;
-    QualityGate(float target, int reductionLimit, int riseLimit) : target_(target), reductionLimit_(reductionLimit), riseLimit_(riseLimit) {}
+    QualityGate(float target, int reductionLimit, int riseLimit)
+        : target_(target), reductionLimit_(reductionLimit), riseLimit_(riseLimit) {}
 
     bool Admit(float quality) {
-        const bool passes = quality >= target_ - reductionStep * static_cast<float>(bad_) + riseStep * static_cast<float>(good_);
+        const bool passes = quality >= target_ - reductionStep * static_cast<float>(bad_) +
+                                           riseStep * static_cast<float>(good_);
         const int change = passes ? 1 : -1;
         good_ = std::clamp(good_ + change, 0, riseLimit_);
         bad_ = std::clamp(bad_ - change, 0, reductionLimit_);

@@ -63,7 +63,8 @@ int SpliceSearch::find_synch(Samples input, Range range) const {
     for (int step = correlationSubsampling * channels;; step = aligned(step / 2)) {
         int64_t largest = std::numeric_limits<int64_t>::min();
         for (int position = range.start; position < range.end; position += step) {
-            const int64_t correlation = cross_correlation_self(input, range.origin + position, range.origin, segmentLength, waveformSubsampling * channels);
+            const int64_t correlation = cross_correlation_self(input, range.origin + position, range.origin,
+                                                               segmentLength, waveformSubsampling * channels);
             if (correlation > largest || (correlation == largest && range.laterWinsTies)) {
                 largest = correlation;
                 best = position;
@@ -83,7 +84,8 @@ float SpliceSearch::Quality(Samples input, int period) const {
     for (int channel = 0; channel < channels; ++channel) {
         const auto at = [&](int lag) {
             const bool fits = segmentLength + lag <= std::ssize(input);
-            return normalized_cross_correlation_self(input.subspan(channel), fits ? lag : period, segmentLength, 2 * channels);
+            return normalized_cross_correlation_self(input.subspan(channel), fits ? lag : period,
+                                                     segmentLength, 2 * channels);
         };
         Similarity result = at(period);
         if (result.correlation > 0) {
@@ -98,7 +100,8 @@ float SpliceSearch::Quality(Samples input, int period) const {
             loudest = result;
         }
     }
-    const float energyDb = powerToDb(loudest.energy / (static_cast<float>(segmentLength) * square(2 * fullScale)));
+    const float energyDb =
+        powerToDb(loudest.energy / (static_cast<float>(segmentLength) * square(2 * fullScale)));
     return loudest.correlation + apa_getQualityIncreaseForLowEnergy(energyDb);
 }
 

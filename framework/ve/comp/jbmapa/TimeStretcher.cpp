@@ -44,7 +44,8 @@ std::optional<int> TimeStretcher::Process(Samples frame, int maxChange, int16_t*
         std::ranges::copy(frame, out);
     } else {
         std::array<int16_t, 2 * historyCapacity> buffer;
-        std::ranges::copy(frame, std::copy_n(&history_[historyLength_ - frameLength_], frameLength_, buffer.begin()));
+        std::ranges::copy(
+            frame, std::copy_n(&history_[historyLength_ - frameLength_], frameLength_, buffer.begin()));
         const Samples lastTwoFrames = std::span{buffer}.first(2 * frame.size());
 
         jump = scale_ < normalScale ? ShorteningJump(frame, maxChange) : LengtheningJump(lastTwoFrames);
@@ -67,7 +68,8 @@ int TimeStretcher::ShorteningJump(Samples frame, int maxChange) {
         const int longest = maxChange != 0 && end > maxChange + 1 ? maxChange : end - 1;
         return gate_.Admit(silenceQuality) ? longest - longest % search_.channels : 0;
     }
-    const int jump = search_.find_synch(frame, {.origin = 0, .start = minPitch_, .end = end, .laterWinsTies = true});
+    const int jump =
+        search_.find_synch(frame, {.origin = 0, .start = minPitch_, .end = end, .laterWinsTies = true});
     return gate_.Admit(search_.Quality(frame, jump)) ? jump : 0;
 }
 
@@ -77,7 +79,8 @@ int TimeStretcher::LengtheningJump(Samples lastTwoFrames) {
     if (search_.isSilence(lastTwoFrames)) {
         return gate_.Admit(silenceQuality) ? start + search_.channels : 0;
     }
-    const int jump = search_.find_synch(lastTwoFrames, {.origin = frameLength_, .start = start, .end = -minPitch_, .laterWinsTies = false});
+    const int jump = search_.find_synch(
+        lastTwoFrames, {.origin = frameLength_, .start = start, .end = -minPitch_, .laterWinsTies = false});
     return gate_.Admit(search_.Quality(lastTwoFrames, -jump)) ? jump : 0;
 }
 

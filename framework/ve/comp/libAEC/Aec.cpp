@@ -24,7 +24,8 @@ int Aec_Init(AecState* state, int blockLength, int partitions, int rateHz) {
         return -1;
     }
     state->canceller.reset();
-    if ((blockLength != 64 && blockLength != 128) || partitions < 2 || partitions > aec::maxPartitions || rateHz < 1) {
+    if ((blockLength != 64 && blockLength != 128) || partitions < 2 || partitions > aec::maxPartitions ||
+        rateHz < 1) {
         return -1;
     }
     state->canceller.emplace(state->fft, blockLength, partitions, rateHz);

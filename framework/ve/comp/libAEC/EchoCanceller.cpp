@@ -9,7 +9,10 @@ constexpr int divergenceLimit = 50;
 }  // namespace
 
 EchoCanceller::EchoCanceller(RealFft& fft, size_t blockLength, int partitions, int rateHz)
-    : fft_(fft), blockLength_(blockLength), filter_(fft, blockLength, partitions), learningRate_(blockLength, partitions, rateHz) {
+    : fft_(fft),
+      blockLength_(blockLength),
+      filter_(fft, blockLength, partitions),
+      learningRate_(blockLength, partitions, rateHz) {
     const auto length = static_cast<int>(blockLength);
     for (int i = 0; i < length; ++i) {
         fadeIn_[i] = static_cast<float>(hannWindow(i, 2 * length));
@@ -71,8 +74,11 @@ Spectrum EchoCanceller::PaddedSpectrum(const Block& block) {
     return spectrum;
 }
 
-BlockStatistics EchoCanceller::Measure(const Block& near, const Block& far, const Block& priorEcho, const Block& echo) {
-    const auto product = [this](const Block& a, const Block& b) { return dot(std::span{a}.first(blockLength_), b); };
+BlockStatistics EchoCanceller::Measure(const Block& near, const Block& far, const Block& priorEcho,
+                                       const Block& echo) {
+    const auto product = [this](const Block& a, const Block& b) {
+        return dot(std::span{a}.first(blockLength_), b);
+    };
     const Block priorError = Difference(near, priorEcho);
     const Block error = Difference(near, echo);
     BlockStatistics statistics{
@@ -94,7 +100,8 @@ BlockStatistics EchoCanceller::Measure(const Block& near, const Block& far, cons
 bool EchoCanceller::HasDiverged(const BlockStatistics& block) {
     const auto points = static_cast<float>(2 * blockLength_);
     const float input = points + block.nearEnergy;
-    const bool explodes = std::isnan(block.errorEnergy) || block.errorEnergy > std::max(1e9f * points, 10 * input);
+    const bool explodes =
+        std::isnan(block.errorEnergy) || block.errorEnergy > std::max(1e9f * points, 10 * input);
     const bool addsEcho = block.priorErrorEnergy > std::max(1e4f * points + block.nearEnergy, 100 * input);
     if (explodes) {
         divergence_ += 2;

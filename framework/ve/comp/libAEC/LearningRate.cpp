@@ -39,7 +39,8 @@ void LearningRate::Update(const BlockStatistics& block, int64_t blockNumber) {
         smooth(farPower_[k], block.farPower[k], farSmoothing / partitions_);
         farPower_[k] += 1;
     }
-    const float errorEnergy = std::max(block.errorEnergy, minErrorEnergyPerPoint * static_cast<float>(2 * blockLength_));
+    const float errorEnergy =
+        std::max(block.errorEnergy, minErrorEnergyPerPoint * static_cast<float>(2 * blockLength_));
     const float leakage = EstimateLeakage(block, errorEnergy);
 
     const bool followsEcho = leakage * block.echoEnergy > adaptedLeakage * block.echoEnergy;
@@ -68,7 +69,8 @@ float LearningRate::EstimateLeakage(const BlockStatistics& block, float errorEne
         smooth(echoPower_[k], block.echoPower[k], blockSeconds_);
     }
     const float deviation = std::sqrt(variance);
-    const float rate = blockSeconds_ * std::min(leakageUpdatesPerSecond * block.echoEnergy / errorEnergy, maxLeakageUpdatesPerSecond);
+    const float rate = blockSeconds_ * std::min(leakageUpdatesPerSecond * block.echoEnergy / errorEnergy,
+                                                maxLeakageUpdatesPerSecond);
     smooth(errorEchoCovariance_, covariance / deviation, rate);
     smooth(echoVariance_, deviation, rate);
     echoVariance_ = std::max(echoVariance_, 1.0f);
@@ -83,7 +85,8 @@ void LearningRate::FollowLeakage(const BlockStatistics& block, float errorEnergy
     const float broadbandRatio = std::min(std::max(fromLeakage, fromCorrelation), maxResidualRatio);
 
     for (size_t k = 0; k <= blockLength_; ++k) {
-        const float binRatio = std::min(leakage * block.echoPower[k] / (block.errorPower[k] + 1), maxResidualRatio);
+        const float binRatio =
+            std::min(leakage * block.echoPower[k] / (block.errorPower[k] + 1), maxResidualRatio);
         const float ratio = broadbandShare * broadbandRatio + (1 - broadbandShare) * binRatio;
         rates_[k] = ratio / (farPower_[k] + farPowerBias);
     }

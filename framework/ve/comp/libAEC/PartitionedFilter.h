@@ -33,7 +33,7 @@ private:
     RealFft& fft_;
     const size_t blockLength_;
     const int partitions_;
-    DoubleBlock farSamples_;                         ///< The previous block, then the newest.
+    DoubleBlock farSamples_;                       ///< The previous block, then the newest.
     std::array<Spectrum, maxPartitions + 1> far_;  ///< Newest first.
     std::array<Spectrum, maxPartitions> weights_;
     std::array<float, maxPartitions> shares_;

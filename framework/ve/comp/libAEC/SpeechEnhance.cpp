@@ -69,13 +69,15 @@ void cancelFrame(SpeechEnhance& handle, const int16_t* near, int16_t* clean, int
     }
 }
 
-void processFrame(SpeechEnhance& handle, const int16_t* near, int16_t* out, bool cancelEcho, bool suppressNoise) {
+void processFrame(SpeechEnhance& handle, const int16_t* near, int16_t* out, bool cancelEcho,
+                  bool suppressNoise) {
     std::array<int16_t, maxFrameLength> clean;
     std::array<int16_t, maxFrameLength> echo{};
     if (cancelEcho) {
         cancelFrame(handle, near, clean.data(), echo.data());
     }
-    Ns_Process(handle.suppressor.get(), cancelEcho ? clean.data() : near, echo.data(), out, frameLength(handle.rateHz), suppressNoise, cancelEcho);
+    Ns_Process(handle.suppressor.get(), cancelEcho ? clean.data() : near, echo.data(), out,
+               frameLength(handle.rateHz), suppressNoise, cancelEcho);
 }
 
 }  // namespace
@@ -85,7 +87,8 @@ SpeechEnhance* SpeechEnhance_Creat(int* error) {
         return nullptr;
     }
     std::unique_ptr<SpeechEnhance> handle;
-    if (!create(handle, createState<SpeechEnhance>) || !create(handle->canceller, Aec_Creat) || !create(handle->delayEstimator, DelayEstimator_Create)) {
+    if (!create(handle, createState<SpeechEnhance>) || !create(handle->canceller, Aec_Creat) ||
+        !create(handle->delayEstimator, DelayEstimator_Create)) {
         *error = speechEnhanceNoMemory;
         return nullptr;
     }
@@ -125,7 +128,8 @@ int SpeechEnhance_BufferFarend(SpeechEnhance* handle, const int16_t* far, int co
     return DelayEstimator_BufferFarend(handle->delayEstimator.get(), far, count);
 }
 
-int SpeechEnhance_Process(SpeechEnhance* handle, const int16_t* near, int count, int16_t* out, int* outCount, bool cancelEcho, bool suppressNoise) {
+int SpeechEnhance_Process(SpeechEnhance* handle, const int16_t* near, int count, int16_t* out, int* outCount,
+                          bool cancelEcho, bool suppressNoise) {
     if (!handle || !near || !out || !outCount) {
         return speechEnhanceNullPointer;
     }

@@ -29,7 +29,8 @@ int SpeechEnhance_Init(SpeechEnhance* handle, int nearRateHz, int farRateHz, int
 int SpeechEnhance_BufferFarend(SpeechEnhance* handle, const int16_t* far, int count);
 
 /// Processes a whole number of 10 ms frames; `out` may be `near`. An uninitialised handle copies.
-int SpeechEnhance_Process(SpeechEnhance* handle, const int16_t* near, int count, int16_t* out, int* outCount, bool cancelEcho, bool suppressNoise);
+int SpeechEnhance_Process(SpeechEnhance* handle, const int16_t* near, int count, int16_t* out, int* outCount,
+                          bool cancelEcho, bool suppressNoise);
 
 /// With flag 1, initialises again at the working rate. Always 0.
 int SpeechEnhance_Reset(SpeechEnhance* handle, int flag);

@@ -47,7 +47,8 @@ int Agc_Init(AgcState* state, int minLevel, int maxLevel, AgcMode mode, int rate
     if (isSpeechRate(rateHz)) {
         state->control.emplace(state->fft, mode, rateHz, minLevel, maxLevel);
     }
-    return Agc_set_config(state, config ? *config : AgcConfig{}) == 0 ? 0 : fail(*state, AgcError::unspecified);
+    return Agc_set_config(state, config ? *config : AgcConfig{}) == 0 ? 0
+                                                                      : fail(*state, AgcError::unspecified);
 }
 
 int Agc_set_config(AgcState* state, AgcConfig config) {
@@ -64,7 +65,8 @@ AgcError Agc_LastError(const AgcState* state) {
     return state ? state->lastError : AgcError::uninitialised;
 }
 
-int Agc_VirtualMic(AgcState* state, int16_t* const* bands, int bandCount, int samples, int levelIn, int* levelOut) {
+int Agc_VirtualMic(AgcState* state, int16_t* const* bands, int bandCount, int samples, int levelIn,
+                   int* levelOut) {
     if (!accepts(state, bands, bandCount, samples) || !levelOut) {
         return -1;
     }
@@ -80,7 +82,8 @@ int Agc_AddMic(AgcState* state, const int16_t* const* bands, int bandCount, int 
     return 0;
 }
 
-int Agc_Process(AgcState* state, const int16_t* const* in, int bandCount, int samples, int16_t* const* out, int levelIn, int* levelOut, bool echo, uint8_t* saturationWarning) {
+int Agc_Process(AgcState* state, const int16_t* const* in, int bandCount, int samples, int16_t* const* out,
+                int levelIn, int* levelOut, bool echo, uint8_t* saturationWarning) {
     if (!accepts(state, in, bandCount, samples) || !out || !levelOut || !saturationWarning) {
         return -1;
     }
@@ -89,7 +92,8 @@ int Agc_Process(AgcState* state, const int16_t* const* in, int bandCount, int sa
             std::copy_n(in[band], samples, out[band]);
         }
     }
-    const std::optional<agc::LevelAdvice> advice = state->control->Process({out, out + bandCount}, levelIn, echo);
+    const std::optional<agc::LevelAdvice> advice =
+        state->control->Process({out, out + bandCount}, levelIn, echo);
     *levelOut = advice ? advice->level : levelIn;
     *saturationWarning = advice && advice->saturationWarning;
     return advice ? 0 : -1;

@@ -35,13 +35,16 @@ AgcError Agc_LastError(const AgcState* state);
 
 /// Applies the virtual level in place (127 is unity, 255 is +25 dB, 0 is -20 dB) and measures the result for
 /// Agc_Process, which is to be given `*levelOut`. A `levelIn` other than the last one restarts at 127.
-int Agc_VirtualMic(AgcState* state, int16_t* const* bands, int bandCount, int samples, int levelIn, int* levelOut);
+int Agc_VirtualMic(AgcState* state, int16_t* const* bands, int bandCount, int samples, int levelIn,
+                   int* levelOut);
 
 /// Measures a frame for Agc_Process, for a caller that sets a real microphone's level.
 int Agc_AddMic(AgcState* state, const int16_t* const* bands, int bandCount, int samples);
 
-/// Compresses `in` to `out`, which may be the same, and recommends the next level. With `echo` it never rises.
-int Agc_Process(AgcState* state, const int16_t* const* in, int bandCount, int samples, int16_t* const* out, int levelIn, int* levelOut, bool echo, uint8_t* saturationWarning);
+/// Compresses `in` to `out`, which may be the same, and recommends the next level. With `echo` it never
+/// rises.
+int Agc_Process(AgcState* state, const int16_t* const* in, int bandCount, int samples, int16_t* const* out,
+                int levelIn, int* levelOut, bool echo, uint8_t* saturationWarning);
 
 int Agc_Free(AgcState* state);
 

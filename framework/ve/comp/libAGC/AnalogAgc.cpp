@@ -24,7 +24,8 @@ constexpr int analogModeHeadroomDb = 9;
 constexpr int outerMarginDb = 5;
 
 // An eighth of the mean square at k dB below full scale.
-const auto kTargetLevelTable = makeTable<int32_t, 64>([](int k) { return square(32767 * std::pow(10, -k / 20.0)) / 8; });
+const auto kTargetLevelTable =
+    makeTable<int32_t, 64>([](int k) { return square(32767 * std::pow(10, -k / 20.0)) / 8; });
 
 // The factor of a rise falls with the level's place in its range (both Q14), along eight straight pieces.
 using Curve = std::array<int32_t, 8>;
@@ -64,7 +65,8 @@ AnalogAgc::AnalogAgc(AgcMode mode, int minLevel, int maxAnalogLevel)
 std::optional<int32_t> AnalogAgc::Agc_UpdateAgcThresholds(int targetLevelDb, bool attenuationAllowed) {
     const int target = targetLevelDb + speechBelowPeakDb;
     const int upperTarget = mode_ == AgcMode::adaptiveAnalog ? target - analogModeHeadroomDb : target;
-    if (targetLevelDb < 0 || upperTarget < outerMarginDb || target + outerMarginDb >= std::ssize(kTargetLevelTable)) {
+    if (targetLevelDb < 0 || upperTarget < outerMarginDb ||
+        target + outerMarginDb >= std::ssize(kTargetLevelTable)) {
         return std::nullopt;
     }
     const auto energyAt = [](int db) { return 10 * kTargetLevelTable[db]; };

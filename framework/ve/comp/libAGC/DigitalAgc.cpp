@@ -24,7 +24,8 @@ constexpr int64_t hugeGain = 47453132;  // Above this the limiter drops more tha
 /// A level's place in the gain table: `fraction`, in Q12, of the way from entry `zeros` to the one before.
 struct LogLevel {
     explicit LogLevel(int32_t level)
-        : zeros(leadingZeros(level)), fraction(static_cast<int32_t>((static_cast<uint32_t>(level) << zeros & 0x7fffffff) >> 19)) {}
+        : zeros(leadingZeros(level)),
+          fraction(static_cast<int32_t>((static_cast<uint32_t>(level) << zeros & 0x7fffffff) >> 19)) {}
 
     /// The distance below full scale, in Q9 entries.
     int32_t Depth() const { return zeros * 512 - fraction / 8; }
@@ -90,7 +91,8 @@ DigitalAgc::Gains DigitalAgc::FollowEnvelope(const Envelope& envelope) {
     Gains gains{gain_};
     for (int k = 0; k < subFrameCount; ++k) {
         fastLevel_ = std::max(fastLevel_ + scaledQ16(fastLevel_, fastDecay), envelope[k]);
-        slowLevel_ += envelope[k] > slowLevel_ ? scaledQ16(envelope[k] - slowLevel_, slowAttack) : scaledQ16(slowLevel_, decay);
+        slowLevel_ += envelope[k] > slowLevel_ ? scaledQ16(envelope[k] - slowLevel_, slowAttack)
+                                               : scaledQ16(slowLevel_, decay);
 
         const LogLevel level{std::max(fastLevel_, slowLevel_)};
         const int64_t gain = table_[level.zeros];
@@ -101,7 +103,8 @@ DigitalAgc::Gains DigitalAgc::FollowEnvelope(const Envelope& envelope) {
 
 // In a pause, steady and well below the held level, the gains move towards that of the loudest input.
 void DigitalAgc::Gate(Gains& gains) {
-    const int32_t belowHeldLevel = LogLevel{fastLevel_}.Depth() - LogLevel{std::max(fastLevel_, slowLevel_)}.Depth();
+    const int32_t belowHeldLevel =
+        LogLevel{fastLevel_}.Depth() - LogLevel{std::max(fastLevel_, slowLevel_)}.Depth();
     const int32_t pause = gateBias + belowHeldLevel - vad_.ShortTermDeviation();
     gate_ = pause < 0 ? 0 : (7 * gate_ + pause) / 8;
     if (gate_ == 0) {

@@ -79,7 +79,8 @@ bool ForegroundLevel::HasEvenHarmonics() {
     const auto spacings = std::span{buffer}.first(peaks);
     const bool enough = peaks >= minHarmonics;
     irregularity_ = irregularity_ / 2 + (enough ? standardDeviation(spacings) / 2 : unvoicedSpread);
-    return enough && irregularity_ <= maxIrregularity && std::ranges::max(spacings) - std::ranges::min(spacings) <= maxSpacingRange;
+    return enough && irregularity_ <= maxIrregularity &&
+           std::ranges::max(spacings) - std::ranges::min(spacings) <= maxSpacingRange;
 }
 
 void ForegroundLevel::FollowVoicedEnergy() {

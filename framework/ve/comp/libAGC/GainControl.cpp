@@ -7,21 +7,29 @@ constexpr int maxTargetLevelDb = 31;
 constexpr int baseAnalogTargetDb = 4;
 
 // Q10: up to +25 dB above the unity level, and down to -20 dB from it.
-const auto kGainTableVirtualMic = makeTable<int16_t, 128>([](int k) { return 1024 * std::pow(10, (k + 1) * 25 / 2560.0); });
-const auto kSuppressionTableVirtualMic = makeTable<int16_t, 128>([](int k) { return 1024 * std::pow(10, -k / 127.0); });
+const auto kGainTableVirtualMic =
+    makeTable<int16_t, 128>([](int k) { return 1024 * std::pow(10, (k + 1) * 25 / 2560.0); });
+const auto kSuppressionTableVirtualMic =
+    makeTable<int16_t, 128>([](int k) { return 1024 * std::pow(10, -k / 127.0); });
 
 /// Where on the compressor's curve the analog part keeps the speech.
 int analogTargetDb(int analogTargetLevelDb, int compressionGainDb) {
     if (analogTargetLevelDb == 0) {
         return baseAnalogTargetDb;
     }
-    return baseAnalogTargetDb + std::max((analogTargetLevelDb / 2 + 5 * compressionGainDb) / analogTargetLevelDb, 0);
+    return baseAnalogTargetDb +
+           std::max((analogTargetLevelDb / 2 + 5 * compressionGainDb) / analogTargetLevelDb, 0);
 }
 
 }  // namespace
 
 GainControl::GainControl(RealFft& fft, AgcMode mode, int rateHz, int minLevel, int maxLevel)
-    : fft_(fft), mode_(mode), rateHz_(rateHz), analog_(mode, minLevel, maxLevel), digital_(mode != AgcMode::fixedDigital), referenceLevel_(analog_.Level()) {
+    : fft_(fft),
+      mode_(mode),
+      rateHz_(rateHz),
+      analog_(mode, minLevel, maxLevel),
+      digital_(mode != AgcMode::fixedDigital),
+      referenceLevel_(analog_.Level()) {
     Configure({});
 }
 
@@ -36,7 +44,8 @@ bool GainControl::Configure(const AgcConfig& config) {
     if (!table) {
         return false;
     }
-    const auto targetEnergy = analog_.Agc_UpdateAgcThresholds(config.analogTargetLevelDb, config.attenuationAllowed);
+    const auto targetEnergy =
+        analog_.Agc_UpdateAgcThresholds(config.analogTargetLevelDb, config.attenuationAllowed);
     if (!targetEnergy) {
         return false;
     }
@@ -52,7 +61,8 @@ int GainControl::ApplyVirtualMic(Bands bands, int levelIn) {
         analog_.Restart();
     }
     const int level = restarts ? unityVirtualLevel : std::min(analog_.Level(), maxVirtualLevel);
-    const int32_t gain = level > unityVirtualLevel ? kGainTableVirtualMic[level - unityVirtualLevel - 1] : kSuppressionTableVirtualMic[unityVirtualLevel - level];
+    const int32_t gain = level > unityVirtualLevel ? kGainTableVirtualMic[level - unityVirtualLevel - 1]
+                                                   : kSuppressionTableVirtualMic[unityVirtualLevel - level];
     for (int16_t* band : bands) {
         for (int16_t& sample : std::span(band, FrameLength())) {
             sample = saturate<int16_t>(sample * gain >> 10);

@@ -17,7 +17,8 @@ constexpr int ratio = 3;
 constexpr int maxGainRangeDb = 127;
 
 // log2(1 + e^k) in Q8. The loudest entries of the gain table read up to three places past the gain range.
-const auto kGenFuncTable = makeTable<uint16_t, maxGainRangeDb + 4>([](int k) { return 256 * std::log2(1 + std::exp(k)); });
+const auto kGenFuncTable =
+    makeTable<uint16_t, maxGainRangeDb + 4>([](int k) { return 256 * std::log2(1 + std::exp(k)); });
 
 /// log2(1 + e^x).
 int64_t softKnee(int64_t x) {
@@ -38,7 +39,8 @@ int64_t softKnee(int64_t x) {
 
 /// A Q14 number over a Q8 number, rounded to Q14.
 int64_t divide(int32_t numerator, int32_t denominator) {
-    const int shift = std::abs(int64_t{numerator}) > denominator / 256 ? normalisationShift(numerator) : normalisationShift(denominator) + 8;
+    const int shift = std::abs(int64_t{numerator}) > denominator / 256 ? normalisationShift(numerator)
+                                                                       : normalisationShift(denominator) + 8;
     const int64_t quotientQ15 = shiftLeft(numerator, shift) / shiftLeft(denominator, shift - 9);
     return (quotientQ15 + (quotientQ15 < 0 ? -1 : 1)) / 2;
 }
@@ -52,15 +54,18 @@ int32_t powerOfTen(int64_t x) {
     }
     const auto whole = static_cast<int>(std::min<int64_t>(exponent / one, 31));
     const int64_t fraction = exponent % one;
-    const int64_t rise = fraction >= one / 2 ? one - ((one - fraction) * (2 * one - powerKnee) >> 13) : fraction * (powerKnee - one) >> 13;
+    const int64_t rise = fraction >= one / 2 ? one - ((one - fraction) * (2 * one - powerKnee) >> 13)
+                                             : fraction * (powerKnee - one) >> 13;
     return saturate<int32_t>((int64_t{1} << whole) + shiftLeft(rise, whole - 14));
 }
 
 }  // namespace
 
-std::optional<GainTable> Agc_CalculateGainTable(int compressionGainDb, int targetLevelDb, bool limiterEnable, int analogTargetDb) {
+std::optional<GainTable> Agc_CalculateGainTable(int compressionGainDb, int targetLevelDb, bool limiterEnable,
+                                                int analogTargetDb) {
     const auto compressed = [](int64_t db) { return ((ratio - 1) * db + ratio / 2) / ratio; };
-    const int64_t maxGainDb = analogTargetDb - targetLevelDb + std::max<int64_t>(compressed(compressionGainDb - analogTargetDb), 0);
+    const int64_t maxGainDb =
+        analogTargetDb - targetLevelDb + std::max<int64_t>(compressed(compressionGainDb - analogTargetDb), 0);
     const int64_t gainRangeDb = compressed(compressionGainDb);
     if (gainRangeDb < 0 || gainRangeDb > maxGainRangeDb) {
         return std::nullopt;

@@ -11,6 +11,7 @@ namespace AVE::agc {
 using GainTable = std::array<int32_t, 32>;
 
 /// Nothing if two thirds of the compression gain lie outside 0 to 127 dB.
-std::optional<GainTable> Agc_CalculateGainTable(int compressionGainDb, int targetLevelDb, bool limiterEnable, int analogTargetDb);
+std::optional<GainTable> Agc_CalculateGainTable(int compressionGainDb, int targetLevelDb, bool limiterEnable,
+                                                int analogTargetDb);
 
 }  // namespace AVE::agc

@@ -29,7 +29,8 @@ void Vad::Agc_ProcessVad(Frame frame) {
     longTerm_.deviation = deviationOf(longTerm_.mean, longTerm_.meanSquare);
 
     // 3/16 of the standard score joins 13/16 of the last ratio.
-    const int32_t score = 3 * 4096 * static_cast<int16_t>(level - longTerm_.mean) / std::max(longTerm_.deviation, 1);
+    const int32_t score =
+        3 * 4096 * static_cast<int16_t>(level - longTerm_.mean) / std::max(longTerm_.deviation, 1);
     logRatio_ = std::clamp((score + (logRatio_ * 13 * 4096 >> 10)) >> 6, -maxLogRatio, maxLogRatio);
 }
 

@@ -53,7 +53,8 @@ std::optional<int> BinaryDelayEstimator::ProcessBinarySpectrum(uint32_t near) {
     for (int i = vacant_; i < historySize; ++i) {
         // The livelier a far block, the more its comparison counts; a silent one says nothing.
         if (const int activeBands = std::popcount(far_[i]); activeBands > 0) {
-            approach(meanDistances_[i], std::popcount(near ^ far_[i]) * oneBit, slowestShift - 3 * activeBands / 16);
+            approach(meanDistances_[i], std::popcount(near ^ far_[i]) * oneBit,
+                     slowestShift - 3 * activeBands / 16);
         }
         if (meanDistances_[i] < best) {
             best = meanDistances_[i];

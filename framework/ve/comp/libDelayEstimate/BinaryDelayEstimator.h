@@ -44,7 +44,8 @@ private:
     int vacant_ = 0;
     int offset_ = 0;
     int32_t acceptedDistance_ = maxDistance;  ///< A candidate below this is always believed.
-    int32_t delayDistance_ = maxDistance;     ///< That of the present delay; it creeps up, to let it be replaced.
+    int32_t delayDistance_ =
+        maxDistance;  ///< That of the present delay; it creeps up, to let it be replaced.
     std::optional<int> delay_;
 };
 

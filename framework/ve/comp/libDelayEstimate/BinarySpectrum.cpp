@@ -12,7 +12,8 @@ constexpr int meanShift = 6;
 
 }  // namespace
 
-BinarySpectrum::BinarySpectrum(int rateHz) : firstBin_(rateHz >= 16000 ? kBandFirstWideband : kBandFirstNarrowband) {}
+BinarySpectrum::BinarySpectrum(int rateHz)
+    : firstBin_(rateHz >= 16000 ? kBandFirstWideband : kBandFirstNarrowband) {}
 
 uint32_t BinarySpectrum::Analyse(std::span<const int16_t> block) {
     std::array<int16_t, analysisLength / 2> low;

@@ -22,7 +22,10 @@ constexpr int wrapped(int index) {
 }  // namespace
 
 FarEndAligner::FarEndAligner(SampleRing& farRing, int rateHz)
-    : farRing_(farRing), blockLength_(rateHz > 16000 ? maxBlockLength : maxBlockLength / 2), farSpectrum_(rateHz), nearSpectrum_(rateHz) {}
+    : farRing_(farRing),
+      blockLength_(rateHz > 16000 ? maxBlockLength : maxBlockLength / 2),
+      farSpectrum_(rateHz),
+      nearSpectrum_(rateHz) {}
 
 std::span<const int16_t> FarEndAligner::Align(std::span<const int16_t> near) {
     blockCount_ = std::min(blockCount_ + 1, startUpBlocks);

@@ -17,10 +17,12 @@ struct FixedComplex {
 using Points = std::array<FixedComplex, analysisLength>;
 
 // The rising half of a square-root Hann window in Q14, ending at exactly one.
-const auto SpeechEnhance_kSqrtHanning = makeTable<int16_t, half + 1>([](int i) { return 16384 * (i == half ? 1 : std::sin(pi * i / (analysisLength + 1))); });
+const auto SpeechEnhance_kSqrtHanning = makeTable<int16_t, half + 1>(
+    [](int i) { return 16384 * (i == half ? 1 : std::sin(pi * i / (analysisLength + 1))); });
 
 // Three quarters of a period in Q15: the cosine starts a quarter in.
-const auto sineTable = makeTable<int16_t, analysisLength * 3 / 4>([](int i) { return 32767 * std::sin(pi * i / half); });
+const auto sineTable =
+    makeTable<int16_t, analysisLength * 3 / 4>([](int i) { return 32767 * std::sin(pi * i / half); });
 
 void DelayEst_ComplexBitReverse(Points& points) {
     for (int i = 1, reversed = 0; i < analysisLength; ++i) {
@@ -71,7 +73,8 @@ FixedSpectrum DelayEstimator_TimeToFrequencyDomain(const std::array<int16_t, ana
     DelayEst_ComplexFFT(points);
 
     for (int k = 0; k <= half; ++k) {
-        const uint32_t power = square<uint32_t>(std::abs(points[k].re)) + square<uint32_t>(std::abs(points[k].im));
+        const uint32_t power =
+            square<uint32_t>(std::abs(points[k].re)) + square<uint32_t>(std::abs(points[k].im));
         spectrum.magnitudes[k] = static_cast<uint16_t>(sqrtFloor(power));
     }
     return spectrum;

@@ -26,7 +26,8 @@ int SampleRing::Write(std::span<const int16_t> samples) {
 
 std::span<const int16_t> SampleRing::Read(std::span<int16_t> scratch) {
     const auto count = static_cast<int>(std::min<size_t>(scratch.size(), available_));
-    const std::span<const int16_t> beforeEnd(&storage_[readPosition_], std::min(count, capacity_ - readPosition_));
+    const std::span<const int16_t> beforeEnd(&storage_[readPosition_],
+                                             std::min(count, capacity_ - readPosition_));
     MoveReadPosition(count);
     if (std::ssize(beforeEnd) == count) {
         return beforeEnd;

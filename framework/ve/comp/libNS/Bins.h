@@ -1,4 +1,5 @@
-// The buffers and the statistical model that the stages of the suppressor share. Buffers have room for 32 kHz.
+// The buffers and the statistical model that the stages of the suppressor share. Buffers have room for 32
+// kHz.
 #pragma once
 
 #include <array>

@@ -111,7 +111,8 @@ Bands GainStage::BandGains(const Bands& near, const Snr& snr, const Bands& floor
     Bands gains;
     for (int b = 0; b < bandCount; ++b) {
         floors[b] = std::sqrt(floorPowers[b]);
-        const float presence = absence < maxAbsence ? speechPresence(absence, snr.prior[b], snr.posterior[b]) : 0;
+        const float presence =
+            absence < maxAbsence ? speechPresence(absence, snr.prior[b], snr.posterior[b]) : 0;
         const float wiener = snr.prior[b] / (1 + snr.prior[b]);
         const float speechGain = wiener * exp_expint(snr.posterior[b] * wiener);
         gains[b] = std::clamp(presence * speechGain + (1 - presence) * floors[b], floors[b], 1.0f);

@@ -36,12 +36,14 @@ int Ns_set_policy(NsState* /*state*/, int /*policy*/) {
     return 0;
 }
 
-int Ns_Process(NsState* state, const int16_t* clean, const int16_t* echo, int16_t* out, int length, bool suppressNoise, bool /*cancelEcho*/) {
+int Ns_Process(NsState* state, const int16_t* clean, const int16_t* echo, int16_t* out, int length,
+               bool suppressNoise, bool /*cancelEcho*/) {
     if (!state || !state->suppressor || std::cmp_not_equal(length, state->suppressor->FrameLength())) {
         return -1;
     }
     const FlushDenormals flush;
-    state->suppressor->NS_Proc({clean, clean + length}, {echo, echo + length}, {out, out + length}, suppressNoise);
+    state->suppressor->NS_Proc({clean, clean + length}, {echo, echo + length}, {out, out + length},
+                               suppressNoise);
     return 0;
 }
 

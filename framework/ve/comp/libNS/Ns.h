@@ -19,7 +19,8 @@ int Ns_set_policy(NsState* state, int policy);
 /// Processes one 10 ms frame of the canceller's output and of the echo that it removed; `out` may be `clean`.
 /// Residual echo is suppressed whenever `echo` is not silent, whatever `cancelEcho` says.
 /// -1, with `out` untouched, for an unusable state or another length.
-int Ns_Process(NsState* state, const int16_t* clean, const int16_t* echo, int16_t* out, int length, bool suppressNoise, bool cancelEcho);
+int Ns_Process(NsState* state, const int16_t* clean, const int16_t* echo, int16_t* out, int length,
+               bool suppressNoise, bool cancelEcho);
 
 /// Tells the suppressors of this process that the far end's delay has changed. Any thread.
 void Ns_Set_DelayDrifting();

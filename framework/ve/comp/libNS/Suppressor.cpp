@@ -5,7 +5,8 @@
 namespace AVE::ns {
 namespace {
 
-constexpr float fftGain = 2;  // A bin then holds the amplitude of its sinusoid; the power thresholds assume so.
+constexpr float fftGain =
+    2;  // A bin then holds the amplitude of its sinusoid; the power thresholds assume so.
 constexpr float erleSmoothing = 0.3f;
 
 void MultiByGain(PackedSpectrum spectrum, const Bins& gains) {
@@ -29,12 +30,14 @@ Suppressor::Suppressor(RealFft& fft, int rateHz)
     // Flat, with sine edges: applied twice, overlapping edges add up to one.
     const size_t edge = fftLength_ - frameLength_;
     for (size_t i = 0; i < fftLength_; ++i) {
-        const double rise = static_cast<double>(std::min({i, fftLength_ - i, edge})) / static_cast<double>(edge);
+        const double rise =
+            static_cast<double>(std::min({i, fftLength_ - i, edge})) / static_cast<double>(edge);
         window_[i] = static_cast<float>(std::sin(rise * std::numbers::pi / 2));
     }
 }
 
-void Suppressor::NS_Proc(std::span<const int16_t> clean, std::span<const int16_t> echo, std::span<int16_t> out, bool suppressNoise) {
+void Suppressor::NS_Proc(std::span<const int16_t> clean, std::span<const int16_t> echo,
+                         std::span<int16_t> out, bool suppressNoise) {
     ++frameNumber_;
     const float erleDb = MeasureErleDb(clean, echo);
 
@@ -52,7 +55,8 @@ void Suppressor::NS_Proc(std::span<const int16_t> clean, std::span<const int16_t
     residualEcho_.ResidualEchoEst(nearPower, echoPower, noise_.Estimate());
     comfortNoise_.CNG_NoiseEst(noise_, residualEcho_.IsEchoStrong());
 
-    const GainStage::Powers powers{nearPower, noise_.Estimate(), comfortNoise_.Level(), residualEcho_.Estimate()};
+    const GainStage::Powers powers{nearPower, noise_.Estimate(), comfortNoise_.Level(),
+                                   residualEcho_.Estimate()};
     const Bins gains = gainStage_.NoiseSuppress(powers, erleDb);
     MultiByGain(spectrum, gains);
     comfortNoise_.Fill(spectrum, gains);

@@ -17,7 +17,8 @@ public:
     size_t FrameLength() const { return frameLength_; }
 
     /// `echo` is what the canceller took out to leave `clean`. `out` may be `clean`.
-    void NS_Proc(std::span<const int16_t> clean, std::span<const int16_t> echo, std::span<int16_t> out, bool suppressNoise);
+    void NS_Proc(std::span<const int16_t> clean, std::span<const int16_t> echo, std::span<int16_t> out,
+                 bool suppressNoise);
 
 private:
     using Samples = std::array<float, maxFftLength>;
