@@ -1,4 +1,4 @@
-// In-place operations on a std::vector, a QList or a QJsonArray. Each returns its container.
+// In-place operations on a std::vector, a QList or a QJsonArray. Any thread.
 #pragma once
 
 #include <QRandomGenerator>
@@ -17,15 +17,27 @@ Array& addObjectWithArrayWithoutDuplicate(Array& array, const Array& additions) 
     return array;
 }
 
+/// By value, since the standard algorithms cannot swap the elements of a QJsonArray.
+template <typename Array>
+void exchangeElements(Array& array, qsizetype first, qsizetype second) {
+    const auto kept = array.at(first);
+    array[first] = array.at(second);
+    array[second] = kept;
+}
+
 template <typename Array>
 Array& reverseArray(Array& array) {
-    std::reverse(array.begin(), array.end());
+    for (qsizetype front = 0, back = std::ssize(array) - 1; front < back; ++front, --back) {
+        exchangeElements(array, front, back);
+    }
     return array;
 }
 
 template <typename Array>
 Array& shuffleArray(Array& array) {
-    std::shuffle(array.begin(), array.end(), *QRandomGenerator::global());
+    for (qint64 remaining = std::ssize(array); remaining > 1; --remaining) {
+        exchangeElements(array, remaining - 1, QRandomGenerator::global()->bounded(remaining));
+    }
     return array;
 }
 

@@ -14,7 +14,7 @@
 #include "standins/base/CertificateAuthority.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/ConsoleCapture.h"
-#include "tests/support/app/PrintQt.h"
+#include "tests/support/PrintQt.h"
 
 class QCoreApplication;
 

@@ -1,0 +1,72 @@
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+
+#include "app/Common/Log/Logger.h"
+#include "app/Common/Tool/DeviceTool.h"
+#include "app/Common/Tool/KXDeviceID.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/UserDefaults.h"
+#include "tests/support/PrintQt.h"
+
+namespace kx {
+namespace {
+
+using KXDeviceID::ErrorCode;
+
+void fillSlot(int index, const std::string& content) {
+    platform::createPrivateFolder(KXDeviceID::slotFile(index).parent_path());
+    platform::writeFile(KXDeviceID::slotFile(index), content);
+}
+
+TEST(DeviceID, AFirstRunMakesOneAndClaimsTheFirstSlot) {
+    const QString identifier = KXDeviceID::value();
+    EXPECT_THAT(identifier.toStdString(), testing::MatchesRegex("[0-9a-f]{40}"));
+    EXPECT_EQ(platform::readFile(KXDeviceID::slotFile(0)), platform::UserDefaults().get("DeviceID"));
+    EXPECT_THAT(platform::UserDefaults().get("DeviceID").value(), testing::HasSubstr("org.DeviceID.slot.0"));
+    EXPECT_EQ(KXDeviceID::valueWithError().description, "DeviceID in cache from first call");
+
+    KXDeviceID::setOptOut(true);
+    EXPECT_THAT(KXDeviceID::valueWithError(), testing::FieldsAre(QString(40, '0'), ErrorCode::optedOut, testing::_));
+    KXDeviceID::setOptOut(false);
+    EXPECT_EQ(KXDeviceID::value(), identifier);
+    EXPECT_FALSE(exists(KXDeviceID::slotFile(1)));
+}
+
+TEST(DeviceID, AdoptsTheMajorityOnceAndThenKeepsItsOwn) {
+    fillSlot(0, R"({"DeviceID":"A"})");
+    fillSlot(1, R"({"DeviceID":"A"})");
+    fillSlot(2, R"({"DeviceID":"B"})");
+    fillSlot(3, "damaged");
+    EXPECT_EQ(KXDeviceID::value(), "A");
+    EXPECT_THAT(platform::readFile(KXDeviceID::slotFile(3)).value(), testing::HasSubstr(R"("DeviceID":"A")"));
+
+    fillSlot(0, R"({"DeviceID":"B"})");
+    fillSlot(1, R"({"DeviceID":"B"})");
+    KXDeviceID::setOptOut(false);  // Empties the cache, as a new run would.
+    EXPECT_THAT(KXDeviceID::valueWithError(), testing::FieldsAre("A", ErrorCode::compromised, testing::_));
+}
+
+TEST(DeviceTool, ReadsVersionsAndAddresses) {
+    EXPECT_FLOAT_EQ(DeviceTool::getFloatFromVersion("v10.3.1"), 10.31F);
+    EXPECT_EQ(DeviceTool::getIPV6("127.0.0.7"), "127.0.0.7");
+    EXPECT_TRUE(DeviceTool::getIPV6({}).isNull());
+
+    constexpr auto longest = "2001:db8a:1111:2222:3333:4444:5555:6666";
+    in6_addr address{};
+    ASSERT_EQ(inet_pton(AF_INET6, longest, &address), 1);
+    EXPECT_EQ(DeviceTool::formatIPV6Address(address), longest);
+}
+
+TEST(Logger, WritesWhatItsLevelAllows) {
+    QStringList messages;
+    const auto watcher = watchConsole([&](const QString& message) { messages.append(message); });
+    logInfo("info");
+    logDebug("debug");
+    setLogLevel(0);
+    logError("error");
+    logLine("plain");
+    EXPECT_EQ(messages, (QStringList{"info", "plain"}));
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,206 @@
+#include "app/Network/Api/Client/KXNetworkManager.h"
+
+#include <QObject>
+
+#include "app/Network/Api/AppLogger.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/device/Machine.h"
+#include "platform/storage/Folders.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/app/AppTest.h"
+#include "tests/support/app/Outcomes.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::Not;
+using Kind = RequestFailure::Kind;
+
+class NetworkManager : public test::AppTest {
+protected:
+    standins::HttpServer& server = api.server();
+    KXNetworkManager& manager = KXNetworkManager::defaultManager();
+    test::Outcomes<> outcomes;
+};
+
+TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
+    const struct {
+        standins::HttpReply reply;
+        const char* outcome;
+        Kind kind = {};
+    } cases[] = {
+        {{.body = R"({"code":0})"}, "success"},
+        {{.body = R"({"code":"0"})", .contentType = "text/html; charset=utf-8"}, "success"},
+        {{.body = R"({"data":1})"}, "success"},
+        {{.body = ""}, "success"},
+        {{.body = R"({"code":5})"}, "error"},
+        {{.status = 500, .body = R"({"code":0})"}, "failure", Kind::status},
+        {{.body = R"({"code":)"}, "failure", Kind::malformed},
+        {{.body = "[1]"}, "failure", Kind::malformed},
+        {{.body = "{}", .contentType = "image/png"}, "failure", Kind::contentType},
+    };
+    for (const auto& [reply, outcome, kind] : cases) {
+        SCOPED_TRACE(reply.body);
+        server.script("/p", {.times = 2, .reply = reply});
+        manager.get("p", KXClientType::api, {}, outcomes.callbacks());
+        EXPECT_EQ(outcomes.await(), outcome);
+        manager.post("p", KXClientType::api, {}, outcomes.callbacks());
+        EXPECT_EQ(outcomes.await(), outcome);
+        if (kind != Kind{}) {
+            EXPECT_EQ(outcomes.failure.kind, kind);
+        }
+    }
+}
+
+TEST_F(NetworkManager, Code100NotifiesFirstAndIsLoggedWithoutTheToken) {
+    const auto observer = platform::notificationCenter().observe(
+        KX_NOTIFICATION_USER_SIGN_INVAILD, [&](const std::any&) { outcomes.names += "notified"; });
+    test::answerOnce(server, "/p", R"({"code":100,"message":"x"})");
+    manager.post("p?sid=secret&a=1", KXClientType::api, {}, outcomes.callbacks());
+
+    EXPECT_EQ(outcomes.await(), "notified error");
+    EXPECT_EQ(outcomes.reply.message(), "x");
+    EXPECT_THAT(console.text(), HasSubstr("\n===================\n【x】\n p?sid=***&a=1 \n==================="));
+}
+
+TEST_F(NetworkManager, AWebGetHandsAnyCodeToSuccess) {
+    test::answerOnce(server, "/p", R"({"code":5})");
+    manager.get("p", KXClientType::web, {}, outcomes.callbacks());
+    EXPECT_EQ(outcomes.await(), "success");
+    EXPECT_FALSE(manager.get("p", KXClientType{3}, {}, outcomes.callbacks()));
+}
+
+TEST_F(NetworkManager, GivesUpAfterSixSeconds) {
+    const test::FrozenClock frozen;
+    server.script("/p", {.hold = true});
+    manager.get("p?sid=secret", KXClientType::api, {}, outcomes.callbacks());
+    test::awaitRequest(server, "/p");
+
+    test::advance(5999ms);
+    EXPECT_EQ(outcomes.names, "");
+    test::advance(1ms);
+    EXPECT_EQ(outcomes.await(), "failure");
+    EXPECT_EQ(outcomes.failure.kind, Kind::timedOut);
+    EXPECT_THAT(console.text(), testing::AllOf(HasSubstr("【网络错误】"), Not(HasSubstr("secret"))));
+}
+
+TEST_F(NetworkManager, RefusesAnUntrustedCertificate) {
+    const standins::CertificateAuthority stranger(test::scratchFolder());
+    standins::HttpServer impostor({.tls = &stranger});
+    manager.setBaseURL(QString::fromStdString(impostor.url()));
+    manager.get("p", KXClientType::api, {}, outcomes.callbacks());
+
+    EXPECT_EQ(outcomes.await(), "failure");
+    EXPECT_THAT(impostor.requests(), testing::IsEmpty());
+}
+
+TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
+    auto page = std::make_unique<QObject>();
+    platform::Lifetime lifetime;
+    int calls = 0;
+    const auto count = [&](const auto&) { ++calls; };
+    for (const Owner& owner : {Owner(page.get()), Owner(lifetime), Owner()}) {
+        manager.get("anchor/data.vchatConfig", KXClientType::api, {}, {owner, count, count, count});
+    }
+    page.reset();
+    lifetime.revoke();
+
+    ASSERT_TRUE(test::waitUntil([] { return KXNetworkManager::getRequestManager(KXClientType::api)->tasks().empty(); }));
+    test::settle();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NetworkManager, BuiltinParametersYieldToTheCallersAndAreEscapedOnce) {
+    manager.get("a", KXClientType::api, {{"ver", "9.9"}}, {});
+    EXPECT_EQ(test::awaitRequest(server, "/a").target, "/a?ver=9.9&os=1");
+
+    manager.builtinParameters = {{"ver", "1 β"}, {"os", ""}};
+    manager.post("b?x=1", KXClientType::api, {{"k", ""}}, {});
+    const auto request = test::awaitRequest(server, "/b");
+    EXPECT_EQ(request.target, "/b?x=1&ver=1%20%CE%B2");
+    EXPECT_EQ(request.body, "k=");
+}
+
+TEST_F(NetworkManager, CancelsOneRequestOrAllWithANewBase) {
+    server.script("*", {.times = 2, .hold = true});
+    test::Outcomes<> other;
+    manager.get("a", KXClientType::api, {}, other.callbacks());
+    manager.get("b", KXClientType::api, {}, outcomes.callbacks());
+
+    manager.cancelRequestWithURL("b", KXClientType::api);
+    EXPECT_EQ(outcomes.names, "");
+    EXPECT_EQ(outcomes.await(), "failure");
+    EXPECT_EQ(outcomes.failure.kind, Kind::cancelled);
+    EXPECT_EQ(other.names, "");
+
+    manager.setBaseURL(manager.baseURL());
+    EXPECT_EQ(other.await(), "failure");
+}
+
+TEST_F(NetworkManager, EachOutsideRequestIsDecodedByItsOwnFlag) {
+    const QString url = manager.baseURL() + "/p";
+    test::Outcomes<PlainReply> plain;
+    test::answerOnce(server, "/p", "\xff", "text/html");
+    manager.getOther(url, true, {}, plain.callbacks());
+    EXPECT_EQ(plain.await(), "success");
+    EXPECT_TRUE(plain.reply.text.isNull());
+
+    test::answerOnce(server, "/p", R"({"code":7})");
+    manager.postOther(url, false, {{"a", 1}}, plain.callbacks());
+    EXPECT_EQ(plain.await(), "success");
+    EXPECT_EQ(plain.reply.json["code"], 7);
+    EXPECT_EQ(plain.reply.text, R"({"code":7})");
+    EXPECT_EQ(server.requests().back().target, "/p");
+}
+
+TEST_F(NetworkManager, ACachedReplyComesFirstAndTheRequestStillGoesOut) {
+    test::answerOnce(server, "/p", R"({"data":1})");
+    test::answerOnce(server, "/p", R"({"data":2})");
+    manager.get("p", KXClientType::api, {}, outcomes.callbacks(), true);
+    EXPECT_EQ(outcomes.await(), "success");
+
+    manager.get("p", KXClientType::api, {}, outcomes.callbacks(), true);
+    EXPECT_EQ(std::exchange(outcomes.names, {}), "success");
+    EXPECT_EQ(outcomes.reply.payload(), 1);
+    EXPECT_FALSE(outcomes.reply.task);
+    EXPECT_EQ(outcomes.await(), "success");
+    EXPECT_EQ(outcomes.reply.payload(), 2);
+}
+
+TEST_F(NetworkManager, FollowsReachabilityOnceAskedTo) {
+    manager.watchReachability();
+    platform::machine().reachability.set(platform::Reachability::cellular);
+    test::settle();
+    EXPECT_TRUE(manager.online && manager.viaWWAN && !manager.isWifi);
+}
+
+TEST_F(NetworkManager, TheAppLogKeepsEmptyValues) {
+    AppLogger::sendLog({{"etype", "x y"}, {"extNum", ""}});
+    EXPECT_EQ(test::awaitRequest(logCollector.server(), "/").target, "/?c=api&a=appLog&etype=x%20y&extNum=");
+}
+
+TEST(ResponseCache, OutlivesARestartAndKeepsWorkingAfterBeingEmptied) {
+    const auto folder = platform::folders::caches() / "requestCacheDirectory";
+    const QJsonObject reply{{"data", 1}};
+    {
+        KXResponseCache cache;
+        cache.setObject(reply, "emptied");
+        cache.removeAllObjects();
+        cache.setObject(reply, "x/y.json");
+        cache.setObject(reply, "removed");
+        cache.removeObjectForKey("removed");
+        cache.trimToDate(QDateTime::currentDateTime().addDays(-1));
+    }
+    EXPECT_TRUE(exists(folder / "x%2Fy%2Ejson"));
+    EXPECT_EQ(KXResponseCache().objectForKey("x/y.json"), reply);
+    EXPECT_FALSE(KXResponseCache().objectForKey("emptied"));
+    EXPECT_FALSE(KXResponseCache().objectForKey("removed"));
+
+    KXResponseCache().trimToDate(QDateTime::currentDateTime().addDays(1));
+    EXPECT_TRUE(is_empty(folder));
+}
+
+}  // namespace
+}  // namespace kx
