@@ -38,7 +38,8 @@ CdnVendor vendorOfStreamType(qint64 streamType) {
     }
 }
 
-std::optional<std::size_t> indexPathByLines(const std::vector<QStringList>& lines, const KXSourceCdnObj& source) {
+std::optional<std::size_t> indexPathByLines(const std::vector<QStringList>& lines,
+                                            const KXSourceCdnObj& source) {
     for (std::size_t line = 0; line < lines.size() && !isEmptyCdn(source.cdn); ++line) {
         if (lines[line].value(source.quality) == source.cdn) {
             return line;

@@ -1,10 +1,9 @@
 // CDN codes such as "152": the last digit is the protocol, the others are the CDN's number. Any thread.
 #pragma once
 
+#include <QStringList>
 #include <optional>
 #include <vector>
-
-#include <QStringList>
 
 namespace kx {
 
@@ -34,6 +33,7 @@ qint64 streamTypeByCdn(const QString& cdn);
 CdnVendor vendorOfStreamType(qint64 streamType);
 
 /// Which of a room's lines, each a list of codes by quality, has that code at that quality.
-std::optional<std::size_t> indexPathByLines(const std::vector<QStringList>& lines, const KXSourceCdnObj& source);
+std::optional<std::size_t> indexPathByLines(const std::vector<QStringList>& lines,
+                                            const KXSourceCdnObj& source);
 
 }  // namespace kx

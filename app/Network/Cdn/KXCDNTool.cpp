@@ -12,15 +12,30 @@ namespace {
 
 /// What follows "/kxlive/{0}" in the built-in template of each code.
 constexpr std::pair<const char*, const char*> localLine[] = {
-    {"11", ""},  {"12", "{_700|_400}"}, {"13", ".m3u8"},
-    {"41", ""},  {"42", "{_800|_400}.flv"}, {"43", "/playlist.m3u8"},
-    {"111", ""}, {"112", ".flv"}, {"113", ".m3u8"},
+    {"11", ""},
+    {"12", "{_700|_400}"},
+    {"13", ".m3u8"},
+    {"41", ""},
+    {"42", "{_800|_400}.flv"},
+    {"43", "/playlist.m3u8"},
+    {"111", ""},
+    {"112", ".flv"},
+    {"113", ".m3u8"},
     {"152", ".flv"},
-    {"161", ""}, {"162", ".flv"}, {"163", ".m3u8"},
-    {"171", "{_720p|_480p}"}, {"172", "{_720p|_480p}.flv"},
-    {"191", ""}, {"192", ".flv"}, {"193", ".m3u8"},
-    {"201", ""}, {"202", ".flv"}, {"203", ".m3u8"},
-    {"211", ""}, {"212", ".flv"}, {"213", ".m3u8"},
+    {"161", ""},
+    {"162", ".flv"},
+    {"163", ".m3u8"},
+    {"171", "{_720p|_480p}"},
+    {"172", "{_720p|_480p}.flv"},
+    {"191", ""},
+    {"192", ".flv"},
+    {"193", ".m3u8"},
+    {"201", ""},
+    {"202", ".flv"},
+    {"203", ".m3u8"},
+    {"211", ""},
+    {"212", ".flv"},
+    {"213", ".m3u8"},
 };
 
 constexpr qint64 bestQuality = 1;
@@ -103,12 +118,14 @@ QString KXCDNTool::cdnReplace(const QString& cdn, const Rules& trules) const {
     return result;
 }
 
-QString KXCDNTool::getLiveURLWithCdns(const QStringList& cdns, const QString& vid, qint64 quality, const Rules& trules) const {
+QString KXCDNTool::getLiveURLWithCdns(const QStringList& cdns, const QString& vid, qint64 quality,
+                                      const Rules& trules) const {
     if (quality < 0 || quality >= cdns.size()) {
         return "";
     }
     const bool is1080p = quality == bestQuality && !cdns[0].isEmpty() && cdns[0] != "0";
-    QString url = getCdnUrlWithCdn(cdnReplace(cdns[quality], trules)).replace("{0}", is1080p ? vid + "_1080p" : vid);
+    QString url =
+        getCdnUrlWithCdn(cdnReplace(cdns[quality], trules)).replace("{0}", is1080p ? vid + "_1080p" : vid);
     if (const auto group = rangeQualityOfCdnUrl(url)) {
         const QStringList suffixes = url.mid(group->position + 1, group->length - 2).split('|');
         url.replace(group->position, group->length, suffixes.value(quality - firstSuffixedQuality));
@@ -116,14 +133,16 @@ QString KXCDNTool::getLiveURLWithCdns(const QStringList& cdns, const QString& vi
     return url;
 }
 
-QString KXCDNTool::playUrlWithCdns(const QStringList& cdns, const QString& vid, qint64 quality, const Rules& trules) {
+QString KXCDNTool::playUrlWithCdns(const QStringList& cdns, const QString& vid, qint64 quality,
+                                   const Rules& trules) {
     const QString liveUrl = getLiveURLWithCdns(cdns, vid, quality, trules);
     if (liveUrl.isEmpty()) {
         return "";
     }
     const QString cdn = cdnReplace(cdns[quality], trules);
     currentIPes = getCurrentIpArrayWithType(streamTypeByCdn(cdn), indexPathByCdn(cdn));
-    const QString url = KXSwitchIPTool::requestPlayUrlWithStreamType(streamTypeByCdn(cdn), liveUrl, indexPathByCdn(cdn));
+    const QString url =
+        KXSwitchIPTool::requestPlayUrlWithStreamType(streamTypeByCdn(cdn), liveUrl, indexPathByCdn(cdn));
     const QString signature = KXVideoAccessTool::encodeParamsByCdn(cdn, encodeVidBySourceUrl(liveUrl, cdn));
     return signature.isEmpty() ? url : appendQuery(url, signature);
 }
@@ -157,7 +176,9 @@ QStringList KXCDNTool::getCurrentIpArrayWithType(qint64 streamType, CdnIndexPath
         return {};
     }
     currentIpModel = model;
-    const auto* edges = vendor == CdnVendor::ls ? &model->rtmp : vendor == CdnVendor::dx ? &model->hdl : model->edgesFor(indexPath.row);
+    const auto* edges = vendor == CdnVendor::ls   ? &model->rtmp
+                        : vendor == CdnVendor::dx ? &model->hdl
+                                                  : model->edgesFor(indexPath.row);
     return edges ? edges->ipes : QStringList();
 }
 

@@ -39,7 +39,8 @@ public:
     QString cdnReplace(const QString& cdn, const Rules& trules) const;
 
     /// `cdns` holds the 1080p flag and then a code for each quality. Empty if there is no such quality.
-    QString getLiveURLWithCdns(const QStringList& cdns, const QString& vid, qint64 quality, const Rules& trules) const;
+    QString getLiveURLWithCdns(const QStringList& cdns, const QString& vid, qint64 quality,
+                               const Rules& trules) const;
     /// The same with an edge IP and a signature. It becomes the current play.
     QString playUrlWithCdns(const QStringList& cdns, const QString& vid, qint64 quality, const Rules& trules);
 

@@ -12,7 +12,8 @@ void KXLocalISP::setLocation(const QString& location) {
 }
 
 bool KXLocalISP::isOut() const {
-    return contry == "中国" ? QStringList{"香港", "澳门", "台湾"}.contains(location_) : !isEmptyString(contry);
+    return contry == "中国" ? QStringList{"香港", "澳门", "台湾"}.contains(location_)
+                            : !isEmptyString(contry);
 }
 
 void KXLocalISP::map(Mapper& field) {

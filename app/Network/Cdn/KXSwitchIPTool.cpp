@@ -69,8 +69,10 @@ QString requestPlayUrlWithStreamType(qint64 streamType, const QString& playUrl, 
         return wsPlayUrl(playUrl, indexPath.row, *edges);
     }
     const auto& tool = KXCDNTool::sharedKXCDNTool();
-    return addQueryParams(insertIP(playUrl, edges->ip),
-                          {{"device", "2"}, {"playNum", getSwitchIPUID()}, {"gId", tool.crrentGid}, {"clientIp", tool.userISP.ip}});
+    return addQueryParams(insertIP(playUrl, edges->ip), {{"device", "2"},
+                                                         {"playNum", getSwitchIPUID()},
+                                                         {"gId", tool.crrentGid},
+                                                         {"clientIp", tool.userISP.ip}});
 }
 
 bool switchCdnIp() {

@@ -23,7 +23,10 @@ struct Query {
 
 Parameters viewerParameters(bool withRequestId = true) {
     const auto& tool = KXCDNTool::sharedKXCDNTool();
-    return {{"playNum", getSwitchIPUID()}, {"clientIp", tool.userISP.ip}, {"r", withRequestId ? getAskID() : QString()}, {"gId", tool.crrentGid}};
+    return {{"playNum", getSwitchIPUID()},
+            {"clientIp", tool.userISP.ip},
+            {"r", withRequestId ? getAskID() : QString()},
+            {"gId", tool.crrentGid}};
 }
 
 Parameters streamParameters(const Parameters& own) {
@@ -39,7 +42,8 @@ void ask(const Query& query, Edges& edges, std::function<void(const PlainReply&)
         edges.query.clear();
         logFramed(label, reason.description);
     };
-    KXNetworkManager::defaultManager().getOther(query.url, query.isHtml, query.parameters, {.success = std::move(success), .failure = failure});
+    KXNetworkManager::defaultManager().getOther(query.url, query.isHtml, query.parameters,
+                                                {.success = std::move(success), .failure = failure});
 }
 
 void takeList(Edges& edges, const QJsonValue& list) {
@@ -52,14 +56,16 @@ void takeList(Edges& edges, const QJsonValue& list) {
 }
 
 void updateDLIPes(Edges& edges, const char* path, const char* protocol, const char* failureLabel) {
-    const Parameters parameters = streamParameters({{"protocol", protocol}, {"domain", textSetting("api.webDomain")}});
-    ask({textSetting("cdn.dlDispatchUrl") + path, parameters, true, failureLabel}, edges, [&edges](const PlainReply& reply) {
-        if (const QJsonValue suggested = JSONObject(reply.text)["sug"]; suggested.toArray().isEmpty()) {
-            edges.ipes.clear();
-        } else {
-            takeList(edges, suggested);
-        }
-    });
+    const Parameters parameters =
+        streamParameters({{"protocol", protocol}, {"domain", textSetting("api.webDomain")}});
+    ask({textSetting("cdn.dlDispatchUrl") + path, parameters, true, failureLabel}, edges,
+        [&edges](const PlainReply& reply) {
+            if (const QJsonValue suggested = JSONObject(reply.text)["sug"]; suggested.toArray().isEmpty()) {
+                edges.ipes.clear();
+            } else {
+                takeList(edges, suggested);
+            }
+        });
 }
 
 /// This CDN answers with the URL to which it would redirect a player.

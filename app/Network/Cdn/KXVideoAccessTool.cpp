@@ -27,13 +27,15 @@ QString encodeParamsByCdn(const QString& cdn, const QString& encodeVid) {
     const bool wantsDecimalTime = type == 5 || type == 6 || vendor == CdnVendor::dx;
     const QString time = QString::number(date::now().toSecsSinceEpoch(), wantsDecimalTime ? 10 : 16);
     const QString application = vendor == CdnVendor::dx ? "kxlive" : "/kxlive/";
-    const QString digest = MD5Hash(getEncodeKeyByCdnIndex(cdnIndexWithCdn(cdn)) + application + encodeVid + time);
+    const QString digest =
+        MD5Hash(getEncodeKeyByCdnIndex(cdnIndexWithCdn(cdn)) + application + encodeVid + time);
     return QString(vendor == CdnVendor::ws ? "wsSecret=%1&wsTime=%2" : "k=%1&t=%2").arg(digest, time);
 }
 
 QString getEncodeKeyByCdnIndex(qint64 section) {
     const QString& served = KXCDNTool::sharedKXCDNTool().ak2;
-    return decyptTokenLocal(isEmptyString(served) ? textSetting("cdn.keyTable") : served, QString::number(section));
+    return decyptTokenLocal(isEmptyString(served) ? textSetting("cdn.keyTable") : served,
+                            QString::number(section));
 }
 
 QString decyptTokenLocal(const QString& table, const QString& section) {

@@ -8,15 +8,17 @@
 #include "app/Common/Extension/Json.h"
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"
-#include "tests/support/Wait.h"
 #include "tests/support/PrintQt.h"
+#include "tests/support/Wait.h"
 
 namespace kx {
 namespace {
 
 TEST(Json, GettersAreTolerant) {
-    const QJsonObject object = parseJson(R"({"number":12, "word":"null", "null":null, "list":[1], "mixed":" 15abc",
-        "yes":" +007", "no":"0.5", "huge":1e300})").toObject();
+    const QJsonObject object =
+        parseJson(R"({"number":12, "word":"null", "null":null, "list":[1], "mixed":" 15abc",
+        "yes":" +007", "no":"0.5", "huge":1e300})")
+            .toObject();
     EXPECT_EQ(safeStringValueForKey(object, "number"), "12");
     for (const char* key : {"word", "null", "list", "missing"}) {
         EXPECT_EQ(safeStringValueForKey(object, key, "default"), "default") << key;
@@ -40,11 +42,13 @@ TEST(Json, OnlyOneWholeValueParses) {
 }
 
 TEST(Text, CountsAndSizes) {
-    const std::pair<qint64, const char*> counts[] = {{9999, "9999"}, {10'000, "1.0万"}, {12'500, "1.2万"}, {150'000'000, "1.5亿"}};
+    const std::pair<qint64, const char*> counts[] = {
+        {9999, "9999"}, {10'000, "1.0万"}, {12'500, "1.2万"}, {150'000'000, "1.5亿"}};
     for (const auto& [count, text] : counts) {
         EXPECT_EQ(getNumberFormat(count), text);
     }
-    const std::pair<qint64, const char*> sizes[] = {{0, "0.0B"}, {1024, "1024.0B"}, {1025, "1.0KB"}, {1LL << 41, "2048.0GB"}};
+    const std::pair<qint64, const char*> sizes[] = {
+        {0, "0.0B"}, {1024, "1024.0B"}, {1025, "1.0KB"}, {1LL << 41, "2048.0GB"}};
     for (const auto& [bytes, text] : sizes) {
         EXPECT_EQ(getByteSizeFormat(bytes), text);
     }
@@ -60,8 +64,10 @@ TEST(Text, DigestsAndChecks) {
 }
 
 TEST(Url, BuildsAndReadsQueries) {
-    EXPECT_EQ(addQueryParams("p", {{"a", "中 #%&="}, {"absent", QString()}, {"c", ""}}), "p?a=%E4%B8%AD%20%23%25&=&c=");
-    EXPECT_EQ(dictionaryFromQuery("a=0&a=1&&b=%41&c&d=1=2&e=%zz&f=%ff&g="), (Parameters{{"a", "1"}, {"b", "A"}, {"g", ""}}));
+    EXPECT_EQ(addQueryParams("p", {{"a", "中 #%&="}, {"absent", QString()}, {"c", ""}}),
+              "p?a=%E4%B8%AD%20%23%25&=&c=");
+    EXPECT_EQ(dictionaryFromQuery("a=0&a=1&&b=%41&c&d=1=2&e=%zz&f=%ff&g="),
+              (Parameters{{"a", "1"}, {"b", "A"}, {"g", ""}}));
 }
 
 TEST(Array, WorksOnJsonArraysToo) {

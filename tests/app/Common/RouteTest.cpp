@@ -18,7 +18,8 @@ protected:
 
     QString open(const QString& url) {
         opened = "nothing";
-        router.openURL(url, [](const std::any&) {}, 7);
+        router.openURL(
+            url, [](const std::any&) {}, 7);
         return opened;
     }
 
@@ -30,11 +31,16 @@ protected:
 TEST_F(Router, HandsOnThePathTheQueryAndTheCallersObjects) {
     add("kx://user/:id");
     EXPECT_EQ(open("kx://user/鹿 42?block=a=b&flag"), "kx://user/:id");
-    EXPECT_EQ(received.values, (std::map<QString, QString>{{"id", "鹿 42"}, {"block", "a"}, {KXRouterParameterURL, "kx://user/鹿 42?block=a=b&flag"}}));
+    EXPECT_EQ(
+        received.values,
+        (std::map<QString, QString>{
+            {"id", "鹿 42"}, {"block", "a"}, {KXRouterParameterURL, "kx://user/鹿 42?block=a=b&flag"}}));
     EXPECT_TRUE(received.completion);
     EXPECT_EQ(std::any_cast<int>(received.userInfo), 7);
 
-    router.registerURLPatternToObjectHandler("kx://echo/:text", [](const RouteParameters& parameters) { return std::any(parameters.values.at("text")); });
+    router.registerURLPatternToObjectHandler("kx://echo/:text", [](const RouteParameters& parameters) {
+        return std::any(parameters.values.at("text"));
+    });
     EXPECT_EQ(std::any_cast<QString>(router.objectForURL("kx://echo/hi")), "hi");
     EXPECT_FALSE(router.objectForURL("other://echo/hi").has_value());
 }
@@ -51,7 +57,8 @@ TEST_F(Router, MatchesComponentByComponent) {
 
     router.deregisterURLPattern("kx://a.b/c");
     EXPECT_EQ(open("kx://a.b/c"), "nothing");
-    EXPECT_EQ(KXRouter::generateURLWithPattern("kx://user/:id/detail?tab=:tab&x=:x", {"42", "a"}), "kx://user/42/detail?tab=a&x=:x");
+    EXPECT_EQ(KXRouter::generateURLWithPattern("kx://user/:id/detail?tab=:tab&x=:x", {"42", "a"}),
+              "kx://user/42/detail?tab=a&x=:x");
 }
 
 struct CountingModule : KXModule {

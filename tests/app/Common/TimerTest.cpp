@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QObject>
+
+#include <gtest/gtest.h>
 
 #include "app/Common/Timer/AppProfileTimer.h"
 #include "app/Common/Timer/KXWeakTarget.h"
@@ -31,7 +31,8 @@ TEST(WeakTimer, AnUnscheduledOneWaitsAndThenFiresOnceOnItsQueue) {
     platform::SerialQueue queue("timer");
     QObject target;
     int firingsOnQueue = 0;
-    const auto timer = KXWeakTarget::timerWithInterval(1s, target, false, [&] { firingsOnQueue += queue.isCurrent(); }, &queue);
+    const auto timer = KXWeakTarget::timerWithInterval(
+        1s, target, false, [&] { firingsOnQueue += queue.isCurrent(); }, &queue);
     test::advance(5s);
     EXPECT_TRUE(timer->isValid());
 

@@ -26,7 +26,8 @@ TEST(DeviceID, AFirstRunMakesOneAndClaimsTheFirstSlot) {
     EXPECT_EQ(KXDeviceID::valueWithError().description, "DeviceID in cache from first call");
 
     KXDeviceID::setOptOut(true);
-    EXPECT_THAT(KXDeviceID::valueWithError(), testing::FieldsAre(QString(40, '0'), ErrorCode::optedOut, testing::_));
+    EXPECT_THAT(KXDeviceID::valueWithError(),
+                testing::FieldsAre(QString(40, '0'), ErrorCode::optedOut, testing::_));
     KXDeviceID::setOptOut(false);
     EXPECT_EQ(KXDeviceID::value(), identifier);
     EXPECT_FALSE(exists(KXDeviceID::slotFile(1)));

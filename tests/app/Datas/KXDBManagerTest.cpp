@@ -1,5 +1,4 @@
 #include "app/Datas/KXDBManager.h"
-
 #include "app/Datas/KXGlobalObject.h"
 #include "platform/storage/Files.h"
 #include "tests/support/app/AppTest.h"
@@ -24,8 +23,9 @@ TEST(Store, KeepsOneRecordForEachIdAcrossARestart) {
     EXPECT_TRUE(store.getObjectById("other", KXDBManager::registerTable).isUndefined());
     EXPECT_TRUE(store.getObjectById("it's", "register_table ").isUndefined());
     EXPECT_EQ(fs::status(databaseFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Database(databaseFile()).execute("SELECT name FROM sqlite_master WHERE type = 'table'"),
-              (Database::Rows{{"user_table"}, {"live_setting_table"}, {"byte_using_table"}, {"register_table"}}));
+    EXPECT_EQ(
+        Database(databaseFile()).execute("SELECT name FROM sqlite_master WHERE type = 'table'"),
+        (Database::Rows{{"user_table"}, {"live_setting_table"}, {"byte_using_table"}, {"register_table"}}));
 }
 
 TEST(Store, ADamagedFileIsSetAsideAndTheAppStartsSignedOut) {
@@ -46,7 +46,8 @@ TEST(Store, ADamagedFileIsSetAsideAndTheAppStartsSignedOut) {
     EXPECT_EQ(platform::readFile(databaseFile().concat(".damaged")), garbage);
     EXPECT_EQ(platform::readFile(databaseFile().concat(".damaged2")), halfOverwritten);
     KXGlobalObject::saveData();
-    EXPECT_TRUE(KXDBManager().getObjectById(KXDBManager::liveSettingId, KXDBManager::liveSettingTable).isObject());
+    EXPECT_TRUE(
+        KXDBManager().getObjectById(KXDBManager::liveSettingId, KXDBManager::liveSettingTable).isObject());
 }
 
 }  // namespace

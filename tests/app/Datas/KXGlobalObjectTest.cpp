@@ -1,8 +1,7 @@
-#include "app/Datas/KXGlobalObject.h"
-
 #include <net/if.h>
 
 #include "app/Datas/KXDBManager.h"
+#include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Api/KXAPITool.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Files.h"
@@ -16,12 +15,14 @@ using namespace std::chrono_literals;
 class GlobalObject : public test::AppTest {
 protected:
     auto liveSettings() const {
-        return std::tuple(global.orientationType, global.recordType, global.qualityType, global.adTime, global.adType, global.useLinkMic);
+        return std::tuple(global.orientationType, global.recordType, global.qualityType, global.adTime,
+                          global.adType, global.useLinkMic);
     }
 
     void dispatch() {
         global.updatePushUrls();
-        ASSERT_TRUE(test::waitUntil([] { return KXNetworkManager::getRequestManager(KXClientType::other)->tasks().empty(); }));
+        ASSERT_TRUE(test::waitUntil(
+            [] { return KXNetworkManager::getRequestManager(KXClientType::other)->tasks().empty(); }));
         test::settle();
     }
 
@@ -41,7 +42,8 @@ TEST_F(GlobalObject, TheUserComesBackAndItsSecretsAreNowhereInTheClear) {
     ASSERT_TRUE(global.isLogin);
     EXPECT_EQ(toJson(*global.user()), toJson(*user));
     EXPECT_EQ(KXAPITool::shareInstance().token(), user->token);
-    const std::string visible = platform::readFile(KXDBManager::createUserPath() / "KXAnchor.db").value() + console.text();
+    const std::string visible =
+        platform::readFile(KXDBManager::createUserPath() / "KXAnchor.db").value() + console.text();
     EXPECT_NE(visible.find(standins::demo::nickname), std::string::npos);
     for (const QString& secret : {user->token, user->password, user->accessToken}) {
         EXPECT_EQ(visible.find(secret.toStdString()), std::string::npos);
@@ -59,12 +61,14 @@ TEST_F(GlobalObject, AnEmptyOrForeignTokenRestoresTheUserSignedOut) {
 
 TEST_F(GlobalObject, LiveSettingsHaveDefaultsAndComeBack) {
     global.initUserConfig();
-    EXPECT_EQ(liveSettings(), std::tuple(OrientationType::landscape, RecordType::camera, QualityType::super, 15, AdType::fullScreen, false));
+    EXPECT_EQ(liveSettings(), std::tuple(OrientationType::landscape, RecordType::camera, QualityType::super,
+                                         15, AdType::fullScreen, false));
     EXPECT_TRUE(global.useGTTest);
 
     store.putDict({{"qualityType", "1"}}, KXDBManager::liveSettingId, KXDBManager::liveSettingTable);
     global.initUserConfig();
-    EXPECT_EQ(liveSettings(), std::tuple(OrientationType::landscape, RecordType::screen, QualityType::high, 15, AdType::fullScreen, false));
+    EXPECT_EQ(liveSettings(), std::tuple(OrientationType::landscape, RecordType::screen, QualityType::high,
+                                         15, AdType::fullScreen, false));
 
     global.orientationType = OrientationType::portrait;
     global.adTime = 30;
@@ -83,7 +87,8 @@ TEST_F(GlobalObject, DispatchTakesTheFirstAddressOfAFittingAnswer) {
     test::answerOnce(dispatchers.yf(), "*", R"({"host":"another.example","ips":["1.1.1.1"]})");
     dispatch();
     EXPECT_EQ(dispatchers.dl().requests().at(0).target, "/dnionpush?app=kxlive&stream=12345");
-    EXPECT_EQ(dispatchers.yf().requests().at(0).target, "/d/10086?host=yf-push.varnix.example&app=kxlive&stream=12345");
+    EXPECT_EQ(dispatchers.yf().requests().at(0).target,
+              "/d/10086?host=yf-push.varnix.example&app=kxlive&stream=12345");
     EXPECT_EQ(global.DLPushIP, "127.0.0.7");
     EXPECT_TRUE(global.YFPushIP.isNull());
 
@@ -104,10 +109,13 @@ TEST_F(GlobalObject, AGrantGoesToTheDispatchedAddressOfItsOwnCdn) {
         return fromJson<MPLiveModel>(QJsonObject{{"rtmpUrl", rtmpUrl}, {"videoId", "v"}})->fullPushUrl();
     };
     global.YFPushIP = "2.2.2.2";
-    EXPECT_EQ(pushUrl("rtmp://yf-push.varnix.example/x"), "rtmp://2.2.2.2/yf-push.varnix.example/kxlive/v&emlogo=1&tool=1");
-    EXPECT_EQ(pushUrl("rtmp://dl-push.varnix.example/x"), "rtmp://dl-push.varnix.example/x/v&emlogo=1&tool=1");
+    EXPECT_EQ(pushUrl("rtmp://yf-push.varnix.example/x"),
+              "rtmp://2.2.2.2/yf-push.varnix.example/kxlive/v&emlogo=1&tool=1");
+    EXPECT_EQ(pushUrl("rtmp://dl-push.varnix.example/x"),
+              "rtmp://dl-push.varnix.example/x/v&emlogo=1&tool=1");
     global.DLPushIP = "1.1.1.1";
-    EXPECT_EQ(pushUrl("rtmp://dl-push.varnix.example/x"), "rtmp://1.1.1.1/dl-push.varnix.example/kxlive/v&emlogo=1&tool=1");
+    EXPECT_EQ(pushUrl("rtmp://dl-push.varnix.example/x"),
+              "rtmp://1.1.1.1/dl-push.varnix.example/kxlive/v&emlogo=1&tool=1");
     EXPECT_EQ(pushUrl("rtmp://other.example/x"), "rtmp://other.example/x/v&emlogo=1&tool=1");
 }
 
@@ -115,8 +123,9 @@ TEST_F(GlobalObject, DataUsageCountsActiveInterfacesBeyondFourGigabytes) {
     const test::FrozenClock frozen;
     const auto setCounters = [](std::uint64_t bytes) {
         platform::machine().setInterfaceCounterSource([bytes] {
-            return std::vector<platform::InterfaceCounters>{
-                {"lo", IFF_UP | IFF_LOOPBACK, bytes, bytes}, {"eth0", IFF_UP, bytes, bytes}, {"wlan0", 0, bytes, bytes}};
+            return std::vector<platform::InterfaceCounters>{{"lo", IFF_UP | IFF_LOOPBACK, bytes, bytes},
+                                                            {"eth0", IFF_UP, bytes, bytes},
+                                                            {"wlan0", 0, bytes, bytes}};
         });
     };
     setCounters(1000);

@@ -21,7 +21,9 @@ TEST(LocalKits, AnEventCarriesItsLabelOrItsParameters) {
     KXTrackTool::trackEvent(KX_TRACK_LABEL_BEAUTY, {{"beauty", true}});
 
     EXPECT_THAT(recordOf("analytics"), HasSubstr(R"("id":"KX_TRACK_LABEL_LIVE","label":"直播功能")"));
-    EXPECT_THAT(recordOf("analytics"), HasSubstr(R"({"attributes":{"beauty":true},"call":"event","id":"KX_TRACK_LABEL_BEAUTY","time")"));
+    EXPECT_THAT(
+        recordOf("analytics"),
+        HasSubstr(R"({"attributes":{"beauty":true},"call":"event","id":"KX_TRACK_LABEL_BEAUTY","time")"));
 }
 
 TEST(LocalKits, StartsAreRecordedWithoutTheirKeys) {
@@ -29,7 +31,8 @@ TEST(LocalKits, StartsAreRecordedWithoutTheirKeys) {
     bugReportKit().start("secret-key", BugReportKit::Invocation::none);
 
     for (const char* kit : {"analytics", "bug-report"}) {
-        EXPECT_THAT(recordOf(kit), testing::AllOf(HasSubstr(R"("call":"start")"), Not(HasSubstr("secret-key"))));
+        EXPECT_THAT(recordOf(kit),
+                    testing::AllOf(HasSubstr(R"("call":"start")"), Not(HasSubstr("secret-key"))));
     }
 }
 

@@ -12,9 +12,9 @@
 #include "standins/api/PushDispatchers.h"
 #include "standins/api/UpdateService.h"
 #include "standins/base/CertificateAuthority.h"
+#include "tests/support/PrintQt.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/ConsoleCapture.h"
-#include "tests/support/PrintQt.h"
 
 class QCoreApplication;
 

@@ -1,8 +1,7 @@
 // The operations that do more than pass a reply on, and the stand-in's side of the main ones.
 
-#include "app/Network/Api/KXAPITool.h"
-
 #include "app/Datas/KXGlobalObject.h"
+#include "app/Network/Api/KXAPITool.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/app/AppTest.h"
 #include "tests/support/app/Outcomes.h"
@@ -55,7 +54,8 @@ TEST_F(ApiTool, TheServerRefusesAWrongPasswordAndAnEndedSession) {
 }
 
 TEST_F(ApiTool, TheSignInsCookieServesOperationsWithoutSid) {
-    api.post("user/letter.detail", standins::Access::user, [](const standins::ApiCall& call) { return standins::success(call.user->uid); });
+    api.post("user/letter.detail", standins::Access::user,
+             [](const standins::ApiCall& call) { return standins::success(call.user->uid); });
     getPrivateLetterDetailWithID(8, outcomes.callbacks());
     EXPECT_EQ(outcomes.await(), "success");
     EXPECT_EQ(outcomes.reply.payload(), 1001);
@@ -81,12 +81,14 @@ TEST_F(ApiTool, ACoverGoesUpAsOneFilePart) {
 
     const auto request = test::awaitRequest(server, avatarPath);
     EXPECT_EQ(request.target, avatarPath + ("?sid=" + user->token.toStdString()) + "&type=cover");
-    EXPECT_THAT(request.parts, testing::ElementsAre(testing::FieldsAre("file", "userAvatar.jpg", "image/jpeg", jpeg.toStdString())));
+    EXPECT_THAT(request.parts, testing::ElementsAre(testing::FieldsAre("file", "userAvatar.jpg", "image/jpeg",
+                                                                       jpeg.toStdString())));
 
     QByteArray served;
     HttpClient browser({});
-    browser.send({.url = outcomes.reply.data().value("avatarUrl").toString() + "-sbig", .format = ReplyFormat::bytes},
-                 [&](const HttpClient::Result& result) { served = std::get<HttpResponse>(result).body; });
+    browser.send(
+        {.url = outcomes.reply.data().value("avatarUrl").toString() + "-sbig", .format = ReplyFormat::bytes},
+        [&](const HttpClient::Result& result) { served = std::get<HttpResponse>(result).body; });
     EXPECT_TRUE(test::waitUntil([&] { return served == jpeg; }));
 
     test::answerOnce(server, avatarPath, R"({"code":0})", "text/html");
@@ -123,7 +125,8 @@ TEST_F(ApiTool, FieldUploadsAreAnsweredInPlainText) {
     EXPECT_EQ(server.requests().back().header("user-agent"), "www.varnix.example Api Client");
     EXPECT_TRUE(server.requests().back().form.contains("img_160_160"));
 
-    const std::pair<const char*, QStringList> cases[] = {{R"(ok["a\/1","b"])", {"a/1", "b"}}, {"ok[]", {}}, {R"(no["a"])", {}}};
+    const std::pair<const char*, QStringList> cases[] = {
+        {R"(ok["a\/1","b"])", {"a/1", "b"}}, {"ok[]", {}}, {R"(no["a"])", {}}};
     for (const auto& [body, expected] : cases) {
         test::answerOnce(server, avatarPath, body, "application/octet-stream");
         uploadCover("AA+=", names.callbacks());
@@ -138,8 +141,10 @@ TEST_F(ApiTool, AFeedbackPicturesReplyGainsItsTag) {
     uploadAdviceImage(jpeg, 3, outcomes.callbacks());
     EXPECT_EQ(outcomes.await(), "error");
     EXPECT_EQ(outcomes.reply.envelope.value("tag"), 3);
-    EXPECT_THAT(server.requests().back().parts,
-                testing::UnorderedElementsAre(testing::FieldsAre("identity", "", "", "suggest"), testing::Field(&standins::FormPart::filename, "userAdvice.jpg")));
+    EXPECT_THAT(
+        server.requests().back().parts,
+        testing::UnorderedElementsAre(testing::FieldsAre("identity", "", "", "suggest"),
+                                      testing::Field(&standins::FormPart::filename, "userAdvice.jpg")));
 }
 
 TEST_F(ApiTool, TheAdhocCheckSendsTheConfiguredKey) {

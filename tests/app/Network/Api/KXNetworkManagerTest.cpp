@@ -1,8 +1,7 @@
-#include "app/Network/Api/Client/KXNetworkManager.h"
-
 #include <QObject>
 
 #include "app/Network/Api/AppLogger.h"
+#include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
@@ -62,7 +61,8 @@ TEST_F(NetworkManager, Code100NotifiesFirstAndIsLoggedWithoutTheToken) {
 
     EXPECT_EQ(outcomes.await(), "notified error");
     EXPECT_EQ(outcomes.reply.message(), "x");
-    EXPECT_THAT(console.text(), HasSubstr("\n===================\n【x】\n p?sid=***&a=1 \n==================="));
+    EXPECT_THAT(console.text(),
+                HasSubstr("\n===================\n【x】\n p?sid=***&a=1 \n==================="));
 }
 
 TEST_F(NetworkManager, AWebGetHandsAnyCodeToSuccess) {
@@ -107,7 +107,8 @@ TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
     page.reset();
     lifetime.revoke();
 
-    ASSERT_TRUE(test::waitUntil([] { return KXNetworkManager::getRequestManager(KXClientType::api)->tasks().empty(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [] { return KXNetworkManager::getRequestManager(KXClientType::api)->tasks().empty(); }));
     test::settle();
     EXPECT_EQ(calls, 1);
 }

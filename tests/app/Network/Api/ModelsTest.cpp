@@ -32,7 +32,8 @@ TEST(Mapper, ConvertsNumbersAndTextsAndSkipsWhatDoesNotFit) {
 }
 
 TEST(Mapper, ARoundTripKeepsEmptyApartFromAbsentAndLosesNothing) {
-    const QJsonObject record = toJson(parse<KXUser>(R"({"password":"", "role":{"a":[1]}, "followLists":[], "crc32":"c"})"));
+    const QJsonObject record =
+        toJson(parse<KXUser>(R"({"password":"", "role":{"a":[1]}, "followLists":[], "crc32":"c"})"));
     EXPECT_EQ(record["password"], "");
     EXPECT_FALSE(record.contains("token") || record.contains("slevel") || record.contains("recordLists"));
     EXPECT_EQ(record["role"], parseJson(R"({"a":[1]})"));
@@ -56,7 +57,9 @@ TEST(User, LevelAndStatusRewriteEachOtherInDeclarationOrder) {
     };
     for (const auto& [json, level, status, isTryLive] : cases) {
         const auto user = parse<KXUser>(json);
-        EXPECT_EQ(std::tuple(user.applyLevel(), user.applyStauts(), user.isTryLive()), std::tuple(level, status, isTryLive)) << json;
+        EXPECT_EQ(std::tuple(user.applyLevel(), user.applyStauts(), user.isTryLive()),
+                  std::tuple(level, status, isTryLive))
+            << json;
     }
 }
 
@@ -66,7 +69,8 @@ TEST(Room, DecodesThePartsUnderBase64) {
                                       {"linest":"ws-dl-x","area":"a","isp":"b"}, 5]})")},
         {"Servers", base64(R"({"list":["s"]})")},
         {"VideoLevels", base64(R"({"streamUrl":"u"})")}};
-    const auto room = fromJson<KXRoomInfo>(QJsonObject{{"id", 77}, {"status", 4}, {"flashvars", flashvars}}).value();
+    const auto room =
+        fromJson<KXRoomInfo>(QJsonObject{{"id", 77}, {"status", 4}, {"flashvars", flashvars}}).value();
 
     EXPECT_EQ(room.flashvars->hlsUrl, "u");
     EXPECT_EQ(room.flashvars->getIPPort(), QJsonArray{"s"});
@@ -82,11 +86,14 @@ TEST(Room, DecodesThePartsUnderBase64) {
 }
 
 TEST(Room, ABrokenPartGivesNoValue) {
-    for (const QString& text : {QString(), QString("  "), base64(R"({"list":[]})").insert(4, '\n'), base64("[1]"), base64("7"), base64("{\"list\":[\"\xff\"]}")}) {
+    for (const QString& text : {QString(), QString("  "), base64(R"({"list":[]})").insert(4, '\n'),
+                                base64("[1]"), base64("7"), base64("{\"list\":[\"\xff\"]}")}) {
         KXRoomFlashvars flashvars;
         flashvars.setCdns(text);
         flashvars.setVideoLevels(text);
-        EXPECT_TRUE(!flashvars.cdnsConfig && flashvars.hlsUrl.isEmpty() && !KXAPITool::getIPPortWithServers(text)) << text.toStdString();
+        EXPECT_TRUE(!flashvars.cdnsConfig && flashvars.hlsUrl.isEmpty() &&
+                    !KXAPITool::getIPPortWithServers(text))
+            << text.toStdString();
     }
 }
 

@@ -17,10 +17,12 @@ class Cdn : public test::AppTest {
 protected:
     Cdn() {
         platform::clock::setWallTime(platform::WallTime(std::chrono::seconds(1'500'000'000)));
-        for (const char* key : {"cdn.dlDispatchUrl", "cdn.wsRedirectUrl", "cdn.yfDispatchUrl", "cdn.dxDispatchUrl"}) {
+        for (const char* key :
+             {"cdn.dlDispatchUrl", "cdn.wsRedirectUrl", "cdn.yfDispatchUrl", "cdn.dxDispatchUrl"}) {
             platform::settings().set(key, dispatch.url());
         }
-        tool.setLocalIPInfo(parseJson(R"({"data":{"contry":"中国","location":"广东省","isp":"中国电信","ip":"9.9.9.9"}})"));
+        tool.setLocalIPInfo(
+            parseJson(R"({"data":{"contry":"中国","location":"广东省","isp":"中国电信","ip":"9.9.9.9"}})"));
     }
 
     static void awaitAnswers() {
@@ -69,8 +71,10 @@ TEST_F(Cdn, TheLastMatchingAreaRuleWins) {
 
 TEST_F(Cdn, SignaturesDifferByCdn) {
     using namespace KXVideoAccessTool;
-    EXPECT_EQ(encodeParamsByCdn("191", "v"), "k=" + MD5Hash("cdn19-play-key/kxlive/v59682f00") + "&t=59682f00");
-    EXPECT_EQ(encodeParamsByCdn("152", "v"), "k=" + MD5Hash("dx-play-keykxlivev1500000000") + "&t=1500000000");
+    EXPECT_EQ(encodeParamsByCdn("191", "v"),
+              "k=" + MD5Hash("cdn19-play-key/kxlive/v59682f00") + "&t=59682f00");
+    EXPECT_EQ(encodeParamsByCdn("152", "v"),
+              "k=" + MD5Hash("dx-play-keykxlivev1500000000") + "&t=1500000000");
     EXPECT_EQ(encodeParamsByCdn("1", "v"), "");
 
     tool.ak2 = "4-AAAA|7|4-";
@@ -80,7 +84,8 @@ TEST_F(Cdn, SignaturesDifferByCdn) {
 }
 
 TEST_F(Cdn, TheLaunchUpdateFeedsThePlayUrls) {
-    test::answerOnce(api.server(), "/static/v2.1/line/1.json", R"({"data":{"line":{"11":"rtmp://served/kxlive/{0}"}}})");
+    test::answerOnce(api.server(), "/static/v2.1/line/1.json",
+                     R"({"data":{"line":{"11":"rtmp://served/kxlive/{0}"}}})");
     test::answerOnce(api.server(), "/static/v2.1/aks/2.json", R"({"data":{"ak":"1-"}})");
     test::answerOnce(dispatch, "/dnionget-bf", R"({"sug":["1.0.0.1","1.0.0.2"]})");
     test::answerOnce(dispatch, "/kxlive/*", " http://4.0.0.1/x?a=1&nbsp;\r\n", "text/html");
@@ -92,21 +97,29 @@ TEST_F(Cdn, TheLaunchUpdateFeedsThePlayUrls) {
     awaitAnswers();
 
     EXPECT_THAT(dispatch.requests("/hdlpull").at(0).query,
-                ElementsAre(Key("app"), Key("clientIp"), Key("domain"), Key("playNum"), Key("protocol"), Key("r"), Key("stream")));
-    EXPECT_THAT(dispatch.requests("/dnsQuery").at(0).query, ElementsAre(Key("clientIp"), Key("domain"), Key("playNum")));
+                ElementsAre(Key("app"), Key("clientIp"), Key("domain"), Key("playNum"), Key("protocol"),
+                            Key("r"), Key("stream")));
+    EXPECT_THAT(dispatch.requests("/dnsQuery").at(0).query,
+                ElementsAre(Key("clientIp"), Key("domain"), Key("playNum")));
     EXPECT_EQ(dispatch.requests("/kxlive/*").at(0).target, "/kxlive/%7B0%7D.flv?get_url=1");
     EXPECT_THAT(console.text(), HasSubstr("【帝联hdlIP失败】"));
 
-    const auto playUrl = [&](const char* cdn) { return tool.playUrlWithCdns({"0", cdn}, "v", 1, {}).toStdString(); };
-    const std::string viewer = "?device=2&playNum=" + KXSwitchIPTool::getSwitchIPUID().toStdString() + "&clientIp=9.9.9.9&k=";
-    EXPECT_EQ(playUrl("11"), "rtmp://1.0.0.1/served/kxlive/v" + viewer + MD5Hash("/kxlive/v59682f00").toStdString() + "&t=59682f00");
+    const auto playUrl = [&](const char* cdn) {
+        return tool.playUrlWithCdns({"0", cdn}, "v", 1, {}).toStdString();
+    };
+    const std::string viewer =
+        "?device=2&playNum=" + KXSwitchIPTool::getSwitchIPUID().toStdString() + "&clientIp=9.9.9.9&k=";
+    EXPECT_EQ(playUrl("11"), "rtmp://1.0.0.1/served/kxlive/v" + viewer +
+                                 MD5Hash("/kxlive/v59682f00").toStdString() + "&t=59682f00");
     EXPECT_THAT(playUrl("12"), HasSubstr("http://dl-hdl.varnix.example/kxlive/v" + viewer));
     EXPECT_THAT(playUrl("42"), HasSubstr("http://4.0.0.1/ws-hdl.varnix.example/kxlive/v.flv?a=1&playNum="));
-    EXPECT_THAT(playUrl("152"), HasSubstr("http://15.0.0.1/dx-hdl.varnix.example/kxlive/v.flv" + viewer + MD5Hash("kxlivev1500000000").toStdString()));
+    EXPECT_THAT(playUrl("152"), HasSubstr("http://15.0.0.1/dx-hdl.varnix.example/kxlive/v.flv" + viewer +
+                                          MD5Hash("kxlivev1500000000").toStdString()));
     EXPECT_THAT(playUrl("171"), HasSubstr("rtmp://17.0.0.1/yf-rtmp.varnix.example/kxlive/v?"));
     EXPECT_THAT(playUrl("191"), HasSubstr("rtmp://cdn19-rtmp.varnix.example/kxlive/v?k="));
     tool.wsIpModel.rtmp = {.ip = "4.0.0.2", .query = "x=1&wsiphost=ipdb"};
-    EXPECT_THAT(playUrl("41"), HasSubstr("rtmp://4.0.0.2/kxlive/v?wsiphost=ipdb&wsHost=ws-rtmp.varnix.example&wsSecret="));
+    EXPECT_THAT(playUrl("41"),
+                HasSubstr("rtmp://4.0.0.2/kxlive/v?wsiphost=ipdb&wsHost=ws-rtmp.varnix.example&wsSecret="));
 }
 
 TEST_F(Cdn, APlaySwitchesItsEdgeAtMostThreeTimes) {
