@@ -1,0 +1,169 @@
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include <QRawFont>
+
+#include "tests/support/ui/WindowTest.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/RichLabel.h"
+#include "ui/controls/SegmentedControl.h"
+#include "ui/controls/Slider.h"
+#include "ui/controls/Switch.h"
+#include "ui/controls/TextField.h"
+#include "ui/controls/TextView.h"
+#include "ui/controls/VideoView.h"
+#include "ui/core/Gestures.h"
+#include "ui/core/Layer.h"
+#include "ui/pictures/Pictures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Controls : public test::WindowTest {
+protected:
+    template <typename T, typename... Args>
+    T* add(const QRect& frame, Args&&... args) {
+        auto* widget = new T(page, std::forward<Args>(args)...);
+        widget->setGeometry(frame);
+        return widget;
+    }
+
+    ui::Page* page = showPage();
+    QStringList log;
+};
+
+TEST_F(Controls, ChineseTextHasGlyphs) {
+    const QRawFont face = QRawFont::fromFont(ui::font(17));
+    EXPECT_THAT(face.glyphIndexesForString("直播间"), testing::Each(testing::Ne(0u)));
+
+    auto* label = add<ui::Label>({20, 40, 40, 30}, "直");
+    const QImage first = test::screenshot().copy(label->geometry());
+    label->setText("播");
+    EXPECT_NE(test::screenshot().copy(label->geometry()), first);
+}
+
+TEST_F(Controls, ReportWhatTheUserDoesAndNothingElse) {
+    auto* toggle = add<ui::Switch>({20, 40, 51, 31});
+    toggle->onChange = [&](bool on) { log << (on ? "on" : "off"); };
+    auto* slider = add<ui::Slider>({20, 90, 222, 31});
+    slider->onRelease = [&](double value) { log << QString::number(value); };
+    auto* segments = add<ui::SegmentedControl>({20, 140, 300, 32}, QStringList{"收件箱", "发件箱"});
+    segments->onChange = [&](int index) { log << QString::number(index); };
+    auto* button = add<ui::Button>({20, 190, 300, 44}, "获取验证码");
+    button->setBackgroundColor(ui::theme::accent);
+    button->setCornerRadius(22);
+    button->setTitle("请稍候", ui::Button::State::disabled);
+    button->onClick = [&] { log << "click"; };
+    auto* view = add<ui::TextView>({20, 250, 300, 80}, "内容");
+    view->onChange = [&](const QString& text) { log << text; };
+    ui::onPan(page, [](const ui::Pan&) { ADD_FAILURE() << "the slider let its drag go"; });
+
+    toggle->setOn(true);
+    view->setText({});
+    test::click(toggle);
+    test::dragFrom({31, 105}, {150, 0});
+    test::click("收件箱");
+    test::click("发件箱");
+    test::click("获取验证码");
+    test::type("内容", "好");
+    test::keepScreenshot("ui-controls");
+    button->setEnabled(false);
+    test::clickAt(button->geometry().center());
+    EXPECT_EQ(log.join(' '), "off 0.75 1 click 好");
+    EXPECT_TRUE(test::isShowing("请稍候"));
+}
+
+TEST_F(Controls, ATextFieldRefusesWhatItsKeyboardOrItsOwnerDoesNot) {
+    auto* field = add<ui::TextField>({20, 40, 300, 40}, "手机号");
+    field->setRoundedStyle();
+    field->setClearButtonEnabled(true);
+    field->setKeyboard(ui::TextField::Keyboard::number);
+    field->accepts = [](const QString& text) { return text.size() <= 4; };
+    field->onReturn = [&] { log << field->text(); };
+    field->onEditingEnded = [&] { log << "ended"; };
+
+    test::type("手机号", "1a2三345\n");
+    test::keepScreenshot("ui-field");
+    test::click("ui_clear");
+    EXPECT_EQ(field->text(), "");
+    test::clickAt({100, 400});
+    EXPECT_EQ(log.join(' '), "1234 ended");
+}
+
+TEST_F(Controls, TheInnermostGestureWinsAndControlsKeepTheirTaps) {
+    ui::onTap(page, [&] { log << "page"; });
+    ui::onPinch(page, [&](double factor) { log << (factor > 1 ? "in" : "out"); });
+    auto* label = add<ui::Label>({20, 40, 100, 40}, "label");
+    ui::onTap(label, [&] { log << "label"; });
+    auto* button = add<ui::Button>({20, 100, 100, 40}, "button");
+    button->onClick = [&] { log << "button"; };
+    ui::onLongPress(button, [&] { log << "long"; });
+
+    const test::FrozenClock frozen;
+    test::click("label");
+    test::longPress("button");
+    test::click("button");
+    test::dragFrom({200, 300}, {50, 0});
+    test::clickAt({200, 300});
+    test::wheelAt({200, 300}, 1, Qt::ControlModifier);
+    EXPECT_EQ(log.join(' '), "label long button page in");
+}
+
+TEST_F(Controls, NestedLayersFadeOnThePlatformClockAndEndWithTheirWidget) {
+    const test::FrozenClock frozen;
+    auto* outer = add<ui::View>({0, 100, 100, 100});
+    auto* inner = new ui::View(outer, Qt::black);
+    inner->resize(100, 100);
+    ui::layer(inner).setOpacity(0.5);
+    ui::animateOpacity(outer, 0, 1600ms, [] { ADD_FAILURE() << "outlived its widget"; });
+    test::advance(800ms);
+    EXPECT_NEAR(test::screenshot().pixelColor(50, 150).red(), 191, 3);
+    delete outer;
+    test::advance(1s);
+}
+
+TEST_F(Controls, RichTextWrapsAroundItsPictures) {
+    ui::RichText text;
+    text.appendPicture(ui::picture("ui_clear"), {30, 30})
+        .append("小明: ", ui::font(12), ui::theme::accent)
+        .append(QString("好").repeated(20) + QString("w").repeated(30), ui::font(12), ui::theme::text);
+    const auto layout = text.layout(150);
+    QString laidOut;
+    for (const auto& fragment : layout.fragments) {
+        EXPECT_TRUE(QRectF(QPointF(), layout.size).contains(fragment.rect));
+        laidOut += fragment.text;
+    }
+    EXPECT_EQ(laidOut, text.plainText());
+    EXPECT_LE(layout.size.width(), 150);
+    EXPECT_EQ(layout.fragments[1].rect.topLeft(), QPointF(30, 7));
+    add<ui::RichLabel>({QPoint(20, 40), layout.size}, text);
+    test::keepScreenshot("ui-rich");
+}
+
+TEST_F(Controls, AVideoViewPaintsBelowItsChildrenAndItsHandleOutlivesIt) {
+    auto* video = add<ui::VideoView>({0, 100, 200, 100});
+    (new ui::View(video, Qt::blue))->resize(20, 20);
+    test::settleUi();
+    platform::ViewHandlePtr handle = video->handle();
+    EXPECT_EQ(handle->size.get(), (platform::Size{200, 100}));
+
+    const auto red = platform::PixelBuffer::create(platform::PixelFormat::bgra, {4, 4});
+    std::fill_n(reinterpret_cast<QRgb*>(red->data()), 16, qRgb(255, 0, 0));
+    std::jthread([&] { handle->present(red); }).join();
+    EXPECT_EQ(test::screenshot().pixelColor(100, 150), QColor(Qt::red));
+    EXPECT_EQ(test::screenshot().pixelColor(10, 110), QColor(Qt::blue));
+
+    const std::jthread producer([red, handle = std::move(handle)](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            handle->present(red);
+            std::this_thread::yield();
+        }
+    });
+    delete video;
+    test::settleUi();
+}
+
+}  // namespace

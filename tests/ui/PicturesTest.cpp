@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+
+#include <QBuffer>
+#include <QPainter>
+
+#include "platform/storage/Settings.h"
+#include "standins/base/CertificateAuthority.h"
+#include "standins/base/HttpServer.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/ui/WindowTest.h"
+#include "ui/controls/ImageView.h"
+#include "ui/pictures/PictureCatalogue.h"
+#include "ui/pictures/Pictures.h"
+
+namespace {
+
+bool isBlank(const QImage& image) {
+    QImage blank(image.size(), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    return image.convertToFormat(blank.format()) == blank;
+}
+
+TEST(Pictures, EveryEntryDraws) {
+    constexpr int cell = 100;
+    constexpr int columns = 14;
+    const QStringList names = ui::pictureNames();
+    QImage sheet(columns * cell, static_cast<int>(names.size() / columns + 1) * cell, QImage::Format_RGB32);
+    sheet.fill(ui::rgb(0xA0A8B0));
+    QPainter painter(&sheet);
+    painter.setFont(ui::font(10));
+    for (int index = 0; index < names.size(); ++index) {
+        const QImage image = ui::picture(names[index]).toImage();
+        EXPECT_FALSE(isBlank(image)) << names[index].toStdString();
+        const QRect frame(index % columns * cell, index / columns * cell, cell, cell - 20);
+        painter.drawImage(ui::placeContent(image.size(), frame.adjusted(8, 4, -8, 0), ui::ContentMode::aspectFit), image);
+        painter.drawText(frame.adjusted(0, 0, 0, 18), Qt::AlignBottom | Qt::AlignHCenter, names[index]);
+    }
+    test::keepScreenshot("pictures", sheet);
+}
+
+TEST(Pictures, FamiliesComeFromOneTemplateAndFaultsAreReported) {
+    const QString folder = QString::fromStdString(test::scratchFolder());
+    const auto write = [&](const QString& name, const char* text) {
+        QFile file(folder + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) > 0);
+    };
+    write("badge.svg", R"(<svg viewBox="0 0 1 1"><rect width="1" height="1" fill="{fill}"/></svg>)");
+    write("a.json", R"({"level_{n}": {"svg": "badge.svg", "size": [4, 2], "range": [0, 3], "digits": 2,
+                                     "each": {"fill": ["red", "blue"]}},
+                        "dull": {"like": "level_00", "grey": true}, "typo": {"icon": "no_such_glyph"},
+                        "gift": {"emoji": "🍎"}})");
+    write("b.json", R"({"level_03": {}})");
+    QStringList faults;
+    const ui::PictureCatalogue catalogue(folder, [&](const QString& fault) { faults << fault; });
+
+    EXPECT_EQ(catalogue.draw("level_01").pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(catalogue.draw("level_02").pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(catalogue.draw("dull").deviceIndependentSize(), QSizeF(4, 2));
+    EXPECT_EQ(catalogue.draw("dull").pixelColor(1, 1).saturation(), 0);
+    EXPECT_GT(catalogue.draw("gift").pixelColor(24, 28).saturation(), 100);
+    catalogue.draw("typo");
+
+    ui::setPictureFaultHandler([&](const QString& fault) { faults << fault; });
+    EXPECT_FALSE(ui::picture("ui_close.png").isNull());
+    EXPECT_TRUE(ui::findPicture("from a server").isNull());
+    EXPECT_TRUE(ui::picture("misspelt").isNull());
+    ASSERT_EQ(faults.size(), 3);
+    EXPECT_TRUE(faults[0].contains("level_03") && faults[1].contains("no_such_glyph") && faults[2].contains("misspelt"));
+}
+
+class WebImages : public test::WindowTest {
+protected:
+    WebImages() {
+        server.route("/*", [](const standins::HttpRequest& request) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(QColor(request.path.substr(1).c_str()));
+            QBuffer file;
+            image.save(&file, "PNG");
+            return standins::HttpReply{200, file.data().toStdString(), "image/png"};
+        });
+        view->setGeometry(0, 100, 80, 80);
+        view->setCornerRadius(40);
+    }
+
+    QString url(const char* path) const { return QString::fromStdString(server.url() + path); }
+    void trustServer() const { platform::settings().set("tls.caFile", authority.caFile.string()); }
+
+    /// Returns whether the picture came.
+    bool load(const QString& address) {
+        std::optional<bool> came;
+        view->setImageUrl(address, ui::picture("ui_close"), [&](const QPixmap& image) { came = !image.isNull(); });
+        return test::waitUntil([&] { return came.has_value(); }) && *came;
+    }
+
+    standins::CertificateAuthority authority{test::scratchFolder()};
+    standins::HttpServer server{{.tls = &authority}};
+    ui::ImageView* view = new ui::ImageView(showPage());
+};
+
+TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
+    EXPECT_FALSE(load(url("/red")));
+    EXPECT_FALSE(load("file:///etc/hostname"));
+    EXPECT_EQ(view->image().cacheKey(), ui::picture("ui_close").cacheKey());
+
+    trustServer();
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(test::screenshot().pixelColor(40, 140), QColor(Qt::red));
+    EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
+}
+
+TEST_F(WebImages, ALateAnswerDoesNotReplaceANewerPicture) {
+    trustServer();
+    server.script("/red", {.hold = true});
+    view->setImageUrl(url("/red"));
+    auto* other = new ui::ImageView(view->parentWidget());
+    other->setImageUrl(url("/red"));
+    ASSERT_TRUE(test::waitUntil([&] { return !server.requests("/red").empty(); }));
+    EXPECT_TRUE(load(url("/blue")));
+    server.release();
+    ASSERT_TRUE(test::waitUntil([&] { return !other->image().isNull(); }));
+    EXPECT_EQ(view->image().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(server.requests("/red").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "ui/controls/ImageView.h"
+
+#include <algorithm>
+
+#include <QBuffer>
+#include <QMovie>
+#include <QPainter>
+#include <QPainterPath>
+#include <qdrawutil.h>
+
+#include "ui/core/Calls.h"
+#include "ui/pictures/Pictures.h"
+#include "ui/pictures/WebImageLoader.h"
+
+namespace ui {
+namespace {
+
+constexpr std::chrono::milliseconds fadeDuration{200};
+
+}  // namespace
+
+QRectF placeContent(const QSizeF& size, const QRectF& area, ContentMode mode) {
+    QRectF placed(QPointF(), size);
+    switch (mode) {
+    case ContentMode::stretch: return area;
+    case ContentMode::aspectFit: placed.setSize(size.scaled(area.size(), Qt::KeepAspectRatio)); break;
+    case ContentMode::aspectFill: placed.setSize(size.scaled(area.size(), Qt::KeepAspectRatioByExpanding)); break;
+    case ContentMode::center: break;
+    }
+    placed.moveCenter(area.center());
+    return placed;
+}
+
+ImageView::ImageView(QWidget* parent, const QString& pictureName, ContentMode mode)
+    : View(parent), mode_(mode) {
+    setInteractive(false);
+    if (!pictureName.isEmpty()) {
+        setPicture(pictureName);
+        resize(pointSize(image_));
+    }
+}
+
+ImageView::~ImageView() = default;
+
+void ImageView::setImage(const QPixmap& image) {
+    load_.reset();
+    animation_.stop();
+    fadeProgress_ = 1;
+    setAccessibleDescription({});
+    display(image);
+    updateGeometry();
+}
+
+void ImageView::setPicture(const QString& name) {
+    setImage(picture(name));
+    setAccessibleDescription(name);
+}
+
+void ImageView::setFrames(const QList<QPixmap>& frames, platform::Duration period) {
+    setImage(frames.value(0));
+    if (frames.size() > 1) {
+        animation_.startLooping(period, [this, frames](double progress) {
+            const auto index = static_cast<qsizetype>(progress * static_cast<double>(frames.size()));
+            display(frames[std::min(index, frames.size() - 1)]);
+        });
+    }
+}
+
+void ImageView::setImageUrl(const QString& url, const QPixmap& placeholder,
+                            std::function<void(const QPixmap&)> done) {
+    const WebImage* cached = WebImageLoader::shared().cached(url);
+    setImage(cached ? cached->picture : placeholder);
+    load_ = std::make_unique<QObject>();
+    WebImageLoader::shared().load(url, load_.get(), [this, url, done](const WebImage& image) {
+        if (!image.picture.isNull()) {
+            displayWebImage(image);
+            setAccessibleDescription(url);
+        }
+        call(done, image.picture);
+    });
+}
+
+void ImageView::displayWebImage(const WebImage& image) {
+    if (image.picture.cacheKey() != image_.cacheKey()) {
+        fadingOut_ = render(image_);
+        display(image.picture);
+        animation_.start(fadeDuration, [this](double progress) {
+            fadeProgress_ = progress;
+            update();
+        });
+    }
+    if (!image.animation.isEmpty()) {
+        auto* movie = new QMovie(load_.get());
+        auto* file = new QBuffer(movie);
+        file->setData(image.animation);
+        movie->setDevice(file);
+        connect(movie, &QMovie::frameChanged, this, [this, movie] { display(movie->currentPixmap()); });
+        movie->start();
+    }
+}
+
+void ImageView::display(const QPixmap& image) {
+    if (image.cacheKey() != image_.cacheKey()) {
+        image_ = image;
+        rendered_ = {};
+        update();
+    }
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    mode_ = mode;
+    rendered_ = {};
+    update();
+}
+
+void ImageView::setCapInsets(const QMargins& insets) {
+    capInsets_ = insets;
+    rendered_ = {};
+    update();
+}
+
+QSize ImageView::sizeHint() const {
+    return pointSize(image_);
+}
+
+QPixmap ImageView::render(const QPixmap& image) const {
+    if (image.isNull() || size().isEmpty()) {
+        return {};
+    }
+    const double ratio = devicePixelRatioF();
+    QPixmap result(size() * ratio);
+    result.setDevicePixelRatio(ratio);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!capInsets_.isNull()) {
+        qDrawBorderPixmap(&painter, rect(), capInsets_, image, QRect(QPoint(), pointSize(image)), capInsets_);
+        return result;
+    }
+    // The painter only interpolates, which drops the detail of a picture that is much too large.
+    const QRect target = placeContent(image.deviceIndependentSize(), rect(), mode_).toRect();
+    const QSize pixels = (target.size() * ratio).boundedTo(image.size()).expandedTo({1, 1});
+    painter.drawPixmap(target, image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return result;
+}
+
+void ImageView::paint(QPainter& painter) {
+    if (rendered_.size() != size() * devicePixelRatioF()) {
+        rendered_ = render(image_);
+    }
+    if (fadeProgress_ < 1 && !fadingOut_.isNull()) {
+        painter.setOpacity(1 - fadeProgress_);
+        painter.fillPath(outline(), fadingOut_);
+    }
+    if (!rendered_.isNull()) {
+        painter.setOpacity(fadeProgress_);
+        painter.fillPath(outline(), rendered_);
+    }
+}
+
+}  // namespace ui

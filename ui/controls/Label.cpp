@@ -1,0 +1,81 @@
+#include "ui/controls/Label.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+#include "ui/core/Text.h"
+
+namespace ui {
+
+Label::Label(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+             Qt::Alignment alignment)
+    : View(parent), color_(color), alignment_(alignment) {
+    setInteractive(false);
+    setFont(font);
+    setText(text);
+}
+
+void Label::setText(const QString& text) {
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void Label::setTextColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void Label::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void Label::setMaxLines(int lines) {
+    maxLines_ = lines;
+    update();
+}
+
+void Label::setMinimumScale(double scale) {
+    minimumScale_ = scale;
+    update();
+}
+
+void Label::setTextShadow(const Shadow& shadow) {
+    shadow_ = shadow;
+    update();
+}
+
+QSize Label::sizeHint() const {
+    return textSize(text(), font(), unlimitedWidth, maxLines_);
+}
+
+int Label::heightForWidth(int width) const {
+    return textSize(text(), font(), width, maxLines_).height();
+}
+
+QFont Label::fittedFont() const {
+    QFont fitted = font();
+    const int smallest = std::max(1, qRound(fitted.pixelSize() * minimumScale_));
+    while (fitted.pixelSize() > smallest && textSize(text(), fitted).width() > width()) {
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    return fitted;
+}
+
+void Label::paint(QPainter& painter) {
+    painter.setFont(fittedFont());
+    const int step = lineHeight(painter.font());
+    const int roomForLines = std::max(1, (height() + step / 3) / step);
+    const QStringList lines = wrapText(text(), painter.font(), width(),
+                                       maxLines_ > 0 ? std::min(maxLines_, roomForLines) : roomForLines);
+    const double spare = height() - static_cast<double>(lines.size()) * step;
+    double top = alignment_ & Qt::AlignTop ? 0 : alignment_ & Qt::AlignBottom ? spare : spare / 2;
+    for (const QString& line : lines) {
+        drawLine(painter, QRectF(0, top, width(), step), line, color_, alignment_, shadow_);
+        top += step;
+    }
+}
+
+}  // namespace ui

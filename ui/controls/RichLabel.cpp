@@ -1,0 +1,53 @@
+#include "ui/controls/RichLabel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace ui {
+
+RichLabel::RichLabel(QWidget* parent, RichText text, Qt::Alignment alignment)
+    : View(parent), alignment_(alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter) {
+    setInteractive(false);
+    setText(std::move(text));
+}
+
+void RichLabel::setText(RichText text) {
+    for (const auto& [run, widget] : std::exchange(widgetsByRun_, {})) {
+        delete widget;
+    }
+    text_ = std::move(text);
+    for (std::size_t run = 0; run < text_.runs().size(); ++run) {
+        if (const auto& make = text_.runs()[run].makeWidget) {
+            widgetsByRun_[run] = make(this);
+        }
+    }
+    setAccessibleName(text_.plainText());
+    layout_ = {};
+    if (width() > 0) {
+        RichLabel::layoutSubviews();
+    }
+    updateGeometry();
+    update();
+}
+
+void RichLabel::layoutSubviews() {
+    layout_ = text_.layout(width());
+    const QRect block = QStyle::alignedRect(Qt::LeftToRight, alignment_, layout_.size, rect());
+    for (RichText::Fragment& fragment : layout_.fragments) {
+        fragment.rect.translate(block.topLeft());
+        if (const auto widget = widgetsByRun_.find(fragment.run); widget != widgetsByRun_.end()) {
+            widget->second->setGeometry({fragment.rect.topLeft().toPoint(), fragment.rect.size().toSize()});
+        }
+    }
+}
+
+void RichLabel::paint(QPainter& painter) {
+    for (const RichText::Fragment& fragment : layout_.fragments) {
+        if (const RichText::Run& run = text_.runs()[fragment.run]; !run.makeWidget) {
+            painter.setFont(run.font);
+            drawLine(painter, fragment.rect, fragment.text, run.color, Qt::AlignLeft, run.shadow);
+        }
+    }
+}
+
+}  // namespace ui

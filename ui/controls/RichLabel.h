@@ -1,0 +1,33 @@
+// Shows a RichText, wrapped to its width. It lets clicks through unless it has a gesture. Main thread.
+#pragma once
+
+#include <map>
+
+#include "ui/controls/RichText.h"
+#include "ui/core/View.h"
+
+namespace ui {
+
+class RichLabel : public View {
+public:
+    /// The alignment places the text as a block, centred vertically unless it says otherwise.
+    explicit RichLabel(QWidget* parent, RichText text = {}, Qt::Alignment alignment = Qt::AlignLeft);
+
+    const RichText& text() const { return text_; }
+    void setText(RichText text);
+
+    QSize sizeHint() const override { return text_.layout().size; }
+    int heightForWidth(int width) const override { return text_.layout(width).size.height(); }
+
+protected:
+    void layoutSubviews() override;
+    void paint(QPainter& painter) override;
+
+private:
+    RichText text_;
+    Qt::Alignment alignment_;
+    RichText::Layout layout_;
+    std::map<std::size_t, QWidget*> widgetsByRun_;
+};
+
+}  // namespace ui

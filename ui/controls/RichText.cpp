@@ -1,0 +1,135 @@
+#include "ui/controls/RichText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+
+#include "ui/controls/ImageView.h"
+
+namespace ui {
+namespace {
+
+QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType boundary) {
+    QStringList pieces;
+    QTextBoundaryFinder finder(boundary, text);
+    for (qsizetype start = 0; finder.toNextBoundary() > 0; start = finder.position()) {
+        pieces.append(text.mid(start, finder.position() - start));
+    }
+    return pieces;
+}
+
+// Fills lines from the left, and breaks before whatever no longer fits.
+class LineFiller {
+public:
+    LineFiller(int width, int lineSpacing) : width_(width), lineSpacing_(lineSpacing) {}
+
+    void addText(std::size_t run, const QString& text, const QFont& font) {
+        const QFontMetricsF metrics(font);
+        const auto addPiece = [&](const QString& piece) {
+            add(run, piece, QSizeF(metrics.horizontalAdvance(piece), lineHeight(font)));
+        };
+        for (QString word : split(text, QTextBoundaryFinder::Line)) {
+            const bool endsLine = word.endsWith('\n');
+            word.remove('\n').remove('\r');
+            if (metrics.horizontalAdvance(word) <= width_) {
+                addPiece(word);
+            } else {
+                std::ranges::for_each(split(word, QTextBoundaryFinder::Grapheme), addPiece);
+            }
+            if (endsLine) {
+                endLine();
+            }
+        }
+    }
+
+    void add(std::size_t run, const QString& text, const QSizeF& size) {
+        if (x_ > 0 && x_ + size.width() > width_) {
+            endLine();
+        }
+        auto& fragments = layout_.fragments;
+        if (fragments.size() > lineStart_ && fragments.back().run == run) {
+            fragments.back().text += text;
+            fragments.back().rect.setRight(x_ + size.width());
+        } else {
+            fragments.push_back({run, text, QRectF(QPointF(x_, 0), size)});
+        }
+        x_ += size.width();
+        lineHeight_ = std::max(lineHeight_, size.height());
+    }
+
+    RichText::Layout finish() {
+        endLine();
+        return std::move(layout_);
+    }
+
+private:
+    void endLine() {
+        if (lineStart_ == layout_.fragments.size()) {
+            return;
+        }
+        const int top = layout_.size.height() + (lineStart_ > 0 ? lineSpacing_ : 0);
+        for (; lineStart_ < layout_.fragments.size(); ++lineStart_) {
+            QRectF& rect = layout_.fragments[lineStart_].rect;
+            rect.moveTop(top + (lineHeight_ - rect.height()) / 2);
+        }
+        layout_.size = layout_.size.expandedTo({static_cast<int>(std::ceil(x_)), top + qRound(lineHeight_)});
+        x_ = lineHeight_ = 0;
+    }
+
+    int width_;
+    int lineSpacing_;
+    RichText::Layout layout_;
+    std::size_t lineStart_ = 0;
+    double x_ = 0;
+    double lineHeight_ = 0;
+};
+
+}  // namespace
+
+RichText& RichText::append(const QString& text, const QFont& font, const QColor& color, const Shadow& shadow) {
+    runs_.push_back({text, font, color, shadow});
+    return *this;
+}
+
+RichText& RichText::append(const RichText& other) {
+    runs_.insert(runs_.end(), other.runs_.begin(), other.runs_.end());
+    return *this;
+}
+
+RichText& RichText::appendPicture(const QPixmap& picture, const QSize& size) {
+    const auto make = [picture](QWidget* parent) {
+        auto* view = new ImageView(parent, {}, ContentMode::aspectFit);
+        view->setImage(picture);
+        return view;
+    };
+    return appendWidget(make, size);
+}
+
+RichText& RichText::appendWidget(MakeWidget make, const QSize& size, const QString& meaning) {
+    runs_.push_back({.text = meaning, .makeWidget = std::move(make), .widgetSize = size});
+    return *this;
+}
+
+QString RichText::plainText() const {
+    QString text;
+    for (const Run& run : runs_) {
+        text += run.text;
+    }
+    return text;
+}
+
+RichText::Layout RichText::layout(int width) const {
+    LineFiller filler(width, lineSpacing_);
+    for (std::size_t index = 0; index < runs_.size(); ++index) {
+        if (const Run& run = runs_[index]; run.makeWidget) {
+            filler.add(index, {}, run.widgetSize);
+        } else {
+            filler.addText(index, run.text, run.font);
+        }
+    }
+    return filler.finish();
+}
+
+}  // namespace ui

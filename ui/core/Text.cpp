@@ -1,0 +1,77 @@
+#include "ui/core/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace ui {
+namespace {
+
+constexpr double lineHeightPerSize = 1.3;
+/// How far the middle of an ideograph lies above the baseline.
+constexpr double middlePerSize = 0.37;
+
+}  // namespace
+
+int lineHeight(const QFont& font) {
+    return qRound(font.pixelSize() * lineHeightPerSize);
+}
+
+QStringList wrapText(const QString& text, const QFont& font, int width, int maxLines) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    QString source = text;
+    source.remove('\r').replace('\n', QChar::LineSeparator);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(source, font);
+    layout.setTextOption(option);
+
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines) {
+            const QString rest = source.mid(line.textStart()).replace(QChar::LineSeparator, ' ');
+            const QFontMetricsF metrics(font);
+            const bool fits = metrics.horizontalAdvance(rest) <= width;
+            lines.append(fits ? rest : metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(source.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QSize textSize(const QString& text, const QFont& font, int maxWidth, int maxLines) {
+    const QFontMetricsF metrics(font);
+    const QStringList lines = wrapText(text, font, maxWidth, maxLines);
+    double width = 0;
+    for (const QString& line : lines) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+    }
+    // One spare point, because the last glyph may reach past its advance and would then wrap.
+    const int needed = lines.isEmpty() ? 0 : static_cast<int>(std::ceil(width)) + 1;
+    return {std::min(needed, maxWidth), static_cast<int>(lines.size()) * lineHeight(font)};
+}
+
+void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const QColor& color,
+              Qt::Alignment alignment, const Shadow& shadow) {
+    const double spare = rect.width() - QFontMetricsF(painter.font()).horizontalAdvance(line);
+    const double indent = alignment & Qt::AlignHCenter ? spare / 2 : alignment & Qt::AlignRight ? spare : 0;
+    const QPointF origin(rect.x() + indent,
+                         std::round(rect.center().y() + painter.font().pixelSize() * middlePerSize));
+    if (shadow.isVisible()) {
+        painter.setPen(shadow.color);
+        painter.drawText(origin + (shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset), line);
+    }
+    painter.setPen(color);
+    painter.drawText(origin, line);
+}
+
+}  // namespace ui

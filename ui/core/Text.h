@@ -1,0 +1,28 @@
+// Measuring and drawing plain text, with tighter lines than the Chinese font asks for. Main thread.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QStringList>
+
+#include "ui/core/Shadow.h"
+
+class QPainter;
+
+namespace ui {
+
+constexpr int unlimitedWidth = 1'000'000;
+
+int lineHeight(const QFont& font);
+
+/// The lines of `text` in a column; when there are more than `maxLines` (0: any number), the last one
+/// ends in an ellipsis.
+QStringList wrapText(const QString& text, const QFont& font, int width, int maxLines = 0);
+
+QSize textSize(const QString& text, const QFont& font, int maxWidth = unlimitedWidth, int maxLines = 0);
+
+/// Draws one line in the painter's font, centred vertically in `rect`.
+void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const QColor& color,
+              Qt::Alignment alignment = Qt::AlignHCenter, const Shadow& shadow = {});
+
+}  // namespace ui

@@ -1,0 +1,112 @@
+// Rows in sections, of which only those in sight have widgets. Main thread.
+//
+// The owner sets the callbacks, and calls reloadData() after each change of its data. A cell that makeCell
+// returns without a parent is deleted when it is no longer needed. One that has a parent is only hidden, so
+// a form can keep its cells, with what was typed into them, and return them again.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QPointer>
+
+#include "ui/lists/ListCell.h"
+#include "ui/lists/ScrollView.h"
+
+namespace ui {
+
+class LoadMoreFooter;
+class RefreshHeader;
+
+struct IndexPath {
+    int section = 0;
+    int row = 0;
+
+    auto operator<=>(const IndexPath&) const = default;
+};
+
+class ListView : public ScrollView {
+public:
+    explicit ListView(QWidget* parent);
+
+    std::function<int(int section)> rowCount;
+    std::function<ListCell*(IndexPath path)> makeCell;
+    // The rest are optional.
+    std::function<int()> sectionCount;
+    std::function<int(IndexPath path)> rowHeight;
+    std::function<int(int section)> sectionHeaderHeight;
+    std::function<QWidget*(int section)> makeSectionHeader;
+    std::function<void(IndexPath path)> onSelect;
+
+    void reloadData();
+
+    void setRowHeight(int height);
+    /// A line under each row. There is none at first.
+    void setSeparator(const QColor& color, int leftInset = 15);
+
+    // The list takes ownership of these five. The first two scroll with the rows and keep their height.
+    void setHeaderView(QWidget* view);
+    void setFooterView(QWidget* view);
+    /// Fills the list whenever it has no rows.
+    void setEmptyView(QWidget* view);
+    void setRefreshHeader(RefreshHeader* header);
+    void setLoadMoreFooter(LoadMoreFooter* footer);
+    RefreshHeader* refreshHeader() const { return refreshHeader_; }
+    LoadMoreFooter* loadMoreFooter() const { return loadMoreFooter_; }
+
+    /// Null for a row that is out of sight.
+    ListCell* cellAt(IndexPath path) const;
+    /// The row whose cell is, or holds, `widget`.
+    std::optional<IndexPath> indexPathOf(const QWidget* widget) const;
+
+    /// Scrolls as little as it takes to show the row.
+    void scrollToRow(IndexPath path, bool animated = false);
+    void scrollToEnd(bool animated = false);
+    bool isAtEnd() const { return contentOffset().y() >= offsetRange().bottom(); }
+
+    /// Returns whether any were showing.
+    bool hideSwipeActions();
+
+protected:
+    void layoutSubviews() override;
+    void didScroll(bool byUser) override;
+    void didEndDragging() override;
+
+private:
+    static constexpr int headerRow = -1;
+
+    struct Item {
+        IndexPath path;  ///< With headerRow for a section's header.
+        int top;
+        int height;
+    };
+    struct Shown {
+        QPointer<QWidget> widget;
+        bool isKept;
+        View* separator = nullptr;
+    };
+
+    void measure();
+    void placeAccessories();
+    void updateVisibleItems();
+    Shown showItem(const Item& item);
+    static void retire(const Shown& shown);
+    void adopt(QWidget*& slot, QWidget* view);
+    void tapped(const QPoint& position);
+    std::vector<Item>::const_iterator itemAt(int y) const;
+
+    std::vector<Item> items_;
+    std::map<IndexPath, Shown> shown_;
+    int rowsBottom_ = 0;
+    int measuredWidth_ = -1;
+    QColor separatorColor_;
+    int separatorInset_ = 0;
+    QWidget* headerView_ = nullptr;
+    QWidget* footerView_ = nullptr;
+    QWidget* emptyView_ = nullptr;
+    RefreshHeader* refreshHeader_ = nullptr;
+    LoadMoreFooter* loadMoreFooter_ = nullptr;
+};
+
+}  // namespace ui

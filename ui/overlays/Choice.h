@@ -1,0 +1,19 @@
+// One button of an alert or an action sheet. Main thread.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace ui {
+
+struct Choice {
+    enum class Role { normal, highlighted, destructive };
+
+    QString title;
+    Role role = Role::normal;
+};
+
+using ChoiceHandler = std::function<void(int index)>;
+
+}  // namespace ui

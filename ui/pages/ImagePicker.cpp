@@ -1,0 +1,78 @@
+#include "ui/pages/ImagePicker.h"
+
+#include <algorithm>
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include "platform/device/Permissions.h"
+#include "ui/core/Calls.h"
+#include "ui/overlays/Alert.h"
+#include "ui/pages/CameraPage.h"
+#include "ui/pages/Window.h"
+
+namespace ui {
+namespace {
+
+using Picked = std::function<void(const QImage&)>;
+
+std::function<QImage(ImageSource)>& replacement() {
+    static auto* chooser = new std::function<QImage(ImageSource)>;
+    return *chooser;
+}
+
+QImage middleSquare(const QImage& image) {
+    const int side = std::min(image.width(), image.height());
+    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
+}
+
+void fail(const QString& reason, const Picked& picked) {
+    Alert::open("提示", reason, {{"确定", Choice::Role::highlighted}}, [picked](int) { picked({}); });
+}
+
+void chooseFile(QWidget* owner, const Picked& picked) {
+    auto* dialog = new QFileDialog(owner, "选择照片", QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   "图片 (*.jpg *.jpeg *.png *.bmp *.gif)");
+    dialog->setFont(font(13));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::rejected, owner, [picked] { picked({}); });
+    QObject::connect(dialog, &QFileDialog::fileSelected, owner, [picked](const QString& path) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        image.isNull() ? fail("无法读取这张图片", picked) : picked(image);
+    });
+    dialog->open();
+}
+
+}  // namespace
+
+void pickImage(QWidget* owner, ImageSource source, ImageEditing editing, Picked picked) {
+    const Picked deliver = guarded(owner, [editing, picked = std::move(picked)](const QImage& image) {
+        picked(editing == ImageEditing::square ? middleSquare(image) : image);
+    });
+    if (replacement()) {
+        post(owner, [deliver, image = replacement()(source)] { deliver(image); });
+        return;
+    }
+    const bool isCamera = source == ImageSource::camera;
+    const auto open = [owner, isCamera, deliver](bool granted) {
+        if (!granted) {
+            fail(isCamera ? "没有访问相机的权限" : "没有访问照片的权限", deliver);
+        } else if (isCamera) {
+            Window::current()->present(new CameraPage(deliver));
+        } else {
+            chooseFile(owner, deliver);
+        }
+    };
+    platform::permissions::request(isCamera ? platform::Permission::camera : platform::Permission::photos,
+                                   guarded(owner, open));
+}
+
+void setImageChooser(std::function<QImage(ImageSource)> chooser) {
+    replacement() = std::move(chooser);
+}
+
+}  // namespace ui

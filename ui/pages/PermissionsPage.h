@@ -1,0 +1,17 @@
+// Where the user gives and withdraws permissions: the app's page in a phone's settings. Main thread.
+#pragma once
+
+#include "platform/device/Permissions.h"
+#include "ui/pages/Page.h"
+
+namespace ui {
+
+class PermissionsPage : public Page {
+protected:
+    void viewDidLoad() override;
+};
+
+/// The alert with which the platform asks for a permission the first time.
+void askForPermission(platform::Permission permission, platform::permissions::Answer answer);
+
+}  // namespace ui
