@@ -1,8 +1,7 @@
+#include <QRawFont>
 #include <thread>
 
 #include <gmock/gmock.h>
-
-#include <QRawFont>
 
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/Button.h"

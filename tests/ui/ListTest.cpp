@@ -68,7 +68,9 @@ TEST_F(List, ScrollsByDragAndWheelAndHasWidgetsOnlyForWhatShows) {
 TEST_F(List, SectionsHaveHeadersThatSelectNothing) {
     list->sectionCount = [] { return 2; };
     list->sectionHeaderHeight = [](int) { return 30; };
-    list->makeSectionHeader = [](int section) { return new ui::Label(nullptr, QString("组%1").arg(section)); };
+    list->makeSectionHeader = [](int section) {
+        return new ui::Label(nullptr, QString("组%1").arg(section));
+    };
     fill(2);
     test::click("组1");
     test::click(test::findAll("第1行").last());

@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_F(Overlays, AnAlertBlocksThePageUntilAButtonClosesIt) {
-    ui::Alert::open("提示", "<b>是否要退出登录?</b>", {{"取消"}, {"确定", ui::Choice::Role::highlighted}}, record);
+    ui::Alert::open("提示", "<b>是否要退出登录?</b>", {{"取消"}, {"确定", ui::Choice::Role::highlighted}},
+                    record);
     clickBeneath();
     test::keepScreenshot("ui-alert");
     test::click("确定");
@@ -45,7 +46,9 @@ TEST_F(Overlays, AnAlertBlocksThePageUntilAButtonClosesIt) {
 }
 
 TEST_F(Overlays, SheetsReportAChoiceOrNothing) {
-    const auto open = [&] { ui::ActionSheet::open(page, "请上传照片", {{"拍照"}, {"从手机相册上传"}}, record); };
+    const auto open = [&] {
+        ui::ActionSheet::open(page, "请上传照片", {{"拍照"}, {"从手机相册上传"}}, record);
+    };
     open();
     test::keepScreenshot("ui-sheet");
     test::click("取消");
@@ -54,7 +57,8 @@ TEST_F(Overlays, SheetsReportAChoiceOrNothing) {
     open();
     test::click("从手机相册上传");
 
-    ui::StringPicker::open(page, "时长", {"15秒", "30秒", "60秒"}, 0, [&](int index, const QString&) { record(index); });
+    ui::StringPicker::open(page, "时长", {"15秒", "30秒", "60秒"}, 0,
+                           [&](int index, const QString&) { record(index); });
     test::click("60秒");
     test::keepScreenshot("ui-picker");
     test::click("确定");

@@ -1,9 +1,8 @@
+#include <QEventLoop>
+#include <QPointer>
 #include <thread>
 
 #include <gmock/gmock.h>
-
-#include <QEventLoop>
-#include <QPointer>
 
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
@@ -155,7 +154,8 @@ TEST_F(Pages, ARefusedPermissionCanBeGivenInTheSettings) {
     test::click("相机权限");
     test::keepScreenshot("ui-permissions");
     test::click("完成");
-    EXPECT_EQ(platform::permissions::status(platform::Permission::camera), platform::PermissionStatus::granted);
+    EXPECT_EQ(platform::permissions::status(platform::Permission::camera),
+              platform::PermissionStatus::granted);
 }
 
 TEST_F(Pages, TheSideMenuFollowsADragWithoutClickingWhatItBeganOn) {

@@ -1,7 +1,7 @@
-#include <gmock/gmock.h>
-
 #include <QBuffer>
 #include <QPainter>
+
+#include <gmock/gmock.h>
 
 #include "platform/storage/Settings.h"
 #include "standins/base/CertificateAuthority.h"
@@ -32,7 +32,8 @@ TEST(Pictures, EveryEntryDraws) {
         const QImage image = ui::picture(names[index]).toImage();
         EXPECT_FALSE(isBlank(image)) << names[index].toStdString();
         const QRect frame(index % columns * cell, index / columns * cell, cell, cell - 20);
-        painter.drawImage(ui::placeContent(image.size(), frame.adjusted(8, 4, -8, 0), ui::ContentMode::aspectFit), image);
+        painter.drawImage(
+            ui::placeContent(image.size(), frame.adjusted(8, 4, -8, 0), ui::ContentMode::aspectFit), image);
         painter.drawText(frame.adjusted(0, 0, 0, 18), Qt::AlignBottom | Qt::AlignHCenter, names[index]);
     }
     test::keepScreenshot("pictures", sheet);
@@ -65,12 +66,14 @@ TEST(Pictures, FamiliesComeFromOneTemplateAndFaultsAreReported) {
     EXPECT_TRUE(ui::findPicture("from a server").isNull());
     EXPECT_TRUE(ui::picture("misspelt").isNull());
     ASSERT_EQ(faults.size(), 3);
-    EXPECT_TRUE(faults[0].contains("level_03") && faults[1].contains("no_such_glyph") && faults[2].contains("misspelt"));
+    EXPECT_TRUE(faults[0].contains("level_03") && faults[1].contains("no_such_glyph") &&
+                faults[2].contains("misspelt"));
 }
 
 class WebImages : public test::WindowTest {
 protected:
     WebImages() {
+        platform::settings().set("tls.caFile", authority.caFile.string());
         server.route("/*", [](const standins::HttpRequest& request) {
             QImage image(8, 8, QImage::Format_RGB32);
             image.fill(QColor(request.path.substr(1).c_str()));
@@ -83,12 +86,12 @@ protected:
     }
 
     QString url(const char* path) const { return QString::fromStdString(server.url() + path); }
-    void trustServer() const { platform::settings().set("tls.caFile", authority.caFile.string()); }
 
     /// Returns whether the picture came.
     bool load(const QString& address) {
         std::optional<bool> came;
-        view->setImageUrl(address, ui::picture("ui_close"), [&](const QPixmap& image) { came = !image.isNull(); });
+        view->setImageUrl(address, ui::picture("ui_close"),
+                          [&](const QPixmap& image) { came = !image.isNull(); });
         return test::waitUntil([&] { return came.has_value(); }) && *came;
     }
 
@@ -98,11 +101,13 @@ protected:
 };
 
 TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
-    EXPECT_FALSE(load(url("/red")));
+    const standins::CertificateAuthority unknown(test::scratchFolder());
+    standins::HttpServer impostor({.tls = &unknown});
+    EXPECT_FALSE(load(QString::fromStdString(impostor.url() + "/red")));
+    EXPECT_TRUE(impostor.requests().empty());
     EXPECT_FALSE(load("file:///etc/hostname"));
     EXPECT_EQ(view->image().cacheKey(), ui::picture("ui_close").cacheKey());
 
-    trustServer();
     EXPECT_TRUE(load(url("/red")));
     EXPECT_TRUE(load(url("/red")));
     EXPECT_EQ(server.requests().size(), 1u);
@@ -111,7 +116,6 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
 }
 
 TEST_F(WebImages, ALateAnswerDoesNotReplaceANewerPicture) {
-    trustServer();
     server.script("/red", {.hold = true});
     view->setImageUrl(url("/red"));
     auto* other = new ui::ImageView(view->parentWidget());

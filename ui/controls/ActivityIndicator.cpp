@@ -1,8 +1,7 @@
 #include "ui/controls/ActivityIndicator.h"
 
-#include <algorithm>
-
 #include <QPainter>
+#include <algorithm>
 
 namespace ui {
 namespace {

@@ -1,11 +1,10 @@
 #include "ui/controls/Button.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <algorithm>
 
 #include "ui/core/Calls.h"
 #include "ui/core/Text.h"
@@ -147,7 +146,8 @@ void Button::paint(QPainter& painter) {
         painter.fillPath(outline(), color);
     }
     if (const QPixmap image = current(&Look::backgroundImage); !image.isNull()) {
-        QBrush brush(image.scaled(size() * devicePixelRatioF(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QBrush brush(
+            image.scaled(size() * devicePixelRatioF(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         const double scale = image.devicePixelRatio() / devicePixelRatioF();
         brush.setTransform(QTransform::fromScale(scale, scale));
         painter.fillPath(outline(), brush);
@@ -172,10 +172,12 @@ void Button::paintContent(QPainter& painter) {
 
     const bool pictureFirst = pictureEdge_ == Qt::LeftEdge || pictureEdge_ == Qt::TopEdge;
     const Qt::Alignment first = isStacked() ? Qt::AlignTop | Qt::AlignHCenter : Qt::Alignment(Qt::AlignLeft);
-    const Qt::Alignment last = isStacked() ? Qt::AlignBottom | Qt::AlignHCenter : Qt::Alignment(Qt::AlignRight);
+    const Qt::Alignment last =
+        isStacked() ? Qt::AlignBottom | Qt::AlignHCenter : Qt::Alignment(Qt::AlignRight);
     painter.drawPixmap(aligned(pictureSize, pictureFirst ? first : last, content), image);
     painter.setFont(font());
-    drawLine(painter, aligned(titleSize, pictureFirst ? last : first, content), line, current(&Look::titleColor));
+    drawLine(painter, aligned(titleSize, pictureFirst ? last : first, content), line,
+             current(&Look::titleColor));
 }
 
 }  // namespace ui

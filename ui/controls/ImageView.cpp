@@ -1,11 +1,11 @@
 #include "ui/controls/ImageView.h"
 
-#include <algorithm>
-
 #include <QBuffer>
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+
 #include <qdrawutil.h>
 
 #include "ui/core/Calls.h"
@@ -24,7 +24,9 @@ QRectF placeContent(const QSizeF& size, const QRectF& area, ContentMode mode) {
     switch (mode) {
     case ContentMode::stretch: return area;
     case ContentMode::aspectFit: placed.setSize(size.scaled(area.size(), Qt::KeepAspectRatio)); break;
-    case ContentMode::aspectFill: placed.setSize(size.scaled(area.size(), Qt::KeepAspectRatioByExpanding)); break;
+    case ContentMode::aspectFill:
+        placed.setSize(size.scaled(area.size(), Qt::KeepAspectRatioByExpanding));
+        break;
     case ContentMode::center: break;
     }
     placed.moveCenter(area.center());
@@ -44,8 +46,8 @@ ImageView::~ImageView() = default;
 
 void ImageView::setImage(const QPixmap& image) {
     load_.reset();
-    animation_.stop();
-    fadeProgress_ = 1;
+    frames_.stop();
+    fade_.finish();
     setAccessibleDescription({});
     display(image);
     updateGeometry();
@@ -59,7 +61,7 @@ void ImageView::setPicture(const QString& name) {
 void ImageView::setFrames(const QList<QPixmap>& frames, platform::Duration period) {
     setImage(frames.value(0));
     if (frames.size() > 1) {
-        animation_.startLooping(period, [this, frames](double progress) {
+        frames_.startLooping(period, [this, frames](double progress) {
             const auto index = static_cast<qsizetype>(progress * static_cast<double>(frames.size()));
             display(frames[std::min(index, frames.size() - 1)]);
         });
@@ -84,7 +86,7 @@ void ImageView::displayWebImage(const WebImage& image) {
     if (image.picture.cacheKey() != image_.cacheKey()) {
         fadingOut_ = render(image_);
         display(image.picture);
-        animation_.start(fadeDuration, [this](double progress) {
+        fade_.start(fadeDuration, [this](double progress) {
             fadeProgress_ = progress;
             update();
         });

@@ -20,7 +20,8 @@ QRectF placeContent(const QSizeF& size, const QRectF& area, ContentMode mode);
 class ImageView : public View {
 public:
     /// With the name of a picture, the view takes that picture's size.
-    explicit ImageView(QWidget* parent, const QString& pictureName = {}, ContentMode mode = ContentMode::stretch);
+    explicit ImageView(QWidget* parent, const QString& pictureName = {},
+                       ContentMode mode = ContentMode::stretch);
     ~ImageView() override;
 
     QPixmap image() const { return image_; }
@@ -54,7 +55,8 @@ private:
     ContentMode mode_;
     QMargins capInsets_;
     std::unique_ptr<QObject> load_;  ///< Owns the running load and the movie that came of it.
-    Animation animation_;
+    Animation frames_;
+    Animation fade_{Animation::Kind::transition};
 };
 
 }  // namespace ui

@@ -1,8 +1,7 @@
 #include "ui/controls/Label.h"
 
-#include <algorithm>
-
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/core/Text.h"
 

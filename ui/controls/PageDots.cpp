@@ -21,7 +21,8 @@ void PageDots::paint(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     for (int dot = 0; dot < count_; ++dot) {
         painter.setBrush(dot == current_ ? currentColor_ : otherColor_);
-        painter.drawEllipse(QRectF(rect()).center() + QPointF((dot - (count_ - 1) / 2.0) * pitch, 0), radius, radius);
+        painter.drawEllipse(QRectF(rect()).center() + QPointF((dot - (count_ - 1) / 2.0) * pitch, 0), radius,
+                            radius);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "ui/controls/ProgressBar.h"
 
-#include <algorithm>
-
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace ui {
 

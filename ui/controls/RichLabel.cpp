@@ -6,7 +6,8 @@
 namespace ui {
 
 RichLabel::RichLabel(QWidget* parent, RichText text, Qt::Alignment alignment)
-    : View(parent), alignment_(alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter) {
+    : View(parent),
+      alignment_(alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter) {
     setInteractive(false);
     setText(std::move(text));
 }

@@ -1,10 +1,9 @@
 #include "ui/controls/RichText.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/controls/ImageView.h"
 
@@ -88,7 +87,8 @@ private:
 
 }  // namespace
 
-RichText& RichText::append(const QString& text, const QFont& font, const QColor& color, const Shadow& shadow) {
+RichText& RichText::append(const QString& text, const QFont& font, const QColor& color,
+                           const Shadow& shadow) {
     runs_.push_back({text, font, color, shadow});
     return *this;
 }

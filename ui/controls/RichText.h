@@ -1,10 +1,9 @@
 // Runs of styled text with pictures between them, and their layout in a column. Main thread.
 #pragma once
 
+#include <QPixmap>
 #include <functional>
 #include <vector>
-
-#include <QPixmap>
 
 #include "ui/core/Shadow.h"
 #include "ui/core/Text.h"

@@ -1,9 +1,8 @@
 #include "ui/controls/Slider.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/core/Calls.h"
 #include "ui/core/Gestures.h"

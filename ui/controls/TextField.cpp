@@ -1,8 +1,7 @@
 #include "ui/controls/TextField.h"
 
-#include <algorithm>
-
 #include <QLineEdit>
+#include <algorithm>
 
 #include "ui/controls/Button.h"
 #include "ui/core/Calls.h"

@@ -9,8 +9,13 @@ QImage toImage(const platform::PixelBufferPtr& picture) {
         return {};
     }
     const auto release = [](void* owner) { delete static_cast<platform::PixelBufferPtr*>(owner); };
-    return {std::as_const(*picture).data(), picture->width(), picture->height(), picture->stride(),
-            QImage::Format_RGB32, release, new platform::PixelBufferPtr(picture)};
+    return {std::as_const(*picture).data(),
+            picture->width(),
+            picture->height(),
+            picture->stride(),
+            QImage::Format_RGB32,
+            release,
+            new platform::PixelBufferPtr(picture)};
 }
 
 VideoView::VideoView(QWidget* parent, const QColor& background) : View(parent, background) {

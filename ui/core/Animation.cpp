@@ -1,10 +1,9 @@
 #include "ui/core/Animation.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <QWidget>
 
 #include "ui/core/Calls.h"
 #include "ui/core/Layer.h"
@@ -117,7 +116,8 @@ void animate(QWidget* owner, platform::Duration duration, Animation::Step step, 
     owned->animation.start(duration, std::move(step), end, curve);
 }
 
-void animateGeometry(QWidget* widget, const QRect& target, platform::Duration duration, Animation::Done done) {
+void animateGeometry(QWidget* widget, const QRect& target, platform::Duration duration,
+                     Animation::Done done) {
     const auto step = [widget, from = widget->geometry(), target](double progress) {
         widget->setGeometry({mix(from.topLeft(), target.topLeft(), progress),
                              from.size() + (target.size() - from.size()) * progress});

@@ -1,11 +1,10 @@
 // A value that runs from 0 to 1 on the platform clock. It stops when it is destroyed. Main thread.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include <QEasingCurve>
 #include <QRect>
+#include <functional>
+#include <memory>
 
 #include "platform/core/Timer.h"
 

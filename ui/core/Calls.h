@@ -1,10 +1,9 @@
 // Calling back safely: optional callbacks, and later calls that die with their owner. Main thread.
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <utility>
-
-#include <QPointer>
 
 #include "platform/core/Queue.h"
 

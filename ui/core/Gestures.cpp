@@ -1,12 +1,11 @@
 #include "ui/core/Gestures.h"
 
-#include <cmath>
-#include <vector>
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
+#include <vector>
 
 #include "platform/core/Timer.h"
 #include "ui/core/Calls.h"
@@ -34,10 +33,12 @@ struct Gesture : QObject {
 };
 
 /// The innermost gesture that `wanted` accepts, from `target` outwards.
-Gesture* findGesture(QWidget* target, const std::function<bool(const Gesture&)>& wanted, bool forTap = false) {
+Gesture* findGesture(QWidget* target, const std::function<bool(const Gesture&)>& wanted,
+                     bool forTap = false) {
     for (QWidget* widget = target; widget; widget = widget->parentWidget()) {
         for (QObject* child : widget->children()) {
-            if (auto* gesture = dynamic_cast<Gesture*>(child); gesture && widget->isEnabled() && wanted(*gesture)) {
+            if (auto* gesture = dynamic_cast<Gesture*>(child);
+                gesture && widget->isEnabled() && wanted(*gesture)) {
                 return gesture;
             }
         }
@@ -150,7 +151,8 @@ private:
             report(GesturePhase::ended, position);
             pan_ = nullptr;
         } else if (!moved_ && !claimed_) {
-            if (Gesture* gesture = findGesture(target_, [](const Gesture& g) { return !!g.tap; }, true)) {
+            if (Gesture* gesture = findGesture(
+                    target_, [](const Gesture& g) { return !!g.tap; }, true)) {
                 call(gesture->tap, gesture->widget()->mapFromGlobal(position));
             }
         }
@@ -179,7 +181,8 @@ private:
 
     void report(GesturePhase phase, const QPoint& position) {
         if (pan_) {
-            call(pan_->pan, Pan{phase, pan_->widget()->mapFromGlobal(position), position - origin_, velocity_});
+            call(pan_->pan,
+                 Pan{phase, pan_->widget()->mapFromGlobal(position), position - origin_, velocity_});
         }
     }
 

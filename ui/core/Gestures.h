@@ -5,10 +5,9 @@
 // With a mouse, a drag is a pan and Ctrl+wheel a pinch.
 #pragma once
 
-#include <functional>
-
 #include <QObject>
 #include <QPoint>
+#include <functional>
 
 namespace ui {
 

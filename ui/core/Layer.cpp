@@ -1,10 +1,9 @@
 #include "ui/core/Layer.h"
 
-#include <algorithm>
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui {
 namespace {

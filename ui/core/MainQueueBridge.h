@@ -1,9 +1,8 @@
 // Lets Qt's event loop drive platform::mainQueue() for as long as it lives. Main thread.
 #pragma once
 
-#include <atomic>
-
 #include <QTimer>
+#include <atomic>
 
 #include "platform/core/Subscription.h"
 

@@ -1,11 +1,10 @@
 #include "ui/core/Text.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 namespace {

@@ -1,10 +1,9 @@
 #include "ui/core/View.h"
 
-#include <algorithm>
-
 #include <QChildEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace ui {
 namespace {

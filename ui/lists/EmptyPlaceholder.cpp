@@ -9,7 +9,8 @@ namespace ui {
 
 EmptyPlaceholder::EmptyPlaceholder(const QString& pictureName, const QString& text, const QFont& font,
                                    const QColor& color)
-    : picture_(new ImageView(this, pictureName)), label_(new Label(this, text, font, color, Qt::AlignHCenter)) {
+    : picture_(new ImageView(this, pictureName)),
+      label_(new Label(this, text, font, color, Qt::AlignHCenter)) {
     label_->setMaxLines(0);
 }
 

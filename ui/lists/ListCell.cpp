@@ -1,8 +1,7 @@
 #include "ui/lists/ListCell.h"
 
-#include <algorithm>
-
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/controls/Button.h"
 #include "ui/core/Calls.h"
@@ -21,7 +20,9 @@ ListCell::ListCell(QWidget* parent) : View(parent) {
     hide();
     onPan(
         this, [this](const Pan& pan) { swipe(pan); },
-        [this](QPoint moved) { return !actions_.empty() && isHorizontal(moved) && (moved.x() < 0 || areActionsShown()); });
+        [this](QPoint moved) {
+            return !actions_.empty() && isHorizontal(moved) && (moved.x() < 0 || areActionsShown());
+        });
 }
 
 void ListCell::setSwipeActions(const std::vector<SwipeAction>& actions) {

@@ -2,9 +2,8 @@
 // Main thread.
 #pragma once
 
-#include <vector>
-
 #include <QPointer>
+#include <vector>
 
 #include "ui/core/Animation.h"
 #include "ui/core/Gestures.h"

@@ -70,7 +70,8 @@ void ListView::reloadData() {
     placeAccessories();
     updateVisibleItems();
     for (auto [path, old] : before) {
-        if (std::ranges::any_of(shown_, [&old = old](const auto& now) { return now.second.widget == old.widget; })) {
+        if (std::ranges::any_of(shown_,
+                                [&old = old](const auto& now) { return now.second.widget == old.widget; })) {
             old.widget = nullptr;
         }
         retire(old);
@@ -103,7 +104,8 @@ void ListView::placeAccessories() {
     }
     if (emptyView_) {
         emptyView_->setGeometry(0, rowsBottom_, width(), height() - rowsBottom_);
-        emptyView_->setVisible(std::ranges::all_of(items_, [](const Item& item) { return item.path.row == headerRow; }));
+        emptyView_->setVisible(
+            std::ranges::all_of(items_, [](const Item& item) { return item.path.row == headerRow; }));
     }
     int bottom = rowsBottom_;
     const bool showsLoadMore = loadMoreFooter_ && !loadMoreFooter_->isHidden();
@@ -117,7 +119,8 @@ void ListView::placeAccessories() {
 }
 
 std::vector<ListView::Item>::const_iterator ListView::itemAt(int y) const {
-    return std::ranges::partition_point(items_, [y](const Item& item) { return item.top + item.height <= y; });
+    return std::ranges::partition_point(items_,
+                                        [y](const Item& item) { return item.top + item.height <= y; });
 }
 
 void ListView::updateVisibleItems() {
@@ -137,7 +140,9 @@ void ListView::updateVisibleItems() {
 
 ListView::Shown ListView::showItem(const Item& item) {
     const bool isHeader = item.path.row == headerRow;
-    QWidget* widget = !isHeader ? makeCell(item.path) : makeSectionHeader ? makeSectionHeader(item.path.section) : new View;
+    QWidget* widget = !isHeader           ? makeCell(item.path)
+                      : makeSectionHeader ? makeSectionHeader(item.path.section)
+                                          : new View;
     Shown shown{widget, widget->parent() != nullptr};
     if (widget->parent() != content()) {
         widget->setParent(content());
@@ -205,7 +210,8 @@ bool ListView::hideSwipeActions() {
 
 void ListView::tapped(const QPoint& position) {
     const auto item = itemAt(position.y());
-    if (!hideSwipeActions() && item != items_.end() && item->top <= position.y() && item->path.row != headerRow) {
+    if (!hideSwipeActions() && item != items_.end() && item->top <= position.y() &&
+        item->path.row != headerRow) {
         call(onSelect, IndexPath(item->path));
     }
 }

@@ -5,11 +5,10 @@
 // a form can keep its cells, with what was typed into them, and return them again.
 #pragma once
 
+#include <QPointer>
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <QPointer>
 
 #include "ui/lists/ListCell.h"
 #include "ui/lists/ScrollView.h"

@@ -65,7 +65,8 @@ void RefreshHeader::endRefreshing() {
 
 void RefreshHeader::setRefreshing(bool refreshing) {
     refreshing_ = refreshing;
-    list_->setContentInset(list_->contentInset() + QMargins(0, refreshing ? headerHeight : -headerHeight, 0, 0));
+    list_->setContentInset(list_->contentInset() +
+                           QMargins(0, refreshing ? headerHeight : -headerHeight, 0, 0));
     follow();
 }
 

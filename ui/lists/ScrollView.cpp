@@ -1,8 +1,7 @@
 #include "ui/lists/ScrollView.h"
 
-#include <algorithm>
-
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "ui/core/Calls.h"
 
@@ -70,7 +69,8 @@ bool ScrollView::scrolls(Qt::Orientation direction) const {
 
 QPoint ScrollView::clamped(const QPoint& offset) const {
     const QRect range = offsetRange();
-    return {std::clamp(offset.x(), range.left(), range.right()), std::clamp(offset.y(), range.top(), range.bottom())};
+    return {std::clamp(offset.x(), range.left(), range.right()),
+            std::clamp(offset.y(), range.top(), range.bottom())};
 }
 
 void ScrollView::returnIntoRange(bool animated) {
@@ -85,7 +85,8 @@ void ScrollView::layoutSubviews() {
 }
 
 void ScrollView::wheelEvent(QWheelEvent* event) {
-    QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() * pointsPerWheelUnit : event->pixelDelta();
+    QPoint delta =
+        event->pixelDelta().isNull() ? event->angleDelta() * pointsPerWheelUnit : event->pixelDelta();
     // Most mice have one wheel, which then also serves content that only moves sideways.
     if (!scrolls(Qt::Vertical) && !isHorizontal(delta)) {
         delta = delta.transposed();
@@ -95,7 +96,8 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
     } else if (!paging_) {
         glideTo(clamped(offset_ - delta), 0ms, true);
     } else if (!glide_.isRunning()) {
-        glideTo(clamped({(currentPage() + (delta.x() < 0 ? 1 : -1)) * width(), offset_.y()}), glideDuration, true);
+        glideTo(clamped({(currentPage() + (delta.x() < 0 ? 1 : -1)) * width(), offset_.y()}), glideDuration,
+                true);
     }
 }
 
@@ -126,7 +128,8 @@ void ScrollView::coast(const QPointF& velocity) {
     QPoint target = offset_ - (velocity * throwSeconds).toPoint();
     if (paging_ && width() > 0) {
         const int from = qRound(static_cast<double>(offsetAtPanStart_.x()) / width());
-        target.setX(std::clamp(qRound(static_cast<double>(target.x()) / width()), from - 1, from + 1) * width());
+        target.setX(std::clamp(qRound(static_cast<double>(target.x()) / width()), from - 1, from + 1) *
+                    width());
     }
     const bool springs = paging_ || clamped(target) != target;
     glideTo(clamped(target), springs ? glideDuration : target == offset_ ? 0ms : coastDuration, true);

@@ -46,7 +46,8 @@ ActionSheet::ActionSheet(QWidget* host, const QString& title, const std::vector<
         heading->setGeometry(padding, 0, cardWidth - 2 * padding, top);
     }
     for (int index = 0; index < std::ssize(choices); ++index, top += rowHeight) {
-        Alert::addButton(card, choices[index], {0, top, cardWidth, rowHeight})->onClick = [this, chosen, index] {
+        Alert::addButton(card, choices[index], {0, top, cardWidth, rowHeight})->onClick = [this, chosen,
+                                                                                           index] {
             dismiss();
             chosen(index);
         };
@@ -55,8 +56,8 @@ ActionSheet::ActionSheet(QWidget* host, const QString& title, const std::vector<
 
     View* cancel = addCard(panel());
     cancel->setGeometry(0, top + margin, cardWidth, rowHeight);
-    Alert::addButton(cancel, {"取消", Choice::Role::highlighted}, {0, -1, cardWidth, rowHeight + 1})->onClick =
-        [this] { dismiss(); };
+    Alert::addButton(cancel, {"取消", Choice::Role::highlighted}, {0, -1, cardWidth, rowHeight + 1})
+        ->onClick = [this] { dismiss(); };
     onTap(backdrop(), [this] { dismiss(); });
     panel()->resize(cardWidth, top + rowHeight + 2 * margin);
 }

@@ -68,14 +68,16 @@ Alert::Alert(const QString& title, const QString& message, const std::vector<Cho
 
     auto* text = new ScrollView(panel());
     int textHeight = addParagraph(text->content(), padding, title, boldFont(17), theme::text);
-    textHeight = addParagraph(text->content(), textHeight, message, ui::font(14), rgb(0x55555A)) + padding - gap;
+    textHeight =
+        addParagraph(text->content(), textHeight, message, ui::font(14), rgb(0x55555A)) + padding - gap;
     text->resize(alertWidth, std::min(textHeight, height() - buttonsHeight - 2 * padding));
     text->setContentSize({alertWidth, textHeight});
 
     for (int index = 0; index < count; ++index) {
         const QRect frame = sideBySide ? QRect(index * alertWidth / 2, 0, alertWidth / 2, buttonHeight)
                                        : QRect(0, index * buttonHeight, alertWidth, buttonHeight);
-        addButton(panel(), choices[index], frame.translated(0, text->height()))->onClick = [this, chosen, index] {
+        addButton(panel(), choices[index], frame.translated(0, text->height()))->onClick = [this, chosen,
+                                                                                            index] {
             dismiss();
             call(chosen, index);
         };

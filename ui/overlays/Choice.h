@@ -1,9 +1,8 @@
 // One button of an alert or an action sheet. Main thread.
 #pragma once
 
-#include <functional>
-
 #include <QString>
+#include <functional>
 
 namespace ui {
 

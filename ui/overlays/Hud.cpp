@@ -54,7 +54,8 @@ Hud::Hud(QWidget* host, const QString& text, bool spins) : Overlay(host, Placeme
     label->setGeometry(padding, padding + wheelHeight, std::max(needed.width(), wheelSide), needed.height());
     panel()->resize(label->width() + 2 * padding, label->y() + label->height() + padding);
     if (spins) {
-        (new ActivityIndicator(panel(), Qt::white, wheelSide))->move((panel()->width() - wheelSide) / 2, padding);
+        (new ActivityIndicator(panel(), Qt::white, wheelSide))
+            ->move((panel()->width() - wheelSide) / 2, padding);
     }
 }
 

@@ -26,11 +26,13 @@ void CameraPage::viewDidLoad() {
     auto* cancel = new Button(toolbar, "取消");
     cancel->setGeometry(0, 0, 100, toolbarHeight);
     cancel->onClick = [this] { close({}); };
-    shutter_ = Button::withPicture(toolbar, "ui_shutter", [this] { close(viewfinder_->currentPicture().copy()); });
+    shutter_ =
+        Button::withPicture(toolbar, "ui_shutter", [this] { close(viewfinder_->currentPicture().copy()); });
     shutter_->setCenter({width() / 2, toolbarHeight / 2});
     shutter_->setEnabled(false);
-    Button::withPicture(toolbar, "ui_switch_camera", [this] { switchCamera(); })
-        ->setCenter({width() - 50, toolbarHeight / 2});
+    Button::withPicture(toolbar, "ui_switch_camera", [this] {
+        switchCamera();
+    })->setCenter({width() - 50, toolbarHeight / 2});
 }
 
 void CameraPage::viewWillAppear() {

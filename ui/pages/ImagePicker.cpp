@@ -1,10 +1,9 @@
 #include "ui/pages/ImagePicker.h"
 
-#include <algorithm>
-
 #include <QFileDialog>
 #include <QImageReader>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/device/Permissions.h"
 #include "ui/core/Calls.h"
@@ -32,8 +31,9 @@ void fail(const QString& reason, const Picked& picked) {
 }
 
 void chooseFile(QWidget* owner, const Picked& picked) {
-    auto* dialog = new QFileDialog(owner, "选择照片", QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                   "图片 (*.jpg *.jpeg *.png *.bmp *.gif)");
+    auto* dialog =
+        new QFileDialog(owner, "选择照片", QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                        "图片 (*.jpg *.jpeg *.png *.bmp *.gif)");
     dialog->setFont(font(13));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

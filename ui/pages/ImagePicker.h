@@ -1,9 +1,8 @@
 // Lets the user take a photo or choose a picture file, without blocking. Main thread.
 #pragma once
 
-#include <functional>
-
 #include <QImage>
+#include <functional>
 
 class QWidget;
 

@@ -4,9 +4,8 @@
 // where it already has its size and its place among the other pages.
 #pragma once
 
-#include <functional>
-
 #include <QPointer>
+#include <functional>
 
 #include "ui/core/View.h"
 

@@ -1,8 +1,7 @@
 #include "ui/pages/PageStack.h"
 
-#include <algorithm>
-
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "ui/core/Calls.h"
 #include "ui/core/Gestures.h"
@@ -112,7 +111,8 @@ void PageStack::beginSlide() {
         PageStack::layoutSubviews();
     };
     const bool slides = animated_ && leaving_ && shown_ && isVisible();
-    slide_.start(slides ? slideDuration : 0ms, step, [this] { endSlide(); }, QEasingCurve::OutCubic);
+    slide_.start(
+        slides ? slideDuration : 0ms, step, [this] { endSlide(); }, QEasingCurve::OutCubic);
 }
 
 void PageStack::endSlide() {

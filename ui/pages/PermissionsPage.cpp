@@ -54,7 +54,8 @@ void PermissionsPage::viewDidLoad() {
         toggle->onChange = [toggle, permission = wording.permission](bool granted) {
             platform::permissions::decide(permission, granted);
             // The settings file may have the last word.
-            toggle->setOn(platform::permissions::status(permission) == platform::PermissionStatus::granted, true);
+            toggle->setOn(platform::permissions::status(permission) == platform::PermissionStatus::granted,
+                          true);
         };
         top += rowHeight;
     }

@@ -73,7 +73,9 @@ void SideMenu::drag(const Pan& pan) {
         slide_.stop();
         offsetAtPanStart_ = offset_;
         break;
-    case GesturePhase::changed: setOffset(std::clamp(offsetAtPanStart_ + pan.translation.x(), 0, openOffset())); break;
+    case GesturePhase::changed:
+        setOffset(std::clamp(offsetAtPanStart_ + pan.translation.x(), 0, openOffset()));
+        break;
     case GesturePhase::ended: slideTo(offset_ + pan.velocity.x() * throwSeconds > openOffset() / 2.0); break;
     }
 }

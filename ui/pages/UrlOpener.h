@@ -1,9 +1,8 @@
 // Hands addresses to the desktop. Those of a phone's settings open the PermissionsPage. Main thread.
 #pragma once
 
-#include <functional>
-
 #include <QString>
+#include <functional>
 
 namespace ui {
 

@@ -1,9 +1,8 @@
 #include "ui/pages/Window.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QShortcut>
+#include <algorithm>
 
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
@@ -115,7 +114,8 @@ void Window::setStatusBarStyle(StatusBarStyle style) {
 }
 
 void Window::showNotification(const QString& text, const QString& actionTitle) {
-    if (platform::permissions::status(platform::Permission::notifications) == platform::PermissionStatus::granted) {
+    if (platform::permissions::status(platform::Permission::notifications) ==
+        platform::PermissionStatus::granted) {
         if (!banner_) {
             banner_ = std::make_unique<NotificationBanner>(this);
         }

@@ -1,12 +1,11 @@
 #include "ui/pictures/PictureCatalogue.h"
 
-#include <algorithm>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <algorithm>
 
 #include "ui/core/Text.h"
 #include "ui/core/Theme.h"
@@ -53,8 +52,8 @@ QBrush brushOf(const QJsonValue& paint, const QRectF& rect) {
 void drawBackground(QPainter& painter, const QRectF& rect, const QJsonObject& entry) {
     const double borderWidth = entry.contains("border") ? entry["borderWidth"].toDouble(1) : 0;
     const QRectF shape = rect.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    const double radius = entry["shape"] == "circle" ? std::min(shape.width(), shape.height()) / 2
-                                                     : entry["radius"].toDouble();
+    const double radius =
+        entry["shape"] == "circle" ? std::min(shape.width(), shape.height()) / 2 : entry["radius"].toDouble();
     painter.setPen(borderWidth > 0 ? QPen(brushOf(entry["border"], rect), borderWidth) : QPen(Qt::NoPen));
     painter.setBrush(brushOf(entry["background"], rect));
     painter.drawRoundedRect(shape, radius, radius);

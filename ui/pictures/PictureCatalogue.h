@@ -1,12 +1,11 @@
 // Reads the catalogues of one folder and draws their entries. Main thread.
 #pragma once
 
-#include <functional>
-
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <QMap>
+#include <functional>
 
 namespace ui {
 

@@ -1,9 +1,8 @@
 #include "ui/pictures/Pictures.h"
 
-#include <algorithm>
-
 #include <QPainter>
 #include <QPixmapCache>
+#include <algorithm>
 
 #include "platform/storage/Folders.h"
 #include "ui/pictures/PictureCatalogue.h"
@@ -12,8 +11,8 @@ namespace ui {
 namespace {
 
 PictureCatalogue::FaultHandler& faultHandler() {
-    static auto* handler =
-        new PictureCatalogue::FaultHandler([](const QString& fault) { qWarning("%s", qUtf8Printable(fault)); });
+    static auto* handler = new PictureCatalogue::FaultHandler(
+        [](const QString& fault) { qWarning("%s", qUtf8Printable(fault)); });
     return *handler;
 }
 

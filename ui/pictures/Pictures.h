@@ -2,10 +2,9 @@
 // few operations on pictures. Main thread.
 #pragma once
 
-#include <functional>
-
 #include <QPixmap>
 #include <QStringList>
+#include <functional>
 
 namespace ui {
 

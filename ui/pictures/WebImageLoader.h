@@ -3,13 +3,12 @@
 // Besides the system's authorities it trusts the one in the setting "tls.caFile".
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include <QCache>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <functional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;

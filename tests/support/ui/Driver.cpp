@@ -1,10 +1,9 @@
 #include "tests/support/ui/Driver.h"
 
-#include <algorithm>
-#include <optional>
-
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <optional>
 
 #include "ui/controls/TextField.h"
 #include "ui/controls/TextView.h"
@@ -48,7 +47,8 @@ QRect visibleRect(const QWidget* widget) {
 
 QList<QWidget*> visibleWidgets() {
     QList<QWidget*> widgets = QApplication::allWidgets();
-    widgets.removeIf([](const QWidget* widget) { return !widget->isVisible() || visibleRect(widget).isEmpty(); });
+    widgets.removeIf(
+        [](const QWidget* widget) { return !widget->isVisible() || visibleRect(widget).isEmpty(); });
     std::ranges::sort(widgets, {}, [](const QWidget* widget) {
         const QRect rect = visibleRect(widget);
         return std::pair(rect.y(), rect.x());
@@ -111,7 +111,8 @@ std::optional<Spot> reachableSpot(const QWidget* widget) {
 
 QWidget* firstReachable(const QString& name) {
     const QList<QWidget*> candidates = findAll(name);
-    const auto found = std::ranges::find_if(candidates, [](QWidget* widget) { return !!reachableSpot(widget); });
+    const auto found =
+        std::ranges::find_if(candidates, [](QWidget* widget) { return !!reachableSpot(widget); });
     return found == candidates.end() ? nullptr : *found;
 }
 
@@ -208,7 +209,8 @@ void type(const QString& name, const QString& text) {
     pressKey(Qt::Key_Backspace);
     for (const char32_t character : text.toUcs4()) {
         const Qt::Key key = character == '\n' ? Qt::Key_Return : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, appWindow().windowHandle(), key, QString::fromUcs4(&character, 1), {});
+        QTest::sendKeyEvent(QTest::Click, appWindow().windowHandle(), key, QString::fromUcs4(&character, 1),
+                            {});
     }
     settleUi();
 }
@@ -245,7 +247,8 @@ void releaseMouse() {
 void wheelAt(const QPoint& position, int notches, Qt::KeyboardModifiers modifiers) {
     settleUi();
     QWheelEvent event(position, appWindow().mapToGlobal(position), {},
-                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), {}, modifiers, Qt::NoScrollPhase, false);
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), {}, modifiers,
+                      Qt::NoScrollPhase, false);
     // Qt passes only the wheel events of a real device on to a widget's parents.
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(appWindow().windowHandle(), &event);

@@ -5,12 +5,11 @@
 // waits for its target, skips running transitions, and throws DriverError when it runs out of patience.
 #pragma once
 
-#include <filesystem>
-#include <stdexcept>
-
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <filesystem>
+#include <stdexcept>
 
 #include "tests/support/Wait.h"
 

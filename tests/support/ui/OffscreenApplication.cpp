@@ -18,7 +18,8 @@ void pumpQt() {
 
 }  // namespace
 
-OffscreenApplication::OffscreenApplication(int& argc, char** argv) : application_(argc, withoutDisplay(argv)) {
+OffscreenApplication::OffscreenApplication(int& argc, char** argv)
+    : application_(argc, withoutDisplay(argv)) {
     setEventPump(pumpQt);
 }
 

@@ -1,0 +1,29 @@
+// A pointer to a widget, or any QObject, as the delegate interface that it implements. It turns null when
+// that object is destroyed. Main thread.
+#pragma once
+
+#include <QPointer>
+
+namespace ui {
+
+template <typename Interface>
+class WeakDelegate {
+public:
+    WeakDelegate() = default;
+    WeakDelegate(std::nullptr_t) {}
+
+    template <typename Object>
+    WeakDelegate(Object* object) : object_(object) {
+        static_assert(std::is_convertible_v<Object*, Interface*>, "Derive publicly from the interface");
+    }
+
+    /// The cast also fails while the object is only partly destroyed.
+    Interface* get() const { return dynamic_cast<Interface*>(object_.data()); }
+    Interface* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    QPointer<QObject> object_;
+};
+
+}  // namespace ui
