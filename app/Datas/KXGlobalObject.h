@@ -48,6 +48,8 @@ public:
     QString anchorUid;
     QString DLPushIP;  ///< Absent until the first CDN's dispatcher has answered.
     QString YFPushIP;  ///< The same for the second CDN.
+    QString WSPushIP;  ///< The third CDN has no push dispatcher, so this stays absent.
+    QJsonObject hostHlsConfig;
 
     // The live settings.
     OrientationType orientationType = OrientationType::landscape;

@@ -8,6 +8,9 @@
 
 namespace kx::KXVideoAccessTool {
 
+/// The version of this signing scheme.
+constexpr auto loaclCodeVersion = "20150723";
+
 /// The query that signs that stream as of now; empty without a code or a stream.
 QString encodeParamsByCdn(const QString& cdn, const QString& encodeVid);
 

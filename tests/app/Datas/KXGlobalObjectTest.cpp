@@ -21,9 +21,7 @@ protected:
 
     void dispatch() {
         global.updatePushUrls();
-        ASSERT_TRUE(test::waitUntil(
-            [] { return KXNetworkManager::getRequestManager(KXClientType::other)->tasks().empty(); }));
-        test::settle();
+        awaitReplies();
     }
 
     KXGlobalObject& global = KXGlobalObject::sharedKXGlobalObject();

@@ -92,6 +92,14 @@ std::shared_ptr<kx::KXUser> AppTest::signInDemoUser() {
     return user;
 }
 
+void AppTest::awaitReplies() {
+    using kx::KXClientType;
+    for (const auto type : {KXClientType::api, KXClientType::web, KXClientType::other}) {
+        EXPECT_TRUE(waitUntil([type] { return kx::KXNetworkManager::getRequestManager(type)->tasks().empty(); }));
+    }
+    settle();
+}
+
 void AppTest::loadOwnRoom() {
     kx::KXGlobalObject::sharedKXGlobalObject().roomInfo = kx::fromJson<kx::KXRoomInfo>(
         payloadOf([](kx::ApiCallbacks callbacks) { kx::KXAPITool::loadRoomInfo(std::move(callbacks)); }));

@@ -43,6 +43,9 @@ protected:
     /// Loads the signed-in user's room into KXGlobalObject.
     void loadOwnRoom();
 
+    /// Waits until every request of KXNetworkManager has ended and its callback has run.
+    static void awaitReplies();
+
     ConsoleCapture console;
     standins::CertificateAuthority authority;
     standins::PlatformApi api;

@@ -61,6 +61,7 @@ public:
     bool online = true;
     bool isWifi = true;
     bool viaWWAN = false;
+    bool openWspx = false;
 
 private:
     KXNetworkManager();

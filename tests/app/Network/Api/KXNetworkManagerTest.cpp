@@ -107,9 +107,7 @@ TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
     page.reset();
     lifetime.revoke();
 
-    ASSERT_TRUE(test::waitUntil(
-        [] { return KXNetworkManager::getRequestManager(KXClientType::api)->tasks().empty(); }));
-    test::settle();
+    awaitReplies();
     EXPECT_EQ(calls, 1);
 }
 

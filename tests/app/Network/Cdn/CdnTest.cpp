@@ -1,5 +1,4 @@
 #include "app/Common/Extension/Text.h"
-#include "app/Network/Api/Client/KXNetworkManager.h"
 #include "app/Network/Cdn/KXCDNTool.h"
 #include "app/Network/Cdn/KXSwitchIPTool.h"
 #include "app/Network/Cdn/KXVideoAccessTool.h"
@@ -23,14 +22,6 @@ protected:
         }
         tool.setLocalIPInfo(
             parseJson(R"({"data":{"contry":"中国","location":"广东省","isp":"中国电信","ip":"9.9.9.9"}})"));
-    }
-
-    static void awaitAnswers() {
-        ASSERT_TRUE(test::waitUntil([] {
-            return KXNetworkManager::getRequestManager(KXClientType::api)->tasks().empty() &&
-                   KXNetworkManager::getRequestManager(KXClientType::other)->tasks().empty();
-        }));
-        test::settle();
     }
 
     const test::FrozenClock frozen;
@@ -94,7 +85,7 @@ TEST_F(Cdn, TheLaunchUpdateFeedsThePlayUrls) {
     test::answerOnce(dispatch, "/dnsQuery", R"({"data":{"ipList":["15.0.0.1"]}})");
     tool.dlIpModel.hdl.ip = "stale";
     tool.updateLaunch();
-    awaitAnswers();
+    awaitReplies();
 
     EXPECT_THAT(dispatch.requests("/hdlpull").at(0).query,
                 ElementsAre(Key("app"), Key("clientIp"), Key("domain"), Key("playNum"), Key("protocol"),

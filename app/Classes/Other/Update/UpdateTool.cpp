@@ -1,0 +1,43 @@
+#include "app/Classes/Other/Update/UpdateTool.h"
+
+#include "app/Classes/Other/Update/UpdateModel.h"
+#include "app/Common/Extension/Text.h"
+#include "app/Common/Tool/DeviceTool.h"
+#include "app/Network/Api/Client/KXNetworkManager.h"
+#include "ui/overlays/Alert.h"
+#include "ui/pages/UrlOpener.h"
+
+namespace kx::UpdateTool {
+
+void checkFirUpdate() {
+    const QString url = textSetting("api.update.baseUrl") + "/apps/latest/" + textSetting("api.update.appId");
+    KXNetworkManager::defaultManager().getOther(url, false, {{"api_token", textSetting("api.update.apiToken")}},
+                                                {.success = [](const PlainReply& reply) { showUpdateAlert(reply.json); }});
+}
+
+void showUpdateAlert(const QJsonValue& reply) {
+    const auto release = fromJson<UpdateModel>(reply);
+    if (!release || integerValue(release->build) <= integerValue(DeviceTool::appBuild())) {
+        return;
+    }
+
+    const QString forcedMarker = "强制更新";
+    QString detail = release->changelog;
+    std::vector<ui::Choice> choices;
+    if (detail.startsWith(forcedMarker)) {
+        detail.remove(0, forcedMarker.size());
+    } else {
+        choices.push_back({"下次再说"});
+    }
+    const auto updateIndex = static_cast<int>(choices.size());
+    choices.push_back({"更新", ui::Choice::Role::highlighted});
+
+    const QString title = QString("发现新版本(%1)\n%2").arg(release->versionShort, release->build);
+    ui::Alert::open(title, detail, choices, [updateIndex, url = release->update_url](int index) {
+        if (index == updateIndex) {
+            ui::openUrl(url);
+        }
+    });
+}
+
+}  // namespace kx::UpdateTool
