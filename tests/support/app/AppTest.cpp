@@ -95,7 +95,8 @@ std::shared_ptr<kx::KXUser> AppTest::signInDemoUser() {
 void AppTest::awaitReplies() {
     using kx::KXClientType;
     for (const auto type : {KXClientType::api, KXClientType::web, KXClientType::other}) {
-        EXPECT_TRUE(waitUntil([type] { return kx::KXNetworkManager::getRequestManager(type)->tasks().empty(); }));
+        EXPECT_TRUE(
+            waitUntil([type] { return kx::KXNetworkManager::getRequestManager(type)->tasks().empty(); }));
     }
     settle();
 }

@@ -1,18 +1,12 @@
 // The fixture for tests of pages: the app's window, showing, and empty at first. Main thread.
 #pragma once
 
-#include <ostream>
-
 #include <gtest/gtest.h>
 
+#include "tests/support/PrintQt.h"
 #include "tests/support/ui/Driver.h"
 #include "ui/pages/Navigation.h"
 #include "ui/pages/Window.h"
-
-/// Lets GoogleTest print a QString as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace test {
 

@@ -11,8 +11,9 @@ namespace kx::UpdateTool {
 
 void checkFirUpdate() {
     const QString url = textSetting("api.update.baseUrl") + "/apps/latest/" + textSetting("api.update.appId");
-    KXNetworkManager::defaultManager().getOther(url, false, {{"api_token", textSetting("api.update.apiToken")}},
-                                                {.success = [](const PlainReply& reply) { showUpdateAlert(reply.json); }});
+    KXNetworkManager::defaultManager().getOther(
+        url, false, {{"api_token", textSetting("api.update.apiToken")}},
+        {.success = [](const PlainReply& reply) { showUpdateAlert(reply.json); }});
 }
 
 void showUpdateAlert(const QJsonValue& reply) {

@@ -1,5 +1,4 @@
 #include "app/Classes/Other/Update/UpdateTool.h"
-
 #include "tests/support/app/AppTest.h"
 #include "tests/support/ui/Driver.h"
 #include "ui/pages/Page.h"
