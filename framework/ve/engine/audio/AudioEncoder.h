@@ -1,0 +1,39 @@
+// Encodes the published sound as AAC and gives each packet its time. One thread at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/ve/engine/audio/Samples.h"
+#include "framework/ve/engine/base/MemDataBlock.h"
+#include "platform/codec/AacEncoder.h"
+
+namespace AVE {
+
+class AudioEncoder {
+public:
+    struct Packet {
+        Ticks time;
+        std::string data;
+    };
+
+    /// The rate control counts on this much for all that is not video.
+    static constexpr int bitsPerSecond = 48000;
+
+    AudioEncoder();
+
+    /// Empty if the codec could not be opened; there are no packets then.
+    std::string audioSpecificConfig() const;
+
+    /// `samples` are in sendFormat, and `time` is that of the first.
+    std::vector<Packet> encode(SampleView samples, Ticks time);
+
+private:
+    std::unique_ptr<platform::AacEncoder> codec_;
+    std::int64_t framesTaken_ = 0;
+    // The first packet decodes to the codec's lead-in, which lies before the first sample.
+    std::int64_t nextPacketFrame_ = -platform::AacEncoder::framesPerPacket;
+};
+
+}  // namespace AVE

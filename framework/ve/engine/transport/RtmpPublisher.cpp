@@ -1,0 +1,94 @@
+#include "framework/ve/engine/transport/RtmpPublisher.h"
+
+#include "framework/ve/engine/base/Log.h"
+#include "framework/ve/engine/transport/FlvTags.h"
+#include "framework/ve/engine/transport/RtmpSession.h"
+#include "platform/core/SerialQueue.h"
+
+namespace AVE {
+
+RtmpPublisher::RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts)
+    : events_(std::move(events)), timeouts_(timeouts), thread_(&RtmpPublisher::run, this, std::move(url), std::move(ip)) {}
+
+RtmpPublisher::~RtmpPublisher() {
+    link_.interrupt();
+    thread_.join();
+}
+
+void RtmpPublisher::send(Message tag) {
+    {
+        const std::lock_guard lock(mutex_);
+        stat_.vcc += tag.type == MessageType::video && !isSequenceHeader(tag);
+        queue_.push(std::move(tag));
+    }
+    link_.wake();
+}
+
+void RtmpPublisher::skipToKeyFrame() {
+    const std::lock_guard lock(mutex_);
+    queue_.skipToKeyFrame();
+}
+
+PublishStat RtmpPublisher::stat() const {
+    const std::lock_guard lock(mutex_);
+    return stat_;
+}
+
+void RtmpPublisher::run(const MediaUrl& url, const std::string& ip) {
+    platform::setThreadName("rtmp-send");
+    RtmpSession session(link_);
+    auto detail = session.open(url, ip, RtmpSession::Purpose::publish, Link::Clock::now() + timeouts_.setUp);
+    if (detail == PublishEndDetail::noError) {
+        events_.started();
+        sendUntilBroken(session);
+        detail = PublishEndDetail::serverDisconnect;
+    }
+    session.close();
+    if (!link_.isInterrupted()) {
+        CLog::RT("[ERROR] rtmp -- publishing to %s ended, detail: %d\n", url.authority, detail);
+        events_.failed(detail);
+    }
+}
+
+void RtmpPublisher::sendUntilBroken(RtmpSession& session) {
+    CTCPBandwidthEst estimator;
+    auto nextSample = Link::Clock::now();
+    auto lastProgress = nextSample;
+    for (auto now = nextSample; now - lastProgress < timeouts_.silence; now = Link::Clock::now()) {
+        // One tag at a time, so that a backlog stays in the queue, which can drop it.
+        if (auto tag = session.isWriting() ? std::nullopt : takeNext()) {
+            session.send(std::move(*tag));
+        }
+        if (now >= nextSample) {
+            nextSample = now + CTCPBandwidthEst::sampleInterval;
+            if (const auto report = estimator.Update({now, session.bytesWritten(), link_.unsentBytes(), link_.roundTripTime()})) {
+                events_.bandwidth(*report);
+            }
+        }
+        const std::uint64_t written = session.bytesWritten();
+        if (!session.exchange(nextSample)) {
+            return;
+        }
+        if (!session.isWriting() || session.bytesWritten() != written) {
+            lastProgress = Link::Clock::now();
+        }
+        while (session.take()) {
+        }
+    }
+}
+
+std::optional<Message> RtmpPublisher::takeNext() {
+    const std::lock_guard lock(mutex_);
+    auto tag = queue_.pop();
+    if (tag && tag->type != MessageType::data && !isSequenceHeader(*tag)) {
+        const bool isVideo = tag->type == MessageType::video;
+        const auto bytes = static_cast<double>(tag->payload.size());
+        ++(isVideo ? stat_.vfc : stat_.afc);
+        (isVideo ? stat_.vb : stat_.ab) += bytes;
+        ++stat_.fc;
+        stat_.tb += bytes;
+    }
+    return tag;
+}
+
+}  // namespace AVE
