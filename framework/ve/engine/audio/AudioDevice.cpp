@@ -7,7 +7,8 @@ namespace AVE {
 
 AudioDevice::AudioDevice(Callbacks callbacks)
     : callbacks_(std::move(callbacks)),
-      captureStandBy_("acap-standby", blockDuration, [this] { callbacks_.captured(Samples(blockSamples(speechFormat))); }),
+      captureStandBy_("acap-standby", blockDuration,
+                      [this] { callbacks_.captured(Samples(blockSamples(speechFormat))); }),
       playoutStandBy_("arnd-standby", blockDuration,
                       [this] {
                           Samples unheard(blockSamples(playoutFormat));
@@ -58,8 +59,11 @@ void AudioDevice::restartCapture() {
         return;
     }
     callbacks_.captureWillStart();
-    const auto onBlock = [this](SampleView block, platform::MediaClock::time_point) { callbacks_.captured(block); };
-    if (!wanted_.devicesAllowed() || !succeeded(microphone_.start(speechFormat, blockFrames(speechFormat), onBlock), "microphone")) {
+    const auto onBlock = [this](SampleView block, platform::MediaClock::time_point) {
+        callbacks_.captured(block);
+    };
+    if (!wanted_.devicesAllowed() ||
+        !succeeded(microphone_.start(speechFormat, blockFrames(speechFormat), onBlock), "microphone")) {
         captureStandBy_.Start();
     }
 }
@@ -70,7 +74,8 @@ void AudioDevice::restartPlayout() {
     if (!wanted_.playout) {
         return;
     }
-    if (!wanted_.devicesAllowed() || !succeeded(speaker_.start(playoutFormat, blockFrames(playoutFormat), callbacks_.render), "speaker")) {
+    if (!wanted_.devicesAllowed() ||
+        !succeeded(speaker_.start(playoutFormat, blockFrames(playoutFormat), callbacks_.render), "speaker")) {
         playoutStandBy_.Start();
     }
 }

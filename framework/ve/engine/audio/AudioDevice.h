@@ -19,7 +19,7 @@ namespace AVE {
 class AudioDevice {
 public:
     struct Callbacks {
-        std::function<void(SampleView block)> captured;              ///< In speechFormat.
+        std::function<void(SampleView block)> captured;             ///< In speechFormat.
         std::function<void(std::span<std::int16_t> block)> render;  ///< In playoutFormat; it comes silent.
         std::function<void()> captureWillStart;
         std::function<void(const std::string& device, int error)> failed;

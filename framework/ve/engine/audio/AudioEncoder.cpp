@@ -21,7 +21,8 @@ std::vector<AudioEncoder::Packet> AudioEncoder::encode(SampleView samples, Ticks
     }
     std::vector<Packet> packets;
     for (std::string& data : *encoded) {
-        const Ticks offset = Ticks(std::chrono::seconds{nextPacketFrame_ - framesTaken_}) / sendFormat.sampleRate;
+        const Ticks offset =
+            Ticks(std::chrono::seconds{nextPacketFrame_ - framesTaken_}) / sendFormat.sampleRate;
         packets.push_back({time + offset, std::move(data)});
         nextPacketFrame_ += platform::AacEncoder::framesPerPacket;
     }

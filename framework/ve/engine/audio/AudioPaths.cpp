@@ -67,8 +67,10 @@ void AudioPaths::record(SampleView played) {
     }
     Samples sum(played.begin(), played.end());
     mixInto(sum, captured);
-    recorder_.Call(&AudioRecordCallback::OnAudioRecordCallback, reinterpret_cast<const std::uint8_t*>(sum.data()),
-                   static_cast<int>(sum.size() * sizeof(std::int16_t)), playoutFormat.sampleRate, playoutFormat.channels, 16);
+    recorder_.Call(&AudioRecordCallback::OnAudioRecordCallback,
+                   reinterpret_cast<const std::uint8_t*>(sum.data()),
+                   static_cast<int>(sum.size() * sizeof(std::int16_t)), playoutFormat.sampleRate,
+                   playoutFormat.channels, 16);
 }
 
 }  // namespace AVE

@@ -13,8 +13,8 @@ constexpr AudioFormat largestFormat{48000, 2};
 
 bool isSupported(AudioFormat format, int bits) {
     constexpr std::array rates = {16000, 32000, 44100, 48000};
-    return std::ranges::count(rates, format.sampleRate) > 0 && (format.channels == 1 || format.channels == 2) &&
-           bits == sampleBits;
+    return std::ranges::count(rates, format.sampleRate) > 0 &&
+           (format.channels == 1 || format.channels == 2) && bits == sampleBits;
 }
 
 }  // namespace
@@ -24,8 +24,9 @@ platform::AudioBlock CAux::Pull() {
     AudioFormat format = lastFormat_;
     int length = static_cast<int>(blockSamples(format) * sizeof(std::int16_t));
     int bits = sampleBits;
-    const bool asked = receiver_.Call(&AuxCallback::OnAuxCallback, reinterpret_cast<std::uint8_t*>(samples.data()), length,
-                                      format.sampleRate, format.channels, bits);
+    const bool asked =
+        receiver_.Call(&AuxCallback::OnAuxCallback, reinterpret_cast<std::uint8_t*>(samples.data()), length,
+                       format.sampleRate, format.channels, bits);
     if (!asked || length < 1) {
         return {lastFormat_};
     }

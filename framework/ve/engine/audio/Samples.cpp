@@ -12,7 +12,8 @@ constexpr std::size_t longestBridgeBlocks = 6;
 
 void mixInto(std::span<std::int16_t> sum, SampleView addend, int volume) {
     for (std::size_t i = 0; i < std::min(sum.size(), addend.size()); ++i) {
-        sum[i] = static_cast<std::int16_t>(std::clamp(sum[i] + addend[i] * volume / fullVolume, INT16_MIN, INT16_MAX));
+        sum[i] = static_cast<std::int16_t>(
+            std::clamp(sum[i] + addend[i] * volume / fullVolume, INT16_MIN, INT16_MAX));
     }
 }
 
@@ -52,7 +53,8 @@ void SoundBridge::write(SampleView samples, AudioFormat format) {
 
 Samples SoundBridge::read() {
     const std::lock_guard lock(mutex_);
-    return samples_.size() < blockSamples(playoutFormat) ? Samples() : takeFront(samples_, blockSamples(playoutFormat));
+    return samples_.size() < blockSamples(playoutFormat) ? Samples()
+                                                         : takeFront(samples_, blockSamples(playoutFormat));
 }
 
 }  // namespace AVE

@@ -9,7 +9,9 @@ constexpr std::chrono::milliseconds videoReleaseInterval{10};
 }  // namespace
 
 PlayedStream::PlayedStream(MediaUrl url, std::string ip, Events events, CStreamConnector decoder)
-    : events_(std::move(events)), decoder_(std::move(decoder)), videoThread_("vjitter", videoReleaseInterval, [this] { releaseVideo(); }) {
+    : events_(std::move(events)),
+      decoder_(std::move(decoder)),
+      videoThread_("vjitter", videoReleaseInterval, [this] { releaseVideo(); }) {
     decoder_.OnFormat(CStreamType({.codec = CodecId::h264AnnexB}));
     videoThread_.Start();
     source_.emplace(std::move(url), std::move(ip), static_cast<Listener&>(*this));
@@ -38,7 +40,8 @@ void PlayedStream::OnTag(const Message& tag) {
 }
 
 void PlayedStream::OnSound(const platform::AudioBlock& sound, std::uint32_t timeMs) {
-    buffer_.pushSound(sound, sound.samples.size() * sizeof(std::int16_t), timeMs, platform::MediaClock::now());
+    buffer_.pushSound(sound, sound.samples.size() * sizeof(std::int16_t), timeMs,
+                      platform::MediaClock::now());
 }
 
 void PlayedStream::decodeSound(const AudioTag& tag, std::uint32_t timeMs) {
@@ -59,11 +62,12 @@ void PlayedStream::decodeSound(const AudioTag& tag, std::uint32_t timeMs) {
 
 void PlayedStream::releaseVideo() {
     if (auto unit = buffer_.pullVideo(platform::MediaClock::now())) {
-        CMemDataBlock block{.timeStamp = Ticks(std::chrono::milliseconds{unit->timeMs}).count(),
-                            .filled = true,
-                            .flags = CMemDataBlock::videoFlag | (unit->isKeyFrame ? CMemDataBlock::keyFrameFlag : 0),
-                            .planes = {reinterpret_cast<std::uint8_t*>(unit->data.data())},
-                            .lengths = {static_cast<int>(unit->data.size())}};
+        CMemDataBlock block{
+            .timeStamp = Ticks(std::chrono::milliseconds{unit->timeMs}).count(),
+            .filled = true,
+            .flags = CMemDataBlock::videoFlag | (unit->isKeyFrame ? CMemDataBlock::keyFrameFlag : 0),
+            .planes = {reinterpret_cast<std::uint8_t*>(unit->data.data())},
+            .lengths = {static_cast<int>(unit->data.size())}};
         decoder_.OnBuffer(block);
     }
 }

@@ -24,7 +24,8 @@ std::chrono::milliseconds between(std::uint32_t earlierMs, std::uint32_t laterMs
 
 }  // namespace
 
-void PlayoutBuffer::pushSound(const platform::AudioBlock& sound, std::size_t codedBytes, std::uint32_t timeMs, TimePoint now) {
+void PlayoutBuffer::pushSound(const platform::AudioBlock& sound, std::size_t codedBytes, std::uint32_t timeMs,
+                              TimePoint now) {
     const std::lock_guard lock(mutex_);
     ++status_.audioFrames;
     status_.audioBytes += codedBytes;
@@ -102,7 +103,8 @@ void PlayoutBuffer::countJitter(const std::optional<Arrival>& last, const Arriva
 }
 
 bool PlayoutBuffer::soundLeads() const {
-    return lastSound_ && (sound_.isPlaying() || !lastVideo_ || lastVideo_->at - lastSound_->at < longestSoundGap);
+    return lastSound_ &&
+           (sound_.isPlaying() || !lastVideo_ || lastVideo_->at - lastSound_->at < longestSoundGap);
 }
 
 std::uint32_t PlayoutBuffer::standByPositionMs(TimePoint now) {
@@ -112,7 +114,8 @@ std::uint32_t PlayoutBuffer::standByPositionMs(TimePoint now) {
     if (!standBy_ || due < next.arrival || due > now + longestWait) {
         standBy_ = {next.timeMs, next.arrival + AudioJitterBuffer::targetDepth};
     }
-    return standBy_->timeMs + static_cast<std::uint32_t>(std::chrono::floor<std::chrono::milliseconds>(now - standBy_->at).count());
+    return standBy_->timeMs + static_cast<std::uint32_t>(
+                                  std::chrono::floor<std::chrono::milliseconds>(now - standBy_->at).count());
 }
 
 }  // namespace AVE

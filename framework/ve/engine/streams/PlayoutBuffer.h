@@ -25,7 +25,8 @@ public:
         TimePoint arrival;
     };
 
-    void pushSound(const platform::AudioBlock& sound, std::size_t codedBytes, std::uint32_t timeMs, TimePoint now);
+    void pushSound(const platform::AudioBlock& sound, std::size_t codedBytes, std::uint32_t timeMs,
+                   TimePoint now);
     void pushVideo(AccessUnit unit);
 
     /// One block in playoutFormat, or less.

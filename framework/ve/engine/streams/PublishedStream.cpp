@@ -25,7 +25,8 @@ std::string metadata(const PublishedStream::Video& video) {
 
 }  // namespace
 
-PublishedStream::PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events, const Video& video)
+PublishedStream::PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events,
+                                 const Video& video)
     : connection_(std::move(url), std::move(ip), std::move(events)) {
     connection_.send({MessageType::data, 0, metadata(video)});
 }
@@ -42,7 +43,8 @@ void PublishedStream::OnSound(SampleView samples, Ticks time) {
 
 void PublishedStream::OnVideo(const CMemDataBlock& block) {
     std::string picture;
-    for (const std::string_view unit : platform::splitNalUnits(block.bytes()).value_or(std::vector<std::string_view>())) {
+    for (const std::string_view unit :
+         platform::splitNalUnits(block.bytes()).value_or(std::vector<std::string_view>())) {
         switch (platform::nalType(unit)) {
         case platform::NalType::sps: sps_ = unit; break;
         case platform::NalType::pps: pps_ = unit; break;
@@ -54,7 +56,8 @@ void PublishedStream::OnVideo(const CMemDataBlock& block) {
     }
     const std::uint32_t timeMs = streamTimeMs(Ticks{block.timeStamp}, videoMs_);
     const bool isKeyFrame = block.flags & CMemDataBlock::keyFrameFlag;
-    if (std::string header = isKeyFrame ? avcSequenceHeader(sps_, pps_) : sentVideoHeader_; header != sentVideoHeader_) {
+    if (std::string header = isKeyFrame ? avcSequenceHeader(sps_, pps_) : sentVideoHeader_;
+        header != sentVideoHeader_) {
         sentVideoHeader_ = header;
         connection_.send({MessageType::video, timeMs, std::move(header)});
     }

@@ -52,7 +52,8 @@ bool playWave(const MediaSource::Job& job, std::istream& file, const WaveLayout&
     Pacer pacer(job.link);
     for (std::size_t frame = 0; frame < totalFrames && file; frame += blockFrames) {
         // The last block is filled up with silence.
-        platform::AudioBlock block{layout.format, std::vector<std::int16_t>(blockFrames * layout.format.channels)};
+        platform::AudioBlock block{layout.format,
+                                   std::vector<std::int16_t>(blockFrames * layout.format.channels)};
         file.read(reinterpret_cast<char*>(block.samples.data()),
                   static_cast<std::streamsize>(std::min(blockFrames, totalFrames - frame) * frameBytes));
         const auto timeMs = static_cast<std::uint32_t>(frame * 1000 / layout.format.sampleRate);

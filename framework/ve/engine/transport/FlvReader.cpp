@@ -30,7 +30,8 @@ bool readTag(ByteReader& in, std::deque<Message>& tags) {
     if (in.failed()) {
         return true;
     }
-    if (size > Message::maxBytes || (type != MessageType::audio && type != MessageType::video && type != MessageType::data)) {
+    if (size > Message::maxBytes ||
+        (type != MessageType::audio && type != MessageType::video && type != MessageType::data)) {
         return false;
     }
     const std::string_view payload = in.take(size);

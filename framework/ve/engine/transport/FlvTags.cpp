@@ -55,7 +55,8 @@ std::string aacFrame(std::string_view frame) {
 }
 
 bool isSequenceHeader(const Message& tag) {
-    const bool hasPacketType = tag.type == MessageType::video ? (firstByte(tag) & 0xF) == avcCodec : firstByte(tag) >> 4 == aac;
+    const bool hasPacketType =
+        tag.type == MessageType::video ? (firstByte(tag) & 0xF) == avcCodec : firstByte(tag) >> 4 == aac;
     return hasPacketType && tag.payload.size() >= 2 && tag.payload[1] == sequenceHeader;
 }
 

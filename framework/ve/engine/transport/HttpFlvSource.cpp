@@ -18,7 +18,9 @@ bool sendRequest(const MediaSource::Job& job, Link::Clock::time_point deadline) 
     std::string request = "GET " + job.url.target + " HTTP/1.1\r\nHost: " + job.url.authority +
                           "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
     while (!request.empty()) {
-        const auto count = Link::Clock::now() < deadline && job.link.wait(deadline, true) ? job.link.send(request) : std::nullopt;
+        const auto count = Link::Clock::now() < deadline && job.link.wait(deadline, true)
+                               ? job.link.send(request)
+                               : std::nullopt;
         if (!count) {
             return false;
         }

@@ -38,7 +38,8 @@ std::optional<std::string> HttpResponseReader::feed(std::string_view bytes) {
         } else {
             piece = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()) + 1);
             line_ += piece;
-            if (line_.size() > maxLineBytes || (line_.ends_with('\n') && !readLine(trimmed(std::exchange(line_, {}))))) {
+            if (line_.size() > maxLineBytes ||
+                (line_.ends_with('\n') && !readLine(trimmed(std::exchange(line_, {}))))) {
                 return std::nullopt;
             }
         }

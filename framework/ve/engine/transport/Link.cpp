@@ -31,7 +31,8 @@ bool wouldBlock() {
 }
 
 // The system's resolver cannot be interrupted, so it runs elsewhere and may be left behind.
-std::vector<kelu::HostAddress> resolve(const std::string& host, Link::Clock::time_point deadline, const Link& link) {
+std::vector<kelu::HostAddress> resolve(const std::string& host, Link::Clock::time_point deadline,
+                                       const Link& link) {
     if (kelu::IsIPAddress(host)) {
         return {{.ip = host}};
     }
@@ -68,7 +69,8 @@ bool Link::connectTo(const std::string& ip, int port, Clock::time_point deadline
     setsockopt(socket_.get(), SOL_SOCKET, SO_SNDBUF, &sendBufferBytes, sizeof sendBufferBytes);
     // Asking again tells how the attempt stands.
     while (::connect(socket_.get(), address->ai_addr, address->ai_addrlen) != 0 && errno != EISCONN) {
-        if ((errno != EINPROGRESS && errno != EALREADY) || Clock::now() >= deadline || !wait(deadline, true)) {
+        if ((errno != EINPROGRESS && errno != EALREADY) || Clock::now() >= deadline ||
+            !wait(deadline, true)) {
             return false;
         }
     }
@@ -77,8 +79,10 @@ bool Link::connectTo(const std::string& ip, int port, Clock::time_point deadline
 
 bool Link::wait(Clock::time_point deadline, bool writing) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    std::array<pollfd, 2> watched{{{wakeEvent_.get(), POLLIN}, {socket_.get(), static_cast<short>(writing ? POLLIN | POLLOUT : POLLIN)}}};
-    if (!interrupted_ && poll(watched.data(), watched.size(), static_cast<int>(std::max(left, 0ms).count())) > 0 &&
+    std::array<pollfd, 2> watched{{{wakeEvent_.get(), POLLIN},
+                                   {socket_.get(), static_cast<short>(writing ? POLLIN | POLLOUT : POLLIN)}}};
+    if (!interrupted_ &&
+        poll(watched.data(), watched.size(), static_cast<int>(std::max(left, 0ms).count())) > 0 &&
         watched[0].revents != 0) {
         eventfd_t wakes = 0;
         eventfd_read(wakeEvent_.get(), &wakes);

@@ -54,7 +54,8 @@ std::optional<MediaUrl> MediaUrl::parse(std::string_view text) {
     url.authority = text.substr(0, slash);
     url.target = slash == text.npos ? "/" : text.substr(slash);
     const bool isPrintable = std::ranges::all_of(text, [](unsigned char byte) { return byte > ' '; });
-    const bool namesStream = url.scheme == Scheme::http || (!url.application().empty() && !url.streamName().empty());
+    const bool namesStream =
+        url.scheme == Scheme::http || (!url.application().empty() && !url.streamName().empty());
     return isPrintable && namesStream && splitAuthority(url) ? std::optional(url) : std::nullopt;
 }
 

@@ -8,7 +8,9 @@
 namespace AVE {
 
 RtmpPublisher::RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts)
-    : events_(std::move(events)), timeouts_(timeouts), thread_(&RtmpPublisher::run, this, std::move(url), std::move(ip)) {}
+    : events_(std::move(events)),
+      timeouts_(timeouts),
+      thread_(&RtmpPublisher::run, this, std::move(url), std::move(ip)) {}
 
 RtmpPublisher::~RtmpPublisher() {
     link_.interrupt();
@@ -61,7 +63,8 @@ void RtmpPublisher::sendUntilBroken(RtmpSession& session) {
         }
         if (now >= nextSample) {
             nextSample = now + CTCPBandwidthEst::sampleInterval;
-            if (const auto report = estimator.Update({now, session.bytesWritten(), link_.unsentBytes(), link_.roundTripTime()})) {
+            if (const auto report = estimator.Update(
+                    {now, session.bytesWritten(), link_.unsentBytes(), link_.roundTripTime()})) {
                 events_.bandwidth(*report);
             }
         }

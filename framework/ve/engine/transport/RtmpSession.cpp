@@ -62,11 +62,13 @@ PublishEndDetail RtmpSession::open(const MediaUrl& url, const std::string& ip, P
     if (started_) {
         return PublishEndDetail::noError;
     }
-    return status_ == "NetStream.Publish.BadName" ? PublishEndDetail::publishBadName : PublishEndDetail::serverDisconnect;
+    return status_ == "NetStream.Publish.BadName" ? PublishEndDetail::publishBadName
+                                                  : PublishEndDetail::serverDisconnect;
 }
 
 bool RtmpSession::handshake(Link::Clock::time_point deadline) {
-    output_ = protocolVersion + std::string(handshakeHeaderBytes, '\0') + platform::randomBytes(handshakeBytes - handshakeHeaderBytes);
+    output_ = protocolVersion + std::string(handshakeHeaderBytes, '\0') +
+              platform::randomBytes(handshakeBytes - handshakeHeaderBytes);
     std::string answer;
     const auto await = [&](std::size_t size) {
         while (answer.size() < size) {
@@ -87,7 +89,8 @@ bool RtmpSession::handshake(Link::Clock::time_point deadline) {
     return await(1 + 2 * handshakeBytes) && read(answer.substr(1 + 2 * handshakeBytes));
 }
 
-std::optional<Amf0Value> RtmpSession::call(const char* name, Values arguments, Link::Clock::time_point deadline) {
+std::optional<Amf0Value> RtmpSession::call(const char* name, Values arguments,
+                                           Link::Clock::time_point deadline) {
     result_.reset();
     sendCommand(name, ++transaction_, std::move(arguments), 0);
     while (!result_ && Link::Clock::now() < deadline && exchange(deadline)) {
@@ -103,7 +106,8 @@ void RtmpSession::send(Message message) {
     output_ += writeChunks(message, chunkStream, outgoingChunkBytes);
 }
 
-void RtmpSession::sendCommand(const char* name, double transaction, Values arguments, std::uint32_t streamId) {
+void RtmpSession::sendCommand(const char* name, double transaction, Values arguments,
+                              std::uint32_t streamId) {
     const std::string payload = writeAmf0({name, transaction}) + writeAmf0(arguments);
     output_ += writeChunks({MessageType::command, 0, payload, streamId}, commandChunks, outgoingChunkBytes);
 }

@@ -18,12 +18,19 @@ namespace AVE {
 class RtmpSession {
 public:
     enum class Purpose { publish, play };
-    enum class UserControl { streamBegin = 0, streamEnd = 1, bufferLength = 3, pingRequest = 6, pingResponse = 7 };
+    enum class UserControl {
+        streamBegin = 0,
+        streamEnd = 1,
+        bufferLength = 3,
+        pingRequest = 6,
+        pingResponse = 7
+    };
 
     explicit RtmpSession(Link& link) : link_(link) {}
 
     /// Goes as far as the server's word that the stream runs. Otherwise tells the stage that failed.
-    PublishEndDetail open(const MediaUrl& url, const std::string& ip, Purpose purpose, Link::Clock::time_point deadline);
+    PublishEndDetail open(const MediaUrl& url, const std::string& ip, Purpose purpose,
+                          Link::Clock::time_point deadline);
 
     /// Queues media or metadata on the open stream.
     void send(Message message);

@@ -34,7 +34,8 @@ std::optional<CTCPBandwidthEst::Report> CTCPBandwidthEst::Update(const Sample& s
     if (period < reportInterval) {
         return std::nullopt;
     }
-    const double rate = std::max(bytesDelivered(sample) - bytesDelivered(*periodStart_), 0.0) * 8 / period.count();
+    const double rate =
+        std::max(bytesDelivered(sample) - bytesDelivered(*periodStart_), 0.0) * 8 / period.count();
     periodStart_ = sample;
     bitsPerSecond_ = std::lerp(bitsPerSecond_.value_or(rate), rate, newValueWeight);
     const double delayMs = static_cast<double>(sample.bytesWaiting) * 8000 / std::max(*bitsPerSecond_, 1.0);
@@ -42,7 +43,8 @@ std::optional<CTCPBandwidthEst::Report> CTCPBandwidthEst::Update(const Sample& s
 
     const auto rtt = std::accumulate(roundTrips_.begin(), roundTrips_.end(), 0ms) / std::ssize(roundTrips_);
     const int rttMs = static_cast<int>(rtt.count());
-    return Report{delayMs_ > rttMs + overuseDelayMs, static_cast<float>(*bitsPerSecond_), rttMs, static_cast<int>(delayMs_)};
+    return Report{delayMs_ > rttMs + overuseDelayMs, static_cast<float>(*bitsPerSecond_), rttMs,
+                  static_cast<int>(delayMs_)};
 }
 
 }  // namespace AVE

@@ -22,8 +22,8 @@ std::optional<platform::AudioFormat> readFormat(std::string_view chunk) {
         in.take(8);
         encoding = in.littleEndian(2);
     }
-    if (encoding != pcmEncoding || bits != 16 || channels < 1 || channels > maxChannels || sampleRate < minSampleRate ||
-        sampleRate > maxSampleRate) {
+    if (encoding != pcmEncoding || bits != 16 || channels < 1 || channels > maxChannels ||
+        sampleRate < minSampleRate || sampleRate > maxSampleRate) {
         return std::nullopt;
     }
     return platform::AudioFormat{static_cast<int>(sampleRate), static_cast<int>(channels)};
