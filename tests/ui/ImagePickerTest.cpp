@@ -1,17 +1,18 @@
-#include "ui/pages/ImagePicker.h"
-
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include "platform/capture/Camera.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ui/WindowTest.h"
+#include "ui/pages/ImagePicker.h"
 
 namespace {
 
 class ImagePicker : public test::WindowTest {
 protected:
     void pick(ui::ImageSource source) {
-        ui::pickImage(showPage(), source, ui::ImageEditing::square, [this](const QImage& image) { picked = image; });
+        ui::pickImage(showPage(), source, ui::ImageEditing::square,
+                      [this](const QImage& image) { picked = image; });
     }
 
     std::optional<QImage> picked;
@@ -38,7 +39,7 @@ TEST_F(ImagePicker, ReadsTheChosenFile) {
     test::settleUi();
     auto* dialog = window.findChild<QFileDialog*>();
     ASSERT_TRUE(dialog);
-    dialog->selectFile(file);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(test::waitUntil([this] { return picked.has_value(); }));
     EXPECT_EQ(picked->size(), QSize(20, 20));

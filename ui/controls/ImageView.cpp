@@ -136,7 +136,8 @@ QPixmap ImageView::render(const QPixmap& image) const {
     QPainter painter(&result);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!capInsets_.isNull()) {
-        qDrawBorderPixmap(&painter, rect(), capInsets_, image, QRect(QPoint(), pointSize(image)), capInsets_);
+        qDrawBorderPixmap(&painter, rect(), capInsets_, image, image.rect(),
+                          capInsets_ * image.devicePixelRatio());
         return result;
     }
     // The painter only interpolates, which drops the detail of a picture that is much too large.

@@ -43,6 +43,7 @@ void PageStack::setPages(std::vector<Page*> pages, bool animated, std::function<
     pages_ = std::move(pages);
     animated_ = animated;
     whenSettled_.push_back(std::move(done));
+    pagesChanged();
     if (isViewLoaded()) {
         reconcile();
     }

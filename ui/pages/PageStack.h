@@ -25,6 +25,8 @@ public:
     bool shouldAutorotate() const override;
 
 protected:
+    virtual void pagesChanged() {}
+
     void viewDidLoad() override;
     void layoutSubviews() override;
     QList<QPointer<Page>> showingChildren() const override { return {shown_}; }

@@ -1,8 +1,7 @@
 #include "app/Common/UI/CircleShapeLayer.h"
 
-#include <algorithm>
-
 #include <QPainter>
+#include <algorithm>
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Log/Logger.h"
@@ -40,7 +39,8 @@ void CircleShapeLayer::setElapsedTime(double elapsed) {
 
 void CircleShapeLayer::startAnimation(double initialProgress) {
     // An arc that is still on its way goes on from where it is, so that quick updates do not make it jump.
-    const auto step = [this, from = animation_.isRunning() ? strokeEnd_ : initialProgress, to = percent()](double progress) {
+    const auto step = [this, from = animation_.isRunning() ? strokeEnd_ : initialProgress,
+                       to = percent()](double progress) {
         strokeEnd_ = ui::mix(from, to, progress);
         update();
     };

@@ -59,7 +59,8 @@ void clearAllMessages(QWidget* view) {
 
 void showTip(const QString& text, QWidget* view, bool isQueue) {
     if (view && !isEmptyString(text)) {
-        ui::Toast::open(view, text, tipDuration, isQueue ? ui::Toast::Timing::queued : ui::Toast::Timing::atOnce);
+        ui::Toast::open(view, text, tipDuration,
+                        isQueue ? ui::Toast::Timing::queued : ui::Toast::Timing::atOnce);
     }
 }
 
@@ -80,7 +81,8 @@ QString bytesToAvaiUnit(qint64 bytes) {
     constexpr Unit units[] = {{1 << 30, 3, "GB"}, {1 << 20, 2, "MB"}, {1 << 10, 1, "KB"}};
     for (const Unit& unit : units) {
         if (bytes >= unit.size) {
-            return fixedPoint(static_cast<double>(bytes) / static_cast<double>(unit.size), unit.decimals) + unit.name;
+            return fixedPoint(static_cast<double>(bytes) / static_cast<double>(unit.size), unit.decimals) +
+                   unit.name;
         }
     }
     return QString::number(bytes) + 'B';

@@ -4,9 +4,8 @@
 // in the order of the calls. A view that is null, or gone by then, gets nothing.
 #pragma once
 
-#include <functional>
-
 #include <QMap>
+#include <functional>
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"

@@ -49,7 +49,8 @@ void requestUserAuthAudio(std::function<void()> audioRefused, std::function<void
         requestAudioAuthWithCompletion([=](bool granted) { ui::call(granted ? finish : audioRefused); });
     };
     if (captureStatus != Status::granted) {
-        requestCaptureAuthWithCompletion([=](bool granted) { granted ? askForAudio() : ui::call(captureRefused); });
+        requestCaptureAuthWithCompletion(
+            [=](bool granted) { granted ? askForAudio() : ui::call(captureRefused); });
     } else if (audioStatus != Status::granted) {
         askForAudio();
     } else {

@@ -41,7 +41,8 @@ StretchableImage resizedImage(const QString& name, double xPos, double yPos) {
     const QSize size = ui::pointSize(image);
     const int leftCap = static_cast<int>(size.width() * xPos);
     const int topCap = static_cast<int>(size.height() * yPos);
-    return {image, {leftCap, topCap, qMax(0, size.width() - leftCap - 1), qMax(0, size.height() - topCap - 1)}};
+    return {image,
+            {leftCap, topCap, qMax(0, size.width() - leftCap - 1), qMax(0, size.height() - topCap - 1)}};
 }
 
 QPixmap imageWithColor(const QColor& color, const QSize& size) {
@@ -52,7 +53,8 @@ QPixmap imageWithColor(const QColor& color, const QSize& size) {
 
 ui::Label* labelWithText(QWidget* parent, const QString& text, int fontSize, const QColor& color,
                          Qt::Alignment alignment) {
-    return new ui::Label(parent, text, ui::font(fontSize), color.isValid() ? color : ui::theme::text, alignment);
+    return new ui::Label(parent, text, ui::font(fontSize), color.isValid() ? color : ui::theme::text,
+                         alignment);
 }
 
 void scrollToTop(ui::ScrollView* view, bool animated) {

@@ -47,7 +47,8 @@ void KXBaseViewController::addBaseNavigation(const QString& title) {
 void KXBaseViewController::setRightBarButton(ui::Button* button) {
     const int margins = button->title().isEmpty() ? 0 : 30;
     button->setParent(navBgView_);
-    button->resize(std::max(ui::theme::barHeight, button->sizeHint().width() + margins), ui::theme::barHeight);
+    button->resize(std::max(ui::theme::barHeight, button->sizeHint().width() + margins),
+                   ui::theme::barHeight);
     button->move(width() - button->width(), ui::theme::statusBarHeight);
 }
 
@@ -94,7 +95,8 @@ void KXBaseViewController::showNeedLogin() {
         button->resize(100, 32);
         button->setCenter({side / 2, bottom(label) + 20});
         button->onClick = [this] { doLogin(); };
-        needLoginView_->setGeometry({middle() - QPoint(side / 2, side / 2 + 40), QSize(side, bottom(button))});
+        needLoginView_->setGeometry(
+            {middle() - QPoint(side / 2, side / 2 + 40), QSize(side, bottom(button))});
     }
     needLoginView_->show();
 }
@@ -111,7 +113,8 @@ ui::View* KXBaseViewController::addCaptionedPicture(const QString& pictureName, 
     setCenterX(picture, groupWidth / 2);
     caption->setParent(group);
     caption->setCenter({groupWidth / 2, picture->height() + captionOffset});
-    group->setGeometry({middle() - QPoint(groupWidth, picture->height()) / 2, QSize(groupWidth, bottom(caption))});
+    group->setGeometry(
+        {middle() - QPoint(groupWidth, picture->height()) / 2, QSize(groupWidth, bottom(caption))});
     return group;
 }
 
@@ -153,7 +156,8 @@ void KXBaseViewController::showSearchHistoryNone() {
         ui::View* line = createSeperatorLine(historyNoneView_, {233, 233, 233});
         line->resize(180, 1);
         line->setCenter(middle() - QPoint(0, blankHeight / 2 + gap));
-        setBottom(centredLabel(historyNoneView_, "暂无搜索记录", 17, {219, 224, 214}, {width(), 30}), top(line) - gap);
+        setBottom(centredLabel(historyNoneView_, "暂无搜索记录", 17, {219, 224, 214}, {width(), 30}),
+                  top(line) - gap);
     }
     historyNoneView_->show();
 }

@@ -1,9 +1,8 @@
-#include "app/Common/UI/CommonFunc.h"
-
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "app/Common/UI/CommonFunc.h"
 #include "tests/support/ui/WindowTest.h"
 
 namespace {
@@ -62,8 +61,9 @@ TEST_F(Feedback, MessagesReplaceEachOtherAndGoInTheirTime) {
 }
 
 TEST(CommonFuncText, FormatsParsesAndScrambles) {
-    const std::pair<qint64, QString> sizes[] = {{-5, "-5B"},           {1023, "1023B"},     {1536, "1.5KB"},
-                                                {1048575, "1024.0KB"}, {1048576, "1.00MB"}, {1 << 30, "1.000GB"}};
+    const std::pair<qint64, QString> sizes[] = {{-5, "-5B"},         {1023, "1023B"},
+                                                {1536, "1.5KB"},     {1048575, "1024.0KB"},
+                                                {1048576, "1.00MB"}, {1 << 30, "1.000GB"}};
     for (const auto& [bytes, text] : sizes) {
         EXPECT_EQ(CommonFunc::bytesToAvaiUnit(bytes), text);
     }

@@ -66,7 +66,8 @@ TEST_F(BasePages, StatesComeAndGoIndependently) {
     page->showNormalNone("default_avatar", "空空如也");
     page->showNormalNone("default_avatar", "别的");
     page->showSearchHistoryNone();
-    EXPECT_THAT(test::visibleTexts().mid(1), testing::UnorderedElementsAre("私信", "完成", "暂无搜索记录", "空空如也"));
+    EXPECT_THAT(test::visibleTexts().mid(1),
+                testing::UnorderedElementsAre("私信", "完成", "暂无搜索记录", "空空如也"));
 }
 
 TEST_F(BasePages, TheTopPageOfTheSelectedTabDecidesOnTheBarAndTheOrientation) {
