@@ -2,17 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QWidget>
 #include <algorithm>
+
+#include "ui/core/View.h"
 
 namespace ui {
 namespace {
-
-QPainterPath roundedPath(const QRectF& rect, double radius) {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 void clearCorners(QPixmap& picture, double radius) {
     const QRectF rect(QPointF(), picture.deviceIndependentSize());

@@ -8,13 +8,6 @@
 namespace ui {
 namespace {
 
-QPainterPath roundedPath(const QRectF& rect, double radius) {
-    radius = std::clamp(radius, 0.0, std::max(0.0, std::min(rect.width(), rect.height()) / 2));
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
 QLinearGradient spread(const QList<QColor>& colors, const QPointF& end) {
     QLinearGradient gradient(QPointF(), end);
     for (int i = 0; i < colors.size(); ++i) {
@@ -103,6 +96,13 @@ void View::childEvent(QChildEvent* event) {
         }
     };
     QMetaObject::invokeMethod(event->child(), showUnlessDecided, Qt::QueuedConnection);
+}
+
+QPainterPath roundedPath(const QRectF& rect, double radius) {
+    radius = std::clamp(radius, 0.0, std::max(0.0, std::min(rect.width(), rect.height()) / 2));
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
 }
 
 void endEditing(QWidget* container) {

@@ -63,6 +63,9 @@ T* enclosing(QWidget* widget) {
     return nullptr;
 }
 
+/// A radius beyond half the shorter side gives a capsule.
+QPainterPath roundedPath(const QRectF& rect, double radius);
+
 /// Takes the keyboard focus from whichever text input inside `container` has it.
 void endEditing(QWidget* container);
 

@@ -36,6 +36,8 @@ void CameraPage::viewDidLoad() {
 }
 
 void CameraPage::viewWillAppear() {
+    earlierStatusBar_ = Window::current()->statusBarStyle();
+    Window::current()->setStatusBarStyle(StatusBarStyle::hidden);
     const auto result = camera_.start(platform::mainQueue(), [this](const platform::VideoSample& sample) {
         viewfinder_->handle()->present(sample.pixels);
         shutter_->setEnabled(true);
@@ -45,6 +47,7 @@ void CameraPage::viewWillAppear() {
 
 void CameraPage::viewWillDisappear() {
     camera_.stop();
+    Window::current()->setStatusBarStyle(earlierStatusBar_);
 }
 
 void CameraPage::switchCamera() {

@@ -3,6 +3,7 @@
 
 #include "platform/capture/Camera.h"
 #include "ui/pages/Page.h"
+#include "ui/pages/Window.h"
 
 namespace ui {
 
@@ -28,6 +29,7 @@ private:
     VideoView* viewfinder_ = nullptr;
     Label* failure_ = nullptr;
     Button* shutter_ = nullptr;
+    StatusBarStyle earlierStatusBar_ = StatusBarStyle::dark;
     platform::Camera camera_;
 };
 

@@ -108,6 +108,7 @@ void Window::updateOrientation() {
 }
 
 void Window::setStatusBarStyle(StatusBarStyle style) {
+    statusBarStyle_ = style;
     statusBar_->setTextColor(style == StatusBarStyle::dark    ? theme::text
                              : style == StatusBarStyle::light ? QColor(Qt::white)
                                                               : QColor(Qt::transparent));

@@ -48,6 +48,7 @@ public:
 
     /// The status bar shows in portrait only.
     void setStatusBarStyle(StatusBarStyle style);
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
 
     /// A banner on the desktop, which also shows while the window is minimised. A click on it brings the
     /// window back. Needs the permission for notifications.
@@ -63,6 +64,7 @@ private:
 
     PageStack* stack_;
     StatusBar* statusBar_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::dark;
     Orientation orientation_ = Orientation::portrait;
     std::unique_ptr<NotificationBanner> banner_;
 };
