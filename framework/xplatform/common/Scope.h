@@ -51,6 +51,19 @@ public:
         };
     }
 
+    /// The same for a callback that answers yes or no: once the owner is gone the answer is no.
+    template <typename Callback>
+    auto BindCheck(Callback callback) const {
+        auto bound = Bind([callback = std::move(callback)](bool& answer, auto&&... args) mutable {
+            answer = callback(std::forward<decltype(args)>(args)...);
+        });
+        return [bound = std::move(bound)](auto&&... args) mutable {
+            bool answer = false;
+            bound(answer, std::forward<decltype(args)>(args)...);
+            return answer;
+        };
+    }
+
     /// Silences every call bound so far; calls bound later run.
     void Revoke();
 
