@@ -27,7 +27,9 @@ constexpr char defaultInitData[] = R"({
     }
 })";
 
-HttpReply replyOf(const json& reply) { return {200, reply.dump(-1, ' ', false, json::error_handler_t::replace)}; }
+HttpReply replyOf(const json& reply) {
+    return {200, reply.dump(-1, ' ', false, json::error_handler_t::replace)};
+}
 
 }  // namespace
 
@@ -37,16 +39,21 @@ std::string FrameworkService::sampleAppSign() {
     return sign;
 }
 
-json FrameworkService::success(json data) { return {{"code", 0}, {"message", "success"}, {"data", std::move(data)}}; }
+json FrameworkService::success(json data) {
+    return {{"code", 0}, {"message", "success"}, {"data", std::move(data)}};
+}
 
-json FrameworkService::refusal(int code, const std::string& message) { return {{"code", code}, {"message", message}}; }
+json FrameworkService::refusal(int code, const std::string& message) {
+    return {{"code", code}, {"message", message}};
+}
 
 FrameworkService::FrameworkService(Options options)
     : options_(std::move(options)),
       apps_{{sampleAppId, sampleAppSign()}},
       initData_(json::parse(defaultInitData)),
       http_({.name = serviceName, .tls = options_.tls, .port = options_.port}) {
-    initData_["dispatch_url"] = http_.url() + "/dispatch?id={ID_NAME}&app={APPNAME}&stream={STREAM_NAME}&type={TYPE}";
+    initData_["dispatch_url"] =
+        http_.url() + "/dispatch?id={ID_NAME}&app={APPNAME}&stream={STREAM_NAME}&type={TYPE}";
     serveOwnPaths();
 }
 
@@ -61,7 +68,8 @@ void FrameworkService::serveOwnPaths() {
     serveLocked("/route.html", [this](const ServiceCall&) { return success({{"routes", routes_}}); });
     serveLocked("/speed/report", [](const ServiceCall&) { return success(); });
     serveLocked("/speed/logs", [this](const ServiceCall& call) {
-        std::ranges::copy(call.body.at("speed_detail").get<std::vector<json>>(), std::back_inserter(statistics_));
+        std::ranges::copy(call.body.at("speed_detail").get<std::vector<json>>(),
+                          std::back_inserter(statistics_));
         return success();
     });
     serveLocked("/log/white-list", [this](const ServiceCall& call) {
@@ -84,7 +92,8 @@ void FrameworkService::serveOwnPaths() {
 json FrameworkService::settingsOverlay() const {
     json framework = {{"envelopeKey", options_.envelopeKey}};
     for (const char* environment : {"online", "test", "alpha"}) {
-        for (const char* key : {"baseUrl", "backupBaseUrl", "hbUrl", "backupHbUrl", "reportUrl", "backupReportUrl"}) {
+        for (const char* key :
+             {"baseUrl", "backupBaseUrl", "hbUrl", "backupHbUrl", "reportUrl", "backupReportUrl"}) {
             framework["av"][environment][key] = http_.url();
         }
         framework["room"][environment]["baseUrl"] = http_.url();
@@ -118,7 +127,8 @@ FrameworkService::Registration FrameworkService::handle(const std::string& path,
     slot->handler = std::move(handler);
     http_.route(path, [this, slot](const HttpRequest& request) {
         const std::shared_lock running(slot->running);
-        return slot->handler ? answer(request, slot->handler) : HttpReply{404, "no such path\n", "text/plain"};
+        return slot->handler ? answer(request, slot->handler)
+                             : HttpReply{404, "no such path\n", "text/plain"};
     });
     return {slot.get(), [slot](void*) {
                 const std::lock_guard alone(slot->running);
@@ -127,7 +137,9 @@ FrameworkService::Registration FrameworkService::handle(const std::string& path,
 }
 
 void FrameworkService::serve(const std::string& path, Handler handler) {
-    http_.route(path, [this, handler = std::move(handler)](const HttpRequest& request) { return answer(request, handler); });
+    http_.route(path, [this, handler = std::move(handler)](const HttpRequest& request) {
+        return answer(request, handler);
+    });
 }
 
 HttpReply FrameworkService::answer(const HttpRequest& request, const Handler& handler) const {
@@ -147,7 +159,9 @@ HttpReply FrameworkService::answer(const HttpRequest& request, const Handler& ha
         for (const char* secret : {"AppSecret", "signature", "session_secret"}) {
             shown.erase(secret);
         }
-        options_.journal->write(serviceName, {{"method", request.method}, {"path", request.path}, {"body", shown},
+        options_.journal->write(serviceName, {{"method", request.method},
+                                              {"path", request.path},
+                                              {"body", shown},
                                               {"code", reply.contains("code") ? reply["code"] : json()}});
     }
     return replyOf(reply);
@@ -198,7 +212,8 @@ std::vector<ServiceCall> FrameworkService::calls(const std::string& path) const 
 std::vector<json> FrameworkService::statistics(const std::string& type) const {
     const std::lock_guard lock(mutex_);
     auto records = statistics_;
-    std::erase_if(records, [&](const json& record) { return !type.empty() && record.value("type", "") != type; });
+    std::erase_if(records,
+                  [&](const json& record) { return !type.empty() && record.value("type", "") != type; });
     return records;
 }
 

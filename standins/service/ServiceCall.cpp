@@ -36,7 +36,8 @@ Bytes cipherBytes(const std::string& hex) {
 
 std::string decrypt(Bytes bytes, const std::string& keyText) {
     const Bytes key(keyText.begin(), keyText.end());
-    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> aes(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> aes(EVP_CIPHER_CTX_new(),
+                                                                         EVP_CIPHER_CTX_free);
     int length = 0;
     if (bytes.empty() || key.size() != blockBytes ||
         !EVP_DecryptInit(aes.get(), EVP_aes_128_cbc(), key.data(), key.data()) ||
@@ -84,6 +85,8 @@ std::string requestSignature(std::uint32_t appId, std::int64_t timestamp, std::s
     return toHex(digest);
 }
 
-std::string appSecret(std::string_view sign) { return toHex(sign.substr(std::min(blockBytes, sign.size()))); }
+std::string appSecret(std::string_view sign) {
+    return toHex(sign.substr(std::min(blockBytes, sign.size())));
+}
 
 }  // namespace standins

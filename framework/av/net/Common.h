@@ -16,7 +16,9 @@ using kelu::KeluDescription;
 /// 0 at first and after each uninitialisation.
 inline std::atomic<int> g_nBizType = 0;
 
-constexpr std::uint32_t GetSDKVer() { return 0x22010606; }
+constexpr std::uint32_t GetSDKVer() {
+    return 0x22010606;
+}
 /// The build, as a text.
 const char* GetSDKCodeVer();
 

@@ -22,8 +22,8 @@ CKeluDNS::CKeluDNS(Services& services)
 void CKeluDNS::Init() {
     NotificationCenter& notifications = services_.notificationCenter;
     subscriptions_.clear();
-    subscriptions_.push_back(
-        notifications.SpeedTestDidComplete.connect(std::bind_front(&CKeluDNS::HandleSpeedTestDidComplete, this)));
+    subscriptions_.push_back(notifications.SpeedTestDidComplete.connect(
+        std::bind_front(&CKeluDNS::HandleSpeedTestDidComplete, this)));
     subscriptions_.push_back(
         notifications.NetTypeDidChange.connect(std::bind_front(&CKeluDNS::HandleNetTypeDidChange, this)));
     subscriptions_.push_back(services_.setting.ServiceDidChange.connect([this] { Reload(); }));
@@ -58,9 +58,10 @@ void CKeluDNS::Reload() {
 void CKeluDNS::QueryInitData() {
     const bool usesHttps = services_.setting.GetBaseUrl().starts_with("https:");
     initSeq_ = services_.StartRequest(
-        ServerCmdType::write, "/init.html", {}, std::bind_front(&CKeluDNS::HandleInitRsp, this), [&](std::uint32_t seq) {
-            services_.dataCollector.SetTaskStarted(seq, kKeluTaskInitHtml,
-                                                   {{"client", statisticsClientType}, {"UseHttpsFlexible", usesHttps}});
+        ServerCmdType::write, "/init.html", {}, std::bind_front(&CKeluDNS::HandleInitRsp, this),
+        [&](std::uint32_t seq) {
+            services_.dataCollector.SetTaskStarted(
+                seq, kKeluTaskInitHtml, {{"client", statisticsClientType}, {"UseHttpsFlexible", usesHttps}});
         });
 }
 
@@ -73,7 +74,8 @@ void CKeluDNS::HandleInitRsp(const HttpResult& result) {
     const CKeluJson data = GetReplyData(result);
     timer_.SetTimer(data.IsValid() ? refreshIntervalMs : retryIntervalMs, refreshTimer, true);
     if (!data.IsValid()) {
-        KELU_ERROR(tag, "[CKeluDNS::HandleInitRsp] no init data, error: %u, reply: %s", result.error, result.body);
+        KELU_ERROR(tag, "[CKeluDNS::HandleInitRsp] no init data, error: %u, reply: %s", result.error,
+                   result.body);
         return;
     }
     services_.localPattern.Save(StoreName("init"), result.body);
@@ -83,17 +85,19 @@ void CKeluDNS::HandleInitRsp(const HttpResult& result) {
 
 void CKeluDNS::QueryRoutes() {
     const JsonObject request{{"net_type", services_.setting.GetNetType()}};
-    routeSeq_ = services_.StartRequest(ServerCmdType::write, "/route.html", request, [this](const HttpResult& result) {
-        if (const CKeluJson data = GetReplyData(result); result.seq == routeSeq_ && data.IsValid()) {
-            services_.localPattern.Save(StoreName("route"), result.body);
-            routes_ = Route::ListFromJson(data);
-        }
-    });
+    routeSeq_ = services_.StartRequest(
+        ServerCmdType::write, "/route.html", request, [this](const HttpResult& result) {
+            if (const CKeluJson data = GetReplyData(result); result.seq == routeSeq_ && data.IsValid()) {
+                services_.localPattern.Save(StoreName("route"), result.body);
+                routes_ = Route::ListFromJson(data);
+            }
+        });
 }
 
 bool CKeluDNS::CheckNewConfig(std::uint32_t seq, std::uint32_t error, int tries) const {
     const bool retry = services_.setting.GetNetworkConnected() && tries < CKeluHttpCenter::maxTries;
-    KELU_NOTICE(tag, "[CKeluDNS::CheckNewConfig] seq: %u, error: %u, tries: %d, retry: %d", seq, error, tries, retry);
+    KELU_NOTICE(tag, "[CKeluDNS::CheckNewConfig] seq: %u, error: %u, tries: %d, retry: %d", seq, error, tries,
+                retry);
     return retry;
 }
 
@@ -119,7 +123,8 @@ void CKeluDNS::HandleNetTypeDidChange(KELUNetType type) {
 std::vector<IPInfo> CKeluDNS::GetHostByURL(const std::string& url) {
     // Probed servers come first, by their speed; the rest keep the service's order.
     const auto rank = [this](const std::string& ip) {
-        return std::ranges::find_if(pingResults_, [&](const auto& ping) { return ping.ip == ip && ping.Succeeded(); });
+        return std::ranges::find_if(pingResults_,
+                                    [&](const auto& ping) { return ping.ip == ip && ping.Succeeded(); });
     };
     std::vector<IPInfo> lines;
     for (Route route : routes_) {
@@ -142,13 +147,16 @@ std::vector<HostAddress> CKeluDNS::DNSResolve(const std::string& host, bool* fro
     return hosts_.Resolve(host, fromCache);
 }
 
-std::vector<ServerAddress> CKeluDNS::GetSpeedTestIPList() const { return services_.setting.GetInitData().speedTestIPs; }
+std::vector<ServerAddress> CKeluDNS::GetSpeedTestIPList() const {
+    return services_.setting.GetInitData().speedTestIPs;
+}
 
 std::vector<ServerAddress> CKeluDNS::GetSpeedTestHostList() const {
     return services_.setting.GetInitData().speedTestHosts;
 }
 
-bool CKeluDNS::LaunchLMDispatchQuery(std::vector<std::string> urls, std::uint32_t seq, const std::string& customUrl) {
+bool CKeluDNS::LaunchLMDispatchQuery(std::vector<std::string> urls, std::uint32_t seq,
+                                     const std::string& customUrl) {
     if (urls.empty()) {
         return false;
     }
@@ -157,7 +165,8 @@ bool CKeluDNS::LaunchLMDispatchQuery(std::vector<std::string> urls, std::uint32_
             url += format("%ccustom_url=%s", url.find('?') == url.npos ? '?' : '&', EscapeUrlText(customUrl));
         }
     }
-    const auto prepare = [this, urls = std::move(urls)](std::uint32_t request, CKeluHttpClient& client) mutable {
+    const auto prepare = [this, urls = std::move(urls)](std::uint32_t request,
+                                                        CKeluHttpClient& client) mutable {
         const auto url = services_.ChooseUrl(request, client, urls);
         // A further attempt begins with the next URL.
         std::ranges::rotate(urls, urls.begin() + 1);

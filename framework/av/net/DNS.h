@@ -49,7 +49,8 @@ public:
     std::vector<ServerAddress> GetSpeedTestHostList() const;
 
     /// False without a URL. Otherwise the signal LMDispatchQueryDidFinish follows with `seq`, come what may.
-    bool LaunchLMDispatchQuery(std::vector<std::string> urls, std::uint32_t seq, const std::string& customUrl = {});
+    bool LaunchLMDispatchQuery(std::vector<std::string> urls, std::uint32_t seq,
+                               const std::string& customUrl = {});
 
 private:
     void HandleSpeedTestDidComplete(bool success, const std::vector<PingServerResult>& results);

@@ -32,8 +32,9 @@ void CKeluLocalPattern::Init() {
 bool CKeluLocalPattern::Save(const std::string& name, const std::string& content) const {
     const auto iv = platform::randomBytes(blockBytes);
     return !folder_.empty() && platform::createPrivateFolder(folder_) &&
-           platform::writeFile(folder_ / name,
-                               iv + CKeluCrypto::AESEnc(platform::md5(content) + content + endMark, key_, iv));
+           platform::writeFile(
+               folder_ / name,
+               iv + CKeluCrypto::AESEnc(platform::md5(content) + content + endMark, key_, iv));
 }
 
 std::optional<std::string> CKeluLocalPattern::Load(const std::string& name) const {
@@ -44,7 +45,8 @@ std::optional<std::string> CKeluLocalPattern::Load(const std::string& name) cons
     if (file->size() > blockBytes) {
         const auto plain = CKeluCrypto::AESDec(file->substr(blockBytes), key_, file->substr(0, blockBytes));
         if (const auto end = plain.rfind(endMark); end != plain.npos && end >= blockBytes) {
-            if (auto content = plain.substr(blockBytes, end - blockBytes); plain.starts_with(platform::md5(content))) {
+            if (auto content = plain.substr(blockBytes, end - blockBytes);
+                plain.starts_with(platform::md5(content))) {
                 return content;
             }
         }

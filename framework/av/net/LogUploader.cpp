@@ -68,8 +68,8 @@ void LogUploader::CheckWhiteList() {
             UploadLogFile(true);
         }
     };
-    services_.StartRequest(ServerCmdType::report, "/log/white-list", {{"id_name", services_.setting.GetUserID()}},
-                           scope_.Bind(onAnswer));
+    services_.StartRequest(ServerCmdType::report, "/log/white-list",
+                           {{"id_name", services_.setting.GetUserID()}}, scope_.Bind(onAnswer));
 }
 
 void LogUploader::Upload() {
@@ -87,12 +87,13 @@ void LogUploader::Upload() {
 }
 
 void LogUploader::Send(const std::string& archive) {
-    const auto prepare = [this, archive, sender = services_.setting.GetSender(), user = services_.setting.GetUserID()](
-                             std::uint32_t seq, CKeluHttpClient& client) {
+    const auto prepare = [this, archive, sender = services_.setting.GetSender(),
+                          user = services_.setting.GetUserID()](std::uint32_t seq, CKeluHttpClient& client) {
         JsonObject request;
         KeluAddCommonFiled(request, sender, std::nullopt, seq);
         const auto envelope = BuildReqFromJson(request.Add("id_name", user), EnvelopeForm::hex);
-        const auto url = services_.ChooseUrl(seq, client, services_.setting.GetUrls(ServerCmdType::report), "/log/upload");
+        const auto url =
+            services_.ChooseUrl(seq, client, services_.setting.GetUrls(ServerCmdType::report), "/log/upload");
         return !archive.empty() && client.PostForm(url, {{"s", envelope}, {"file", archive, archiveName}});
     };
     services_.httpCenter.StartRequest(prepare, scope_.Bind([this](const HttpResult& result) {

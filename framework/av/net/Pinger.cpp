@@ -15,7 +15,8 @@ class Pinger::Pass : public CKELUITCPCnnSocketSink {
 public:
     using Done = std::function<void(std::vector<PingServerResult>)>;
 
-    Pass(Services& services, const std::vector<ServerAddress>& ips, const std::vector<ServerAddress>& hosts, Done done)
+    Pass(Services& services, const std::vector<ServerAddress>& ips, const std::vector<ServerAddress>& hosts,
+         Done done)
         : services_(services), done_(std::move(done)) {
         for (const ServerAddress& server : ips) {
             probes_.emplace_back().result = {server.host, server.port};
@@ -115,7 +116,9 @@ void Pinger::Uninit() {
 bool Pinger::PingServers(const std::vector<ServerAddress>& ips, const std::vector<ServerAddress>& hosts) {
     if (!isRunning_ && !(ips.empty() && hosts.empty())) {
         const Pass::Done done = passScope_.Bind(std::bind_front(&Pinger::HandlePassDone, this));
-        const auto start = [this, ips, hosts, done] { pass_ = std::make_unique<Pass>(services_, ips, hosts, done); };
+        const auto start = [this, ips, hosts, done] {
+            pass_ = std::make_unique<Pass>(services_, ips, hosts, done);
+        };
         isRunning_ = services_.dnsTask.PushTask(start) != 0;
     }
     return isRunning_;
@@ -125,7 +128,8 @@ void Pinger::HandlePassDone(std::vector<PingServerResult> results) {
     isRunning_ = false;
     isEverCompleted_ = true;
     results_ = results;
-    services_.notificationCenter.SpeedTestDidComplete.notify(!results.empty() && results.front().Succeeded(), results);
+    services_.notificationCenter.SpeedTestDidComplete.notify(!results.empty() && results.front().Succeeded(),
+                                                             results);
 }
 
 }  // namespace KELU::AV

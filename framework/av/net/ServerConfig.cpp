@@ -14,7 +14,8 @@ std::vector<ServerAddress> serversOf(const CKeluJson& list) {
     std::vector<ServerAddress> servers;
     for (const auto& item : list.Items()) {
         const auto host = item["host"].AsString();
-        if (const auto port = item["port"].AsUInt(); !host.empty() && port != 0 && std::in_range<std::uint16_t>(port)) {
+        if (const auto port = item["port"].AsUInt();
+            !host.empty() && port != 0 && std::in_range<std::uint16_t>(port)) {
             servers.push_back({host, static_cast<std::uint16_t>(port)});
         }
     }
@@ -23,7 +24,8 @@ std::vector<ServerAddress> serversOf(const CKeluJson& list) {
 
 PublishCalcParams publishParamsOf(const CKeluJson& json) {
     const auto number = [&](const char* name) { return json[name].AsDouble(); };
-    return {number("a"), number("c1"), number("c2"), number("Gfps"), number("G1"), number("G2"), number("G3")};
+    return {number("a"),  number("c1"), number("c2"), number("Gfps"),
+            number("G1"), number("G2"), number("G3")};
 }
 
 PlayCalcParams playParamsOf(const CKeluJson& json) {

@@ -60,7 +60,8 @@ void Services::Uninit() {
 }
 
 std::uint32_t Services::StartRequest(ServerCmdType type, const std::string& path, const JsonObject& members,
-                                     CKeluHttpCenter::Done done, const CKeluHttpCenter::WillStart& willStart) {
+                                     CKeluHttpCenter::Done done,
+                                     const CKeluHttpCenter::WillStart& willStart) {
     const auto prepare = [this, path, members, sender = setting.GetSender(), urls = setting.GetUrls(type)](
                              std::uint32_t seq, CKeluHttpClient& client) {
         JsonObject request;
@@ -86,7 +87,8 @@ std::string Services::ChooseUrl(std::uint32_t seq, CKeluHttpClient& client, cons
     return ChooseUrl(seq, client, candidates);
 }
 
-std::string Services::ChooseUrl(std::uint32_t seq, CKeluHttpClient& client, const std::vector<std::string>& urls) {
+std::string Services::ChooseUrl(std::uint32_t seq, CKeluHttpClient& client,
+                                const std::vector<std::string>& urls) {
     std::string chosen;
     bool fromCache = false;
     for (const auto& url : urls) {

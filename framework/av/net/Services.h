@@ -42,7 +42,8 @@ public:
                              std::string_view path, std::string_view body);
     /// The first URL whose host resolves, or an empty text. The client is told the host's addresses.
     std::string ChooseUrl(std::uint32_t seq, CKeluHttpClient& client, const std::vector<std::string>& urls);
-    std::string ChooseUrl(std::uint32_t seq, CKeluHttpClient& client, const ServiceUrls& urls, std::string_view path);
+    std::string ChooseUrl(std::uint32_t seq, CKeluHttpClient& client, const ServiceUrls& urls,
+                          std::string_view path);
 
     CKELUTaskIO mainTask{"mt"};
     CKELUTaskIO dnsTask{"dns"};
@@ -69,8 +70,14 @@ CKeluJson GetReplyData(const HttpResult& result);
 
 /// Made on first use and never destroyed.
 Services& GetDefaultServices();
-inline Setting& GetDefaultSetting() { return GetDefaultServices().setting; }
-inline NotificationCenter& GetDefaultNC() { return GetDefaultServices().notificationCenter; }
-inline DataCollector& GetDefaultDC() { return GetDefaultServices().dataCollector; }
+inline Setting& GetDefaultSetting() {
+    return GetDefaultServices().setting;
+}
+inline NotificationCenter& GetDefaultNC() {
+    return GetDefaultServices().notificationCenter;
+}
+inline DataCollector& GetDefaultDC() {
+    return GetDefaultServices().dataCollector;
+}
 
 }  // namespace KELU::AV

@@ -60,16 +60,20 @@ void Setting::UpdateBaseUrl() {
     const char* environment = useAlphaEnv_ ? "alpha" : useTestEnv_ ? "test" : "online";
     const char* service = g_nBizType == realTimeVideoBizType ? "rtv" : "live";
     const auto url = [&](const char* key) {
-        return ReplaceAll(GetServiceUrl(format("framework.av.%s.%s", environment, key), appID), "{SERVICE}", service);
+        return ReplaceAll(GetServiceUrl(format("framework.av.%s.%s", environment, key), appID), "{SERVICE}",
+                          service);
     };
     Write(hosts_, {Hosts{{url("hbUrl"), url("backupHbUrl")}}, Hosts{{url("baseUrl"), url("backupBaseUrl")}},
                    Hosts{{url("reportUrl"), url("backupReportUrl")}}});
-    if (const auto name = format("%u_%s_%s", appID, service, environment); Write(serviceName_, name) != name) {
+    if (const auto name = format("%u_%s_%s", appID, service, environment);
+        Write(serviceName_, name) != name) {
         ServiceDidChange.notify();
     }
 }
 
-ServiceUrls Setting::GetUrls(ServerCmdType type) const { return Read(hosts_.at(static_cast<std::size_t>(type)).urls); }
+ServiceUrls Setting::GetUrls(ServerCmdType type) const {
+    return Read(hosts_.at(static_cast<std::size_t>(type)).urls);
+}
 
 void Setting::AddServerCmdResult(ServerCmdType type, bool wasReached) {
     const std::lock_guard lock(mutex_);

@@ -6,7 +6,8 @@ namespace KELU::AV {
 namespace {
 
 /// `texts` are those of the values from `first` on.
-const char* describe(auto value, std::initializer_list<const char*> texts, const char* otherwise, int first = 0) {
+const char* describe(auto value, std::initializer_list<const char*> texts, const char* otherwise,
+                     int first = 0) {
     const std::int64_t index = static_cast<std::int64_t>(value) - first;
     return index >= 0 && index < std::ssize(texts) ? texts.begin()[index] : otherwise;
 }
@@ -15,9 +16,9 @@ const char* describe(auto value, std::initializer_list<const char*> texts, const
 
 const char* KeluDescription(KeluAVAPIState state) {
     return describe(state,
-                    {"BEGIN", "END", "TEMP_BROKEN", "FATAL_ERROR", "CREATE_STREAM_ERROR", "FETCH_STREAM_ERROR",
-                     "NO_STREAM_ERROR", "MEDIA_SERVER_NETWORK_ERROR", "DNS_RESOLVE_ERROR", "NOT_LOGIN_ERROR",
-                     "LOGIC_SERVER_NETWORK_ERROR"},
+                    {"BEGIN", "END", "TEMP_BROKEN", "FATAL_ERROR", "CREATE_STREAM_ERROR",
+                     "FETCH_STREAM_ERROR", "NO_STREAM_ERROR", "MEDIA_SERVER_NETWORK_ERROR",
+                     "DNS_RESOLVE_ERROR", "NOT_LOGIN_ERROR", "LOGIC_SERVER_NETWORK_ERROR"},
                     "");
 }
 
@@ -39,7 +40,9 @@ const char* KeluDescription(LoginState state) {
     return describe(state, {"Logining", "Logined", "Logouted"}, "Invalid State");
 }
 
-const char* KeluDescription(PlayType type) { return describe(type, {"RTMP", "FVL"}, ""); }
+const char* KeluDescription(PlayType type) {
+    return describe(type, {"RTMP", "FVL"}, "");
+}
 
 const char* KeluDescription(LiveServiceStrategy strategy) {
     return describe(strategy, {"Login", "Template"}, "Invalid Strategy", 1);

@@ -23,8 +23,8 @@ void DataCollector::Uninit() {
 
 void DataCollector::SetTaskStarted(std::uint32_t id, const std::string& name, const TaskMsgs& messages) {
     TaskInfo task{.seq = id, .type = name, .startTime = KeluGetTimeOfDay(), .absTime = GetWallSeconds()};
-    KELU_LOG(options_.startLogLevel, tag, "[DataCollector::SetTaskStarted], seq: %u, type: %s, time: %llu", id, name,
-             task.startTime);
+    KELU_LOG(options_.startLogLevel, tag, "[DataCollector::SetTaskStarted], seq: %u, type: %s, time: %llu",
+             id, name, task.startTime);
     task.msgs.emplace_back("OSType", GetHostOSType());
     if (options_.netType) {
         task.msgs.emplace_back("s_net_type", KeluDescription(options_.netType()));
@@ -35,7 +35,8 @@ void DataCollector::SetTaskStarted(std::uint32_t id, const std::string& name, co
     openTasks_[id] = std::move(task);
     if (openTasks_.size() > maxEntries) {
         const TaskInfo& removed = openTasks_.begin()->second;
-        KELU_WARNING(tag, "[DataCollector::SetTaskStarted], task overflow, remove: seq: %u, type: %s, time: %llu",
+        KELU_WARNING(tag,
+                     "[DataCollector::SetTaskStarted], task overflow, remove: seq: %u, type: %s, time: %llu",
                      removed.seq, removed.type, removed.startTime);
         openTasks_.erase(openTasks_.begin());
     }
@@ -57,8 +58,9 @@ void DataCollector::SetTaskEvent(std::uint32_t id, const std::string& name, cons
     auto& events = open->second.events;
     events.push_back({name, KeluGetTimeOfDay(), messages});
     if (events.size() > maxEntries) {
-        KELU_WARNING(tag, "[DataCollector::SetTaskEvent], event overflow, remove: seq: %u, event: %s, time: %llu", id,
-                     events.front().event, events.front().time);
+        KELU_WARNING(tag,
+                     "[DataCollector::SetTaskEvent], event overflow, remove: seq: %u, event: %s, time: %llu",
+                     id, events.front().event, events.front().time);
         events.erase(events.begin());
     }
 }
@@ -107,7 +109,8 @@ void DataCollector::File(TaskInfo task) {
                      removed.type, removed.Duration(), removed.error, removed.result);
         finishedTasks_.pop_front();
     }
-    if (const auto user = options_.userID(); finishedTasks_.size() >= recordsThatTriggerUpload && !user.empty()) {
+    if (const auto user = options_.userID();
+        finishedTasks_.size() >= recordsThatTriggerUpload && !user.empty()) {
         KELU_NOTICE(tag, "[DataCollector::AddFinishedTask], trigger report");
         Upload(user);
     }
@@ -152,8 +155,8 @@ void DataCollector::Upload(const std::string& user, const std::string& channel) 
 void DataCollector::DoUpload(const std::string& user, const std::string& channel) {
     std::unique_lock lock(mutex_);
     for (const auto& [id, task] : openTasks_) {
-        KELU_NOTICE(tag, "%u, unfinished task: %s, date: %llu, time consumed: %llu", id, task.type, task.absTime,
-                    KeluGetTimeOfDay() - task.startTime);
+        KELU_NOTICE(tag, "%u, unfinished task: %s, date: %llu, time consumed: %llu", id, task.type,
+                    task.absTime, KeluGetTimeOfDay() - task.startTime);
     }
     const auto records = std::make_shared<const Records>(std::exchange(finishedTasks_, {}));
     lock.unlock();

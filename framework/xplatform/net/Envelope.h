@@ -12,7 +12,9 @@
 namespace kelu {
 
 /// The service knows the framework's clients by this name on every platform.
-constexpr const char* GetHostOSType() { return "iOS"; }
+constexpr const char* GetHostOSType() {
+    return "iOS";
+}
 
 /// The business type, or room scene, that has hosts of its own.
 constexpr int realTimeVideoBizType = 2;

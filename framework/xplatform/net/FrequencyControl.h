@@ -15,7 +15,8 @@ public:
     static constexpr std::uint64_t windowMs = 1000;
 
     bool Admit(const std::string& url, std::uint64_t nowMs) {
-        std::erase_if(windows_, [nowMs](const auto& entry) { return nowMs - entry.second.startMs >= windowMs; });
+        std::erase_if(windows_,
+                      [nowMs](const auto& entry) { return nowMs - entry.second.startMs >= windowMs; });
         return ++windows_.try_emplace(url, Window{nowMs}).first->second.requests <= maxRequestsPerWindow;
     }
 

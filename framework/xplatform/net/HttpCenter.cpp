@@ -20,14 +20,17 @@ CURLM* createMulti() {
 
 }  // namespace
 
-void CKeluHttpCenter::MultiDeleter::operator()(void* multi) const { curl_multi_cleanup(multi); }
+void CKeluHttpCenter::MultiDeleter::operator()(void* multi) const {
+    curl_multi_cleanup(multi);
+}
 
 CKeluHttpCenter::CKeluHttpCenter(Options options)
     : options_(std::move(options)),
       task_(options_.taskName),
       timer_([this](std::uint32_t) { SocketEventTriggered(nullptr, CURL_SOCKET_TIMEOUT, 0); }, &task_),
       multi_(createMulti()) {
-    const curl_socket_callback onSocket = [](CURL* handle, curl_socket_t socket, int what, void* center, void*) {
+    const curl_socket_callback onSocket = [](CURL* handle, curl_socket_t socket, int what, void* center,
+                                             void*) {
         static_cast<CKeluHttpCenter*>(center)->WatchSocket(handle, socket, what);
         return 0;
     };
@@ -98,7 +101,8 @@ void CKeluHttpCenter::Attempt(RequestInfo request) {
         return Respond(request, httpTooFrequentError);
     }
     KELU_NOTICE(tag,
-                "[CKeluHttpCenter::StartRequestInner] started req: %d, retry count: %d, current running req count: %d",
+                "[CKeluHttpCenter::StartRequestInner] started req: %d, retry count: %d, current running req "
+                "count: %d",
                 request.seq, request.retryCount, transfers_.size() + 1);
     CURL* const handle = client->GetHandle();
     transfers_[handle] = {std::move(request), std::move(client)};
@@ -112,9 +116,10 @@ void CKeluHttpCenter::WatchSocket(void* handle, int socket, int what) {
         sockets_.erase(socket);
         return;
     }
-    const int events = ((what & CURL_POLL_IN) != 0 ? socketRead : 0) | ((what & CURL_POLL_OUT) != 0 ? socketWrite : 0);
-    sockets_[socket].Attach(socket, events,
-                            [this, handle, socket](int ready) { SocketEventTriggered(handle, socket, ready); });
+    const int events =
+        ((what & CURL_POLL_IN) != 0 ? socketRead : 0) | ((what & CURL_POLL_OUT) != 0 ? socketWrite : 0);
+    sockets_[socket].Attach(
+        socket, events, [this, handle, socket](int ready) { SocketEventTriggered(handle, socket, ready); });
 }
 
 // curl refuses a socket action from inside its own callback, so even "now" is posted. It is a job, not a
@@ -129,8 +134,8 @@ void CKeluHttpCenter::SetHttpTimer(long timeoutMs) {
 }
 
 void CKeluHttpCenter::SocketEventTriggered(void* handle, int socket, int ready) {
-    const int events =
-        ((ready & socketRead) != 0 ? CURL_CSELECT_IN : 0) | ((ready & socketWrite) != 0 ? CURL_CSELECT_OUT : 0);
+    const int events = ((ready & socketRead) != 0 ? CURL_CSELECT_IN : 0) |
+                       ((ready & socketWrite) != 0 ? CURL_CSELECT_OUT : 0);
     int running = 0;
     if (curl_multi_socket_action(multi_.get(), socket, events, &running) != CURLM_OK) {
         OnRequestFinished(handle, CURLE_FAILED_INIT);
@@ -168,7 +173,8 @@ void CKeluHttpCenter::OnRequestFinished(void* handle, std::uint32_t transferErro
     }
     std::uint32_t error = transferError;
     if (const auto status = client->GetResponseCode(); error == 0 && status != httpOk) {
-        KELU_ERROR(tag, "[CKeluHttpCenter::OnRequestFinished], seq: %d, http rsp code: %d", request.seq, status);
+        KELU_ERROR(tag, "[CKeluHttpCenter::OnRequestFinished], seq: %d, http rsp code: %d", request.seq,
+                   status);
         error = httpStatusErrorBase | status;
     }
     Respond(request, error, client->GetBody());
@@ -180,15 +186,15 @@ bool CKeluHttpCenter::ShouldRetry(const RequestInfo& request, std::uint32_t tran
         return false;
     }
     const int tries = request.retryCount + 1;
-    KELU_ERROR(tag, "[CKeluHttpCenter::OnRequestFinished], seq: %u, HTTP CLIENT ERROR: %d, has tried %d times",
+    KELU_ERROR(tag,
+               "[CKeluHttpCenter::OnRequestFinished], seq: %u, HTTP CLIENT ERROR: %d, has tried %d times",
                request.seq, transferError, tries);
     return callback_->OnHttpRequestError(request.seq, transferError, tries) && tries < maxTries;
 }
 
 void CKeluHttpCenter::Respond(const RequestInfo& request, std::uint32_t error, std::string body) {
-    auto deliver = [done = request.done, result = HttpResult{request.seq, std::move(body), error, request.retryCount}] {
-        done(result);
-    };
+    auto deliver = [done = request.done, result = HttpResult{request.seq, std::move(body), error,
+                                                             request.retryCount}] { done(result); };
     const CKeluQueueRunner* runner = resultRunner_;
     if (CKELUTaskBase* task = resultTask_; runner != nullptr && task != nullptr) {
         runner->AsyncRun(std::move(deliver), task);

@@ -96,7 +96,9 @@ bool CKeluHttpClient::PostForm(const std::string& url, const std::vector<FormPar
     return curl_easy_setopt(GetHandle(), CURLOPT_MIMEPOST, handles_->form.get()) == CURLE_OK;
 }
 
-bool CKeluHttpClient::Get(const std::string& url) { return SetUrl(url); }
+bool CKeluHttpClient::Get(const std::string& url) {
+    return SetUrl(url);
+}
 
 void CKeluHttpClient::SetUserAgent(const std::string& userAgent) {
     curl_easy_setopt(GetHandle(), CURLOPT_USERAGENT, userAgent.c_str());
@@ -125,7 +127,9 @@ std::uint32_t CKeluHttpClient::GetResponseCode() const {
     return static_cast<std::uint32_t>(status);
 }
 
-void* CKeluHttpClient::GetHandle() const { return handles_->easy.get(); }
+void* CKeluHttpClient::GetHandle() const {
+    return handles_->easy.get();
+}
 
 bool CKeluHttpClient::SetUrl(const std::string& url) {
     if (url.empty()) {

@@ -3,7 +3,15 @@
 
 namespace kelu {
 
-enum class KELUNetType { none = 0, line = 1, wifi = 2, mobile2G = 3, mobile3G = 4, mobile4G = 5, unknown = 32 };
+enum class KELUNetType {
+    none = 0,
+    line = 1,
+    wifi = 2,
+    mobile2G = 3,
+    mobile3G = 4,
+    mobile4G = 5,
+    unknown = 32
+};
 
 constexpr const char* KeluDescription(KELUNetType type) {
     switch (type) {

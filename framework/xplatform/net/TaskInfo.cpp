@@ -34,7 +34,8 @@ JsonArray eventsOf(const TaskInfo& task) {
 }
 
 std::string resultOf(const TaskInfo& task) {
-    if (task.type != kKeluTaskAnchorHB && task.type != kKeluTaskAudienceHB && task.type != kKeluTaskLocalDNS) {
+    if (task.type != kKeluTaskAnchorHB && task.type != kKeluTaskAudienceHB &&
+        task.type != kKeluTaskLocalDNS) {
         return task.result;
     }
     return format("%s, avgtime: %.2f, mintime: %.2f, maxtime: %.2f, count: %u, failed: %u", task.result,
@@ -58,7 +59,9 @@ JsonObject TaskInfo::ToReport() const {
     JsonObject report{{"seq", seq}};
     report.AddIfSet("type", type).Add("abs_time", absTime);
     addMessages(report, msgs, false);
-    report.Add("time_consumed", Duration()).Add(kKeluErrorNumberKey, error).AddIfSet(kKeluResultStringKey, resultText);
+    report.Add("time_consumed", Duration())
+        .Add(kKeluErrorNumberKey, error)
+        .AddIfSet(kKeluResultStringKey, resultText);
     if (!events.empty()) {
         report.Add("events", eventsOf(*this));
     }

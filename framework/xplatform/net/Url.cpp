@@ -24,8 +24,8 @@ std::string partOf(CURLU* url, CURLUPart part) {
 
 std::optional<UrlHost> GetUrlHost(const std::string& url) {
     const platform::UniqueHandle<CURLU, curl_url_cleanup> parsed(curl_url());
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) !=
-        CURLUE_OK) {
+    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK) {
         return std::nullopt;
     }
     UrlHost host{partOf(parsed.get(), CURLUPART_HOST), partOf(parsed.get(), CURLUPART_PORT)};
@@ -34,7 +34,8 @@ std::optional<UrlHost> GetUrlHost(const std::string& url) {
 }
 
 std::string EscapeUrlText(std::string_view text) {
-    return text.empty() ? "" : takeText(curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
+    return text.empty() ? ""
+                        : takeText(curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
 }
 
 std::string GetServiceUrl(std::string_view key, std::uint32_t appID) {

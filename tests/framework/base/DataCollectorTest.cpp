@@ -1,7 +1,6 @@
-#include "framework/xplatform/net/DataCollector.h"
-
 #include <gmock/gmock.h>
 
+#include "framework/xplatform/net/DataCollector.h"
 #include "tests/support/Wait.h"
 #include "tests/support/framework/ServiceFixture.h"
 #include "tests/support/framework/Tasks.h"
@@ -47,10 +46,15 @@ struct DataCollectorTest : testing::Test, test::ServiceFixture {
         .httpCenter = &center,
         .task = &task,
         .userID = [this] { return user; },
-        .sender = [this] { return RequestSender{*AppCredentials::FromSign(appId, appSign), 1, 0}; },
-        .post = [this](auto, CKeluHttpClient& client, const JsonObject& report) {
-            return client.Post(service.http().url() + DataCollector::reportPath, BuildReqFromJson(report));
-        },
+        .sender =
+            [this] {
+                return RequestSender{*AppCredentials::FromSign(appId, appSign), 1, 0};
+            },
+        .post =
+            [this](auto, CKeluHttpClient& client, const JsonObject& report) {
+                return client.Post(service.http().url() + DataCollector::reportPath,
+                                   BuildReqFromJson(report));
+            },
     }};
 };
 
@@ -69,14 +73,17 @@ TEST_F(DataCollectorTest, ReportsMessagesAndEventsInOrderUnderTheFirstRequestFor
     collector.Upload("u2", "c2");
 
     const auto report = nextReport();
-    EXPECT_THAT(report.keys, ElementsAre("signature", "timestamp", "appid", "session_secret", "AppSecret", "seq",
-                                         "version", "biz_type", "id_name", "live_channel", "speed_detail"));
-    EXPECT_THAT(report.text,
-                HasSubstr(R"("id_name":"u1","live_channel":"c1","speed_detail":[{"seq":1,"type":"Login","abs_time":100,)"
-                          R"("msg_ext":{"OSType":"iOS","RoomId":"r1","hwa":true},"time_consumed":170,"error":7,)"
-                          R"("result":"failed","events":[{"event":"ReqError","time_consumed":120,"msg_ext":)"
-                          R"({"TryCount":1,"error":4294967295}},{"event":"Stat","time_consumed":50,"msg_ext":)"
-                          R"({"list":[1,2],"kbps":1.5}}]}]})"));
+    EXPECT_THAT(report.keys,
+                ElementsAre("signature", "timestamp", "appid", "session_secret", "AppSecret", "seq",
+                            "version", "biz_type", "id_name", "live_channel", "speed_detail"));
+    EXPECT_THAT(
+        report.text,
+        HasSubstr(
+            R"("id_name":"u1","live_channel":"c1","speed_detail":[{"seq":1,"type":"Login","abs_time":100,)"
+            R"("msg_ext":{"OSType":"iOS","RoomId":"r1","hwa":true},"time_consumed":170,"error":7,)"
+            R"("result":"failed","events":[{"event":"ReqError","time_consumed":120,"msg_ext":)"
+            R"({"TryCount":1,"error":4294967295}},{"event":"Stat","time_consumed":50,"msg_ext":)"
+            R"({"list":[1,2],"kbps":1.5}}]}]})"));
     EXPECT_EQ(report.http.header("content-type"), "");
 }
 
@@ -90,11 +97,13 @@ TEST_F(DataCollectorTest, FoldsRepeatedTasksAndDropsFastLookups) {
     }
     std::vector<std::string> records;
     for (const json& each : upload()) {
-        records.push_back(format("%s %u%s", each.value("type", ""), each.value("error", 0), each.value("result", "")));
+        records.push_back(
+            format("%s %u%s", each.value("type", ""), each.value("error", 0), each.value("result", "")));
     }
-    EXPECT_THAT(records, ElementsAre("/hb/get 0, avgtime: 40.00, mintime: 30.00, maxtime: 50.00, count: 2, failed: 1",
-                                     "LocalDNS 1, avgtime: 21.00, mintime: 21.00, maxtime: 21.00, count: 1, failed: 0",
-                                     "_init_html 7", "_init_html 28", "_init_html 0", "_init_html 0"));
+    EXPECT_THAT(records,
+                ElementsAre("/hb/get 0, avgtime: 40.00, mintime: 30.00, maxtime: 50.00, count: 2, failed: 1",
+                            "LocalDNS 1, avgtime: 21.00, mintime: 21.00, maxtime: 21.00, count: 1, failed: 0",
+                            "_init_html 7", "_init_html 28", "_init_html 0", "_init_html 0"));
 }
 
 TEST_F(DataCollectorTest, KeepsTheNewestHundredOfEverything) {

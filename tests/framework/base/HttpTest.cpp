@@ -24,7 +24,8 @@ TEST(Envelope, TheOpensslCommandDecryptsIt) {
     const test::FrozenClock clock;
     platform::clock::setWallTime(std::chrono::system_clock::from_time_t(1500000000));
     JsonObject document;
-    KeluAddCommonFiled(document, {*AppCredentials::FromSign(7, std::string(16, 'a') + std::string(16, 'b')), 9, 2}, "", 3);
+    KeluAddCommonFiled(
+        document, {*AppCredentials::FromSign(7, std::string(16, 'a') + std::string(16, 'b')), 9, 2}, "", 3);
     const auto body = BuildReqFromJson(document);
     ASSERT_TRUE(body.starts_with("s="));
     EXPECT_EQ(BuildReqFromJson(document, EnvelopeForm::json), R"({"s":")" + body.substr(2) + R"("})");
@@ -32,12 +33,15 @@ TEST(Envelope, TheOpensslCommandDecryptsIt) {
     const auto file = test::scratchFolder() / "cipher";
     platform::writeFile(file, *platform::fromHex(body.substr(2)));
     const auto key = platform::toHex(platform::settings().text("framework.envelopeKey"));
-    std::string expected = R"({"signature":"1fd6a9a82bfac06d21887028110ba72f","timestamp":1500000000,"appid":7,)"
-                           R"("session_secret":"","AppSecret":"62626262626262626262626262626262","seq":3,)"
-                           R"("version":9,"biz_type":2})";
+    std::string expected =
+        R"({"signature":"1fd6a9a82bfac06d21887028110ba72f","timestamp":1500000000,"appid":7,)"
+        R"("session_secret":"","AppSecret":"62626262626262626262626262626262","seq":3,)"
+        R"("version":9,"biz_type":2})";
     expected.resize((expected.size() + 15) / 16 * 16, ' ');
-    EXPECT_EQ(standins::runProgram({"openssl", "aes-128-cbc", "-d", "-nopad", "-K", key, "-iv", key, "-in", file}).output,
-              expected);
+    EXPECT_EQ(
+        standins::runProgram({"openssl", "aes-128-cbc", "-d", "-nopad", "-K", key, "-iv", key, "-in", file})
+            .output,
+        expected);
 }
 
 TEST(ServiceReply, TurnsEachOutcomeIntoOneCode) {
@@ -71,7 +75,8 @@ struct HttpCenterTest : testing::Test, test::ServiceFixture, IKeluHttpCenterCall
     std::future<HttpResult> start(const std::string& url) {
         const auto result = std::make_shared<std::promise<HttpResult>>();
         center.StartRequest(
-            [url, sender = RequestSender{*AppCredentials::FromSign(appId, sign)}](auto seq, CKeluHttpClient& client) {
+            [url, sender = RequestSender{*AppCredentials::FromSign(appId, sign)}](auto seq,
+                                                                                  CKeluHttpClient& client) {
                 JsonObject request;
                 KeluAddCommonFiled(request, sender, std::nullopt, seq);
                 return client.Post(url, BuildReqFromJson(request, EnvelopeForm::json), true);
@@ -103,7 +108,8 @@ TEST_F(HttpCenterTest, TheServiceAnswersASignedRequestAndRefusesAnother) {
     for (const std::size_t wrongByte : {0, 31}) {
         sign = appSign;
         sign[wrongByte] ^= 1;
-        EXPECT_EQ(ServiceReply(post()).error, ServiceReply::serviceErrorFlag | FrameworkService::badSignature);
+        EXPECT_EQ(ServiceReply(post()).error,
+                  ServiceReply::serviceErrorFlag | FrameworkService::badSignature);
     }
     EXPECT_EQ(start("").get().error, httpNotPreparedError);
 }

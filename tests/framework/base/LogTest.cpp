@@ -31,7 +31,8 @@ TEST(Log, RotatesAtItsSizeAndTheToolUnscramblesIt) {
     EXPECT_EQ(file_size(files[1]), maxBytes);
     EXPECT_EQ(file_size(files[2]), maxBytes);
     EXPECT_THAT(*platform::readFile(files[1]), Not(HasSubstr("line")));
-    const auto text = standins::runProgram({test::builtProgram("kelu-unscramble"), files[1], files[2], files[0]}).output;
+    const auto text =
+        standins::runProgram({test::builtProgram("kelu-unscramble"), files[1], files[2], files[0]}).output;
     EXPECT_THAT(text, Not(HasSubstr("line 0.")));
     for (int line = lines - 15; line < lines; ++line) {
         EXPECT_THAT(text, HasSubstr(format("] line %d.\n", line)));
@@ -47,10 +48,12 @@ TEST(Log, ALineHasItsOriginAndIsFilteredCutAndMasked) {
     set_log_level(LogLevel::warning);
     KELU_NOTICE("test", "too fine");
     test::runOn(*GetLogTask(), [] {
-        KELU_WARNING("Tag", "%s", R"({"token_key" : "a\"b","n":1} rtmp://host/live/name?k=v rtmp://host/live end)");
+        KELU_WARNING("Tag", "%s",
+                     R"({"token_key" : "a\"b","n":1} rtmp://host/live/name?k=v rtmp://host/live end)");
     });
     const auto text = test::frameworkLog().substr(10240);
-    EXPECT_THAT(text, ContainsRegex(R"(^\[[0-9-]{10} [0-9:]{8}\]\[[0-9]+\]\[warning\]\[log:[0-9]+\]\[Tag:[0-9]+\] )"));
+    EXPECT_THAT(text, ContainsRegex(
+                          R"(^\[[0-9-]{10} [0-9:]{8}\]\[[0-9]+\]\[warning\]\[log:[0-9]+\]\[Tag:[0-9]+\] )"));
     EXPECT_THAT(text, HasSubstr(R"({"token_key" : "***","n":1} rtmp://host/live/*** rtmp://host/live end)"));
 }
 

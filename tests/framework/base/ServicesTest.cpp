@@ -1,9 +1,8 @@
-#include "framework/av/net/Services.h"
-
 #include <future>
 
 #include <gmock/gmock.h>
 
+#include "framework/av/net/Services.h"
 #include "framework/xplatform/common/LogFiles.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
@@ -44,7 +43,8 @@ TEST(Setting, BuildsTheUrlsOfItsEnvironmentAndTurnsToTheBackup) {
     EXPECT_EQ(setting.GetBaseUrl(), "https://alpha-rtv-w.kelu-backup.example");
 
     std::vector<bool> changes;
-    const auto subscription = notifications.NetworkConnectionDidChange.connect([&](bool on) { changes.push_back(on); });
+    const auto subscription =
+        notifications.NetworkConnectionDidChange.connect([&](bool on) { changes.push_back(on); });
     for (const bool connected : {true, false, false, true}) {
         setting.SetNetworkConnected(connected);
     }
@@ -52,7 +52,9 @@ TEST(Setting, BuildsTheUrlsOfItsEnvironmentAndTurnsToTheBackup) {
 }
 
 struct ServicesTest : testing::Test, test::ServiceFixture {
-    ServicesTest() { service.setRoutes(json::parse(R"([{"pattern":"cdn.test","type":"edge","ips":["bad","127.0.0.1"]}])")); }
+    ServicesTest() {
+        service.setRoutes(json::parse(R"([{"pattern":"cdn.test","type":"edge","ips":["bad","127.0.0.1"]}])"));
+    }
 
     auto onTask(auto function) { return test::runOn(av->mainTask, function); }
     void restart() {
@@ -93,7 +95,8 @@ struct ServicesTest : testing::Test, test::ServiceFixture {
 
 TEST_F(ServicesTest, InitDataSurvivesARestartWithTheServiceDownUnlessItIsDamaged) {
     const std::string urlTemplate = "rtmp://cdn.test/live/{STREAM_NAME}";
-    service.patchInitData({{"publish_template", urlTemplate}, {"publish_strategy", 2}, {"play_first", "flv"}});
+    service.patchInitData(
+        {{"publish_template", urlTemplate}, {"publish_strategy", 2}, {"play_first", "flv"}});
     startAndWaitForConfig();
     const auto store = platform::folders::caches() / "KeluStore" / "7_live_online_init.db";
     auto stored = platform::readFile(store).value();
@@ -134,13 +137,15 @@ TEST_F(ServicesTest, AnUnresolvableHostGivesWayToTheBackup) {
     startAndWaitForConfig();
     const auto call = service.calls("/init.html").at(0);
     EXPECT_EQ(call.http.header("host"), backup);
-    EXPECT_THAT(call.http.header("user-agent"), testing::StartsWith("Mozilla/4.0 (compatible; KELU iOS 2.0; 7; "));
+    EXPECT_THAT(call.http.header("user-agent"),
+                testing::StartsWith("Mozilla/4.0 (compatible; KELU iOS 2.0; 7; "));
     EXPECT_EQ(call.body["version"], 570492422);
 
     bool fromCache = false;
     EXPECT_FALSE(av->dns.DNSResolve("localhost", &fromCache).empty());
     EXPECT_TRUE(fromCache);
-    EXPECT_THAT(linesOf("rtmp://localhost:1935/live/s1"), testing::Contains(IPInfo{"local_dns", "127.0.0.1"}));
+    EXPECT_THAT(linesOf("rtmp://localhost:1935/live/s1"),
+                testing::Contains(IPInfo{"local_dns", "127.0.0.1"}));
     EXPECT_THAT(linesOf("rtmp://nowhere.invalid/live/s1"), ElementsAre());
 }
 
@@ -153,17 +158,21 @@ TEST_F(ServicesTest, ADispatchQueryAlwaysEndsInItsSignal) {
     EXPECT_THAT(dispatch({"http://nowhere.invalid/dispatch"}), ElementsAre());
     service.http().script("/dispatch", {.reply = standins::HttpReply{200, "<html>"}});
     EXPECT_THAT(dispatch({url}), ElementsAre());
-    EXPECT_EQ(waitForRecord("_lm_dispatch")["result"], "[LaunchLMDispatchQuery] ip size: 2, first ip: 10.0.0.1");
+    EXPECT_EQ(waitForRecord("_lm_dispatch")["result"],
+              "[LaunchLMDispatchQuery] ip size: 2, first ip: 10.0.0.1");
 }
 
 TEST_F(ServicesTest, ASpeedTestOrdersItsResultsAndTheRoutes) {
     const auto server = [](const char* host, int port) { return json{{"host", host}, {"port", port}}; };
     const int port = service.http().port();
-    service.patchInitData({{"speed_test_ips", {server("bad", port), server("127.0.0.2", 1), server("127.0.0.1", port)}},
-                           {"speed_test_hosts", json::array({server("localhost", port)})}});
+    service.patchInitData(
+        {{"speed_test_ips", {server("bad", port), server("127.0.0.2", 1), server("127.0.0.1", port)}},
+         {"speed_test_hosts", json::array({server("localhost", port)})}});
     startAndWaitForConfig();
     EXPECT_EQ(linesOf("rtmp://cdn.test/live").at(0), (IPInfo{"edge", "bad"}));
-    ASSERT_TRUE(onTask([this] { return av->pinger.PingServers(av->dns.GetSpeedTestIPList(), av->dns.GetSpeedTestHostList()); }));
+    ASSERT_TRUE(onTask([this] {
+        return av->pinger.PingServers(av->dns.GetSpeedTestIPList(), av->dns.GetSpeedTestHostList());
+    }));
 
     const json results = waitForCalls("/speed/report").at(0).body["speed_detail"];
     ASSERT_EQ(results.size(), 3U);
@@ -206,8 +215,8 @@ TEST_F(ServicesTest, LogsOfAWhiteListedUserArriveAsAnArchiveWithoutSecrets) {
     const auto text = ScrambleLog(unzipped.output, platform::settings().text("framework.logKey"));
     EXPECT_THAT(text, HasSubstr(R"([BuildReqFromJson]: {"signature":"***")"));
     const auto call = service.calls("/init.html").at(0);
-    for (const std::string secret : {call.body.value("AppSecret", ""), call.body.value("signature", ""),
-                                     call.http.body.substr(2, 32)}) {
+    for (const std::string& secret :
+         {call.body.value("AppSecret", ""), call.body.value("signature", ""), call.http.body.substr(2, 32)}) {
         EXPECT_THAT(text, Not(HasSubstr(secret)));
     }
 }

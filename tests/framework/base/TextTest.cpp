@@ -20,7 +20,8 @@ TEST(Format, TakesCppValuesAndPrintsThemAsPrintfWould) {
     EXPECT_EQ(format("%s|%s|%-4s|%s", std::string("%d"), static_cast<const char*>(nullptr), "ab",
                      std::filesystem::path("/a")),
               "%d||ab  |/a");
-    EXPECT_EQ(format("%d %u %d %llu %04x", 4294967295U, -1, std::int64_t{-5}, 7, 255), "-1 4294967295 -5 7 00ff");
+    EXPECT_EQ(format("%d %u %d %llu %04x", 4294967295U, -1, std::int64_t{-5}, 7, 255),
+              "-1 4294967295 -5 7 00ff");
     EXPECT_EQ(format("%d %d %u %.2f%%", Colour::red, std::atomic(true), std::size_t{1} << 40, 1.5F),
               "3 1 1099511627776 1.50%");
 }
@@ -39,12 +40,15 @@ TEST(Text, ReadsNumbersLeniently) {
 
 TEST(Json, WritesMembersInOrder) {
     JsonObject object{{"b", "x\"\n中"}, {"a", JsonArray{JsonObject{{"c", Colour::red}}}}};
-    object.AddIfSet("unset", "").Add("a", std::vector<unsigned>{4294967295, 1}).Append({{"t", true}, {"d", 0.5}});
+    object.AddIfSet("unset", "")
+        .Add("a", std::vector<unsigned>{4294967295, 1})
+        .Append({{"t", true}, {"d", 0.5}});
     EXPECT_EQ(object.Text(), R"({"b":"x\"\n中","a":[{"c":3}],"a":[4294967295,1],"t":true,"d":0.5})");
 }
 
 TEST(Json, ReadsWhatIsMissingOrOfAnotherKindAsNothing) {
-    const auto data = CKeluJson(R"({"data":{"n":-1,"t":"42","big":5000000000,"list":["a",1,"b"]}}   )")["data"];
+    const auto data =
+        CKeluJson(R"({"data":{"n":-1,"t":"42","big":5000000000,"list":["a",1,"b"]}}   )")["data"];
     EXPECT_EQ(data["n"].AsInt(), -1);
     EXPECT_EQ(data["n"].AsUInt64(), 0U);
     EXPECT_EQ(data["n"].AsString(), "");

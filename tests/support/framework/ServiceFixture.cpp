@@ -10,7 +10,8 @@ ServiceFixture::ServiceFixture() : authority(scratchFolder()), service({.tls = &
     platform::settings().overlayText(service.settingsOverlay().dump(), "the framework's service");
 }
 
-std::vector<standins::ServiceCall> ServiceFixture::waitForCalls(const std::string& path, std::size_t count) const {
+std::vector<standins::ServiceCall> ServiceFixture::waitForCalls(const std::string& path,
+                                                                std::size_t count) const {
     std::ignore = waitUntil([&] { return service.calls(path).size() >= count; });
     return service.calls(path);
 }

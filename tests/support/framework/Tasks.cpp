@@ -22,7 +22,8 @@ void advance(kelu::CKELUTaskBase& task, std::chrono::milliseconds step) {
 std::filesystem::path startFrameworkLog() {
     constexpr std::uint64_t maxFileBytes = 5 << 20;
     const auto folder = scratchFolder();
-    kelu::init_log(folder / "keluavlog1.txt", folder / "keluavlog2.txt", folder / "keluavlog3.txt", maxFileBytes);
+    kelu::init_log(folder / "keluavlog1.txt", folder / "keluavlog2.txt", folder / "keluavlog3.txt",
+                   maxFileBytes);
     kelu::set_log_level(kelu::LogLevel::debug);
     return folder;
 }
@@ -32,7 +33,8 @@ std::string frameworkLog() {
     const auto paths = kelu::GetLogPaths().value();
     std::string text;
     for (const auto& path : paths) {
-        text += kelu::ScrambleLog(platform::readFile(path).value_or(""), platform::settings().text("framework.logKey"));
+        text += kelu::ScrambleLog(platform::readFile(path).value_or(""),
+                                  platform::settings().text("framework.logKey"));
     }
     return text;
 }
