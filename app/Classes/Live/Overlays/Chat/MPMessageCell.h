@@ -1,0 +1,37 @@
+// A row of the chat list: one message in a dark bubble. Main thread.
+#pragma once
+
+#include "app/Classes/Live/Overlays/Chat/MPMessage.h"
+#include "ui/core/WeakDelegate.h"
+#include "ui/lists/ListCell.h"
+
+namespace kx {
+
+class MPMessageCell;
+
+class MPMessageCellDelegate {
+public:
+    virtual ~MPMessageCellDelegate() = default;
+
+    /// Only for a tip.
+    virtual void cellContentDidTap(MPMessageCell* /*cell*/) {}
+    /// Only for a chat message.
+    virtual void cellContentDidLongTap(MPMessageCell* /*cell*/) {}
+};
+
+class MPMessageCell : public ui::ListCell {
+public:
+    MPMessageCell(QWidget* parent, MPMessage messageData);
+
+    ui::WeakDelegate<MPMessageCellDelegate> delegate;
+
+    const MPMessage& messageData() const { return messageData_; }
+
+private:
+    void contentTap();
+    void contentLongTap();
+
+    MPMessage messageData_;
+};
+
+}  // namespace kx

@@ -1,0 +1,58 @@
+// The badge that counts down the room's pending fireworks; a tap steps through them. It shows itself while
+// there are any. Main thread.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "app/Network/Barrage/KXFireWorkModel.h"
+#include "platform/core/Timer.h"
+#include "ui/core/View.h"
+
+namespace ui {
+class ImageView;
+class Label;
+}  // namespace ui
+
+namespace kx {
+
+class MPFireworkTip : public ui::View {
+public:
+    /// Hidden at first.
+    explicit MPFireworkTip(QWidget* parent, const QRect& frame = {0, 0, 80, 80});
+
+    /// Ignored while the same user has one pending.
+    void addFirework(const KXFireWorkModel& model);
+    /// Also finds one whose time has run out, until it is removed.
+    std::optional<KXFireWorkModel> getFireworkModelByUid(const QString& uid) const;
+    void removeFireworkByUid(const QString& uid);
+
+    void startTimer();
+    /// Also hides the badge.
+    void stopTimer();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void countDown();
+    void handleTap();
+    /// Takes a pending firework out. The one on show stays on show, or gives way to the next.
+    void removePending(std::size_t index);
+    void updateFireworkTip();
+
+    std::vector<KXFireWorkModel> fireworks_;
+    std::vector<KXFireWorkModel> explodeFireworks_;  ///< Run out here, not yet reported by the server.
+    std::size_t current_ = 0;
+    platform::Timer timer_;
+
+    ui::ImageView* fireworkIcon_;
+    ui::ImageView* fireworkUserBg_;
+    ui::Label* fireworkUserLabel_;
+    ui::ImageView* fireworkTimeBg_;
+    ui::Label* fireworkTimeLabel_;
+    ui::View* fireworkTypeBg_;
+    ui::Label* fireworkTypeLabel_;
+};
+
+}  // namespace kx

@@ -1,0 +1,48 @@
+// Turns the room's likes into hearts that float up from its bottom centre, and sends the taps on its own
+// button to the chat server. Main thread.
+#pragma once
+
+#include <QJsonObject>
+
+#include "platform/core/Timer.h"
+#include "ui/controls/Button.h"
+
+namespace kx {
+
+class MPLikeView : public ui::View {
+public:
+    explicit MPLikeView(QWidget* parent, const QRect& frame = {});
+
+    /// Hidden at first.
+    ui::Button* likeBtn() const { return likeBtn_; }
+    /// The room's total, as last received.
+    qint64 totalHit() const { return totalHit_; }
+
+    void startTimer();
+    /// Queued hearts wait for the next start.
+    void stopTimer();
+    /// For "like".
+    void recvData(const QJsonObject& command);
+
+    void showTheLove();
+    void showLikeWithColor(const QColor& color, platform::Duration delay);
+    /// Removes the hearts in flight.
+    void cleanData();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void sendData();
+    void dispatchLike();
+
+    ui::Button* likeBtn_;
+    ui::View* likeContainer_;
+    qint64 totalHit_ = 0;
+    qint64 hit_ = 0;  ///< Taps not yet sent.
+    qint64 queuedHearts_ = 0;
+    platform::Timer timer_;
+    platform::Timer dispatchTimer_;
+};
+
+}  // namespace kx

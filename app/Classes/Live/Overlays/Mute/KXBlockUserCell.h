@@ -1,0 +1,42 @@
+// A row of the mute list, with the button that lifts the mute. Main thread.
+#pragma once
+
+#include "app/Classes/Live/Overlays/Mute/KXBlockUserModel.h"
+#include "ui/core/WeakDelegate.h"
+#include "ui/lists/ListCell.h"
+
+namespace ui {
+class Label;
+}
+
+namespace kx {
+
+class KXUnBlockUserDelegate {
+public:
+    virtual ~KXUnBlockUserDelegate() = default;
+
+    virtual void unBlockUser(const KXBlockUserModel& model) = 0;
+};
+
+class KXBlockUserCell : public ui::ListCell {
+public:
+    static constexpr int getCellHeight() { return 60; }
+
+    KXBlockUserCell();
+
+    ui::WeakDelegate<KXUnBlockUserDelegate> delegate;
+
+    void setModel(const KXBlockUserModel& model);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    KXBlockUserModel model_;
+    ui::Label* name_;
+    ui::Label* time_;
+    ui::Label* message_;
+    ui::Button* unblock_;
+};
+
+}  // namespace kx
