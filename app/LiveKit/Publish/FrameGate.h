@@ -1,0 +1,30 @@
+// Holds frames back until sound and picture can start together, at a key frame, and counts stream time from
+// the first that passes. One thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/LiveKit/Objects/JXFrame.h"
+
+namespace kx {
+
+class FrameGate {
+public:
+    /// With a single medium there is nothing to wait for.
+    explicit FrameGate(bool hasBothMedia = true) : hasBothMedia_(hasBothMedia) {}
+
+    /// Whether the frame may be sent; if so, its capture time has become stream time.
+    bool admit(JXFrame& frame);
+
+private:
+    bool AVAlignment() const { return !hasBothMedia_ || (hasCaptureAudio_ && hasKeyFrameVideo_); }
+    std::uint64_t uploadTimestamp(std::uint64_t captureTimeMs);
+
+    bool hasBothMedia_;
+    bool hasCaptureAudio_ = false;
+    bool hasKeyFrameVideo_ = false;
+    std::optional<std::uint64_t> relativeTimestamps_;
+};
+
+}  // namespace kx

@@ -1,0 +1,68 @@
+// Publishes encoded frames to an RTMP ingest, and reconnects a limited number of times.
+// Any thread may call it; all work on the link runs on its own send queue.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "app/LiveKit/Objects/JXLiveStreamInfo.h"
+#include "app/LiveKit/Publish/JXStreamSocket.h"
+#include "app/LiveKit/Publish/JXStreamingBuffer.h"
+#include "app/LiveKit/Publish/LinkBreaker.h"
+#include "platform/core/SerialQueue.h"
+
+namespace kx {
+
+class RtmpLink;
+
+class JXStreamRTMPSocket : public JXStreamSocket, private JXStreamingBufferDelegate {
+public:
+    /// An interval or a count of 0 or less means 3 seconds and 5 requests. The count covers the whole run
+    /// from start() to stop(). Throws JXInitError without a stream.
+    explicit JXStreamRTMPSocket(const std::optional<JXLiveStreamInfo>& stream,
+                                std::chrono::seconds reconnectInterval = {}, int reconnectCount = 0);
+    /// Breaks off whatever waits for the network.
+    ~JXStreamRTMPSocket() override;
+
+    void setDelegate(JXStreamSocketDelegate* delegate) override { delegate_ = delegate; }
+    void start() override;
+    void stop() override;
+    void sendFrame(JXFramePtr frame) override;
+
+private:
+    void streamingBufferBufferState(JXStreamingBuffer& buffer, JXBufferState state) override;
+    void scheduleSendStep();
+
+    // On the send queue.
+    void startOnQueue();
+    void clean();
+    void connect();
+    void reconnect();
+    void retry();
+    void sendStep();
+    bool sendVideo(const JXVideoFrame& frame);
+    bool sendAudio(const JXAudioFrame& frame);
+    void count(const JXFrame& frame, bool isVideo);
+    void report(JXLiveState state);
+
+    const JXLiveStreamInfo stream_;
+    const std::chrono::seconds reconnectInterval_;
+    const int reconnectCount_;
+    JXStreamSocketDelegate* delegate_ = nullptr;
+    JXStreamingBuffer buffer_;
+    LinkBreaker breaker_;
+    std::atomic<bool> isSending_ = false;  ///< A send step is scheduled.
+
+    // These belong to the send queue.
+    std::unique_ptr<RtmpLink> rtmp_;  ///< Only while it is connected.
+    bool sendVideoHead_ = false;
+    bool sendAudioHead_ = false;
+    int retryTimes4netWorkBreaken_ = 0;
+    JXLiveDebug debugInfo_;
+    platform::SerialQueue rtmpSendQueue_{"com.kx.LiveKit.RtmpSendQueue"};
+    platform::Timer retryTimer_{rtmpSendQueue_};
+};
+
+}  // namespace kx

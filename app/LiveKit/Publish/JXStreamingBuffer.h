@@ -1,0 +1,72 @@
+// Holds the frames that wait to be sent: it puts them in order, drops some when they are too many, and judges
+// whether their number grows. Any thread may call it; it is destroyed on the main thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "app/LiveKit/Objects/JXFrame.h"
+#include "app/LiveKit/Objects/JXLiveState.h"
+#include "platform/core/Timer.h"
+
+namespace kx {
+
+class JXStreamingBuffer;
+
+class JXStreamingBufferDelegate {
+public:
+    /// On the main thread.
+    virtual void streamingBufferBufferState(JXStreamingBuffer& buffer, JXBufferState state) = 0;
+
+protected:
+    ~JXStreamingBufferDelegate() = default;
+};
+
+class JXStreamingBuffer {
+public:
+    /// Frames reach the send list this many frames late.
+    static constexpr std::size_t sortWindow = 10;
+    /// The length of the send list at which dropping starts.
+    static constexpr std::size_t maxCount = 50;
+    static constexpr std::chrono::seconds updateInterval{1};
+    static constexpr std::chrono::seconds callBackInterval{5};
+
+    explicit JXStreamingBuffer(bool needDropFrame = true, JXStreamingBufferDelegate* delegate = nullptr)
+        : needDropFrame_(needDropFrame), delegate_(delegate) {}
+
+    void appendObject(JXFramePtr frame);
+    /// Null when the send list is empty.
+    JXFramePtr popFirstObject();
+    /// Empties the send list; the sort window keeps its frames.
+    void removeAllObject();
+
+    /// The length of the send list.
+    std::size_t count() const;
+    /// How many frames were dropped since the last call.
+    std::int64_t takeLastDropFrames();
+
+private:
+    // With the mutex held.
+    void removeExpireFrame();
+    std::size_t expirePFrames();
+    std::size_t expireIFrames();
+    JXBufferState currentBufferState() const;
+
+    void tick();
+
+    const bool needDropFrame_;
+    JXStreamingBufferDelegate* const delegate_;
+
+    mutable std::mutex mutex_;
+    std::deque<JXFramePtr> sortList_;
+    std::deque<JXFramePtr> list_;
+    std::int64_t lastDropFrames_ = 0;
+    std::vector<std::size_t> thresholdList_;
+    bool startTimer_ = false;
+    platform::Timer timer_;
+};
+
+}  // namespace kx
