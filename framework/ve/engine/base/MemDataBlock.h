@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/media/PixelBuffer.h"
@@ -27,6 +28,15 @@ struct CMemDataBlock {
     int capacity = 0;  ///< The bytes that a producer may write at planes[0].
     /// When present, this is the storage and the planes are not.
     platform::PixelBufferPtr nativeHandle;
+
+    /// A block of coded media, valid for as long as `bytes` is.
+    static CMemDataBlock over(std::string& bytes, std::int64_t timeStamp, int flags) {
+        return {.timeStamp = timeStamp,
+                .filled = true,
+                .flags = flags,
+                .planes = {reinterpret_cast<std::uint8_t*>(bytes.data())},
+                .lengths = {static_cast<int>(bytes.size())}};
+    }
 
     /// The first plane, which is all that coded media has.
     std::string_view bytes() const {

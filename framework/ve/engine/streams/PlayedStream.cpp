@@ -62,12 +62,9 @@ void PlayedStream::decodeSound(const AudioTag& tag, std::uint32_t timeMs) {
 
 void PlayedStream::releaseVideo() {
     if (auto unit = buffer_.pullVideo(platform::MediaClock::now())) {
-        CMemDataBlock block{
-            .timeStamp = Ticks(std::chrono::milliseconds{unit->timeMs}).count(),
-            .filled = true,
-            .flags = CMemDataBlock::videoFlag | (unit->isKeyFrame ? CMemDataBlock::keyFrameFlag : 0),
-            .planes = {reinterpret_cast<std::uint8_t*>(unit->data.data())},
-            .lengths = {static_cast<int>(unit->data.size())}};
+        const int flags = CMemDataBlock::videoFlag | (unit->isKeyFrame ? CMemDataBlock::keyFrameFlag : 0);
+        auto block =
+            CMemDataBlock::over(unit->data, Ticks(std::chrono::milliseconds{unit->timeMs}).count(), flags);
         decoder_.OnBuffer(block);
     }
 }
