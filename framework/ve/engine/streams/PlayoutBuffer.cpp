@@ -13,6 +13,8 @@ using namespace std::chrono_literals;
 constexpr auto longestSoundGap = 500ms;
 // Further apart than the buffer can hold, two time stamps belong to different time lines.
 constexpr auto longestWait = AudioJitterBuffer::maxDepth + 500ms;
+// A picture is released this much before its time, for its way through the decoder and the display clock.
+constexpr auto videoLead = 30ms;
 constexpr std::size_t maxVideoUnits = 600;
 constexpr std::size_t maxVideoBytes = 4 * Message::maxBytes;
 // The stand-by clock sheds a backlog at the same tenth as the sound does.
@@ -72,7 +74,7 @@ std::optional<PlayoutBuffer::AccessUnit> PlayoutBuffer::pullVideo(TimePoint now)
         positionMs = standByPositionMs(now);
     }
     const auto early = positionMs ? between(*positionMs, video_.front().timeMs) : longestWait;
-    if (early > 0ms && early <= longestWait && now - video_.front().arrival < longestWait) {
+    if (early > videoLead && early <= longestWait && now - video_.front().arrival < longestWait) {
         return std::nullopt;
     }
     AccessUnit unit = std::move(video_.front());
