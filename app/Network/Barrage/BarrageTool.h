@@ -122,6 +122,8 @@ private:
     // The connection: BarrageTool.cpp.
     bool isConnected() const;
     void openSocket(const QString& host, quint16 port);
+    /// closeSocket() without its report.
+    void dropConnection();
     void socketDidConnect();
     void socketDidDisconnect(const QString& error);
     void retryConnectIMServer();

@@ -1,0 +1,87 @@
+#include "app/Network/Barrage/BarrageSocket.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+#include "app/Common/Tool/DeviceTool.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto connectTimeout = 8s;
+/// How long a closed socket may take to send what was written to it.
+constexpr auto lingerTime = 5s;
+
+/// Looking a name up blocks.
+platform::SerialQueue& resolverQueue() {
+    static auto* queue = new platform::SerialQueue("com.morvane.barragesocket");
+    return *queue;
+}
+
+/// Calls a copy, since the event may destroy the socket that holds it.
+template <typename Event, typename... Args>
+void raise(Event event, const Args&... args) {
+    event(args...);
+}
+
+}  // namespace
+
+BarrageSocket::BarrageSocket(const QString& host, quint16 port, Events events) : events_(std::move(events)) {
+    auto resolved = lifetime_.bind([this, host, port](const QString& address) {
+        if (address.isEmpty()) {
+            raise(events_.refused, QString("\"%1\" does not resolve").arg(host));
+        } else {
+            connectTo(address, port);
+        }
+    });
+    resolverQueue().post([host, resolved] {
+        platform::mainQueue().post(std::bind_front(resolved, DeviceTool::getIPV6(host)));
+    });
+}
+
+BarrageSocket::~BarrageSocket() {
+    if (!socket_) {
+        return;
+    }
+    socket_->disconnect();
+    socket_->disconnectFromHost();
+    if (socket_->state() != QAbstractSocket::ClosingState) {
+        socket_->deleteLater();
+        return;
+    }
+    platform::mainQueue().postAfter(lingerTime, [socket = socket_] { delete socket.data(); });
+}
+
+void BarrageSocket::connectTo(const QString& address, quint16 port) {
+    socket_ = new QTcpSocket(QCoreApplication::instance());
+    const auto listen = [this](auto signal, auto handler, Qt::ConnectionType type = Qt::DirectConnection) {
+        QObject::connect(socket_, signal, socket_, lifetime_.bind(handler), type);
+    };
+    listen(&QTcpSocket::connected, [this](auto&&...) {
+        connectTimeout_.cancel();
+        raise(events_.connected);
+    });
+    listen(&QTcpSocket::readyRead, [this](auto&&...) {
+        const QByteArray bytes = socket_->readAll();
+        raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
+    });
+    // Queued, because Qt may report an error from within a call.
+    listen(&QTcpSocket::errorOccurred, [this](auto&&...) { raise(events_.disconnected, socket_->errorString()); },
+           Qt::QueuedConnection);
+    connectTimeout_.start(connectTimeout, [this] { raise(events_.disconnected, QString("Connecting timed out")); });
+    socket_->connectToHost(QHostAddress(address), port);
+}
+
+bool BarrageSocket::isConnected() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void BarrageSocket::write(const QByteArray& bytes) {
+    socket_->write(bytes);
+}
+
+}  // namespace kx
