@@ -13,6 +13,16 @@ RichLabel::RichLabel(QWidget* parent, RichText text, Qt::Alignment alignment)
 }
 
 void RichLabel::setText(RichText text) {
+    givenLayout_.reset();
+    adopt(std::move(text));
+}
+
+void RichLabel::setText(RichText text, RichText::Layout layout) {
+    givenLayout_ = std::move(layout);
+    adopt(std::move(text));
+}
+
+void RichLabel::adopt(RichText text) {
     for (const auto& [run, widget] : std::exchange(widgetsByRun_, {})) {
         delete widget;
     }
@@ -32,7 +42,7 @@ void RichLabel::setText(RichText text) {
 }
 
 void RichLabel::layoutSubviews() {
-    layout_ = text_.layout(width());
+    layout_ = givenLayout_ ? *givenLayout_ : text_.layout(width());
     const QRect block = QStyle::alignedRect(Qt::LeftToRight, alignment_, layout_.size, rect());
     for (RichText::Fragment& fragment : layout_.fragments) {
         fragment.rect.translate(block.topLeft());

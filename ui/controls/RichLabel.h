@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "ui/controls/RichText.h"
 #include "ui/core/View.h"
@@ -15,6 +16,8 @@ public:
 
     const RichText& text() const { return text_; }
     void setText(RichText text);
+    /// With a layout made before, which is drawn as it is whatever the label's width.
+    void setText(RichText text, RichText::Layout layout);
 
     QSize sizeHint() const override { return text_.layout().size; }
     int heightForWidth(int width) const override { return text_.layout(width).size.height(); }
@@ -24,8 +27,11 @@ protected:
     void paint(QPainter& painter) override;
 
 private:
+    void adopt(RichText text);
+
     RichText text_;
     Qt::Alignment alignment_;
+    std::optional<RichText::Layout> givenLayout_;
     RichText::Layout layout_;
     std::map<std::size_t, QWidget*> widgetsByRun_;
 };

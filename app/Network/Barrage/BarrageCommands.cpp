@@ -86,7 +86,8 @@ void BarrageTool::sendLoginCommand() {
 
 void BarrageTool::sendIPCommand(const QString& ip) {
     if (!isEmptyString(ip)) {
-        sendJson({{"cmdid", "flashquery"}, {"ip", ip}, {"playnum", vendorIdentifier()}}, FrameType::flashQuery);
+        sendJson({{"cmdid", "flashquery"}, {"ip", ip}, {"playnum", vendorIdentifier()}},
+                 FrameType::flashQuery);
     }
 }
 
@@ -132,9 +133,10 @@ bool BarrageTool::sendGiftCommand(const QJsonObject& gift) {
     data["nickname"] = userNickName_;
     data["roomid"] = userRoomId_;
     data["mobileicon"] = safeStringValueForKey(gift, "mobileimg");
-    const QString text = QString("%1给主播送了%2%3%4")
-                             .arg(userNickName_, QString::number(count),
-                                  safeStringValueForKey(gift, "classifier", "个"), safeStringValueForKey(gift, "name"));
+    const QString text =
+        QString("%1给主播送了%2%3%4")
+            .arg(userNickName_, QString::number(count), safeStringValueForKey(gift, "classifier", "个"),
+                 safeStringValueForKey(gift, "name"));
     notify(&KXBarrageDelegate::didRecivedGift, QJsonObject{{"cmdid", "Gift.Use"}, {"data", data}}, text);
     return sendJson({{"cmdid", "Gift.Use"}, {"pid", giftId}, {"count", count}});
 }

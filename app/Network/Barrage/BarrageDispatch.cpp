@@ -58,7 +58,8 @@ QColor lineColor(const QJsonObject& command) {
     if (safeIntegerValueForKey(command, "permission") >= lowestAdministrator) {
         return {254, 67, 0};
     }
-    if (safeIntegerValueForKey(command, "intotallist") != 0 || safeIntegerValueForKey(command, "inweeklist") != 0) {
+    if (safeIntegerValueForKey(command, "intotallist") != 0 ||
+        safeIntegerValueForKey(command, "inweeklist") != 0) {
         return {13, 162, 245};
     }
     return Qt::white;
@@ -111,9 +112,7 @@ void BarrageTool::onRecivedError(const QJsonObject& command) {
         break;
     case errorNicknameRefused:
     case errorNicknameAlsoRefused: logLine(line + " 描述：昵称中包含敏感词，请前往用户中心修改。"); break;
-    default:
-        logLine(line);
-        loginChatServFailed();
+    default: logLine(line); loginChatServFailed();
     }
     notify(&Delegate::didRecivedErrorCode, code);
 }
@@ -127,7 +126,8 @@ void BarrageTool::onRecivedLoginresp(const QJsonObject& command) {
     connectState_ = BarrageState::loggedIn;
     if (const QJsonArray data = safeArrayForKey(command, "data"); !data.isEmpty()) {
         const QJsonObject user = data.first().toObject();
-        standing_.userFansPermission = safeIntegerValueForKey(user, "permission", standing_.userFansPermission);
+        standing_.userFansPermission =
+            safeIntegerValueForKey(user, "permission", standing_.userFansPermission);
         if (user.contains("emot")) {
             standing_.girlEmoPermission = KXEmojiFile::getGirlCodeByEmot(safeStringValueForKey(user, "emot"));
         }
@@ -173,7 +173,8 @@ void BarrageTool::onRecivedGiftUse(const QJsonObject& command) {
     const QString sender = safeStringValueForKey(data, "nickname");
     const QString action = safeStringValueForKey(data, "action", "送");
     const QString gift = QString::number(safeIntegerValueForKey(data, "count")) +
-                         safeStringValueForKey(data, "classifier", "个") + safeStringValueForKey(data, "name");
+                         safeStringValueForKey(data, "classifier", "个") +
+                         safeStringValueForKey(data, "name");
     if (isThisRoom(data["roomid"])) {
         const QString pattern = isThroughChat ? "%1通过聊天给主播%2了%3" : "%1给主播%2%3";
         notify(&Delegate::didRecivedGift, command, pattern.arg(sender, action, gift));

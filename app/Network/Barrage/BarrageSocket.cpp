@@ -70,9 +70,11 @@ void BarrageSocket::connectTo(const QString& address, quint16 port) {
         raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
     });
     // Queued, because Qt may report an error from within a call.
-    listen(&QTcpSocket::errorOccurred, [this](auto&&...) { raise(events_.disconnected, socket_->errorString()); },
-           Qt::QueuedConnection);
-    connectTimeout_.start(connectTimeout, [this] { raise(events_.disconnected, QString("Connecting timed out")); });
+    listen(
+        &QTcpSocket::errorOccurred,
+        [this](auto&&...) { raise(events_.disconnected, socket_->errorString()); }, Qt::QueuedConnection);
+    connectTimeout_.start(connectTimeout,
+                          [this] { raise(events_.disconnected, QString("Connecting timed out")); });
     socket_->connectToHost(QHostAddress(address), port);
 }
 

@@ -22,7 +22,8 @@ constexpr qint64 allEmojis = 0x7FFF;
 
 /// By state.
 constexpr std::array stateLines{"【BarrageTool】断开连接!", "【BarrageTool】1、开始连接弹幕服务器...",
-                                "【BarrageTool】3、开始发送登录信息...", "【BarrageTool】5、成功登录弹幕服务器"};
+                                "【BarrageTool】3、开始发送登录信息...",
+                                "【BarrageTool】5、成功登录弹幕服务器"};
 
 }  // namespace
 
@@ -111,7 +112,8 @@ void BarrageTool::connectIMServer() {
     ipConnectIndex_ = (ipConnectIndex_ + 1) % serversArray_.size();
     chatRoomID_ = safeStringValueForKey(server, "chatroom_id");
     if (!isConnected()) {
-        openSocket(safeStringValueForKey(server, "ip"), static_cast<quint16>(safeIntegerValueForKey(server, "port")));
+        openSocket(safeStringValueForKey(server, "ip"),
+                   static_cast<quint16>(safeIntegerValueForKey(server, "port")));
     }
     onBarrageStatusChanged();
 }

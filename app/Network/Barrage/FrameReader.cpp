@@ -1,9 +1,9 @@
 #include "app/Network/Barrage/FrameReader.h"
 
-#include <zlib.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <zlib.h>
 
 #include "app/Network/Barrage/Frame.h"
 

@@ -9,7 +9,8 @@
 namespace kx {
 namespace {
 
-constexpr std::array<KXEmojiNorms, 3> normsByType{{{3, 32, 12, 20, 15}, {2, 60, 12, 5, 15}, {2, 54.5, 12, 20, 15}}};
+constexpr std::array<KXEmojiNorms, 3> normsByType{
+    {{3, 32, 12, 20, 15}, {2, 60, 12, 5, 15}, {2, 54.5, 12, 20, 15}}};
 
 }  // namespace
 
@@ -20,7 +21,8 @@ KXEmojiM::KXEmojiM(EmojiSetType setType, const QJsonObject& dict)
       Id(safeStringValueForKey(dict, "Id")) {
     for (const QJsonValue icon : safeArrayForKey(dict, "icons")) {
         const auto text = [&icon](const char* key) { return safeStringValueForKey(icon.toObject(), key); };
-        icons.push_back({text("emojiName"), text("emojiText"), text("emojiImage"), text("emojiCode"), text("emojiGif")});
+        icons.push_back(
+            {text("emojiName"), text("emojiText"), text("emojiImage"), text("emojiCode"), text("emojiGif")});
     }
 }
 

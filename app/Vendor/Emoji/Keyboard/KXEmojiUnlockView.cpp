@@ -4,7 +4,8 @@
 
 namespace kx {
 
-KXEmojiUnlockView::KXEmojiUnlockView(QWidget* parent, const QRect& frame) : View(parent, QColor(242, 245, 248)) {
+KXEmojiUnlockView::KXEmojiUnlockView(QWidget* parent, const QRect& frame)
+    : View(parent, QColor(242, 245, 248)) {
     setGeometry(frame);
     auto* introduce = ui::Button::withPicture(this, "pic_emoji", [this] {
         if (delegate) {

@@ -37,7 +37,8 @@ KXEmojiView::KXEmojiView(QWidget* parent, int width)
 void KXEmojiView::addSection(KXEmojiM& set, int firstPage) {
     const QPoint origin(firstPage * width(), 0);
     Section section{.set = &set, .firstPage = firstPage, .pageCount = set.countPageAll(width())};
-    section.tab = ui::Button::withPicture(this, set.image, [this, origin] { pages_->setContentOffset(origin); });
+    section.tab =
+        ui::Button::withPicture(this, set.image, [this, origin] { pages_->setContentOffset(origin); });
     section.tab->setGeometry(
         {QPoint(static_cast<int>(sections_.size()) * tabSize.width(), pageHeight + dotsHeight), tabSize});
     section.tab->setBackgroundColor(ui::theme::groupedBackground, ui::Button::State::selected);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <deque>
+#include <memory>
 
 #include "app/Classes/Live/Overlays/Chat/MPMessage.h"
 #include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
@@ -61,7 +62,7 @@ protected:
 
 private:
     struct Row {
-        MPMessage message;
+        std::shared_ptr<const MPMessage> message;
         MPMessageCell* cell = nullptr;  ///< Made when the row first comes into sight.
     };
 
@@ -69,14 +70,13 @@ private:
     void cellContentDidLongTap(MPMessageCell* cell) override;
 
     void setUpTable();
-    void appendMessage(MPMessage message);
-    void showNewRows();
+    void appendMessage(std::shared_ptr<const MPMessage> message);
 
     MPGradientMaskView* headerMaskView_;
     ui::ListView* chatTableView_;
     MPGiftEffectView* giftMaskView_;
     std::deque<Row> dataSource_;  ///< Oldest first.
-    platform::Timer newRows_;
+    platform::Timer scrollToEnd_;
     platform::Timer testTimer_;
 };
 

@@ -1,6 +1,8 @@
 // A row of the chat list: one message in a dark bubble. Main thread.
 #pragma once
 
+#include <memory>
+
 #include "app/Classes/Live/Overlays/Chat/MPMessage.h"
 #include "ui/core/WeakDelegate.h"
 #include "ui/lists/ListCell.h"
@@ -21,17 +23,17 @@ public:
 
 class MPMessageCell : public ui::ListCell {
 public:
-    MPMessageCell(QWidget* parent, MPMessage messageData);
+    MPMessageCell(QWidget* parent, std::shared_ptr<const MPMessage> messageData);
 
     ui::WeakDelegate<MPMessageCellDelegate> delegate;
 
-    const MPMessage& messageData() const { return messageData_; }
+    const MPMessage& messageData() const { return *messageData_; }
 
 private:
     void contentTap();
     void contentLongTap();
 
-    MPMessage messageData_;
+    std::shared_ptr<const MPMessage> messageData_;
 };
 
 }  // namespace kx

@@ -1,8 +1,6 @@
 // The panel in which the host chooses a firework that their level and gold allow. Main thread.
 #pragma once
 
-#include <vector>
-
 #include "ui/core/View.h"
 #include "ui/core/WeakDelegate.h"
 

@@ -6,8 +6,9 @@
 #include "ui/lists/ListCell.h"
 
 namespace ui {
+class Button;
 class Label;
-}
+}  // namespace ui
 
 namespace kx {
 

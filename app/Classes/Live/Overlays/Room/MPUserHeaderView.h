@@ -49,11 +49,9 @@ private:
     ui::View* hostCard_;
     ui::ImageView* avatar_;
     ui::Label* nickname_;
-    ui::ImageView* onlineIcon_;
-    ui::Label* online_;
-    ui::View* stateCard_;
-    ui::View* stateDot_;
     ui::Label* stateLabel_;
+    ui::View* onlineCard_;
+    ui::Label* online_;
     ui::Button* closeBtn_;
     LiveState state_ = LiveState::preparing;
     platform::Timer liveTimer_;

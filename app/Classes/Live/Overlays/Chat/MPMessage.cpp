@@ -1,0 +1,148 @@
+#include "app/Classes/Live/Overlays/Chat/MPMessage.h"
+
+#include "app/Classes/Live/Overlays/Chat/AttributedText.h"
+#include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
+#include "app/Common/Extension/Json.h"
+#include "app/Common/UI/WidgetExtensions.h"
+#include "app/Network/Barrage/BarrageTool.h"
+#include "app/Network/Barrage/KXChatMessage.h"
+#include "app/Vendor/Emoji/KXEmojiFile.h"
+
+namespace kx {
+namespace {
+
+constexpr int textSize = 12;
+constexpr int minTextHeight = 20;
+constexpr QMargins bubblePadding(5, 2, 5, 2);
+constexpr int rowGap = 4;
+
+constexpr QSize levelBadgeSize(55, 18);
+constexpr QSize permissionBadgeSize(18, 18);
+constexpr QSize medalSize(42, 18);
+constexpr QSize emojiSize(24, 24);
+
+constexpr QColor giftColor(255, 214, 0);
+constexpr QColor noticeColor(204, 153, 255);
+constexpr QColor welcomeColor(125, 226, 209);
+
+constexpr qint64 mutedForGood = 2;
+
+void addText(ui::RichText& line, const QString& text, const QColor& color) {
+    kx_addText(line, text, color, textSize);
+}
+
+/// The user's badges and name.
+void addUser(ui::RichText& line, const QJsonObject& user, const QString& name) {
+    const auto number = [&user](const char* key) { return safeIntegerValueForKey(user, key); };
+    const auto addBadge = [&line](const ui::RichText& badge) {
+        if (!badge.runs().empty()) {
+            addText(line.append(badge), " ", Qt::white);
+        }
+    };
+    addBadge(kx_createImage(MPUserTool::getPermissionImageName(number("permission")), permissionBadgeSize));
+    if (number("pos") > 0 && number("slevel") > 0) {
+        addBadge(
+            kx_createImage(MPUserTool::getSLevelImgWithPos(number("pos"), number("slevel"), number("stype")),
+                           levelBadgeSize));
+    }
+    if (const qint64 fansLevel = number("level"); fansLevel > 0 && number("showmedal") != 0) {
+        addBadge(kx_createImage(MPUserTool::getFansMedalName(fansLevel), medalSize,
+                                MPUserTool::getFansTitle(), MPUserTool::getFansTitleColor(fansLevel)));
+    }
+    addText(line, name, MPUserTool::getUserNameColorType(number("permission")));
+}
+
+/// Each token that the sender may use becomes its picture.
+void addContent(ui::RichText& line, const QString& content, const QColor& color, qint64 emojiPermission) {
+    qsizetype taken = 0;
+    for (const QRegularExpressionMatch& token : KXEmojiFile::tokenPattern().globalMatch(content)) {
+        const KXEmoji* emoji = KXEmojiFile::sharedKXEmojiFile().getEmojiByText(token.captured());
+        if (emoji && emoji->isAllowedBy(emojiPermission)) {
+            addText(line, content.mid(taken, token.capturedStart() - taken), color);
+            kx_addImage(line, emoji->emojiGif, emojiSize);
+            taken = token.capturedEnd();
+        }
+    }
+    addText(line, content.mid(taken), color);
+}
+
+void addChat(ui::RichText& line, const QJsonObject& command, const QString& content) {
+    addUser(line, command, safeStringValueForKey(command, "fromname") + "：");
+    addContent(line, unescapeChatText(content),
+               MPUserTool::getMessageContentColorType(safeIntegerValueForKey(command, "permission")),
+               KXEmojiFile::getGirlCodeByEmot(safeStringValueForKey(command, "useemot", "0")));
+}
+
+void addGift(ui::RichText& line, const QJsonObject& data) {
+    const auto text = [&data](const char* key, const char* absent = "") {
+        return safeStringValueForKey(data, key, absent);
+    };
+    addUser(line, data, text("nickname"));
+    addText(line, "给主播" + text("action", "送") + text("count") + text("classifier", "个") + text("name"),
+            giftColor);
+}
+
+void addWelcome(ui::RichText& line, const QJsonObject& data) {
+    addText(line, "欢迎", welcomeColor);
+    addUser(line, data, safeStringValueForKey(data, data.contains("fansname") ? "fansname" : "vname"));
+    addText(line, "进入直播间", welcomeColor);
+}
+
+QString muteNotice(const QJsonObject& command) {
+    const char* measure = safeIntegerValueForKey(command, "action", 1) == 0         ? "解除禁言"
+                          : safeIntegerValueForKey(command, "type") == mutedForGood ? "永久禁言"
+                                                                                    : "今日禁言";
+    return safeStringValueForKey(command, "blockname") + "被" + safeStringValueForKey(command, "name") +
+           measure;
+}
+
+ui::RichText compose(const MPMessage& message) {
+    const QJsonObject& command = message.originMessage();
+    const QJsonObject data = safeDictForKey(command, "data");
+    ui::RichText line;
+    switch (message.type()) {
+    case MessageType::chat: addChat(line, command, message.strContent()); break;
+    case MessageType::gift: addGift(line, data); break;
+    case MessageType::welcome: addWelcome(line, data); break;
+    case MessageType::muteNotice: addText(line, muteNotice(command), noticeColor); break;
+    case MessageType::greeting:
+        addText(line, "欢迎来到" + BarrageTool::sharedBarrageTool().anchorNickName() + "的直播间",
+                welcomeColor);
+        break;
+    case MessageType::tip:
+        addText(line, message.strContent(), colorWithHexString(safeStringValueForKey(data, "color")));
+        break;
+    }
+    return line;
+}
+
+}  // namespace
+
+MPMessage::MPMessage(MessageType type, const QJsonObject& originMessage, int maxCellWidth)
+    : type_(type),
+      originMessage_(originMessage),
+      text_(compose(*this)),
+      textLayout_(text_.layout(maxCellWidth)) {}
+
+QString MPMessage::strContent() const {
+    switch (type_) {
+    case MessageType::chat: return asText(originMessage_["content"]).value_or("");
+    case MessageType::tip: return safeStringValueForKey(safeDictForKey(originMessage_, "data"), "tip_text");
+    default: return {};
+    }
+}
+
+QRect MPMessage::contentFrame() const {
+    return {QPoint(bubblePadding.left(), bubblePadding.top()),
+            textLayout_.size.expandedTo({0, minTextHeight})};
+}
+
+QRect MPMessage::cellFrame() const {
+    return contentFrame() + bubblePadding;
+}
+
+int MPMessage::cellHeight() const {
+    return cellFrame().height() + rowGap;
+}
+
+}  // namespace kx

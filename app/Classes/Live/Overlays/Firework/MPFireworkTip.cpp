@@ -1,0 +1,146 @@
+#include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
+
+#include <algorithm>
+
+#include "app/Classes/Live/Overlays/OverlayStyle.h"
+#include "ui/core/Gestures.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int iconSide = 36;
+constexpr int nameHeight = 18;
+constexpr int typeHeight = 18;
+constexpr int typeGap = 8;
+constexpr int typeLabelWidth = 60;
+constexpr QSize timeSize(36, 13);
+constexpr int timeDrop = 5;
+constexpr QColor brown(153, 102, 51);
+
+auto findByUid(auto& models, const QString& uid) {
+    return std::ranges::find(models, uid, &KXFireWorkModel::uid);
+}
+
+}  // namespace
+
+MPFireworkTip::MPFireworkTip(QWidget* parent, const QRect& frame)
+    : View(parent),
+      fireworkIcon_(new ui::ImageView(this, "firework_2")),
+      fireworkUserBg_(new ui::ImageView(this, "bg_name")),
+      fireworkUserLabel_(new ui::Label(this, {}, ui::font(14), Qt::white, Qt::AlignHCenter)),
+      fireworkTimeBg_(new ui::ImageView(this, "ic_firework_time_bg")),
+      fireworkTimeLabel_(new ui::Label(fireworkTimeBg_, "300s", ui::font(10), brown, Qt::AlignHCenter)),
+      fireworkTypeBg_(new ui::View(this, ui::rgb(0x000000, 0.6))),
+      fireworkTypeLabel_(
+          new ui::Label(this, "白银烟花", ui::font(12), QColor(156, 156, 156), Qt::AlignHCenter)) {
+    fireworkUserLabel_->setMinimumScale(0.75);
+    fireworkTypeBg_->setCornerRadius(8);
+    setGeometry(frame);
+    hide();
+    ui::onTap(this, [this] { handleTap(); });
+}
+
+void MPFireworkTip::layoutSubviews() {
+    const auto centred = [this](int top, const QSize& size) {
+        return QRect(QPoint((width() - size.width()) / 2, top), size);
+    };
+    const int top = (height() - nameHeight - iconSide - typeGap - typeHeight) / 2;
+    const int iconBottom = top + nameHeight + iconSide;
+    fireworkUserBg_->setGeometry(centred(top, {width(), nameHeight}));
+    fireworkUserLabel_->setGeometry(centred(top, {width() - 8, nameHeight}));
+    fireworkIcon_->setGeometry(centred(top + nameHeight, {iconSide, iconSide}));
+    fireworkTimeBg_->setGeometry(centred(iconBottom + timeDrop - timeSize.height(), timeSize));
+    fireworkTimeLabel_->resize(timeSize);
+    fireworkTypeBg_->setGeometry(centred(iconBottom + typeGap, {typeLabelWidth + 10, typeHeight}));
+    fireworkTypeLabel_->setGeometry(centred(iconBottom + typeGap, {typeLabelWidth, typeHeight}));
+}
+
+void MPFireworkTip::addFirework(const KXFireWorkModel& model) {
+    if (findByUid(fireworks_, model.uid) != fireworks_.end()) {
+        return;
+    }
+    fireworks_.push_back(model);
+    if (isHidden()) {
+        show();
+        current_ = fireworks_.size() - 1;
+        startTimer();
+    }
+    updateFireworkTip();
+}
+
+std::optional<KXFireWorkModel> MPFireworkTip::getFireworkModelByUid(const QString& uid) const {
+    for (const auto* models : {&fireworks_, &explodeFireworks_}) {
+        if (const auto found = findByUid(*models, uid); found != models->end()) {
+            return *found;
+        }
+    }
+    return std::nullopt;
+}
+
+void MPFireworkTip::removeFireworkByUid(const QString& uid) {
+    if (const auto exploded = findByUid(explodeFireworks_, uid); exploded != explodeFireworks_.end()) {
+        explodeFireworks_.erase(exploded);
+    }
+    if (const auto pending = findByUid(fireworks_, uid); pending != fireworks_.end()) {
+        removePending(pending - fireworks_.begin());
+        updateFireworkTip();
+    }
+}
+
+void MPFireworkTip::removePending(std::size_t index) {
+    fireworks_.erase(fireworks_.begin() + static_cast<std::ptrdiff_t>(index));
+    current_ -= index < current_ ? 1 : 0;
+    current_ = current_ < fireworks_.size() ? current_ : 0;
+    if (fireworks_.empty()) {
+        stopTimer();
+    }
+}
+
+void MPFireworkTip::startTimer() {
+    if (!timer_.isActive()) {
+        timer_.startRepeating(1s, [this] { countDown(); });
+        countDown();
+    }
+}
+
+void MPFireworkTip::stopTimer() {
+    timer_.cancel();
+    hide();
+}
+
+void MPFireworkTip::countDown() {
+    for (std::size_t index = fireworks_.size(); index-- > 0;) {
+        KXFireWorkModel& firework = fireworks_[index];
+        firework.lefttime = std::max<qint64>(firework.lefttime, 1) - 1;
+        if (firework.lefttime == 0) {
+            const bool wasOnShow = index == current_;
+            explodeFireworks_.push_back(firework);
+            removePending(index);
+            if (!wasOnShow) {
+                handleTap();
+            }
+            break;
+        }
+    }
+    updateFireworkTip();
+}
+
+void MPFireworkTip::handleTap() {
+    current_ = current_ + 1 < fireworks_.size() ? current_ + 1 : 0;
+    updateFireworkTip();
+}
+
+void MPFireworkTip::updateFireworkTip() {
+    if (fireworks_.empty()) {
+        return;
+    }
+    const KXFireWorkModel& model = fireworks_[current_];
+    showPictureIfKnown(fireworkIcon_, QString("firework_%1").arg(model.bp));
+    fireworkUserLabel_->setText(model.name);
+    fireworkTypeLabel_->setText(KXFireWorkModel::getFireworkName(model.bp) + "烟花");
+    fireworkTimeLabel_->setText(QString("%1s").arg(model.lefttime));
+}
+
+}  // namespace kx

@@ -1,0 +1,114 @@
+#include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
+
+#include <algorithm>
+
+#include "app/Classes/Live/Overlays/Gift/MPFireworkCell.h"
+#include "app/Classes/Live/Overlays/Gift/MPGiftCell.h"
+#include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
+#include "app/Common/Extension/Json.h"
+#include "app/Network/Barrage/KXFireWorkModel.h"
+
+namespace kx {
+namespace {
+
+constexpr std::size_t mostOnShow = 2;
+/// Left of the area, from where a banner slides in.
+constexpr int startLeft = -200;
+
+bool isTooSmallForBanner(qint64 tid) {
+    return tid == 1 || tid == 2;
+}
+
+MPGiftCell* findGift(const MPGiftEffectView::Banners& banners, const QString& uid, qint64 tid) {
+    const auto found = std::ranges::find_if(banners, [&](const MPBaseEffectView* banner) {
+        return banner->type == MPBaseEffectView::Type::gift && !banner->isLeaving() && banner->uid == uid &&
+               banner->tid == tid;
+    });
+    return found == banners.end() ? nullptr : static_cast<MPGiftCell*>(*found);
+}
+
+}  // namespace
+
+MPGiftEffectView::MPGiftEffectView(QWidget* parent) : View(parent) {
+    setInteractive(false);
+}
+
+void MPGiftEffectView::addGiftEffect(const QJsonObject& command, bool isGame) {
+    const QJsonObject data = safeDictForKey(command, "data");
+    const QString uid = safeStringValueForKey(data, "uid");
+    const qint64 tid = safeIntegerValueForKey(data, "tid");
+    const qint64 count = safeIntegerValueForKey(data, "count");
+    if (checkDisplayingWithUId(uid, tid, count) || isTooSmallForBanner(tid)) {
+        return;
+    }
+    auto* banner = new MPGiftCell(this, {startLeft, height() - 55, 190, 45}, isGame);
+    if (qMulOverflow(count, MPGiftHelper::getGiftPriceWithTid(QString::number(tid)), &banner->totalPrice)) {
+        banner->totalPrice = std::numeric_limits<qint64>::max();
+    }
+    banner->uid = uid;
+    banner->tid = tid;
+    banner->setGiftData(command);
+    if (enqueue(banner)) {
+        std::ranges::stable_sort(giftEffectWaitList_, {}, &MPBaseEffectView::totalPrice);
+    }
+}
+
+void MPGiftEffectView::addFireWorkEffect(const KXFireWorkModel& model) {
+    if (model.bp != 0) {
+        auto* banner = new MPFireworkCell(this, {startLeft, height() - 50, 180, 50});
+        banner->setFireworkData(model);
+        enqueue(banner);
+    }
+}
+
+void MPGiftEffectView::cleanData() {
+    qDeleteAll(std::exchange(giftEffectWaitList_, {}));
+    qDeleteAll(std::exchange(giftEffectList_, {}));
+}
+
+bool MPGiftEffectView::checkDisplayingWithUId(const QString& uid, qint64 tid, qint64 count) {
+    if (MPGiftCell* waiting = findGift(giftEffectWaitList_, uid, tid)) {
+        waiting->updateGiftCountUI(count);
+        return true;
+    }
+    if (MPGiftCell* onShow = findGift(giftEffectList_, uid, tid)) {
+        onShow->updateGiftCountUI(count);
+        refreshDelay(onShow);
+        return true;
+    }
+    return false;
+}
+
+bool MPGiftEffectView::enqueue(MPBaseEffectView* banner) {
+    const bool waits = giftEffectList_.size() >= mostOnShow;
+    if (waits) {
+        giftEffectWaitList_.push_back(banner);
+    } else {
+        showEffect(banner);
+    }
+    return waits;
+}
+
+void MPGiftEffectView::showEffect(MPBaseEffectView* banner) {
+    std::erase(giftEffectWaitList_, banner);
+    std::ranges::for_each(giftEffectList_, &MPBaseEffectView::pushUp);
+    giftEffectList_.push_back(banner);
+    banner->showWithAnimate(true);
+    refreshDelay(banner);
+}
+
+void MPGiftEffectView::refreshDelay(MPBaseEffectView* banner) {
+    banner->startDisplayTime([this, banner] { hideEffect(banner); });
+}
+
+void MPGiftEffectView::hideEffect(MPBaseEffectView* banner) {
+    banner->hideWithAnimate(true, [this, banner] {
+        std::erase(giftEffectList_, banner);
+        banner->remove();
+        if (!giftEffectWaitList_.empty()) {
+            showEffect(giftEffectWaitList_.front());
+        }
+    });
+}
+
+}  // namespace kx

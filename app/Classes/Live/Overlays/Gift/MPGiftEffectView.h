@@ -1,0 +1,42 @@
+// The area in which gifts and fireworks get banners: two at a time, while the rest wait. Main thread.
+#pragma once
+
+#include <QJsonObject>
+#include <vector>
+
+#include "app/Classes/Live/Overlays/Gift/MPBaseEffectView.h"
+
+namespace kx {
+
+struct KXFireWorkModel;
+
+class MPGiftEffectView : public ui::View {
+public:
+    using Banners = std::vector<MPBaseEffectView*>;
+
+    explicit MPGiftEffectView(QWidget* parent);
+
+    /// From a whole "Gift.Use". A sender's repeated gift counts up in the banner that it already has.
+    void addGiftEffect(const QJsonObject& command, bool isGame);
+    void addFireWorkEffect(const KXFireWorkModel& model);
+    void cleanData();
+
+    /// Oldest first.
+    const Banners& giftEffectList() const { return giftEffectList_; }
+    /// The next first.
+    const Banners& giftEffectWaitList() const { return giftEffectWaitList_; }
+
+private:
+    /// Whether a banner that is waiting or on show has taken the gift.
+    bool checkDisplayingWithUId(const QString& uid, qint64 tid, qint64 count);
+    /// Returns whether the banner has to wait.
+    bool enqueue(MPBaseEffectView* banner);
+    void showEffect(MPBaseEffectView* banner);
+    void refreshDelay(MPBaseEffectView* banner);
+    void hideEffect(MPBaseEffectView* banner);
+
+    Banners giftEffectList_;
+    Banners giftEffectWaitList_;
+};
+
+}  // namespace kx

@@ -1,0 +1,89 @@
+#include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+
+namespace kx {
+namespace {
+
+constexpr double popSeconds = 0.2;
+constexpr double fullOpacity = 0.9;
+constexpr double maxTiltDegrees = 18;
+constexpr int topZone = 50;
+
+double randomBetween(double low, double high) {
+    return low + QRandomGenerator::global()->generateDouble() * (high - low);
+}
+
+/// With its tip at the origin.
+QPainterPath heartShape() {
+    QPainterPath path;
+    path.cubicTo(-5, -5, -14, -10, -14, -18);
+    path.cubicTo(-14, -27, -3, -29, 0, -21);
+    path.cubicTo(3, -29, 14, -27, 14, -18);
+    path.cubicTo(14, -10, 5, -5, 0, 0);
+    return path;
+}
+
+QPointF pointOn(std::array<QPointF, 4> points, double progress) {
+    for (std::size_t count = points.size() - 1; count > 0; --count) {
+        for (std::size_t index = 0; index < count; ++index) {
+            points[index] = ui::mix(points[index], points[index + 1], progress);
+        }
+    }
+    return points[0];
+}
+
+}  // namespace
+
+MPHeartFlyView::MPHeartFlyView(QWidget* parent)
+    : View(parent), fillColor(QColor::fromHsv(QRandomGenerator::global()->bounded(360), 190, 255)) {
+    resize(side, side);
+    hide();
+}
+
+void MPHeartFlyView::animateInView(const QWidget* view) {
+    const QPointF start = pos();
+    const double sway = std::max(0, view->width() - side) / 2.0;
+    const double swing = randomBetween(-sway, sway) * 2;
+    const double endY = randomBetween(0, std::min(topZone, view->height()));
+    const Course course{start, QPointF(start.x() + swing, ui::mix(start.y(), endY, 1.0 / 3)),
+                        QPointF(start.x() - swing, ui::mix(start.y(), endY, 2.0 / 3)),
+                        QPointF(start.x() + randomBetween(-sway, sway), endY)};
+    delay_.start(delayTime, [this, course] { fly(course); });
+}
+
+void MPHeartFlyView::fly(const Course& course) {
+    const int flightSeconds = QRandomGenerator::global()->bounded(5, 7);
+    // The heart has faded a second before it would arrive.
+    const double fadeSeconds = flightSeconds - 1;
+    const double tilt = randomBetween(-maxTiltDegrees, maxTiltDegrees);
+    const auto step = [=, this](double progress) {
+        const double seconds = progress * (popSeconds + fadeSeconds);
+        const double unpopped = 1 - std::min(1.0, seconds / popSeconds);
+        const double flown = std::max(0.0, seconds - popSeconds);
+        scale_ = 1 - unpopped * unpopped;
+        opacity_ = fullOpacity * scale_ * (1 - flown / fadeSeconds);
+        tiltDegrees_ = tilt * flown / flightSeconds;
+        move(pointOn(course, flown / flightSeconds).toPoint());
+        update();
+    };
+    show();
+    const std::chrono::duration<double> duration(popSeconds + fadeSeconds);
+    flight_.start(
+        std::chrono::round<platform::Duration>(duration), step, [this] { remove(); }, QEasingCurve::Linear);
+}
+
+void MPHeartFlyView::paint(QPainter& painter) {
+    static const QPainterPath shape = heartShape();
+    painter.setOpacity(opacity_);
+    painter.translate(side / 2.0, side - 2);
+    painter.rotate(tiltDegrees_);
+    painter.scale(scale_, scale_);
+    painter.setPen(Qt::white);
+    painter.setBrush(fillColor);
+    painter.drawPath(shape);
+}
+
+}  // namespace kx

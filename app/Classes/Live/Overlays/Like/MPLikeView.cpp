@@ -1,0 +1,123 @@
+#include "app/Classes/Live/Overlays/Like/MPLikeView.h"
+
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <array>
+
+#include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
+#include "app/Common/Extension/Json.h"
+#include "app/Network/Barrage/BarrageTool.h"
+#include "ui/pictures/Pictures.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto sendInterval = 3s;
+constexpr auto heartInterval = 100ms;
+constexpr int buttonSide = 50;
+/// Every batch shows this many hearts, and one more for each interval of its "tm", in milliseconds.
+constexpr qint64 heartsPerBatch = 9;
+
+constexpr std::array<QColor, 10> colorArray{{{255, 195, 0},
+                                             {55, 202, 149},
+                                             {0, 194, 125},
+                                             {255, 79, 0},
+                                             {0, 163, 223},
+                                             {255, 163, 70},
+                                             {243, 235, 217},
+                                             {255, 61, 0},
+                                             {179, 191, 103},
+                                             {255, 219, 186}}};
+
+int randomDigit() {
+    return QRandomGenerator::global()->bounded(10);
+}
+
+/// Acts as soon as it is pressed, so that quick taps all count.
+class LikeButton : public ui::Button {
+public:
+    explicit LikeButton(MPLikeView* view) : Button(view), view_(view) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        Button::mousePressEvent(event);
+        if (isPressed()) {
+            view_->showTheLove();
+        }
+    }
+
+private:
+    MPLikeView* view_;
+};
+
+}  // namespace
+
+MPLikeView::MPLikeView(QWidget* parent, const QRect& frame)
+    : View(parent), likeBtn_(new LikeButton(this)), likeContainer_(new ui::View(this)) {
+    likeBtn_->setBackgroundImage(ui::picture("ic_livepage_hot"));
+    likeBtn_->hide();
+    likeContainer_->setInteractive(false);
+    setGeometry(frame);
+}
+
+void MPLikeView::layoutSubviews() {
+    likeBtn_->setGeometry((width() - buttonSide) / 2, height() - buttonSide, buttonSide, buttonSide);
+    likeContainer_->setGeometry(rect());
+}
+
+void MPLikeView::startTimer() {
+    if (timer_.isActive()) {
+        return;
+    }
+    timer_.startRepeating(sendInterval, [this] { sendData(); });
+    dispatchTimer_.startRepeating(heartInterval, [this] { dispatchLike(); });
+    sendData();
+    dispatchLike();
+}
+
+void MPLikeView::stopTimer() {
+    timer_.cancel();
+    dispatchTimer_.cancel();
+}
+
+void MPLikeView::recvData(const QJsonObject& command) {
+    totalHit_ = safeIntegerValueForKey(command, "total");
+    const qint64 hearts = safeIntegerValueForKey(command, "tm") / heartInterval.count() + heartsPerBatch;
+    queuedHearts_ += std::clamp<qint64>(hearts, 0, std::numeric_limits<qint64>::max() - queuedHearts_);
+}
+
+void MPLikeView::sendData() {
+    if (hit_ > 0 &&
+        BarrageTool::sharedBarrageTool().sendJson({{"cmdid", "like"}, {"t", randomDigit()}, {"hit", hit_}})) {
+        hit_ = 0;
+    }
+}
+
+void MPLikeView::dispatchLike() {
+    if (queuedHearts_ > 0) {
+        --queuedHearts_;
+        showLikeWithColor(colorArray[randomDigit()], randomDigit() * 10ms);
+    }
+}
+
+void MPLikeView::showTheLove() {
+    showLikeWithColor(colorArray[randomDigit()], 0s);
+    ++hit_;
+}
+
+void MPLikeView::showLikeWithColor(const QColor& color, platform::Duration delay) {
+    auto* heart = new MPHeartFlyView(likeContainer_);
+    heart->fillColor = color;
+    heart->delayTime = delay;
+    // Its tip stands on the bottom centre.
+    heart->move((width() - heart->width()) / 2, height() - heart->height());
+    heart->animateInView(this);
+}
+
+void MPLikeView::cleanData() {
+    qDeleteAll(likeContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace kx

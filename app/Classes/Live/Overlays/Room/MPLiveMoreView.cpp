@@ -1,0 +1,71 @@
+#include "app/Classes/Live/Overlays/Room/MPLiveMoreView.h"
+
+#include <array>
+
+#include "app/Classes/Live/Overlays/OverlayStyle.h"
+#include "app/Classes/Live/Overlays/Room/MPLiveMoreItemCell.h"
+#include "ui/core/Layer.h"
+#include "ui/lists/ScrollView.h"
+#include "ui/overlays/Popup.h"
+
+namespace kx {
+namespace {
+
+struct Item {
+    LiveMoreItem index;
+    const char* title;
+    const char* icon;
+};
+
+constexpr std::array<Item, 6> itemList{{{LiveMoreItem::rotate, "翻转", "ic_live_more_rotate"},
+                                        {LiveMoreItem::flash, "闪光灯", "ic_live_more_flash"},
+                                        {LiveMoreItem::mirror, "镜像", "ic_live_more_mirror"},
+                                        {LiveMoreItem::firework, "烟花", "ic_live_more_firework"},
+                                        {LiveMoreItem::muteList, "禁言管理", "ic_live_more_block"},
+                                        {LiveMoreItem::ad, "开启广告", "ic_live_more_ad"}}};
+constexpr int itemSpacing = 10;
+constexpr int stripHeight = MPLiveMoreItemCell::itemSize.height();
+
+}  // namespace
+
+MPLiveMoreView::MPLiveMoreView(const QRect& contentFrame, QWidget* parent)
+    : Page(parent), contentFrame_(contentFrame), menuCollection_(new ui::ScrollView(this)) {
+    hide();
+    setBackgroundColor(Qt::transparent);
+    int left = 0;
+    for (const Item& item : itemList) {
+        auto* cell = new MPLiveMoreItemCell(menuCollection_->content(), item.icon, item.title);
+        cell->move(left, 0);
+        cell->onClick = [this, cell, index = item.index] {
+            if (delegate) {
+                delegate->liveMoreItemSelected(cell, index);
+            }
+        };
+        left += cell->width() + itemSpacing;
+    }
+    menuCollection_->setContentSize({left - itemSpacing, stripHeight});
+    resize(contentFrame.size());
+}
+
+void MPLiveMoreView::layoutSubviews() {
+    menuCollection_->setGeometry(0, (height() - stripHeight) / 2, width(), stripHeight);
+}
+
+void MPLiveMoreView::initPop() {
+    auto* popup = ui::Popup::of(this);
+    if (!popup) {
+        return;
+    }
+    popup->setContentSize(contentFrame_.size());
+    popup->setBarHidden(true);
+    popup->panel()->setBackgroundColor(ui::rgb(0x000000, 0.75));
+    ui::layer(popup->panel()).setShadow({ui::rgb(0x000000, 0.8), {0, 3}, 4});
+    popup->backdrop()->setBackgroundColor(Qt::transparent);
+    popup->setClosesOnBackdropTap(true);
+}
+
+void MPLiveMoreView::backgroundTap() {
+    dismissPopup(this);
+}
+
+}  // namespace kx
