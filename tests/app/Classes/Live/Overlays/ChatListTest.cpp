@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+
+#include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
+#include "app/Datas/KXGlobalObject.h"
+#include "standins/chat/ChatAudience.h"
+#include "tests/support/chat/room/OverlayTest.h"
+#include "ui/pictures/Pictures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kx::BarrageState;
+using nlohmann::json;
+using standins::demo::roomId;
+
+using ChatList = test::OverlayTest;
+
+const json chatLine = {{"cmdid", "chatmessage"},
+                       {"fromuid", "2001"},
+                       {"fromname", "阿柴"},
+                       {"ip", "192.0.2.1"},
+                       {"content", "<b>你好</b>&amp;"}};
+constexpr auto chatRow = "阿柴：<b>你好</b>&";
+
+TEST_F(ChatList, ShowsACompressedBatchThatArrivesInPieces) {
+    joinChat();
+    const json gift = {
+        {"cmdid", "Gift.Use"},
+        {"data",
+         {{"roomid", roomId}, {"uid", 9}, {"nickname", "橘子"}, {"tid", 7}, {"name", "礼盒"}, {"count", 5}}}};
+    const std::string bytes =
+        standins::encodeChatFrame({chatLine, {{"cmdid", "getuc"}, {"count", 12345}}, gift, gift}, true);
+    for (const std::string& piece : {bytes.substr(0, 5), bytes.substr(5, 10), bytes.substr(15)}) {
+        test::runFor(20ms);
+        chatServer.sendBytes(roomId, piece);
+    }
+    for (const char* text : {chatRow, "1.2万", "橘子给主播送5个礼盒", "欢迎来到小鹿主播的直播间"}) {
+        EXPECT_TRUE(test::waitForText(text)) << text;
+    }
+    test::advance(2999ms);
+    EXPECT_EQ(test::findAll("送出礼盒").size(), 1);
+    EXPECT_TRUE(test::isShowing("x10"));
+    test::advance(101ms);
+    EXPECT_FALSE(test::isShowing("送出礼盒"));
+}
+
+TEST_F(ChatList, ShowsTheStandInAudience) {
+    joinChat();
+    room->header->setMPLiveInfo(*kx::KXGlobalObject::sharedKXGlobalObject().roomInfo);
+    {
+        const standins::ChatAudience audience(chatServer, api, roomId, 30ms);
+        ASSERT_TRUE(test::waitUntil([&] { return room->chat->rowCount() >= 12; }));
+    }
+    test::advance(2s);
+    for (const char* name : {"点燃了钻石烟花", "送出明信片", "钻石烟花"}) {
+        EXPECT_TRUE(test::waitForText(name)) << name;
+    }
+    test::keepScreenshot("overlays");
+}
+
+TEST_F(ChatList, DrawsBadgesAndOnlyTheEmojisThatTheSenderMayUse) {
+    room->chat->addMessage(
+        test::command(R"({"fromname":"甲","permission":30,"pos":2,"slevel":6,"level":7,"showmedal":1,
+                                             "content":"[微笑][公主][跳舞][没有]","useemot":"1#2;"})"),
+        kx::MessageType::chat);
+    for (const char* name : {"ic_anchor.png", "ic_level_by_05.png", "ic_medal_07.png", "粉丝",
+                             "emoji_faces_1", "emoji_fairy_3_unlock", "甲：[公主][没有]"}) {
+        EXPECT_TRUE(test::waitForText(name)) << name;
+    }
+    // Badges that do not exist are outside data, not a fault of the program.
+    room->chat->addMessage(
+        test::command(R"({"fromname":[],"pos":3,"slevel":1e18,"level":99,"showmedal":1,"content":7})"),
+        kx::MessageType::chat);
+    EXPECT_TRUE(test::waitForText("：7"));
+}
+
+TEST_F(ChatList, DropsTheOlderHalfAtFiftyRowsAndFollowsTheNewest) {
+    room->chat->startTestTimer();
+    test::advance(47 * 50ms);
+    EXPECT_EQ(room->chat->rowCount(), 49);
+    test::advance(50ms);
+    EXPECT_EQ(room->chat->rowCount(), 25);
+    EXPECT_TRUE(test::isShowing("[Line: 48]系统测试消息"));
+    room->chat->destroy();
+    room->chat->addMessageTip({}, Qt::red);
+    test::advance(1s);
+    EXPECT_EQ(room->chat->rowCount(), 25);
+}
+
+TEST_F(ChatList, ALongPressOnAChatLineModeratesItsSender) {
+    joinChat();
+    chatServer.broadcast(roomId, chatLine);
+    test::longPress("欢迎来到小鹿主播的直播间");
+    EXPECT_FALSE(test::isShowing("永久禁言"));
+
+    test::longPress(chatRow);
+    EXPECT_TRUE(test::waitForText("对'阿柴'进行操作"));
+    test::click("永久禁言");
+    EXPECT_EQ(awaitFrame("blockuser").command, json({{"cmdid", "blockuser"},
+                                                     {"type", 2},
+                                                     {"action", "1"},
+                                                     {"msg", chatLine["content"]},
+                                                     {"uid", "2001"},
+                                                     {"ip", "192.0.2.1"},
+                                                     {"name", "阿柴"}}));
+    EXPECT_TRUE(test::waitForText("阿柴被小鹿主播永久禁言"));
+
+    test::longPress(chatRow);
+    test::click("设为房管");
+    EXPECT_EQ(awaitFrame("setadminreqbyuid").command,
+              json({{"cmdid", "setadminreqbyuid"}, {"uid", "2001"}, {"type", 10}, {"action", 1}}));
+}
+
+TEST_F(ChatList, OnlyTheReconnectTipReconnects) {
+    joinChat();
+    chatServer.broadcast(roomId, {{"cmdid", "error"}, {"code", 59}});
+    ASSERT_TRUE(awaitState(BarrageState::closed));
+    room->chat->addMessageTip("点击重连", Qt::red);
+    room->chat->addMessageTip(kx::MPBarrageView::reconnectTip, Qt::red);
+    test::click("点击重连");
+    test::advance(1min);
+    EXPECT_EQ(client.connectState(), BarrageState::closed);
+    test::click("您的账号在其他地方登录, 点击重连");
+    test::advance(5s);
+    ASSERT_TRUE(awaitState(BarrageState::loggedIn));
+
+    chatServer.closeConnections();
+    EXPECT_TRUE(test::waitForText("连接弹幕服务器失败"));
+}
+
+TEST(UserBadges, CountDownWithinATier) {
+    const std::vector<std::tuple<int, int, int, QString>> cases{{2, 6, 0, "ic_level_by_05.png"},
+                                                                {2, 10, 0, "ic_level_by_01.png"},
+                                                                {2, 10, 1, "ic_level_hj_05_no.png"},
+                                                                {2, 7, 1, "ic_level_by_03_no.png"},
+                                                                {8, 1, 0, "ic_level_s_01.png"},
+                                                                {9, 99, 0, "ic_level_css_01.png"},
+                                                                {8, 36, 1, ""},
+                                                                {7, 35, 1, ""},
+                                                                {0, 1, 0, ""},
+                                                                {10, 1, 0, ""}};
+    for (const auto& [tier, level, type, name] : cases) {
+        EXPECT_EQ(kx::MPUserTool::getSLevelImgWithPos(tier, level, type), name);
+        EXPECT_EQ(ui::findPicture(name).isNull(), name.isEmpty());
+    }
+    EXPECT_EQ(kx::MPUserTool::getUserAvatar("1", "a"),
+              "http://img.varnix.example/avatar/c4/ca4/1_a.jpg-medium");
+}
+
+}  // namespace

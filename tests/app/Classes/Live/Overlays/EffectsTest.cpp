@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+
+#include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
+#include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
+#include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
+#include "tests/support/chat/room/OverlayTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Effects : public test::OverlayTest {
+protected:
+    void gift(const QString& uid, int tid, int count) {
+        room->chat->addMessage({{"data", QJsonObject{{"uid", uid}, {"tid", tid}, {"count", count}}}},
+                               kx::MessageType::gift);
+    }
+    void firework(const QString& uid, int tier, int seconds) {
+        room->chat->addFireworks({{"uid", uid}, {"name", uid}, {"bp", tier}, {"lefttime", seconds}});
+    }
+    /// "a5 b1 | c2": the senders and counts on show, then those waiting.
+    QString banners() const {
+        QStringList words;
+        for (const auto* list : {&area().giftEffectList(), &area().giftEffectWaitList()}) {
+            for (const kx::MPBaseEffectView* banner : *list) {
+                words << banner->uid + QString::number(banner->currentCount);
+            }
+            words << "|";
+        }
+        words.removeLast();
+        return words.join(' ');
+    }
+    const kx::MPGiftEffectView& area() const { return *room->chat->giftMaskView(); }
+    QList<QWidget*> hearts() const {
+        auto found = room->likes->findChildren<QWidget*>();
+        found.removeIf(
+            [](QWidget* widget) { return !dynamic_cast<kx::MPHeartFlyView*>(widget) || widget->isHidden(); });
+        return found;
+    }
+};
+
+TEST_F(Effects, TwoBannersShowWhileTheRestWaitCheapestFirst) {
+    kx::MPGiftHelper::sharedMPGiftHelper().refreshGiftArr({{.tid = "9", .price = 100}});
+    gift("small", 2, 1);
+    gift("a", 7, 1);
+    test::advance(1s);
+    gift("a", 8, 2);
+    gift("dear", 9, 1);
+    gift("c", 7, 1);
+    gift("d", 7, 1);
+    gift("c", 7, 4);
+    EXPECT_EQ(banners(), "a1 a2 | c5 d1 dear1");
+    test::advance(1s);
+    EXPECT_EQ(area().giftEffectList()[0]->pos(), QPoint(5, 0));
+    EXPECT_EQ(area().giftEffectList()[1]->pos(), QPoint(5, 65));
+    test::advance(1100ms);
+    EXPECT_EQ(banners(), "a2 c5 | d1 dear1");
+    EXPECT_TRUE(test::isShowing("x5"));
+    test::advance(1min);
+    EXPECT_EQ(banners(), "|");
+}
+
+TEST_F(Effects, AComboKeepsItsBannerUnlessThatIsLeaving) {
+    gift("a", 7, 1200);
+    test::advance(2s);
+    gift("a", 7, 11145);
+    test::advance(2999ms);
+    EXPECT_EQ(banners(), "a12345 |");
+    EXPECT_TRUE(test::isShowing("x9999"));
+    test::advance(50ms);
+    gift("a", 7, 7);
+    test::advance(1s);
+    EXPECT_EQ(banners(), "a7 |");
+}
+
+TEST_F(Effects, AFireworksBannerStaysTenSecondsAndTakesNoGift) {
+    firework("nameless", 0, 60);
+    firework("甲", 3, 60);
+    gift("", 0, 1);
+    EXPECT_EQ(banners(), "0 1 |");
+    test::advance(9999ms);
+    EXPECT_TRUE(test::isShowing("点燃了黄金烟花"));
+    test::advance(101ms);
+    EXPECT_EQ(banners(), "|");
+}
+
+TEST_F(Effects, TheFireworkBadgeCountsStepsAndNeverFreezes) {
+    firework("甲", 3, 300);
+    EXPECT_TRUE(test::isShowing("299s"));
+    firework("甲", 4, 50);
+    firework("乙", 9, 3);
+    firework("丙", 2, 100);
+    test::click(room->fireworks);
+    EXPECT_TRUE(test::isShowing("firework_9"));
+    test::advance(3s);
+    EXPECT_TRUE(test::isShowing("97s"));
+    EXPECT_TRUE(room->fireworks->getFireworkModelByUid("乙"));
+
+    room->chat->explodeFirework({{"uid", "乙"}});
+    room->chat->explodeFirework({{"uid", "丙"}});
+    EXPECT_FALSE(room->fireworks->getFireworkModelByUid("乙"));
+    EXPECT_TRUE(test::isShowing("297s"));  // It skipped the second in which another ran out.
+    test::advance(297s);
+    EXPECT_TRUE(room->fireworks->isHidden());
+}
+
+TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
+    room->likes->recvData({{"total", 80}, {"tm", 2000}});
+    room->likes->recvData({{"total", 70}, {"tm", -850}});
+    EXPECT_EQ(room->likes->totalHit(), 70);
+    test::advance(1099ms);
+    ASSERT_EQ(hearts().size(), 10);
+    EXPECT_LT(hearts().first()->y(), hearts().last()->y());
+    test::advance(2500ms);
+    EXPECT_EQ(hearts().size(), 30);
+    test::advance(6s);
+    EXPECT_TRUE(hearts().isEmpty());
+
+    for (int batch = 0; batch < 200; ++batch) {
+        room->likes->recvData({{"tm", std::numeric_limits<qint64>::max()}});
+    }
+    test::advance(500ms);
+    EXPECT_EQ(hearts().size(), 5);
+}
+
+TEST_F(Effects, OwnTapsAreKeptUntilTheyCanBeSent) {
+    room->likes->likeBtn()->show();
+    for (int tap = 0; tap < 5; ++tap) {
+        test::click(room->likes->likeBtn());
+    }
+    test::advance(3s);
+    joinChat();
+    test::click(room->likes->likeBtn());
+    test::advance(9s);
+    EXPECT_TRUE(test::waitUntil([&] { return room->likes->totalHit() == 6; }));
+    EXPECT_EQ(chatServer.received("like").size(), 1U);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gmock/gmock.h>
+
+#include "platform/core/Encoding.h"
+#include "platform/storage/Settings.h"
+#include "standins/chat/ChatAudience.h"
+#include "tests/support/PrintQt.h"
+#include "tests/support/Wait.h"
+#include "tests/support/chat/ChatTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kx::BarrageState;
+using nlohmann::json;
+using standins::demo::roomId;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Notes the calls as lines of text, and the states apart.
+struct Listener : kx::KXBarrageDelegate {
+    using Command = const QJsonObject&;
+
+    void didBarrageStatusChanged(BarrageState state) override { states.push_back(static_cast<int>(state)); }
+    void didRecivedCntChange(qint64 count) override { calls << "count " + QString::number(count); }
+    void didLoginBarrageServer(Command) override { calls << "login"; }
+    void didRecivedGift(Command, const QString& text) override { calls << "gift " + text; }
+    void didRecivedBarrage(Command, const QString& text, const QColor& color) override {
+        calls << "chat " + text + color.name();
+    }
+    void didRecivedNotice(Command, const QString& text) override { calls << "notice " + text; }
+    void didRecivedBarrageMessage(Command, const QString& text) override { calls << "message " + text; }
+    void didRecivedWelcome(Command, const QString& text) override { calls << "welcome " + text; }
+    void didRecivedErrorCode(const QString& code) override { calls << "error " + code; }
+    void didRecivedFirework(Command) override { calls << "firework"; }
+    void didRecivedTimeGift(Command) override { calls << "timegift"; }
+    void didRecivedLike(Command) override { calls << "like"; }
+    void didRecivedLinkMic(Command) override { calls << "linkmic"; }
+
+    std::vector<int> states;
+    QStringList calls;
+};
+
+class BarrageTool : public test::ChatTest {
+protected:
+    BarrageTool() {
+        client.setBarrageDelegate(&listener);
+        client.showAlert = [this](const QString& message) { alerts << message; };
+    }
+
+    void listServers(const json& servers) {
+        api.withState([&](standins::PlatformState& state) { state.chatServers = servers; });
+    }
+    long attempts() const { return std::ranges::count(listener.states, 1); }
+    /// The next attempt comes after exactly 5 s.
+    void expectRetry() {
+        const long before = attempts();
+        test::advance(4999ms);
+        EXPECT_EQ(attempts(), before);
+        test::advance(1ms);
+        EXPECT_EQ(attempts(), before + 1);
+    }
+    void expectNoRetry() {
+        const long before = attempts();
+        test::advance(10min);
+        EXPECT_EQ(attempts(), before);
+    }
+
+    test::FrozenClock clock;
+    Listener listener;
+    QStringList alerts;
+};
+
+TEST_F(BarrageTool, LogsInAnswersTheAddressAndBeats) {
+    joinChat();
+    EXPECT_THAT(listener.states, ElementsAre(1, 2, 3));
+    EXPECT_THAT(listener.calls, ElementsAre("login"));
+
+    const standins::ChatFrame login = awaitFrame("loginreq");
+    EXPECT_THAT(platform::toHex(login.header), testing::MatchesRegex("bbcc00000000........1027"));
+    EXPECT_EQ(login.command.size(), 17U);
+    EXPECT_EQ(login.command["ver"], 12);
+    EXPECT_THAT(console.text(), testing::Not(HasSubstr(login.command["ssid"].get<std::string>())));
+    EXPECT_THAT(platform::toHex(awaitFrame("flashquery").header), testing::EndsWith("254e"));
+
+    test::advance(30s);
+    EXPECT_EQ(platform::toHex(awaitFrame("").header), "bbcc00000000000000005927");
+}
+
+TEST_F(BarrageTool, AWrongSignatureIsRefusedAndTriedAgainUntilTheRoomCloses) {
+    platform::settings().set("chat.loginSalt", std::string("another salt"));
+    startChat();
+    ASSERT_TRUE(test::waitUntil([&] { return listener.states.size() == 3; }));
+    EXPECT_THAT(listener.states, ElementsAre(1, 2, 0));
+    EXPECT_TRUE(listener.calls.isEmpty());
+    expectRetry();
+    ASSERT_TRUE(awaitState(BarrageState::closed));
+    client.closeSocket();
+    expectNoRetry();
+}
+
+TEST_F(BarrageTool, GivesUpAfterEveryServerHasRefused) {
+    const std::array<standins::ClosedPort, 3> ports;
+    json servers;
+    for (const auto& port : ports) {
+        servers.push_back({{"ip", "127.0.0.1"}, {"port", port.port()}});
+    }
+    listServers(servers);
+    startChat();
+    ASSERT_TRUE(test::waitUntil([&] { return listener.states.size() == 3; }));
+    EXPECT_THAT(listener.states, ElementsAre(1, 0, 0));
+    for (int retry = 0; retry < 2; ++retry) {
+        EXPECT_TRUE(alerts.isEmpty());
+        expectRetry();
+        ASSERT_TRUE(awaitState(BarrageState::closed));
+    }
+    expectNoRetry();
+    EXPECT_THAT(alerts, ElementsAre("连接弹幕服务器失败"));
+}
+
+TEST_F(BarrageTool, AnAddressThatDoesNotResolveIsRetriedWithoutCounting) {
+    listServers(json::array({{{"ip", ""}, {"port", 1}}}));
+    startChat();
+    ASSERT_TRUE(test::waitUntil([&] { return listener.states.size() == 2; }));
+    expectRetry();
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(BarrageTool, ComesBackFromEachDropWithAFreshStream) {
+    listServers({chatServer.listEntry(), chatServer.listEntry()});
+    joinChat();
+    for (int drop = 0; drop < 3; ++drop) {
+        chatServer.sendBytes(roomId, standins::encodeChatFrame({{"cmdid", "getuc"}}, false).substr(0, 15));
+        chatServer.closeConnections();
+        ASSERT_TRUE(awaitState(BarrageState::closed));
+        EXPECT_FALSE(client.sendJson({{"cmdid", "like"}}));
+        expectRetry();
+        ASSERT_TRUE(awaitState(BarrageState::loggedIn));
+    }
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(BarrageTool, ReconnectsAfterFiveSilentMinutes) {
+    joinChat();
+    test::advance(299s);
+    EXPECT_EQ(attempts(), 1);
+    awaitFrame("", 9);
+    test::advance(1s);
+    EXPECT_EQ(attempts(), 2);
+    EXPECT_TRUE(awaitState(BarrageState::loggedIn));
+}
+
+TEST_F(BarrageTool, ErrorCodesKeepRetryOrEndTheConnection) {
+    joinChat();
+    chatServer.broadcast(roomId, {{"cmdid", "error"}, {"code", 62}});
+    ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("error 62"); }));
+    EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
+
+    chatServer.broadcast(roomId, {{"cmdid", "error"}, {"code", "61"}});
+    ASSERT_TRUE(awaitState(BarrageState::closed));
+    expectRetry();
+    ASSERT_TRUE(awaitState(BarrageState::loggedIn));
+
+    chatServer.broadcast(roomId, {{"cmdid", "error"}, {"code", 59}});
+    ASSERT_TRUE(awaitState(BarrageState::closed));
+    EXPECT_EQ(listener.calls.last(), "error 59");
+    expectNoRetry();
+}
+
+TEST_F(BarrageTool, StaysClosedWithoutCredentialsOrOnceTheRoomHasClosed) {
+    startChat();
+    client.closeSocket();
+    awaitReplies();
+    std::optional<bool> result;
+    client.loadChatRoomInfo("404", [&](bool success) { result = success; });
+    awaitReplies();
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(attempts(), 0);
+}
+
+TEST_F(BarrageTool, SendsWhatWasWrittenBeforeItClosed) {
+    joinChat();
+    EXPECT_FALSE(client.sendJson({{"cmdid", "odd"}, {"value", qInf()}}));
+    client.sendLMResponse(2001, 1);
+    client.closeSocket();
+    EXPECT_EQ(awaitFrame("lmresp").command, json({{"cmdid", "lmresp"}, {"userid", 2001}, {"ack", 1}}));
+    EXPECT_TRUE(test::waitUntil([&] { return chatServer.members(roomId).empty(); }));
+}
+
+TEST_F(BarrageTool, EscapesOwnMessagesAndClaimsOnlyPermittedEmojis) {
+    joinChat();
+    client.sendMsgCommand("<a&'\">[公主][跳舞]", false);
+    const json sent = awaitFrame("chatmessage").command;
+    EXPECT_EQ(sent["content"], "&lt;a&amp;&apos;&quot;&gt;[公主][跳舞]");
+    EXPECT_EQ(sent["useemot"], "1#1;");
+
+    EXPECT_FALSE(client.sendGiftCommand({{"id", 3}, {"count", 0}}));
+    EXPECT_TRUE(client.sendGiftCommand({{"id", 3}, {"count", 2}, {"name", "花"}}));
+    EXPECT_EQ(listener.calls.filter("gift"), QStringList("gift 小鹿主播给主播送了2个花"));
+    EXPECT_EQ(awaitFrame("Gift.Use").command["pid"], 3);
+}
+
+TEST_F(BarrageTool, TellsTheDelegateOfEachCommand) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {R"("getuc","count":"12")", "count 12"},
+        {R"("chatmessage","content":"null","dp":29)", "chat null#ffffff"},
+        {R"("chatmessage","content":"a","dp":30)", ""},
+        {R"("chatmessage","content":"")", ""},
+        {R"("chatmessage","content":"","toid":"5")", "notice "},
+        {R"("thirdchatmsg","content":"a","inweeklist":1)", "chat a#0da2f5"},
+        {R"("chatmessage","content":"a","inweeklist":1,"permission":10)", "chat a#fe4300"},
+        {R"("chatmessage","content":"a","usexuanzi":1,"permission":12)", "chat a#11bd3a"},
+        {R"("chatmessage","content":"a","usexuanzi":1,"fromuid":1001)", "chat a#3959e3"},
+        {R"("Gift.Use","data":{"roomid":77,"nickname":"%2","count":2,"name":"花"})", "gift %2给主播送2个花"},
+        {R"("Gift.Use","data":{"roomid":"77","type":2,"nickname":"甲","count":1,"name":"花","action":"献"})",
+         "gift 甲通过聊天给主播献了1个花"},
+        {R"("Gift.Use","data":{"roomid":9,"nickname":"甲","anchorname":"乙","count":1,"classifier":"朵","name":"花"})",
+         "message 甲给乙送了1朵花"},
+        {R"("Gift.Use","data":{"roomid":9,"type":2})", ""},
+        {R"("Gift.Use","data":[1])", ""},
+        {R"("notevlevel","data":{"vname":"甲"})", "welcome 欢迎甲进入直播间"},
+        {R"("notefanslevel","data":{"fansname":"乙"})", "welcome 欢迎乙进入直播间"},
+        {R"("firebro","roomid":77)", "firework"},
+        {R"("firebro","roomid":null,"name":"甲","ownername":"乙","bp":9)",
+         "message 甲在乙的直播间点燃了创世神烟花"},
+        {R"("sysmsg","content":"维护")", "message 维护"},
+        {R"("timegiftbro")", "timegift"},
+        {R"("lmstmlist")", "linkmic"},
+        {R"("gameget")", ""},
+        {R"(7)", ""},
+    };
+    joinChat();
+    for (const auto& [fields, expected] : cases) {
+        listener.calls.clear();
+        client.parsePacketData(test::command(std::string(R"({"cmdid":)") + fields + "}"));
+        EXPECT_EQ(listener.calls.join('|'), expected) << fields;
+    }
+}
+
+TEST_F(BarrageTool, KeepsTheUsersStandingAndLetsGoOfADeadDelegate) {
+    client.setBarrageDelegate(std::make_unique<Listener>().get());
+    for (const char* text :
+         {R"({"cmdid":"loginresp","result":0,"data":[{"permission":40,"emot":"1#2"}]})",
+          R"({"cmdid":"cooldown","user":3,"guest":9})", R"({"cmdid":"cooldown","user":5})",
+          R"({"cmdid":"s.level","data":{"pos":2,"slevel":7}})",
+          R"({"cmdid":"Level.Fans","level":6,"show":1})", R"({"cmdid":"Level.Fans","level":null})"}) {
+        client.parsePacketData(test::command(text));
+    }
+    const auto& standing = client.standing();
+    EXPECT_THAT((std::array{standing.girlEmoPermission, standing.userChatCoolTime, standing.guestChatCoolTime,
+                            standing.userPos, standing.userLevel, standing.userShowFansMedal}),
+                ElementsAre(0x7FFF, 5, 9, 2, 7, 1));
+    EXPECT_EQ(standing.userFansLevel, "6");
+}
+
+TEST_F(BarrageTool, HearsTheStandInAudience) {
+    joinChat();
+    const standins::ChatAudience audience(chatServer, api, roomId, 1ms);
+    for (const char* kind : {"count", "welcome", "chat", "like", "gift", "firework"}) {
+        EXPECT_TRUE(test::waitUntil([&] { return !listener.calls.filter(kind).isEmpty(); })) << kind;
+    }
+    client.closeSocket();
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <QtEndian>
+
+#include <gmock/gmock.h>
+
+#include "app/Network/Barrage/Frame.h"
+#include "app/Network/Barrage/FrameReader.h"
+#include "standins/chat/ChatFrame.h"
+
+namespace {
+
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int inflatedLengthAt = 2;
+constexpr int payloadLengthAt = 6;
+
+std::string frame(int number, bool compressed = false) {
+    return standins::encodeChatFrame({{"n", number}}, compressed);
+}
+
+std::string rawFrame(const QByteArray& payload) {
+    return kx::encodeFrame(kx::FrameType::json, payload).toStdString();
+}
+
+std::string patched(std::string bytes, int offset, quint32 value) {
+    qToLittleEndian(value, bytes.data() + offset);
+    return bytes;
+}
+
+class FrameReader : public testing::Test {
+protected:
+    std::vector<int> seen;
+    int resetAt = -1;
+    kx::FrameReader reader{[this](const QJsonObject& command) {
+        seen.push_back(command["n"].toInt());
+        if (seen.back() == resetAt) {
+            reader.reset();
+        }
+    }};
+};
+
+TEST_F(FrameReader, GivesTheSameCommandsWhereverTheStreamIsCut) {
+    const std::string stream = frame(1) + rawFrame("") +
+                               standins::encodeChatFrame(json::array({{{"n", 2}}, {{"n", 3}}}), true) +
+                               frame(4);
+    for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
+        seen.clear();
+        for (std::size_t start = 0; start < stream.size(); start += piece) {
+            reader.feed(stream.substr(start, piece));
+        }
+        ASSERT_THAT(seen, ElementsAre(1, 2, 3, 4)) << "in pieces of " << piece;
+    }
+}
+
+TEST_F(FrameReader, SkipsABadFrameAndGoesOn) {
+    for (const std::string& bad :
+         {patched(frame(1, true), inflatedLengthAt, 3),
+          patched(frame(1, true), inflatedLengthAt, 104'857'601), patched(frame(1), inflatedLengthAt, 50),
+          rawFrame("{\"n\":1"), rawFrame("1"), rawFrame("{\"n\":1,\"text\":\"\xff\"}")}) {
+        seen.clear();
+        reader.feed(bad + frame(2));
+        EXPECT_THAT(seen, ElementsAre(2));
+    }
+}
+
+TEST_F(FrameReader, DropsTheDeliveryOfAnOversizedFrameButWaitsForTheLargestAllowed) {
+    for (const quint32 length : {104'857'589U, 0xFFFFFFF4U, 0xFFFFFFFFU}) {
+        seen.clear();
+        reader.feed(patched(frame(1), payloadLengthAt, length) + frame(2));
+        reader.feed(frame(3));
+        EXPECT_THAT(seen, ElementsAre(3)) << length;
+    }
+    seen.clear();
+    reader.feed(patched(frame(1), payloadLengthAt, 104'857'588));
+    reader.feed(frame(2));
+    EXPECT_THAT(seen, IsEmpty());
+}
+
+TEST_F(FrameReader, AHandlerMayResetItInTheMiddleOfBufferedBytes) {
+    resetAt = 1;
+    const std::string stream = standins::encodeChatFrame(json::array({{{"n", 1}}, {{"n", 2}}}), true) +
+                               frame(3) + frame(4).substr(0, 15);
+    reader.feed(stream.substr(0, 5));
+    reader.feed(stream.substr(5));
+    reader.feed(frame(5));
+    EXPECT_THAT(seen, ElementsAre(1, 5));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// The chat's frame reader with the dispatcher behind it. The first byte is the size of the deliveries.
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/Network/Barrage/BarrageTool.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    kx::KXBarrageDelegate delegate;
+    kx::BarrageTool& client = kx::BarrageTool::sharedBarrageTool();
+    client.reset();
+    client.setBarrageDelegate(&delegate);
+    const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t piece = data[0] == 0 ? size : data[0];
+    for (std::size_t start = 0; start < stream.size(); start += piece) {
+        client.socketDidReadData(stream.substr(start, piece));
+    }
+    return 0;
+}
