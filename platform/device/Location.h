@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +20,14 @@ struct Place {
 
 enum class LocationError { unknown = 0, denied = 1 };
 
+bool locationServicesEnabled();
+
 /// Asks for the permission if need be. Any thread; `done` runs later, on the main queue.
 void requestLocation(std::function<void(std::variant<Place, LocationError>)> done);
+
+/// The known places near a coordinate, or those that an address names; `done` runs as above.
+using PlacesHandler = std::function<void(const std::vector<Place>& places)>;
+void findPlacesAt(double latitude, double longitude, PlacesHandler done);
+void findPlacesNamed(const std::string& address, PlacesHandler done);
 
 }  // namespace platform

@@ -6,6 +6,9 @@ namespace standins {
 namespace {
 
 HttpReply login(const ApiCall& call) {
+    if (const auto refused = refuseWrongCaptcha(call)) {
+        return *refused;
+    }
     const Account* account = call.state.findAccount(call.text("account"));
     if (!account || account->password.empty() || account->password != call.text("password")) {
         return refusal("账号或密码错误");

@@ -6,8 +6,15 @@
 namespace standins {
 
 void addAccountOperations(PlatformApi& api);
+void addCaptchaOperations(PlatformApi& api);
 void addCatalogueOperations(PlatformApi& api);
 void addPictureOperations(PlatformApi& api);
 void addRoomOperations(PlatformApi& api);
+void addSocialOperations(PlatformApi& api);
+
+/// The refusal of a request that carries a slider's proof or an image code which does not hold.
+std::optional<HttpReply> refuseWrongCaptcha(const ApiCall& call);
+/// The settings "kits.social", with the credentials that the networks expect.
+nlohmann::json socialSettings(const std::string& serverUrl);
 
 }  // namespace standins

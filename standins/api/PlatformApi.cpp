@@ -60,13 +60,16 @@ PlatformApi::PlatformApi(const CertificateAuthority& authority, Journal* journal
       server_({.name = "api", .tls = &authority, .port = port, .journal = journal}) {
     state_.emplace(server_.url());
     addAccountOperations(*this);
+    addCaptchaOperations(*this);
     addCatalogueOperations(*this);
     addPictureOperations(*this);
     addRoomOperations(*this);
+    addSocialOperations(*this);
 }
 
 nlohmann::json PlatformApi::settingsOverlay() const {
-    return {{"tls", {{"caFile", caFile_}}}, {"api", {{"baseUrl", server_.url()}}}};
+    return {{"tls", {{"caFile", caFile_}}}, {"api", {{"baseUrl", server_.url()}, {"pictureUrl", server_.url()}}},
+{"kits", {{"captcha", {{"serviceUrl", server_.url() + "/captcha"}}}, {"social", socialSettings(server_.url())}}}};
 }
 
 void PlatformApi::get(const std::string& path, Access access, Handler handler) {

@@ -9,6 +9,9 @@ namespace standins {
 namespace {
 
 constexpr int coverSize = 720;
+constexpr auto defaultAvatar = "/avatar/00/000/0_0000000000";
+
+}  // namespace
 
 std::string randomName() {
     constexpr int length = 32;
@@ -19,8 +22,6 @@ std::string randomName() {
     }
     return name;
 }
-
-}  // namespace
 
 PlatformState::PlatformState(std::string serverUrl)
     : url(std::move(serverUrl)), rtmpUrl(std::string("rtmp://") + PushDispatchers::dlIngestHost + "/kxlive") {
@@ -79,7 +80,7 @@ nlohmann::json PlatformState::userRecord(const Account& account) const {
         {"uid", account.uid},
         {"account", account.account},
         {"nickname", account.nickname},
-        {"avatar", url + (account.avatar.empty() ? "/pictures/none" : account.avatar)},
+        {"avatar", url + (account.avatar.empty() ? defaultAvatar : account.avatar)},
         {"gender", 2},
         {"mobile", account.mobile},
         {"bindMobile", account.mobile},

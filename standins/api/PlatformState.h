@@ -63,6 +63,9 @@ struct Game {
     std::string key;
 };
 
+/// 32 random hexadecimal digits.
+std::string randomName();
+
 struct PlatformState {
     /// With the demo host, the host's room and the games. `serverUrl` begins the pictures' addresses.
     explicit PlatformState(std::string serverUrl);
@@ -86,6 +89,10 @@ struct PlatformState {
     std::map<std::int64_t, Room> rooms;
     std::vector<Game> games;
     std::map<std::string, Picture> pictures;  ///< By path.
+    std::map<std::string, int> sliderGaps;  ///< By challenge, until it is solved.
+    std::map<std::string, std::string> sliderProofs;  ///< By challenge, until it is used.
+    std::map<std::string, std::string> imageCodes;  ///< By key, until it is tried.
+    std::map<std::string, std::string> socialTokens;  ///< The open id of each access token.
 
     /// What a push grant names; by default the first CDN's ingest, to which its dispatcher leads.
     std::string rtmpUrl;

@@ -41,6 +41,11 @@ nlohmann::json journalEntry(const HttpRequest& request) {
 }  // namespace
 
 std::string HttpRequest::parameter(const std::string& name) const {
+    for (const FormPart& part : parts) {
+        if (part.name == name && part.filename.empty()) {
+            return part.content;
+        }
+    }
     return valueOrEmpty(form.contains(name) ? form : query, name);
 }
 

@@ -35,7 +35,7 @@ struct HttpRequest {
     Fields form;                  ///< The decoded body, if it is form-encoded.
     std::vector<FormPart> parts;  ///< In place of the body, if it is multipart.
 
-    /// From the form, else from the query, else empty.
+    /// From the form (of either kind), else from the query, else empty.
     std::string parameter(const std::string& name) const;
     std::string header(const std::string& lowerCaseName) const;
 };
