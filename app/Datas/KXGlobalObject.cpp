@@ -61,7 +61,12 @@ void KXGlobalObject::saveData() {
         convertSecrets(sealed, platform::sealSecret);
         store.putDict(toJson(sealed), KXDBManager::userId, KXDBManager::userTable);
     }
-    store.putDict(self.liveSettings(), KXDBManager::liveSettingId, KXDBManager::liveSettingTable);
+    self.saveLiveSettings();
+}
+
+void KXGlobalObject::saveLiveSettings() const {
+    KXDBManager::sharedKXDBManager().putDict(liveSettings(), KXDBManager::liveSettingId,
+                                             KXDBManager::liveSettingTable);
 }
 
 void KXGlobalObject::setUser(std::shared_ptr<KXUser> user) {

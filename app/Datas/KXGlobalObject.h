@@ -26,6 +26,7 @@ public:
     void initUserConfig();
     /// Stores them; the user's password and tokens are sealed. Without a user, the stored one stays.
     static void saveData();
+    void saveLiveSettings() const;
 
     /// Null before the first sign-in. Signing out only clears the token.
     const std::shared_ptr<KXUser>& user() const { return user_; }

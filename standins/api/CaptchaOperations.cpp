@@ -54,17 +54,19 @@ HttpReply verify(const ApiCall& call) {
     const std::string name = call.text("challenge");
     call.state.sliderGaps.erase(name);
     const std::string proof = call.state.sliderProofs[name] = randomName();
-    return plain(
-        {{"code", "1"},
-         {"message", "success"},
-         {"result",
-          {{"geetest_challenge", name}, {"geetest_validate", proof}, {"geetest_seccode", proof + "|slider"}}}});
+    return plain({{"code", "1"},
+                  {"message", "success"},
+                  {"result",
+                   {{"geetest_challenge", name},
+                    {"geetest_validate", proof},
+                    {"geetest_seccode", proof + "|slider"}}}});
 }
 
 /// Speckled digits as a portable grey map.
 std::string paintCode(const std::string& code) {
     // Five rows of three dots, one octal digit a row.
-    constexpr std::array glyphs{075557, 026227, 071747, 071717, 055711, 074717, 074757, 071122, 075757, 075717};
+    constexpr std::array glyphs{075557, 026227, 071747, 071717, 055711,
+                                074717, 074757, 071122, 075757, 075717};
     constexpr int dot = 8;
     constexpr int width = 160;
     constexpr int height = 80;

@@ -68,8 +68,11 @@ PlatformApi::PlatformApi(const CertificateAuthority& authority, Journal* journal
 }
 
 nlohmann::json PlatformApi::settingsOverlay() const {
-    return {{"tls", {{"caFile", caFile_}}}, {"api", {{"baseUrl", server_.url()}, {"pictureUrl", server_.url()}}},
-{"kits", {{"captcha", {{"serviceUrl", server_.url() + "/captcha"}}}, {"social", socialSettings(server_.url())}}}};
+    return {{"tls", {{"caFile", caFile_}}},
+            {"api", {{"baseUrl", server_.url()}, {"pictureUrl", server_.url()}}},
+            {"kits",
+             {{"captcha", {{"serviceUrl", server_.url() + "/captcha"}}},
+              {"social", socialSettings(server_.url())}}}};
 }
 
 void PlatformApi::get(const std::string& path, Access access, Handler handler) {

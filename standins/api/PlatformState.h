@@ -88,10 +88,10 @@ struct PlatformState {
     std::map<std::string, std::int64_t> sessions;  ///< The user of each token.
     std::map<std::int64_t, Room> rooms;
     std::vector<Game> games;
-    std::map<std::string, Picture> pictures;  ///< By path.
-    std::map<std::string, int> sliderGaps;  ///< By challenge, until it is solved.
+    std::map<std::string, Picture> pictures;          ///< By path.
+    std::map<std::string, int> sliderGaps;            ///< By challenge, until it is solved.
     std::map<std::string, std::string> sliderProofs;  ///< By challenge, until it is used.
-    std::map<std::string, std::string> imageCodes;  ///< By key, until it is tried.
+    std::map<std::string, std::string> imageCodes;    ///< By key, until it is tried.
     std::map<std::string, std::string> socialTokens;  ///< The open id of each access token.
 
     /// What a push grant names; by default the first CDN's ingest, to which its dispatcher leads.

@@ -1,9 +1,9 @@
 // The social networks' authorisation and sharing, and the platform's sign-in with their tokens.
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
+
+#include <openssl/evp.h>
 
 #include "standins/api/Operations.h"
 
@@ -11,7 +11,7 @@ namespace standins {
 namespace {
 
 struct Network {
-    std::int64_t code;        ///< The kit's number for it.
+    std::int64_t code;          ///< The kit's number for it.
     std::int64_t timelineCode;  ///< The kit's number for its timeline, which can only be shared to.
     const char* setting;
     const char* loginPath;
@@ -46,7 +46,8 @@ std::string md5(const std::string& text) {
 const Network* networkOf(const ApiCall& call) {
     const std::int64_t code = call.number("platform");
     const auto found = std::ranges::find_if(networks, [&](const Network& network) {
-        return (network.code == code || network.timelineCode == code) && call.text("appId") == network.appId &&
+        return (network.code == code || network.timelineCode == code) &&
+               call.text("appId") == network.appId &&
                call.text("signature") == md5(std::string(network.appId) + network.appSecret);
     });
     return found == networks.end() ? nullptr : &*found;
@@ -61,10 +62,11 @@ HttpReply authorize(const ApiCall& call) {
     const std::string openId = std::string(network->setting) + '-' + account;
     const std::string token = randomName();
     call.state.socialTokens[token] = openId;
-    const std::string icon = call.state.url + call.state.storePicture(paintPicture(iconSize, network->code + 1));
-    return success({{"returnUrl", std::string(network->appId) + "://oauth?state=" + hex(call.text("state"), "%") +
-                                      "&openId=" + hex(openId, "%") + "&accessToken=" + token +
-                                      "&iconUrl=" + hex(icon, "%")}});
+    const std::string icon =
+        call.state.url + call.state.storePicture(paintPicture(iconSize, network->code + 1));
+    return success({{"returnUrl", std::string(network->appId) + "://oauth?state=" +
+                                      hex(call.text("state"), "%") + "&openId=" + hex(openId, "%") +
+                                      "&accessToken=" + token + "&iconUrl=" + hex(icon, "%")}});
 }
 
 HttpReply share(const ApiCall& call) {

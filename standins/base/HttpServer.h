@@ -63,9 +63,9 @@ public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
     struct Options {
-        std::string name = "http";                 ///< For the journal and for errors.
+        std::string name = "http";                  ///< For the journal and for errors.
         const CertificateAuthority* tls = nullptr;  ///< Plain HTTP without one.
-        int port = 0;                              ///< 0 takes a free one.
+        int port = 0;                               ///< 0 takes a free one.
         Journal* journal = nullptr;
     };
 

@@ -80,7 +80,8 @@ void AppDelegate::initVendorSDKs() {
     const QString webSite = "http://" + textSetting("api.webDomain");
     registerNetwork(SocialPlatform::weChat, "weChat", webSite);
     registerNetwork(SocialPlatform::qq, "qq", webSite);
-    registerNetwork(SocialPlatform::weibo, "weibo", textSetting("kits.social.serviceUrl") + "/sina2/callback");
+    registerNetwork(SocialPlatform::weibo, "weibo",
+                    textSetting("kits.social.serviceUrl") + "/sina2/callback");
 }
 
 void AppDelegate::registerNotification() {
@@ -90,7 +91,8 @@ void AppDelegate::registerNotification() {
 void AppDelegate::checkLogin() {
     auto* loginPage = new KXLoginController;
     window_->setRootPage(new KXNavigationController(loginPage));
-    if (const auto& global = KXGlobalObject::sharedKXGlobalObject(); global.isLogin && isRestorable(*global.user())) {
+    if (const auto& global = KXGlobalObject::sharedKXGlobalObject();
+        global.isLogin && isRestorable(*global.user())) {
         loginSucceed(loginPage);
     }
 }

@@ -5,7 +5,8 @@
 
 namespace kx {
 
-SideMenuController::SideMenuController() : SideMenuController(new LiveSettingController, new MenuController) {}
+SideMenuController::SideMenuController()
+    : SideMenuController(new LiveSettingController, new MenuController) {}
 
 SideMenuController::SideMenuController(LiveSettingController* content, MenuController* left)
     : SideMenu(content, left) {

@@ -23,9 +23,9 @@ public:
     static constexpr auto solvedCode = "1";
 
     struct Options {
-        bool debugMode = false;  ///< Logs each step.
+        bool debugMode = false;            ///< Logs each step.
         bool secureAuthentication = true;  ///< Talks to the service over TLS only.
-        QColor backgroundColor;  ///< Over the page behind the captcha.
+        QColor backgroundColor;            ///< Over the page behind the captcha.
     };
     struct Challenge {
         QString captchaId;
@@ -33,7 +33,8 @@ public:
         qint64 success = 0;
     };
     /// For a solved captcha, `result` holds "geetest_challenge", "geetest_seccode" and "geetest_validate".
-    using Finish = std::function<void(const QString& code, const QJsonObject& result, const QString& message)>;
+    using Finish =
+        std::function<void(const QString& code, const QJsonObject& result, const QString& message)>;
 
     virtual ~CaptchaKit() = default;
 

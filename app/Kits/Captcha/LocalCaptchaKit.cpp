@@ -39,9 +39,8 @@ public:
         popup_->onDismissed = std::move(closed);
         popup_->present();
         page->onRelease = [this, page, finish](int position) { verify(page, position, finish); };
-        askService(page, "puzzle", {}, [page](const QJsonObject& reply) {
-            page->showPuzzle(gapOf(reply), "拖动滑块完成拼图");
-        });
+        askService(page, "puzzle", {},
+                   [page](const QJsonObject& reply) { page->showPuzzle(gapOf(reply), "拖动滑块完成拼图"); });
     }
 
     void closeViewIfOpen() override {

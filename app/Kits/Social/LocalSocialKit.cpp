@@ -69,7 +69,8 @@ public:
     void getUserInfo(SocialPlatform platform, UserInfoHandler done) override {
         const SocialDialog dialog{nameOf(platform) + "登录", "Varnix 将获得你的昵称和头像。",
                                   nameOf(platform) + "账号", "授权登录", true};
-        ask(platform, dialog, done, [=, this](const QString& account) { authorize(platform, account, done); });
+        ask(platform, dialog, done,
+            [=, this](const QString& account) { authorize(platform, account, done); });
     }
 
     bool handleOpenURL(const QString& url) override {

@@ -59,7 +59,8 @@ CaptchaKit& KXGTVerify::gtManager() {
 
 void KXGTVerify::openCaptchaView(const Actions& actions) {
     const auto self = shared_from_this();
-    const auto finish = [self, actions](const QString& code, const QJsonObject& result, const QString& message) {
+    const auto finish = [self, actions](const QString& code, const QJsonObject& result,
+                                        const QString& message) {
         if (code == CaptchaKit::solvedCode) {
             self->conclude([=] { ui::call(actions.gtSecond, code, result, message); });
         } else {

@@ -69,7 +69,8 @@ void KXVericodeController::setupUI() {
 void KXVericodeController::veriedImg() {
     logInfo("验证码");
     const auto show = [this](const ApiReply& reply) {
-        HttpTool::downloadImage(safeStringValueForKey(reply.data(), "img"), ui::picture("code.jpg"), veryCodeBtn_);
+        HttpTool::downloadImage(safeStringValueForKey(reply.data(), "img"), ui::picture("code.jpg"),
+                                veryCodeBtn_);
         veriftyCodeKey_ = safeStringValueForKey(reply.data(), "captchaKey");
     };
     const auto complain = [this](const auto&) { CommonFunc::showMessage("请检查网络", this); };
@@ -100,7 +101,8 @@ void KXVericodeController::gotoLogin() {
     };
     callbacks.failure = [this](const RequestFailure&) { CommonFunc::showMessage("请检查网络", this); };
     KXAPITool::loginWithAccountCaptchaKey(account, password, veriftyCodeKey_,
-                                          defaultByString(verifyCodeTF_->text()), false, std::move(callbacks));
+                                          defaultByString(verifyCodeTF_->text()), false,
+                                          std::move(callbacks));
 }
 
 void KXVericodeController::loginAccepted() {

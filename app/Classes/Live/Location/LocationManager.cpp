@@ -29,7 +29,8 @@ void getGPSLocation(CoordinateHandler located, ErrorHandler failed) {
     stop();
     const auto answered = [=](const std::variant<platform::Place, platform::LocationError>& answer) {
         if (const auto* place = std::get_if<platform::Place>(&answer)) {
-            logLine(QString::asprintf("当前更新位置: 纬度: (%f), 经度: (%f)", place->latitude, place->longitude));
+            logLine(
+                QString::asprintf("当前更新位置: 纬度: (%f), 经度: (%f)", place->latitude, place->longitude));
             ui::call(located, place->latitude, place->longitude);
         } else {
             const auto error = std::get<platform::LocationError>(answer);
@@ -44,7 +45,8 @@ void stop() {
     runningRequest().revoke();
 }
 
-void getPlacemarkWithLatitude(double latitude, double longitude, std::function<void(const Placemark&)> found) {
+void getPlacemarkWithLatitude(double latitude, double longitude,
+                              std::function<void(const Placemark&)> found) {
     platform::findPlacesAt(latitude, longitude, [found](const std::vector<platform::Place>& places) {
         if (!places.empty()) {
             ui::call(found, Placemark(places.back()));

@@ -21,7 +21,8 @@ KXGameItemTag::KXGameItemTag(QWidget* parent, const QString& title)
 }
 
 int KXGameItemTag::widthFor(const QString& title) {
-    return std::max(ui::textSize(title, ui::font(fontSize)).width() + 2 * cornerRadius, defaultTagSize.width());
+    return std::max(ui::textSize(title, ui::font(fontSize)).width() + 2 * cornerRadius,
+                    defaultTagSize.width());
 }
 
 void KXGameItemTag::setChosen(bool chosen) {

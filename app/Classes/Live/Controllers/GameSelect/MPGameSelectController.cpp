@@ -35,18 +35,21 @@ std::optional<KXGameItem> findGame(const std::vector<KXGameItem>& games, const Q
 
 }  // namespace
 
-MPGameSelectController::MPGameSelectController(const std::vector<KXGameItem>& gameList, const QString& gameId) {
+MPGameSelectController::MPGameSelectController(const std::vector<KXGameItem>& gameList,
+                                               const QString& gameId) {
     for (const KXGameItem& game : gameList) {
         if (game.isTopLevel()) {
             parentModels_.push_back({game});
-            std::ranges::copy_if(gameList, std::back_inserter(parentModels_.back().children),
-                                 [&](const KXGameItem& child) { return !child.isTopLevel() && child.fid == game.ID; });
+            std::ranges::copy_if(
+                gameList, std::back_inserter(parentModels_.back().children),
+                [&](const KXGameItem& child) { return !child.isTopLevel() && child.fid == game.ID; });
         }
     }
     findCurrentChoice(gameList, gameId);
 }
 
-void MPGameSelectController::findCurrentChoice(const std::vector<KXGameItem>& gameList, const QString& gameId) {
+void MPGameSelectController::findCurrentChoice(const std::vector<KXGameItem>& gameList,
+                                               const QString& gameId) {
     if (!gameId.isEmpty() && gameId != "0") {
         child_ = findGame(gameList, gameId, false);
         parent_ = findGame(gameList, child_ ? child_->fid : gameId, true);
@@ -93,8 +96,8 @@ void MPGameSelectController::addTable() {
     };
     table_->makeCell = [this](ui::IndexPath path) { return makeCell(path.row); };
 
-    auto* placeholder =
-        new ui::EmptyPlaceholder("ic_empty_searchresult", "啊哦~无搜索结果哦~", ui::boldFont(14), {221, 221, 221});
+    auto* placeholder = new ui::EmptyPlaceholder("ic_empty_searchresult", "啊哦~无搜索结果哦~",
+                                                 ui::boldFont(14), {221, 221, 221});
     placeholder->setVerticalOffset(-60);
     table_->setEmptyView(placeholder);
 }
@@ -122,7 +125,8 @@ void MPGameSelectController::search(const QString& text) {
     const QString wanted = folded(text);
     filterModels_.clear();
     for (const MPGameSelectModel& model : parentModels_) {
-        if (folded(model.category.name).contains(wanted) || folded(model.category.alphaName()).contains(wanted)) {
+        if (folded(model.category.name).contains(wanted) ||
+            folded(model.category.alphaName()).contains(wanted)) {
             filterModels_.push_back(&model);
         }
     }
@@ -136,7 +140,8 @@ void MPGameSelectController::showCurrentChoice() {
         choice = parent_ ? QString("%1 - %2").arg(choice, child_->name) : child_->name;
     }
     ui::RichText line;
-    line.append("当前分类:", ui::font(12), MPGameItemCell::textColor).append(choice, ui::font(12), ui::theme::accent);
+    line.append("当前分类:", ui::font(12), MPGameItemCell::textColor)
+        .append(choice, ui::font(12), ui::theme::accent);
     currentChoice_->setText(line);
     currentChoice_->setHidden(choice.isEmpty());
     setHeight(currentChoice_, choice.isEmpty() ? 0 : 30);

@@ -89,8 +89,7 @@ void LiveSettingController::viewWillAppear() {
 void LiveSettingController::addHeader() {
     userAvatar_ = new ui::ImageView(this);
     userAvatar_->hide();
-    userAvatar_->setImageUrl(KXGlobalObject::sharedKXGlobalObject().user()->avatarCover(),
-                             ui::picture("default_avatar.png"));
+    userAvatar_->setImageUrl(KXGlobalObject::sharedKXGlobalObject().user()->avatarCover());
 
     locationBtn_ = new ui::Button(this, "未知", ui::font(12));
     locationBtn_->setGeometry(10, 30, 66, 20);
@@ -105,8 +104,9 @@ void LiveSettingController::addHeader() {
     locationTip_->setGeometry(right(locationBtn_), top(locationBtn_), ui::pointSize(bubble).width(), 20);
     locationTip_->setInteractive(false);
 
-    ui::Button::withPicture(this, "btn_share_normal", [this] { shareBtnClick(); })
-        ->setGeometry(width() - 15 - 44, 30, 44, 44);
+    ui::Button::withPicture(this, "btn_share_normal", [this] {
+        shareBtnClick();
+    })->setGeometry(width() - 15 - 44, 30, 44, 44);
 }
 
 int LiveSettingController::addRows() {
@@ -203,8 +203,10 @@ void LiveSettingController::shareBtnClick() {
     const QString typed = roomTitleCell_->roomTitle()->text();
     const QString title = typed.isEmpty() ? room.title : typed;
     const QString text =
-        QString("我正在#Varnix直播#直播：【%1】，精彩炫酷，大家速速来围观！（分享自@Varnix直播平台）").arg(title);
-    ShareMessage message{title, text,
+        QString("我正在#Varnix直播#直播：【%1】，精彩炫酷，大家速速来围观！（分享自@Varnix直播平台）")
+            .arg(title);
+    ShareMessage message{title,
+                         text,
                          {title, text, "http://" + textSetting("api.webDomain") + room.url,
                           fallbackThumbnail(*global.user(), room)}};
     using enum SocialPlatform;

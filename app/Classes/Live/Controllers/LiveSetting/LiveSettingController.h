@@ -61,7 +61,7 @@ private:
 
     static constexpr auto loadingTitle = "加载中...";
 
-    bool isHaveBigAvatar_ = false;  ///< The room has a cover.
+    bool isHaveBigAvatar_ = false;   ///< The room has a cover.
     bool isUploadLocation_ = false;  ///< The platform knows where the host is.
     QPointer<MenuController> menuController_;
     LiveTitleCell* roomTitleCell_ = nullptr;

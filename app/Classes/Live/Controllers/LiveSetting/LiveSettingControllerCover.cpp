@@ -35,7 +35,8 @@ void LiveSettingController::showUploadBtn() {
     };
     ui::ActionSheet::open(this, "请上传清晰的个人照片作为封面(720x720以上)", {{"拍照"}, {"从手机相册上传"}},
                           [this, picked](int index) {
-                              ui::pickImage(this, index == 0 ? ui::ImageSource::camera : ui::ImageSource::library,
+                              ui::pickImage(this,
+                                            index == 0 ? ui::ImageSource::camera : ui::ImageSource::library,
                                             ui::ImageEditing::square, picked);
                           });
 }
@@ -58,7 +59,8 @@ void LiveSettingController::didFinishedSelectImage(const QImage& image) {
             return;
         }
         isHaveBigAvatar_ = true;
-        KXGlobalObject::sharedKXGlobalObject().user()->avatar = safeStringValueForKey(reply.data(), "avatarUrl");
+        KXGlobalObject::sharedKXGlobalObject().user()->avatar =
+            safeStringValueForKey(reply.data(), "avatarUrl");
         KXGlobalObject::saveData();
         roomTitleCell_->setCoverImage(QPixmap::fromImage(image));
         CommonFunc::showTip("上传成功", this);

@@ -68,12 +68,13 @@ void LiveSettingController::openLocation() {
     // From version 10 on, an app may open only its own page of the settings.
     const bool opensServices = !LocationManager::locationServicesEnabled() &&
                                QVersionNumber::fromString(DeviceTool::systemVersion()).majorVersion() < 10;
-    CommonFunc::showConfirm("提示", opensServices ? "是否要打开地理位置信息" : "否要打开获取地理位置信息",
-                            [opensServices](int index) {
-                                if (index == 1) {
-                                    ui::openUrl(opensServices ? "prefs:root=LOCATION_SERVICES" : ui::appSettingsUrl);
-                                }
-                            });
+    CommonFunc::showConfirm(
+        "提示", opensServices ? "是否要打开地理位置信息" : "否要打开获取地理位置信息",
+        [opensServices](int index) {
+            if (index == 1) {
+                ui::openUrl(opensServices ? "prefs:root=LOCATION_SERVICES" : ui::appSettingsUrl);
+            }
+        });
 }
 
 }  // namespace kx

@@ -56,13 +56,10 @@ void KXLoginController::goControllerWithApplyStatus(ApplyStatus status) {
     switch (status) {
     case ApplyStatus::neverApplied:
         return goApplyController("\n您还未申请成为Varnix主播\n点击申请开启直播之旅");
-    case ApplyStatus::underReview:
-        return CommonFunc::showAlert("正在审核中");
+    case ApplyStatus::underReview: return CommonFunc::showAlert("正在审核中");
     case ApplyStatus::approved:
-    case ApplyStatus::alsoApproved:
-        return goAnchorController();
-    case ApplyStatus::rejected:
-        return goApplyController("您的信息申请未通过，请重新填写资料");
+    case ApplyStatus::alsoApproved: return goAnchorController();
+    case ApplyStatus::rejected: return goApplyController("您的信息申请未通过，请重新填写资料");
     }
 }
 

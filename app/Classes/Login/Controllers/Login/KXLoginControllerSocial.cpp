@@ -45,10 +45,11 @@ void KXLoginController::didSelectPlatform(const QString& name) {
         loginFinished();
     };
     KXThreeLoginTool::threeLoginWithType(
-        name, {.succeedBLK = ui::guarded(this, [this](const ApiReply&) { CommonFunc::clearAllMessages(this); }),
-               .errBlk = ui::guarded(this, showError),
-               .failed = ui::guarded(this, [showError](const QString&) { showError("登录失败"); }),
-               .getInfoSucceed = ui::guarded(this, proceed)});
+        name,
+        {.succeedBLK = ui::guarded(this, [this](const ApiReply&) { CommonFunc::clearAllMessages(this); }),
+         .errBlk = ui::guarded(this, showError),
+         .failed = ui::guarded(this, [showError](const QString&) { showError("登录失败"); }),
+         .getInfoSucceed = ui::guarded(this, proceed)});
 }
 
 void KXLoginController::autoSettingAvator(const QString& url) {

@@ -26,14 +26,16 @@ constexpr std::array networks{
 };
 
 Network networkNamed(const QString& name) {
-    const auto found = std::ranges::find_if(networks, [&](const Network& network) { return name == network.name; });
+    const auto found =
+        std::ranges::find_if(networks, [&](const Network& network) { return name == network.name; });
     return found == networks.end() ? Network{} : *found;
 }
 
 ApiCallbacks reportingTo(const Actions& actions, std::function<void(const ApiReply&)> success) {
-    return {.success = std::move(success),
-            .error = [actions](const ApiReply& reply) { ui::call(actions.errBlk, reply.message()); },
-            .failure = [actions](const RequestFailure&) { ui::call(actions.failed, "登录失败，请检查网络"); }};
+    return {
+        .success = std::move(success),
+        .error = [actions](const ApiReply& reply) { ui::call(actions.errBlk, reply.message()); },
+        .failure = [actions](const RequestFailure&) { ui::call(actions.failed, "登录失败，请检查网络"); }};
 }
 
 void refreshProfile(const QString& iconUrl, const Actions& actions) {
@@ -48,13 +50,14 @@ void refreshProfile(const QString& iconUrl, const Actions& actions) {
 }  // namespace
 
 void threeLoginWithType(const QString& name, const Actions& actions) {
-    socialKit().getUserInfo(getPlatformType(name), [=](const std::variant<SocialUserInfo, SocialError>& result) {
-        if (const auto* userInfo = std::get_if<SocialUserInfo>(&result)) {
-            loginSucceed(name, *userInfo, actions);
-        } else {
-            ui::call(actions.errBlk, "登录失败");
-        }
-    });
+    socialKit().getUserInfo(getPlatformType(name),
+                            [=](const std::variant<SocialUserInfo, SocialError>& result) {
+                                if (const auto* userInfo = std::get_if<SocialUserInfo>(&result)) {
+                                    loginSucceed(name, *userInfo, actions);
+                                } else {
+                                    ui::call(actions.errBlk, "登录失败");
+                                }
+                            });
 }
 
 void loginSucceed(const QString& name, const SocialUserInfo& userInfo, const Actions& actions) {
