@@ -89,7 +89,9 @@ void Animation::tick() {
         finish();
         return;
     }
-    frame_.start(std::min(frameInterval, run->duration - elapsed), [this] { tick(); });
+    // All animations step on the same beat, so that the window is painted once for all of them.
+    const auto untilBeat = frameInterval - platform::clock::now().time_since_epoch() % frameInterval;
+    frame_.start(std::min(untilBeat, run->duration - elapsed), [this] { tick(); });
     run->step(run->curve.valueForProgress(std::chrono::duration<double>(elapsed) / run->duration));
 }
 

@@ -40,7 +40,9 @@ private:
         QLinearGradient gradient(edge, QPointF(std::clamp(edge.x() + inwards.x(), 0.0, all.width()),
                                                std::clamp(edge.y() + inwards.y(), 0.0, all.height())));
         gradient.setStops({{0, Qt::black}, {1, Qt::transparent}});
-        eraser.fillRect(all, gradient);
+        const double length = inwards.manhattanLength();
+        const QPointF across = inwards.x() == 0 ? QPointF(all.width(), length) : QPointF(length, all.height());
+        eraser.fillRect(QRectF(edge, edge.isNull() ? across : -across).normalized(), gradient);
     }
 
     MPGradientMaskView::Mask mask_;

@@ -1,5 +1,7 @@
 #include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
 
+#include <QBitmap>
+
 #include "ui/controls/RichLabel.h"
 #include "ui/core/Gestures.h"
 #include "ui/core/Theme.h"
@@ -18,6 +20,10 @@ MPMessageCell::MPMessageCell(QWidget* parent, std::shared_ptr<const MPMessage> m
 
     ui::onTap(this, [this] { contentTap(); });
     ui::onLongPress(this, [this] { contentLongTap(); });
+}
+
+void MPMessageCell::makeMaskView(QWidget* view, const QPixmap& image) {
+    view->setMask(image.scaled(view->size()).mask());
 }
 
 void MPMessageCell::contentTap() {

@@ -29,6 +29,9 @@ public:
 
     const MPMessage& messageData() const { return *messageData_; }
 
+    /// Cuts `view` to the shape of `image`, stretched over it.
+    static void makeMaskView(QWidget* view, const QPixmap& image);
+
 private:
     void contentTap();
     void contentLongTap();

@@ -15,6 +15,9 @@ public:
     /// On a system below 8.0 it is a plain dark veil, whatever the style.
     explicit KXBlurView(QWidget* parent, Style style = Style::light);
 
+    /// The nearer of the two looks that systems below 8.0 have: 1 is dark.
+    static int iOS7BlurStyle(Style style) { return style == Style::light || style == Style::dark ? 1 : 0; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paint(QPainter& painter) override;
