@@ -41,7 +41,8 @@ private:
                                                std::clamp(edge.y() + inwards.y(), 0.0, all.height())));
         gradient.setStops({{0, Qt::black}, {1, Qt::transparent}});
         const double length = inwards.manhattanLength();
-        const QPointF across = inwards.x() == 0 ? QPointF(all.width(), length) : QPointF(length, all.height());
+        const QPointF across =
+            inwards.x() == 0 ? QPointF(all.width(), length) : QPointF(length, all.height());
         eraser.fillRect(QRectF(edge, edge.isNull() ? across : -across).normalized(), gradient);
     }
 
