@@ -29,7 +29,9 @@ std::string replaceAvatar(const ApiCall& call, const std::string& jpeg) {
 /// A Base64 field, answered in plain text.
 HttpReply uploadField(const ApiCall& call) {
     const std::string field = call.request.form.contains("img_160_160") ? "img_160_160" : "img_720_720";
-    const auto jpeg = decodeBase64(call.text(field));
+    std::string text = call.text(field);
+    std::erase_if(text, [](char letter) { return letter == '\r' || letter == '\n'; });
+    const auto jpeg = decodeBase64(text);
     if (!jpeg || !isJpeg(*jpeg)) {
         return {.body = "error", .contentType = "text/html"};
     }

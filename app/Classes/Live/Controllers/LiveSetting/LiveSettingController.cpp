@@ -121,8 +121,9 @@ int LiveSettingController::addRows() {
     recordTypeSettingCell_ = addChoiceRow(oritationSettingCell_, "直播类型", {"手游直播", "户外直播"});
     qualitySettingCell_ = addChoiceRow(recordTypeSettingCell_, "清晰度", {"标清", "高清", "超清"});
 
-    for (const QWidget* row : std::initializer_list<QWidget*>{roomTitleCell_, oritationSettingCell_,
+    for (QWidget* row : std::initializer_list<QWidget*>{roomTitleCell_, oritationSettingCell_,
                                                               recordTypeSettingCell_, qualitySettingCell_}) {
+        row->show();
         createSeperatorLine(this, ui::rgb(0xFFFFFF, 0.05))
             ->setGeometry(margin, bottom(row) - 1, width() - 2 * margin, 1);
     }

@@ -1,0 +1,96 @@
+#include <gmock/gmock.h>
+
+#include "app/Datas/KXDBManager.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Folders.h"
+#include "standins/base/ChildProcess.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/app/PagesTest.h"
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::Not;
+using Launch = PagesTest;
+
+constexpr auto profilePath = "/user/user.info";
+
+TEST_F(Launch, TheFirstOneShowsTheSignInPage) {
+    launch();
+    const auto config = awaitRequest(api.server(), "/anchor/data.vchatConfig");
+    EXPECT_EQ(config.query, (standins::HttpRequest::Fields{{"sid", ""}, {"os", "1"}, {"ver", "1.8.8"}}));
+    awaitRequest(updateService.server(), "/apps/latest/*");
+    awaitReplies();
+    EXPECT_TRUE(api.server().requests(profilePath).empty());
+    EXPECT_TRUE(isShowing("其他登录方式"));
+    EXPECT_TRUE(exists(platform::folders::documents() / "KXAnchor/KXAnchor.db"));
+    EXPECT_TRUE(exists(platform::folders::caches() / "requestCacheDirectory"));
+    EXPECT_TRUE(exists(platform::folders::caches() / "kits/bug-report.jsonl"));
+    EXPECT_FALSE(app->handleOpenURL("local-wx://oauth?state=1&openId=x&accessToken=y"));
+}
+
+TEST_F(Launch, RestoresTheHostAndKeepsTheSecrets) {
+    launch();
+    submitSignIn();
+    solveSlider();
+    awaitPreparationPage();
+    const std::string token = global.user()->token.toStdString();
+
+    global.setUser(nullptr);
+    launch();
+    const auto profile = awaitRequest(api.server(), profilePath);
+    EXPECT_EQ(profile.parameter("sid"), token);
+    EXPECT_EQ(profile.header("user-agent"), "www.varnix.example Api Client");
+    EXPECT_TRUE(waitForText("开始直播"));
+
+    const auto database = platform::readFile(platform::folders::documents() / "KXAnchor/KXAnchor.db");
+    EXPECT_THAT(database.value() + console.text(),
+                testing::AllOf(Not(HasSubstr(token)), Not(HasSubstr(standins::demo::password))));
+}
+
+TEST_F(Launch, StaysOnTheSignInPageWhenTheRefreshFails) {
+    const std::string token = signInDemoUser()->token.toStdString();
+    answerOnce(api.server(), profilePath, R"({"code":100,"message":"x"})");
+    answerOnce(api.server(), profilePath, R"({"code":0,"data":[]})");
+    api.server().script(profilePath, {.hold = true});
+    for (const std::size_t count : {1, 2, 3}) {
+        launch();
+        EXPECT_EQ(awaitRequest(api.server(), profilePath, count).parameter("sid"), token);
+        advance(count == 3 ? 7s : 0s);
+        awaitReplies();
+        EXPECT_TRUE(isShowing("demo"));
+        EXPECT_FALSE(isShowing("开始直播"));
+    }
+    EXPECT_THAT(console.text(), testing::AllOf(HasSubstr("【x】"), HasSubstr("【网络错误】")));
+}
+
+TEST_F(Launch, AUserWithoutCredentialsSignsInByHand) {
+    signInDemoUser()->password = QString();
+    kx::KXGlobalObject::saveData();
+    launch();
+    awaitReplies();
+    EXPECT_TRUE(api.server().requests(profilePath).empty());
+    EXPECT_TRUE(isShowing("其他登录方式"));
+}
+
+TEST(Program, NamesABadSettingOrSourceInOneLine) {
+    const std::string program = builtProgram("KXAnchorTool");
+    const std::string settings = scratchFolder() / "settings.json";
+    platform::writeFile(settings, R"({"api": {"baseUrl": 7}})");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"env", "KX_SETTINGS=" + settings, program}, "api.baseUrl"},
+        {{program, "--camera", "/nowhere/clip.mp4"}, "/nowhere/clip.mp4"},
+        {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program}, "no display"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const standins::ProgramResult result = standins::runProgram(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.errors, HasSubstr(named));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+    }
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,63 @@
+#include "tests/tours/Tour.h"
+
+#include <iostream>
+
+#include "platform/storage/Settings.h"
+#include "tests/support/Sandbox.h"
+
+namespace test {
+
+std::map<std::string, Tour::Script>& Tour::scripts() {
+    static std::map<std::string, Script> all;
+    return all;
+}
+
+Tour::Tour(const TourFolder& outFolder, std::chrono::seconds length)
+    : folder(outFolder), liveLength(length), world({.folder = scratchFolder(), .journalFile = folder.journal()}) {
+    platform::settings().overlayText(world.settingsOverlay().dump(), "the stand-ins");
+}
+
+Tour::~Tour() {
+    app_.reset();
+    keepRecording();
+}
+
+void Tour::launch() {
+    app_.emplace().applicationDidFinishLaunching();
+}
+
+void Tour::step(const std::string& name) {
+    const std::filesystem::path file = folder.picture(++steps_, name);
+    saveScreenshot(file);
+    std::cout << file.stem().string() << std::endl;
+}
+
+void Tour::expect(bool holds, const std::string& what) const {
+    if (!holds) {
+        throw std::runtime_error("Expected: " + what);
+    }
+}
+
+void Tour::await(const std::string& what, const std::function<bool()>& holds) const {
+    expect(waitUntil(holds), what);
+}
+
+void Tour::awaitText(const QString& text) const {
+    expect(waitForText(text), "the text \"" + text.toStdString() + '"');
+}
+
+standins::HttpRequest Tour::awaitRequest(const std::string& path, std::size_t count) {
+    const standins::HttpServer& server = world.api.server();
+    await("a request to " + path, [&] { return server.requests(path).size() >= count; });
+    return server.requests(path)[count - 1];
+}
+
+void Tour::keepRecording() const {
+    const auto recording = [this] { return world.ingest.publishes().back().recording; };
+    if (!world.ingest.publishes().empty() && waitUntil([&] { return !recording().empty(); })) {
+        std::error_code ignored;
+        std::filesystem::copy_file(recording(), folder.recording(), ignored);
+    }
+}
+
+}  // namespace test

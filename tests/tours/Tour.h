@@ -1,0 +1,52 @@
+// One run of the real app among the stand-ins, worked by clicks and keys. Main thread.
+//
+// A tour is a function in a file of its own, which registers it:
+//
+//     const bool registered = Tour::add("solo", solo);
+#pragma once
+
+#include <map>
+
+#include "app/Classes/Other/AppDelegate.h"
+#include "standins/world/World.h"
+#include "tests/support/app/Steps.h"
+#include "tests/tours/TourFolder.h"
+
+namespace test {
+
+class Tour {
+public:
+    using Script = void (*)(Tour& tour);
+
+    static bool add(const std::string& name, Script script) { return scripts().emplace(name, script).second; }
+    static std::map<std::string, Script>& scripts();
+
+    /// Starts the stand-ins and points the settings at them.
+    Tour(const TourFolder& folder, std::chrono::seconds liveLength);
+    /// Quits the app, and keeps the ingest's last recording, however the tour has ended.
+    ~Tour();
+
+    /// Quits the app first, if it runs.
+    void launch();
+    /// Saves the window as the next numbered picture.
+    void step(const std::string& name);
+
+    // Each ends the tour with an exception unless what it names holds; the last three wait for it.
+    void expect(bool holds, const std::string& what) const;
+    void await(const std::string& what, const std::function<bool()>& holds) const;
+    void awaitText(const QString& text) const;
+    /// The `count`th request to that path of the platform's API.
+    standins::HttpRequest awaitRequest(const std::string& path, std::size_t count = 1);
+
+    const TourFolder& folder;
+    const std::chrono::seconds liveLength;
+    standins::World world;
+
+private:
+    void keepRecording() const;
+
+    std::optional<kx::AppDelegate> app_;
+    int steps_ = 0;
+};
+
+}  // namespace test

@@ -1,0 +1,13 @@
+// The stretches that several tours have in common. Main thread.
+#pragma once
+
+#include "tests/tours/Tour.h"
+
+namespace test {
+
+/// The first launch, up to the sign-in page.
+void launchFirstTime(Tour& tour);
+/// From the sign-in page, past the captcha and the side menu's guide, to the preparation page.
+void signInAsDemoHost(Tour& tour);
+
+}  // namespace test
