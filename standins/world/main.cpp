@@ -1,10 +1,10 @@
 // The program kx-standins: it runs all the stand-ins until it is interrupted or terminated.
 
-#include <getopt.h>
-
 #include <csignal>
 #include <fstream>
 #include <iostream>
+
+#include <getopt.h>
 
 #include "standins/base/StandinError.h"
 #include "standins/world/World.h"
@@ -81,7 +81,8 @@ void run(const Arguments& arguments) {
         settings.merge_patch(readSettings(arguments.ownSettings));
     }
     const fs::path settingsFile = arguments.folder / "settings.json";
-    std::cout << "Sign in as           " << standins::demo::account << " / " << standins::demo::password << '\n'
+    std::cout << "Sign in as           " << standins::demo::account << " / " << standins::demo::password
+              << '\n'
               << "Watch a camera live  ffplay '" << world.cameraWatchUrl() << "'\n"
               << "Watch a screen live  ffplay '" << world.screenWatchUrl() << "'\n"
               << "The app's settings   KX_SETTINGS=" << settingsFile.string() << std::endl;

@@ -13,7 +13,9 @@ std::map<std::string, Tour::Script>& Tour::scripts() {
 }
 
 Tour::Tour(const TourFolder& outFolder, std::chrono::seconds length)
-    : folder(outFolder), liveLength(length), world({.folder = scratchFolder(), .journalFile = folder.journal()}) {
+    : folder(outFolder),
+      liveLength(length),
+      world({.folder = scratchFolder(), .journalFile = folder.journal()}) {
     platform::settings().overlayText(world.settingsOverlay().dump(), "the stand-ins");
 }
 

@@ -1,9 +1,9 @@
 #include "tests/tours/TourFolder.h"
 
+#include <QDir>
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <QDir>
 
 #include "platform/storage/Files.h"
 

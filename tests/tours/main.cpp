@@ -17,7 +17,8 @@ namespace {
 using test::Tour;
 
 std::string usage() {
-    std::string text = "usage: kx-tour NAME --out DIR [--seconds N] [--camera SOURCE] [--microphone SOURCE]; tours:";
+    std::string text =
+        "usage: kx-tour NAME --out DIR [--seconds N] [--camera SOURCE] [--microphone SOURCE]; tours:";
     for (const auto& [name, script] : Tour::scripts()) {
         text += ' ' + name;
     }
@@ -51,7 +52,10 @@ void play(Tour::Script script, Tour& tour) {
 
 void run(int argc, char** argv) {
     QCommandLineParser options;
-    options.addOptions({{"out", {}, "DIR"}, {"seconds", {}, "N", "6"}, {"camera", {}, "SOURCE"}, {"microphone", {}, "SOURCE"}});
+    options.addOptions({{"out", {}, "DIR"},
+                        {"seconds", {}, "N", "6"},
+                        {"camera", {}, "SOURCE"},
+                        {"microphone", {}, "SOURCE"}});
     const bool parsed = options.parse(QStringList(argv, argv + argc));
     const auto script = Tour::scripts().find(options.positionalArguments().join(' ').toStdString());
     const int seconds = options.value("seconds").toInt();
@@ -65,7 +69,8 @@ void run(int argc, char** argv) {
     const test::OffscreenApplication application(argc, argv);
     Tour tour(folder, std::chrono::seconds(seconds));
     play(script->second, tour);
-    std::cout << "The tour held. Its pictures and records are in " << options.value("out").toStdString() << '\n';
+    std::cout << "The tour held. Its pictures and records are in " << options.value("out").toStdString()
+              << '\n';
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(LiveSetting, AsksForACoverOfTheRightSize) {
 }
 
 TEST_F(LiveSetting, LooksForTheCityUntilItIsReported) {
-    platform::settings().overlayText(R"({"location": {"known": true, "province": "广东省", "city": "深圳市"}})", "test");
+    platform::settings().overlayText(
+        R"({"location": {"known": true, "province": "广东省", "city": "深圳市"}})", "test");
     platform::permissions::decide(platform::Permission::location, false);
     QString opened;
     ui::setUrlOpener([&](const QString& url) { return !(opened = url).isEmpty(); });

@@ -38,7 +38,8 @@ TEST(Placemark, NormalisesProvinceAndCity) {
 }
 
 TEST(LocationManager, AnswersTheNewestRequestOnlyAndFindsAnAddress) {
-    platform::settings().overlayText(R"({"location": {"known": true, "latitude": 24.5, "city": "厦门市"}})", "test");
+    platform::settings().overlayText(R"({"location": {"known": true, "latitude": 24.5, "city": "厦门市"}})",
+                                     "test");
     std::vector<double> latitudes;
     const auto note = [&](double latitude, double) { latitudes.push_back(latitude); };
     kx::LocationManager::getGPSLocation([](double, double) { ADD_FAILURE(); });

@@ -28,7 +28,8 @@ protected:
     /// Waits for an image code that has not been tried, and types it.
     void typeImageCode(std::size_t count) {
         awaitRequest(api.server(), "/pictures/*", count);
-        type("输入验证码", api.withState([](auto& state) { return state.imageCodes.begin()->second; }).c_str());
+        type("输入验证码",
+             api.withState([](auto& state) { return state.imageCodes.begin()->second; }).c_str());
     }
 
     void authorize(const QString& network, const QString& account) {
@@ -76,7 +77,8 @@ TEST_F(Login, FallsBackOnTheImageCodeWithTheTextsNowInTheFields) {
     typeImageCode(2);
     keepScreenshot("image-code");
     click("确定");
-    EXPECT_NE(awaitRequest(api.server(), loginPath, 2).parameter("captchaKey"), refused.parameter("captchaKey"));
+    EXPECT_NE(awaitRequest(api.server(), loginPath, 2).parameter("captchaKey"),
+              refused.parameter("captchaKey"));
     EXPECT_TRUE(waitForText("开始直播"));
     EXPECT_EQ(global.user()->password, standins::demo::password);
 }
@@ -109,11 +111,10 @@ TEST_F(Login, RoutesByHostStatus) {
         const char* shown;
         const char* wayOut;
     };
-    for (const Case& c : {Case{false, 1, "您还未申请成为Varnix主播", "取消"},
-                          Case{true, {}, "您还未申请成为Varnix主播", "取消"},
-                          Case{true, 0, "正在审核中", "确定"},
-                          Case{true, 2, "您的信息申请未通过，请重新填写资料", "取消"},
-                          Case{true, 3, "开始直播", "高清"}}) {
+    for (const Case& c :
+         {Case{false, 1, "您还未申请成为Varnix主播", "取消"},
+          Case{true, {}, "您还未申请成为Varnix主播", "取消"}, Case{true, 0, "正在审核中", "确定"},
+          Case{true, 2, "您的信息申请未通过，请重新填写资料", "取消"}, Case{true, 3, "开始直播", "高清"}}) {
         api.withState([&](standins::PlatformState& state) {
             standins::Account& host = state.accounts[standins::demo::uid];
             host.isAnchor = c.isAnchor;
@@ -137,7 +138,8 @@ TEST_F(Login, ANewSocialUserGetsTheAccountsPicture) {
     EXPECT_TRUE(waitForText("您还未申请成为Varnix主播"));
     EXPECT_EQ(global.user()->loginType, kx::LoginType::weibo);
     EXPECT_EQ(global.user()->openId, "weibo-mei");
-    EXPECT_EQ(awaitRequest(api.server(), "/tuvel/upload/user.avatar").parameter("img_160_160").find("\r\n"), 64U);
+    EXPECT_EQ(awaitRequest(api.server(), "/tuvel/upload/user.avatar").parameter("img_160_160").find("\r\n"),
+              64U);
     EXPECT_TRUE(waitUntil([&] { return global.user()->avatar.contains("/pictures/"); }));
 }
 

@@ -31,7 +31,8 @@ TEST_F(Menu, ShowsTheHeatBesideAStripOfTheContent) {
                                                                      {1500, 0, 0, "还差 0 战斗力"},
                                                                      {1500, 1000, 0, "还差 0 战斗力"}};
     for (const auto& [fight, next, progress, text] : cases) {
-        const kx::KXAnchorLevel heat{.fight = fight, .level = 7, .nextLevelFight = next, .nowLevelStart = 1000};
+        const kx::KXAnchorLevel heat{
+            .fight = fight, .level = 7, .nextLevelFight = next, .nowLevelStart = 1000};
         menu->updateAnchorInfo(kx::KXRoomInfo{.anchorAttr = kx::KXAnchorAttr{heat}});
         menu->updateAnchorInfo(std::nullopt);
         EXPECT_EQ(bar->progress(), progress);

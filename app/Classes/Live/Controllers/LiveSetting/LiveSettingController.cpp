@@ -122,7 +122,7 @@ int LiveSettingController::addRows() {
     qualitySettingCell_ = addChoiceRow(recordTypeSettingCell_, "清晰度", {"标清", "高清", "超清"});
 
     for (QWidget* row : std::initializer_list<QWidget*>{roomTitleCell_, oritationSettingCell_,
-                                                              recordTypeSettingCell_, qualitySettingCell_}) {
+                                                        recordTypeSettingCell_, qualitySettingCell_}) {
         row->show();
         createSeperatorLine(this, ui::rgb(0xFFFFFF, 0.05))
             ->setGeometry(margin, bottom(row) - 1, width() - 2 * margin, 1);
