@@ -54,7 +54,7 @@ ChatServer::ChatServer(PlatformApi& api, Journal* journal, int port)
 }
 
 json ChatServer::settingsOverlay() const {
-    return {{"chat", {{"loginSalt", loginSalt}, {"imageHost", api_.server().url()}}}};
+    return {{"chat", {{"loginSalt", loginSalt}}}};
 }
 
 json ChatServer::listEntry() const {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+#include "ui/core/KeepAwake.h"
+
 namespace ui {
 class Window;
 }
@@ -38,6 +40,7 @@ private:
     /// Refreshes the stored user's profile, and then lets the page go on.
     void loginSucceed(KXLoginController* loginPage);
 
+    ui::KeepAwake keepAwake_;
     std::unique_ptr<ui::Window> window_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/Kits/Captcha/PuzzlePage.h"
 #include "app/Network/Api/Client/HttpClient.h"
 #include "ui/core/Calls.h"
+#include "ui/core/Layer.h"
 #include "ui/overlays/Popup.h"
 #include "ui/pages/Window.h"
 
@@ -36,6 +37,7 @@ public:
         auto* page = new PuzzlePage;
         popup_ = new ui::Popup(ui::Window::current(), page, PuzzlePage::contentSize);
         popup_->backdrop()->setBackgroundColor(options_.backgroundColor);
+        ui::layer(popup_->panel()).setClipRadius(8);
         popup_->onDismissed = std::move(closed);
         popup_->present();
         page->onRelease = [this, page, finish](int position) { verify(page, position, finish); };

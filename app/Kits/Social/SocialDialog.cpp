@@ -3,6 +3,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/TextField.h"
+#include "ui/core/Layer.h"
 #include "ui/overlays/Popup.h"
 #include "ui/pages/Page.h"
 #include "ui/pages/Window.h"
@@ -37,6 +38,7 @@ void SocialDialog::open(std::function<void(const std::optional<QString>& text)> 
     stack(button, controlHeight);
 
     auto* popup = new ui::Popup(ui::Window::current(), page, {innerWidth + 2 * margin, bottom});
+    ui::layer(popup->panel()).setClipRadius(8);
     popup->onDismissed = [answered] { answered(std::nullopt); };
     button->onClick = [popup, field, answered, needsText = needsText] {
         if (!needsText || !field->text().isEmpty()) {

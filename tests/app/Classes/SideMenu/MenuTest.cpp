@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(Menu, ShowsTheHeatBesideAStripOfTheContent) {
-    EXPECT_EQ(find<kx::LiveSettingController>("开始直播")->mapTo(app->window(), QPoint()).x(), 375 - 90);
+    EXPECT_EQ(find<kx::LiveSettingController>("预览")->mapTo(app->window(), QPoint()).x(), 375 - 90);
     auto* menu = find<kx::MenuController>("切换账号");
     const ui::ProgressBar* bar = nullptr;
     for (const QWidget* child : menu->findChildren<QWidget*>()) {

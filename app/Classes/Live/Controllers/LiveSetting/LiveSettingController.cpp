@@ -92,7 +92,7 @@ void LiveSettingController::addHeader() {
     userAvatar_->setImageUrl(KXGlobalObject::sharedKXGlobalObject().user()->avatarCover());
 
     locationBtn_ = new ui::Button(this, "未知", ui::font(12));
-    locationBtn_->setGeometry(10, 30, 66, 20);
+    locationBtn_->setGeometry(10, 30, 70, 20);
     locationBtn_->setPicture("ic_location_small");
     locationBtn_->setPicturePlacement(Qt::LeftEdge, 2);
     locationBtn_->setAlignment(Qt::AlignLeft);

@@ -114,7 +114,7 @@ QString getFansTitle() {
 QString getUserAvatar(const QString& uid, const QString& imageName) {
     const QString hash = MD5Hash(uid);
     return QString("%1/avatar/%2/%3/%4_%5.jpg-medium")
-        .arg(textSetting("chat.imageHost"), hash.left(2), hash.mid(2, 3), uid, imageName);
+        .arg(textSetting("api.pictureUrl"), hash.left(2), hash.mid(2, 3), uid, imageName);
 }
 
 std::vector<KXUseFireworkModel> getFireworkArray() {

@@ -29,7 +29,7 @@ QString giftPictureUrl(const QJsonObject& data) {
     if (path.isEmpty() || path.startsWith("http")) {
         return path;
     }
-    const QString host = text("host").isEmpty() ? textSetting("chat.imageHost") : text("host");
+    const QString host = text("host").isEmpty() ? textSetting("api.pictureUrl") : text("host");
     return host + (host.endsWith('/') || path.startsWith('/') ? "" : "/") + path;
 }
 

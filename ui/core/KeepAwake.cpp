@@ -1,0 +1,24 @@
+#include "ui/core/KeepAwake.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+namespace ui {
+namespace {
+
+/// Screen savers wait for a minute at the least.
+constexpr std::chrono::seconds nudgeInterval{30};
+
+}  // namespace
+
+KeepAwake::KeepAwake() {
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        nudge_.startRepeating(nudgeInterval, [connection = x11->connection()] {
+            xcb_force_screen_saver(connection, XCB_SCREEN_SAVER_RESET);
+            xcb_flush(connection);
+        });
+    }
+}
+
+}  // namespace ui
