@@ -110,7 +110,7 @@ void KeluRoomShow::AcceptLogin(const KeluLoginRoomResult& result) {
         m_services.setting.SetUserID64(result.ticket.userID);
     }
     m_hbInterval = result.hbIntervalMs;
-    m_loginStreamList = result.streamList.streams;
+    m_reloginStreamList = result.streamList.streams;
     m_streamSeq = result.streamList.seq;
     if (!result.anchor.userId.empty()) {
         KELU_NOTICE(tag, "[OnLoginRoomResult] anchor userID %s", result.anchor.userId);
@@ -146,7 +146,7 @@ void KeluRoomShow::OnPushLogin(bool success) {
 
 void KeluRoomShow::CompleteLogin() {
     const std::string& roomId = m_roomInfo.roomId;
-    m_streamList = std::exchange(m_loginStreamList, {});
+    m_streamList = std::exchange(m_reloginStreamList, {});
     const auto ownStream = TakeOwnStream(m_streamList);
     KELU_NOTICE(tag, "[OnPushLogin] roomId %s, streamList %d", roomId, m_streamList.size());
     m_callbackCenter.Call(&Receiver::OnLoginRoom, 0, roomId, ConvertStreamInfoToArray(m_streamList));
@@ -158,7 +158,7 @@ void KeluRoomShow::CompleteLogin() {
 
 void KeluRoomShow::CompleteRelogin() {
     ReportConnectState(KeluConnectState::reconnected);
-    StreamUpdateCallback(std::exchange(m_loginStreamList, {}));
+    StreamUpdateCallback(std::exchange(m_reloginStreamList, {}));
     KELU_NOTICE(tag, "[OnPushLogin] relogin roomId %s, streamList %d", m_roomInfo.roomId,
                 m_streamList.size());
 }

@@ -115,7 +115,7 @@ private:
     void OnRecvUserInfoUpdateMsg(const std::vector<UserUpdateInfo>& users, const std::string& roomId,
                                  std::int32_t serverSeq) override;
     void GetServerUserListWithPage(std::uint32_t startIndex, bool timeAscend);
-    void MergePendingUserUpdates();
+    void UpdateServerStreamList();
     void ReportUsers(const std::vector<UserUpdateInfo>& users, const std::string& roomId,
                      KeluUserUpdateType type);
 
@@ -162,8 +162,8 @@ private:
     std::uint32_t m_hbFailCount = 0;
 
     std::uint32_t m_streamSeq = 0;
-    std::vector<StreamInfo> m_streamList;       ///< What the receiver has been told.
-    std::vector<StreamInfo> m_loginStreamList;  ///< The login reply's, until the push login is answered.
+    std::vector<StreamInfo> m_streamList;         ///< What the receiver has been told.
+    std::vector<StreamInfo> m_reloginStreamList;  ///< Of any login, until its push login is answered.
     bool m_isQueryingStreams = false;
 
     std::uint32_t m_userSeq = 0;

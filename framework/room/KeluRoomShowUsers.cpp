@@ -72,11 +72,12 @@ void KeluRoomShow::OnGetCurrentUserList(Error error, const UserPage& page, const
         m_isQueryingUsers = true;
         return GetServerUserListWithPage(page.lastIndex + 1, true);
     }
-    MergePendingUserUpdates();
+    UpdateServerStreamList();
     ReportUsers(std::exchange(m_userPageList, {}), roomId, KeluUserUpdateType::total);
 }
 
-void KeluRoomShow::MergePendingUserUpdates() {
+// Merges the pushed changes into the fetched users; despite its name it touches no stream.
+void KeluRoomShow::UpdateServerStreamList() {
     for (const UserUpdateInfo& update : std::exchange(m_pendingUserUpdates, {})) {
         const auto listed = std::ranges::find(m_userPageList, update.userId, &UserUpdateInfo::userId);
         if (update.updateFlag == KeluUserUpdateFlag::joined && listed == m_userPageList.end()) {

@@ -76,10 +76,12 @@ std::optional<std::string> openSign(const std::string& sign, const std::string& 
     return plain.substr(start, plain.size() - zeros.size() - start);
 }
 
-bool PushLogin::checkHandshake(const std::string& sign, const std::string& key, std::uint32_t appId, std::uint64_t userId, std::uint32_t seq) {
+bool PushLogin::checkHandshake(const std::string& sign, const std::string& key, std::uint32_t appId,
+                               std::uint64_t userId, std::uint32_t seq) {
     const auto record = openSign(sign, key).value_or("");
-    if (record.size() != handshakeRecordSize || littleEndian(record, 1, 4) != appId || littleEndian(record, 5, 8) != userId ||
-        littleEndian(record, 13, 4) != seq || littleEndian(record, 17, 2) != clientPlatform) {
+    if (record.size() != handshakeRecordSize || littleEndian(record, 1, 4) != appId ||
+        littleEndian(record, 5, 8) != userId || littleEndian(record, 13, 4) != seq ||
+        littleEndian(record, 17, 2) != clientPlatform) {
         return false;
     }
     key_ = key;
@@ -87,15 +89,18 @@ bool PushLogin::checkHandshake(const std::string& sign, const std::string& key, 
     return true;
 }
 
-bool PushLogin::checkLogin(const std::string& sign, std::uint32_t flag, std::uint64_t tick, const std::string& handshakeRandom) {
+bool PushLogin::checkLogin(const std::string& sign, std::uint32_t flag, std::uint64_t tick,
+                           const std::string& handshakeRandom) {
     const auto record = openSign(sign, key_).value_or("");
-    if (record.size() != loginRecordSize || flag != 1 || littleEndian(record, 0, 4) != flag || littleEndian(record, 4, 4) != tick ||
-        record.substr(24) != serverRandom_ || handshakeRandom != handshakeRandom_) {
+    if (record.size() != loginRecordSize || flag != 1 || littleEndian(record, 0, 4) != flag ||
+        littleEndian(record, 4, 4) != tick || record.substr(24) != serverRandom_ ||
+        handshakeRandom != handshakeRandom_) {
         return false;
     }
     const auto randoms = record.substr(8);
     md5Check_.resize(16);
-    EVP_Digest(randoms.data(), randoms.size(), reinterpret_cast<unsigned char*>(md5Check_.data()), nullptr, EVP_md5(), nullptr);
+    EVP_Digest(randoms.data(), randoms.size(), reinterpret_cast<unsigned char*>(md5Check_.data()), nullptr,
+               EVP_md5(), nullptr);
     return true;
 }
 

@@ -15,9 +15,11 @@ std::optional<std::string> openSign(const std::string& sign, const std::string& 
 
 class PushLogin {
 public:
-    bool checkHandshake(const std::string& sign, const std::string& key, std::uint32_t appId, std::uint64_t userId, std::uint32_t seq);
+    bool checkHandshake(const std::string& sign, const std::string& key, std::uint32_t appId,
+                        std::uint64_t userId, std::uint32_t seq);
     /// False before a good handshake.
-    bool checkLogin(const std::string& sign, std::uint32_t flag, std::uint64_t tick, const std::string& handshakeRandom);
+    bool checkLogin(const std::string& sign, std::uint32_t flag, std::uint64_t tick,
+                    const std::string& handshakeRandom);
 
     const std::string& serverRandom() const { return serverRandom_; }
     /// Empty before a good login.

@@ -37,9 +37,11 @@ std::optional<std::pair<Head, std::string>> readFrame(TcpConnection& connection)
     const auto byte = [&](int at) -> std::size_t { return static_cast<unsigned char>((*prefix)[at]); };
     const std::size_t headSize = byte(1) << 8 | byte(2);
     const std::size_t bodySize = byte(3) << 24 | byte(4) << 16 | byte(5) << 8 | byte(6);
-    const auto rest = headSize + bodySize <= maxPayloadBytes ? connection.readExactly(headSize + bodySize + 1) : std::nullopt;
+    const auto rest = headSize + bodySize <= maxPayloadBytes ? connection.readExactly(headSize + bodySize + 1)
+                                                             : std::nullopt;
     Head head;
-    if (!rest || rest->back() != '\1' || !head.ParseFromString(rest->substr(0, headSize)) || head.head_const() != headConst) {
+    if (!rest || rest->back() != '\1' || !head.ParseFromString(rest->substr(0, headSize)) ||
+        head.head_const() != headConst) {
         return std::nullopt;
     }
     return std::pair(head, rest->substr(headSize, bodySize));
@@ -61,7 +63,8 @@ struct PushServer::Session {
         head.set_error_code(accepted ? 0 : refusedCode);
         const auto headBytes = head.SerializeAsString();
         const auto body = accepted ? message.SerializeAsString() : "";
-        connection->write('\0' + bigEndian(headBytes.size(), 2) + bigEndian(body.size(), 4) + headBytes + body + '\1');
+        connection->write('\0' + bigEndian(headBytes.size(), 2) + bigEndian(body.size(), 4) + headBytes +
+                          body + '\1');
     }
 
     std::shared_ptr<TcpConnection> connection;
@@ -80,7 +83,8 @@ PushServer::~PushServer() = default;
 void PushServer::start() {
     const std::lock_guard lock(serverMutex_);
     if (server_ == nullptr) {
-        server_ = std::make_unique<TcpServer>(TcpServer::Options{.name = "push", .port = port_}, [this](const auto& connection) { serve(connection); });
+        server_ = std::make_unique<TcpServer>(TcpServer::Options{.name = "push", .port = port_},
+                                              [this](const auto& connection) { serve(connection); });
     }
 }
 
@@ -109,9 +113,11 @@ void PushServer::serve(const std::shared_ptr<TcpConnection>& connection) {
             }
         }
         if (fault_ != Fault::dropConnections) {
-            frame.accepted = frame.cmd == Head::CMD_HANDSHAKE_REQ ? handshake(session, frame)
-                             : frame.cmd == Head::CMD_LOGIN_REQ   ? logIn(session, frame)
-                                                                  : session->id != 0 && head.session_id() == session->id && serveLoggedIn(*session, frame);
+            frame.accepted =
+                frame.cmd == Head::CMD_HANDSHAKE_REQ ? handshake(session, frame)
+                : frame.cmd == Head::CMD_LOGIN_REQ
+                    ? logIn(session, frame)
+                    : session->id != 0 && head.session_id() == session->id && serveLoggedIn(*session, frame);
         }
         frames_.push_back(frame);
         if (journal_ != nullptr) {
@@ -126,11 +132,14 @@ void PushServer::serve(const std::shared_ptr<TcpConnection>& connection) {
 bool PushServer::handshake(const std::shared_ptr<Session>& session, const Frame& frame) {
     const auto ticket = tickets_.find(frame.user);
     CmdHandShakeReq request;
-    const bool accepted = fault_ != Fault::refuseHandshake && ticket != tickets_.end() && request.ParseFromString(frame.body) &&
-                          session->login.checkHandshake(request.handshake_sign(), ticket->second.tokenKey, ticket->second.appId, ticket->second.userId, frame.seq);
+    const bool accepted =
+        fault_ != Fault::refuseHandshake && ticket != tickets_.end() && request.ParseFromString(frame.body) &&
+        session->login.checkHandshake(request.handshake_sign(), ticket->second.tokenKey, ticket->second.appId,
+                                      ticket->second.userId, frame.seq);
     session->user = frame.user;
     CmdHandShakeRsp response;
-    response.set_server_random(session->login.serverRandom().substr(fault_ == Fault::shortServerRandom ? 1 : 0));
+    response.set_server_random(
+        session->login.serverRandom().substr(fault_ == Fault::shortServerRandom ? 1 : 0));
     session->send(Head::CMD_HANDSHAKE_RSP, response, accepted);
     return accepted;
 }
@@ -138,7 +147,8 @@ bool PushServer::handshake(const std::shared_ptr<Session>& session, const Frame&
 bool PushServer::logIn(const std::shared_ptr<Session>& session, const Frame& frame) {
     CmdLoginReq request;
     if (fault_ == Fault::refuseLogin || !request.ParseFromString(frame.body) ||
-        !session->login.checkLogin(request.login_sign(), request.login_flag(), request.client_tick(), request.client_random())) {
+        !session->login.checkLogin(request.login_sign(), request.login_flag(), request.client_tick(),
+                                   request.client_random())) {
         session->send(Head::CMD_LOGIN_RSP, CmdLoginRsp(), false);
         return false;
     }
@@ -174,17 +184,20 @@ bool PushServer::serveLoggedIn(Session& session, const Frame& frame) {
     }
     if (frame.cmd == Head::CMD_LOGOUT_REQ) {
         CmdLogoutReq request;
-        const bool accepted = request.ParseFromString(frame.body) && request.md5_check() == session.login.md5Check();
+        const bool accepted =
+            request.ParseFromString(frame.body) && request.md5_check() == session.login.md5Check();
         session.send(Head::CMD_LOGOUT_RSP, CmdLogoutRsp(), accepted);
         return accepted;
     }
     CmdPushRsp acknowledgement;
-    return frame.cmd == Head::CMD_PUSH_RSP && acknowledgement.ParseFromString(frame.body) && acknowledgement.ack_id() == acknowledgement.push_id();
+    return frame.cmd == Head::CMD_PUSH_RSP && acknowledgement.ParseFromString(frame.body) &&
+           acknowledgement.ack_id() == acknowledgement.push_id();
 }
 
 PushServer::Ticket PushServer::issueTicket(std::uint32_t appId, const std::string& user) {
     const std::lock_guard lock(mutex_);
-    Ticket& ticket = tickets_.try_emplace(user, Ticket{appId, firstUserId + tickets_.size(), newTokenKey()}).first->second;
+    Ticket& ticket =
+        tickets_.try_emplace(user, Ticket{appId, firstUserId + tickets_.size(), newTokenKey()}).first->second;
     ticket.appId = appId;
     return ticket;
 }
@@ -199,7 +212,8 @@ bool PushServer::isOnline(const std::string& user) const {
     return sessionOf(user) != nullptr;
 }
 
-void PushServer::push(const std::string& user, std::uint32_t subCmd, const std::string& message, const std::string& context) {
+void PushServer::push(const std::string& user, std::uint32_t subCmd, const std::string& message,
+                      const std::string& context) {
     const std::lock_guard lock(mutex_);
     if (const auto session = sessionOf(user); session != nullptr && fault_ != Fault::dropPushes) {
         CmdPushReq request;

@@ -56,7 +56,8 @@ public:
     Ticket issueTicket(std::uint32_t appId, const std::string& user);
     bool isOnline(const std::string& user) const;
     /// Lost if the user is not online. `context` is to come back in the acknowledgement.
-    void push(const std::string& user, std::uint32_t subCmd, const std::string& message, const std::string& context = "push");
+    void push(const std::string& user, std::uint32_t subCmd, const std::string& message,
+              const std::string& context = "push");
 
     /// Holds until the next call.
     void setFault(Fault fault);

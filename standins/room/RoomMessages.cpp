@@ -9,13 +9,21 @@ namespace {
 
 using nlohmann::json;
 
-enum Request { sendMessage = 3001, getMessages = 3002, createConversation = 3101, getConversation = 3102, sendToConversation = 3105 };
+enum Request {
+    sendMessage = 3001,
+    getMessages = 3002,
+    createConversation = 3101,
+    getConversation = 3102,
+    sendToConversation = 3105
+};
 enum Push { roomMessage = 13001, conversationMessage = 13105 };
 
 json pageOf(const std::vector<json>& messages, std::size_t firstId, std::size_t count) {
     const std::size_t start = std::min(std::max<std::size_t>(firstId, 1) - 1, messages.size());
     const std::size_t end = std::min(start + count, messages.size());
-    return {{"msg_data", std::vector(messages.data() + start, messages.data() + end)}, {"ret_msg_id", end}, {"server_msg_id", messages.size()}};
+    return {{"msg_data", std::vector(messages.data() + start, messages.data() + end)},
+            {"ret_msg_id", end},
+            {"server_msg_id", messages.size()}};
 }
 
 }  // namespace
@@ -25,7 +33,8 @@ json RoomService::messaging(Room& room, const User& user, const json& request) {
     auto message = pushMessageOf(request);
     switch (subCmd) {
     case sendMessage: return replyWith(room, addMessage(room, user, message));
-    case getMessages: return replyWith(room, pageOf(room.messages, message.at("msg_id"), message.at("msg_count")));
+    case getMessages:
+        return replyWith(room, pageOf(room.messages, message.at("msg_id"), message.at("msg_count")));
     case createConversation: {
         const auto id = "c" + std::to_string(room.conversations.size() + 1);
         message.update({{"cvst_creator", user.id}, {"create_time", std::time(nullptr)}});
@@ -49,7 +58,8 @@ json RoomService::addMessage(Room& room, const User& user, json message) {
 
 json RoomService::converse(Room& room, const User& user, int subCmd, json message) {
     const auto conversation = room.conversations.find(message.at("cvst_id"));
-    const json members = conversation != room.conversations.end() ? conversation->second.at("user_ids") : json::array();
+    const json members =
+        conversation != room.conversations.end() ? conversation->second.at("user_ids") : json::array();
     const auto isSender = [&](const json& member) { return member.at("id_name") == user.id; };
     if (std::none_of(members.begin(), members.end(), isSender)) {
         return FrameworkService::refusal(noSuchConversation, "not a conversation of this user");
@@ -69,7 +79,8 @@ json RoomService::converse(Room& room, const User& user, int subCmd, json messag
 
 void RoomService::say(const std::string& roomId, const User& user, const std::string& text) {
     const std::lock_guard lock(mutex_);
-    addMessage(roomOf(roomId), user, {{"msg_content", text}, {"msg_type", 1}, {"msg_category", 1}, {"msg_priority", 2}});
+    addMessage(roomOf(roomId), user,
+               {{"msg_content", text}, {"msg_type", 1}, {"msg_category", 1}, {"msg_priority", 2}});
 }
 
 }  // namespace standins

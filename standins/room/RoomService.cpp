@@ -8,8 +8,21 @@ namespace {
 
 using nlohmann::json;
 
-enum Request { firstSignal = 1001, lastSignal = 1005, addStream = 2001, deleteStream = 2002, updateStream = 2003, listStreams = 2004 };
-enum Push { usersChanged = 10001, kickedOut = 10002, streamAdded = 12001, streamDeleted = 12002, streamUpdated = 12003 };
+enum Request {
+    firstSignal = 1001,
+    lastSignal = 1005,
+    addStream = 2001,
+    deleteStream = 2002,
+    updateStream = 2003,
+    listStreams = 2004
+};
+enum Push {
+    usersChanged = 10001,
+    kickedOut = 10002,
+    streamAdded = 12001,
+    streamDeleted = 12002,
+    streamUpdated = 12003
+};
 enum Action { joined = 1, left = 2 };
 
 constexpr int signalToPushOffset = 10000;
@@ -20,15 +33,19 @@ json badRequest(const std::string& reason) {
 
 }  // namespace
 
-RoomService::RoomService(FrameworkService& service, Options options) : options_(options), push_(options.journal, options.pushPort) {
-    registrations_.push_back(service.handle("/liveroom/login", [this](const ServiceCall& call) { return login(call.body); }));
+RoomService::RoomService(FrameworkService& service, Options options)
+    : options_(options), push_(options.journal, options.pushPort) {
+    registrations_.push_back(
+        service.handle("/liveroom/login", [this](const ServiceCall& call) { return login(call.body); }));
     const std::pair<const char*, MemberHandler> paths[] = {
-        {"/liveroom/logout", &RoomService::logout}, {"/liveroom/hb", &RoomService::heartbeat},
-        {"/liveroom/signal", &RoomService::signal}, {"/liveroom/stream", &RoomService::stream},
+        {"/liveroom/logout", &RoomService::logout},     {"/liveroom/hb", &RoomService::heartbeat},
+        {"/liveroom/signal", &RoomService::signal},     {"/liveroom/stream", &RoomService::stream},
         {"/liveroom/userlist", &RoomService::userList}, {"/liveroom/im", &RoomService::messaging},
     };
     for (const auto& [path, handler] : paths) {
-        registrations_.push_back(service.handle(path, [this, handler = handler](const ServiceCall& call) { return serveMember(handler, call.body); }));
+        registrations_.push_back(service.handle(path, [this, handler = handler](const ServiceCall& call) {
+            return serveMember(handler, call.body);
+        }));
     }
 }
 
@@ -39,7 +56,8 @@ json RoomService::toJson(const User& user) {
 json RoomService::streamList(const Room& room, const std::vector<Stream>& streams) {
     json entries = json::array();
     for (const Stream& stream : streams) {
-        entries.emplace_back(toJson(stream.owner)).update({{"stream_id", stream.id}, {"extra_info", stream.extraInfo}});
+        entries.emplace_back(toJson(stream.owner))
+            .update({{"stream_id", stream.id}, {"extra_info", stream.extraInfo}});
     }
     return {{"stream_seq", room.streamSeq}, {"stream_info", entries}};
 }
@@ -53,7 +71,8 @@ json RoomService::replyWith(const Room& room, const json& message) {
 }
 
 RoomService::Member* RoomService::findMember(Room& room, const std::string& userId) {
-    const auto member = std::ranges::find_if(room.members, [&](const Member& one) { return one.user.id == userId; });
+    const auto member =
+        std::ranges::find_if(room.members, [&](const Member& one) { return one.user.id == userId; });
     return member != room.members.end() ? &*member : nullptr;
 }
 
@@ -66,7 +85,8 @@ void RoomService::pushTo(const Room& room, const std::string& userId, std::uint3
     push_.push(userId, subCmd, message.dump());
 }
 
-void RoomService::pushToOthers(const Room& room, const std::string& userId, std::uint32_t subCmd, const json& message) {
+void RoomService::pushToOthers(const Room& room, const std::string& userId, std::uint32_t subCmd,
+                               const json& message) {
     for (const Member& member : room.members) {
         if (member.user.id != userId) {
             pushTo(room, member.user.id, subCmd, message);
@@ -81,7 +101,8 @@ json RoomService::login(const json& request) {
         return badRequest("no such role");
     }
     const std::lock_guard lock(mutex_);
-    if (!rooms_.contains(roomId) && user.role == audience && request.at("config_list").at("room_create_flag") == 0) {
+    if (!rooms_.contains(roomId) && user.role == audience &&
+        request.at("config_list").at("room_create_flag") == 0) {
         return FrameworkService::refusal(noSuchRoom, "no such room");
     }
     Room& room = roomOf(roomId);
@@ -109,7 +130,8 @@ json RoomService::serveMember(MemberHandler handler, const json& request) {
     const auto room = rooms_.find(request.at("room_id"));
     const Member* member = room != rooms_.end() ? findMember(room->second, request.at("id_name")) : nullptr;
     // Each request travels on its own, so a logout can arrive after the login that followed it.
-    if (member == nullptr || request.at("session_secret") != member->sessionSecret || request.at("seq") < member->loginSeq) {
+    if (member == nullptr || request.at("session_secret") != member->sessionSecret ||
+        request.at("seq") < member->loginSeq) {
         return FrameworkService::refusal(notInRoom, "not in the room");
     }
     return (this->*handler)(room->second, User(member->user), request);
@@ -121,7 +143,8 @@ json RoomService::logout(Room& room, const User& user, const json&) {
 }
 
 json RoomService::heartbeat(Room& room, const User&, const json&) {
-    return FrameworkService::success({{"room_id", room.id}, {"stream_seq", room.streamSeq}, {"user_seq", room.userSeq}});
+    return FrameworkService::success(
+        {{"room_id", room.id}, {"stream_seq", room.streamSeq}, {"user_seq", room.userSeq}});
 }
 
 json RoomService::signal(Room& room, const User& user, const json& request) {
@@ -168,8 +191,11 @@ json RoomService::userList(Room& room, const User&, const json& request) {
     for (std::size_t index = start; index < end; ++index) {
         users.push_back(toJson(room.members[request.at("sort_type") == 0 ? index : count - 1 - index].user));
     }
-    return FrameworkService::success({{"room_id", room.id}, {"user_list", users}, {"ret_user_index", end - 1},
-                                      {"server_user_index", count - 1}, {"server_user_seq", room.userSeq}});
+    return FrameworkService::success({{"room_id", room.id},
+                                      {"user_list", users},
+                                      {"ret_user_index", end - 1},
+                                      {"server_user_index", count - 1},
+                                      {"server_user_seq", room.userSeq}});
 }
 
 void RoomService::addMember(Room& room, const Member& member) {
@@ -199,11 +225,13 @@ void RoomService::removeMember(Room& room, const std::string& userId) {
 void RoomService::announceUser(Room& room, const User& user, int action) {
     json entry = toJson(user);
     entry.update({{"action", action}, {"role", user.role}});
-    pushToOthers(room, user.id, usersChanged, {{"server_user_seq", ++room.userSeq}, {"user_list", json::array({entry})}});
+    pushToOthers(room, user.id, usersChanged,
+                 {{"server_user_seq", ++room.userSeq}, {"user_list", json::array({entry})}});
 }
 
 void RoomService::putStream(Room& room, const Stream& stream) {
-    if (const auto listed = std::ranges::find(room.streams, stream.id, &Stream::id); listed != room.streams.end()) {
+    if (const auto listed = std::ranges::find(room.streams, stream.id, &Stream::id);
+        listed != room.streams.end()) {
         *listed = stream;
         announceStream(room, streamUpdated, stream);
     } else {
@@ -213,7 +241,8 @@ void RoomService::putStream(Room& room, const Stream& stream) {
 }
 
 void RoomService::removeStream(Room& room, const std::string& streamId) {
-    if (const auto listed = std::ranges::find(room.streams, streamId, &Stream::id); listed != room.streams.end()) {
+    if (const auto listed = std::ranges::find(room.streams, streamId, &Stream::id);
+        listed != room.streams.end()) {
         announceStream(room, streamDeleted, *listed);
         room.streams.erase(listed);
     }
@@ -265,7 +294,8 @@ std::vector<std::string> RoomService::userIds(const std::string& roomId) const {
     const std::lock_guard lock(mutex_);
     std::vector<std::string> ids;
     if (const auto room = rooms_.find(roomId); room != rooms_.end()) {
-        std::ranges::transform(room->second.members, std::back_inserter(ids), [](const Member& member) { return member.user.id; });
+        std::ranges::transform(room->second.members, std::back_inserter(ids),
+                               [](const Member& member) { return member.user.id; });
     }
     return ids;
 }

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (const auto frame = reader.Next()) {
             AV::Push::CmdPushReq push;
             if (AV::Push::Head().ParseFromString(frame->head) && push.ParseFromString(frame->body)) {
-                HandlePushMessage(push.push_subcmd(), push.push_message(), "a1", [&](auto, const auto&) { return &session; });
+                HandlePushMessage(push.push_subcmd(), push.push_message(), "a1",
+                                  [&](auto, const auto&) { return &session; });
             }
         }
     }

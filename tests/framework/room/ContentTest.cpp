@@ -56,7 +56,8 @@ TEST_F(ContentTest, AnnouncedStreamsReachTheOthersAndKeepTheSequenceInStep) {
 }
 
 TEST_F(ContentTest, AGapInTheStreamSequenceIsHealedFromTheWholeList) {
-    const json entries = {streamEntry("u8", "gone"), streamEntry("u8", ""), streamEntry(tooLong, "s"), streamEntry("u9", "kept", tooLong)};
+    const json entries = {streamEntry("u8", "gone"), streamEntry("u8", ""), streamEntry(tooLong, "s"),
+                          streamEntry("u9", "kept", tooLong)};
     pushTo(guest, 12001, {{"stream_seq", 2}, {"stream_info", entries}});
     EXPECT_EQ(guest.next(), "RecvStreamUpdated 2001 [gone,kept] r1");
 
@@ -69,9 +70,14 @@ TEST_F(ContentTest, AGapInTheStreamSequenceIsHealedFromTheWholeList) {
     }
     expectNoReport(guest);
 
-    replyWithMessage("/liveroom/stream", {{"stream_seq", 9}, {"stream_info", {streamEntry("u9", "kept", "new"), streamEntry("u7", "mine"), streamEntry("u8", "x")}}});
+    replyWithMessage(
+        "/liveroom/stream",
+        {{"stream_seq", 9},
+         {"stream_info",
+          {streamEntry("u9", "kept", "new"), streamEntry("u7", "mine"), streamEntry("u8", "x")}}});
     pushTo(guest, 12001, gap);
-    expectReports(guest, {"RecvStreamUpdated 2001 [x] r1", "RecvStreamUpdated 2002 [gone] r1", "RecvStreamInfoUpdated [kept=new] r1"});
+    expectReports(guest, {"RecvStreamUpdated 2001 [x] r1", "RecvStreamUpdated 2002 [gone] r1",
+                          "RecvStreamInfoUpdated [kept=new] r1"});
     pushTo(guest, 12002, {{"stream_seq", 11}, {"stream_info", gap["stream_info"]}});
     EXPECT_EQ(guest.next(), "RecvStreamUpdated 2002 [x,y] r1");
 }
@@ -108,15 +114,19 @@ TEST_F(ContentTest, FetchesAllPagesOfUsersAndMergesWhatIsPushedMeanwhile) {
     service.http().script("/liveroom/userlist", {.hold = true});
     host.room->GetUserList();
     waitForCalls("/liveroom/userlist", 2);
-    const auto change = [](const char* user, int action) { return json{{"id_name", user}, {"action", action}}; };
-    pushTo(host, 10001, {{"server_user_seq", 8}, {"user_list", {change("u7", 2), change("u8", 1), change("u11", 1)}}});
+    const auto change = [](const char* user, int action) {
+        return json{{"id_name", user}, {"action", action}};
+    };
+    pushTo(host, 10001,
+           {{"server_user_seq", 8}, {"user_list", {change("u7", 2), change("u8", 1), change("u11", 1)}}});
     expectNoReport(host);
     service.http().release();
     EXPECT_EQ(host.next(), "UserUpdate [+u8,+u9,+u10,+u11] r1 1");
     EXPECT_EQ(service.calls("/liveroom/userlist").at(2).body["user_index"], 4);
 
     for (int stuck = 0; stuck < 2; ++stuck) {
-        replyOnce("/liveroom/userlist", R"({"data":{"room_id":"r1","ret_user_index":3,"server_user_index":9}})");
+        replyOnce("/liveroom/userlist",
+                  R"({"data":{"room_id":"r1","ret_user_index":3,"server_user_index":9}})");
     }
     host.room->GetUserList();
     EXPECT_EQ(host.next(), "UserUpdate [] r1 1");
@@ -130,7 +140,8 @@ TEST_F(ContentTest, WithoutUserStateUpdatesOnePageIsAllAndTheTypesSwap) {
     EXPECT_EQ(guest.next(), "UserUpdate [+u8] r1 2");
     guest.room->GetLatestUserList();
     EXPECT_EQ(guest.next(), "UserUpdate [+a1*] r1 2");
-    pushTo(guest, 10001, {{"user_list", {{{"id_name", tooLong}, {"action", 1}}, {{"id_name", "u8"}, {"action", 2}}}}});
+    pushTo(guest, 10001,
+           {{"user_list", {{{"id_name", tooLong}, {"action", 1}}, {{"id_name", "u8"}, {"action", 2}}}}});
     EXPECT_EQ(guest.next(), "UserUpdate [-u8] r1 1");
 }
 
@@ -141,7 +152,9 @@ TEST_F(ContentTest, JoinLiveIsAskedAnsweredOfferedAndEnded) {
     EXPECT_EQ(host.next(), "RecvRequestJoinLive u7-1 u7 u7! r1");
     auto request = service.calls("/liveroom/signal").at(0);
     EXPECT_THAT(request.text, testing::HasSubstr(R"("push_subcmd":1001,"dst_ids":[{"id_name":"a1"}],)"));
-    EXPECT_EQ(request.body["push_message"], R"({"request_id":"u7-1","room_id":"r1","from_userid":"u7","from_username":"u7!","to_userid":"a1"})");
+    EXPECT_EQ(
+        request.body["push_message"],
+        R"({"request_id":"u7-1","room_id":"r1","from_userid":"u7","from_username":"u7!","to_userid":"a1"})");
     EXPECT_TRUE(waitForFrames(10, 2).at(1).accepted);
 
     for (const bool accepted : {true, false}) {
@@ -188,7 +201,8 @@ TEST_F(ContentTest, VideoTalkRidesOnCustomCommands) {
 }
 
 TEST_F(ContentTest, RoomMessagesArriveAndAGapIsFetchedPageByPage) {
-    host.room->SendRoomMessage(40, KeluMessageType{4}, KeluMessageCategory{5}, KeluMessagePriority{3}, "你好");
+    host.room->SendRoomMessage(40, KeluMessageType{4}, KeluMessageCategory{5}, KeluMessagePriority{3},
+                               "你好");
     EXPECT_EQ(host.next(), "SendRoomMessage 0 r1 40 1");
     EXPECT_EQ(guest.next(), "RecvRoomMessage [1:a1:你好:453] r1");
 
@@ -197,16 +211,20 @@ TEST_F(ContentTest, RoomMessagesArriveAndAGapIsFetchedPageByPage) {
         rooms.say("r1", {"u7"}, "m");
     }
     push.setFault(PushFault::none);
-    const json onlyOwn = {{"ret_msg_id", 2}, {"server_msg_id", 52}, {"msg_data", json::array({{{"id_name", "u7"}, {"msg_content", "m"}}})}};
+    const json onlyOwn = {{"ret_msg_id", 2},
+                          {"server_msg_id", 52},
+                          {"msg_data", json::array({{{"id_name", "u7"}, {"msg_content", "m"}}})}};
     pushTo(guest, 13001, onlyOwn);
-    EXPECT_THAT(guest.next(), testing::AllOf(testing::StartsWith("RecvRoomMessage [2:u7:m"), EndsWith(",51:u7:m:112] r1")));
+    EXPECT_THAT(guest.next(),
+                testing::AllOf(testing::StartsWith("RecvRoomMessage [2:u7:m"), EndsWith(",51:u7:m:112] r1")));
     EXPECT_EQ(guest.next(), "RecvRoomMessage [52:u7:m:112] r1");
 
     replyWithMessage("/liveroom/im", {{"ret_msg_id", 1}, {"server_msg_id", 52}});
     pushTo(guest, 13001, onlyOwn);
     EXPECT_EQ(guest.next(), "RecvRoomMessage [] r1");
     guest.room->GetConversationInfo("none");
-    EXPECT_EQ(guest.next(), "GetConversationInfo 1050580 r1 none / []") << "a page that is stuck ends the chain";
+    EXPECT_EQ(guest.next(), "GetConversationInfo 1050580 r1 none / []")
+        << "a page that is stuck ends the chain";
 }
 
 TEST_F(ContentTest, AConversationHoldsItsCreatorAndCarriesMessages) {

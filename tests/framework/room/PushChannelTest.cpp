@@ -46,7 +46,8 @@ TEST_F(PushChannelTest, SignsInWithTwoRecordsAndAcknowledgesWhatFitsAFrame) {
     ::AV::Push::CmdLoginReq login;
     ASSERT_TRUE(login.ParseFromString(push.frames(3).at(0).body));
     EXPECT_EQ(login.login_sign().size(), 56U);
-    EXPECT_FALSE(login.has_id_name() || login.has_device_id() || login.has_term_type() || login.has_net_type());
+    EXPECT_FALSE(login.has_id_name() || login.has_device_id() || login.has_term_type() ||
+                 login.has_net_type());
 
     push.push("a1", 12001, "no JSON", std::string(3000, 'c'));
     push.push("a1", 99999, "{}", "unknown");

@@ -29,9 +29,14 @@ TEST_F(SessionTest, LogsInOverHttpAndReportsOnlyOnceThePushLoginIsAnswered) {
     ASSERT_EQ(calls.size(), 1U);
     EXPECT_THAT(calls[0].http.body, testing::MatchesRegex(R"(\{"s":"[0-9a-f]+"\})"));
     EXPECT_EQ(calls[0].http.header("content-type"), "application/json; charset=utf-8");
-    EXPECT_THAT(calls[0].keys, ElementsAre("signature", "timestamp", "appid", "session_secret", "AppSecret", "seq", "version", "biz_type", "room_id", "role", "id", "id_name", "nick_name", "net_type", "term_itype", "config_list"));
-    EXPECT_THAT(calls[0].text, testing::EndsWith(R"("version":570491920,"biz_type":0,"room_id":"r1","role":1,"id":0,"id_name":"a1","nick_name":"a1!",)"
-                                                 R"("net_type":32,"term_itype":2,"config_list":{"room_create_flag":1,"user_state_flag":0}})"));
+    EXPECT_THAT(calls[0].keys, ElementsAre("signature", "timestamp", "appid", "session_secret", "AppSecret",
+                                           "seq", "version", "biz_type", "room_id", "role", "id", "id_name",
+                                           "nick_name", "net_type", "term_itype", "config_list"));
+    EXPECT_THAT(
+        calls[0].text,
+        testing::EndsWith(
+            R"("version":570491920,"biz_type":0,"room_id":"r1","role":1,"id":0,"id_name":"a1","nick_name":"a1!",)"
+            R"("net_type":32,"term_itype":2,"config_list":{"room_create_flag":1,"user_state_flag":0}})"));
     EXPECT_THAT(test::frameworkLog(), Not(HasSubstr(push.issueTicket(appId, "a1").tokenKey)));
 }
 
@@ -66,7 +71,8 @@ TEST_F(SessionTest, AnswersEveryFailedLoginAndTakesAnotherAfterIt) {
     EXPECT_EQ(host.login(), "LoginRoom 102 r1 []");
     const auto server = [](int port) { return json{{"push_ip", "127.0.0.1"}, {"push_port", port}}; };
     rooms.patchLoginData({{"push_servers", {server(closed.port()), server(push.port())}}});
-    for (const auto fault : {PushFault::refuseHandshake, PushFault::shortServerRandom, PushFault::refuseLogin, PushFault::wrongLoginCheck}) {
+    for (const auto fault : {PushFault::refuseHandshake, PushFault::shortServerRandom, PushFault::refuseLogin,
+                             PushFault::wrongLoginCheck}) {
         push.setFault(fault);
         EXPECT_EQ(host.login(), "LoginRoom 102 r1 []") << static_cast<int>(fault);
     }
@@ -116,7 +122,8 @@ TEST_F(SessionTest, LogsInAgainWhenTheNetworkReturnsAndReportsWhatChanged) {
     rooms.publish("r1", {{"a1"}, "mine"});
 
     host.core.SetNetType(KELUNetType::mobile4G);
-    for (const char* line : {"ConnectState 3 0 r1", "ConnectState 4 0 r1", "RecvStreamUpdated 2001 [new] r1", "RecvStreamUpdated 2002 [old] r1"}) {
+    for (const char* line : {"ConnectState 3 0 r1", "ConnectState 4 0 r1", "RecvStreamUpdated 2001 [new] r1",
+                             "RecvStreamUpdated 2002 [old] r1"}) {
         EXPECT_EQ(host.next(), line);
     }
     auto again = service.calls(loginPath).at(1).body;
@@ -195,7 +202,8 @@ TEST_F(SessionTest, TwoRoomsShareOneChannelUntilTheLastLeaves) {
     EXPECT_EQ(host.next(), "LogoutRoom 0 r1");
     EXPECT_TRUE(waitForFrames(5).at(0).accepted);
     EXPECT_EQ(push.frames(1).size(), 1U);
-    EXPECT_TRUE(test::waitUntil([&] { return rooms.userIds("r1").empty() && rooms.userIds("chat").empty(); }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return rooms.userIds("r1").empty() && rooms.userIds("chat").empty(); }));
 }
 
 TEST_F(SessionTest, ARoomThatMovedOnAndWasReleasedLeavesNothingBehind) {
