@@ -142,6 +142,7 @@ private:
     void encodeVideo(platform::PixelBufferPtr picture);
     void pushSendBuffer(JXFramePtr frame);
     void dropSocket();
+    void reportState(JXLiveState state);
     template <typename Capture, typename Setter, typename Value>
     void forward(std::string_view key, const std::unique_ptr<Capture>& capture, Setter setter, Value value);
 
@@ -161,7 +162,6 @@ private:
     FrameGate gate_;
     std::unique_ptr<JXStreamSocket> socket_;
 
-    // Each part is declared after those that it feeds, and so stops before them.
     std::once_flag audioEncoderCreated_;
     std::unique_ptr<JXAudioEncoding> audioEncoder_;
     std::once_flag videoEncoderCreated_;

@@ -23,9 +23,6 @@ public:
     static Ptr defaultConfigurationForQuality(
         int quality, platform::VideoOrientation orientation = platform::VideoOrientation::portrait);
 
-    /// The best preset up to `preset` that the front camera delivers.
-    static JXSessionPreset supportSessionPreset(JXSessionPreset preset);
-
     bool videoSizeRespectingAspectRatio = false;
     platform::VideoOrientation outputImageOrientation = platform::VideoOrientation::portrait;
     bool autorotate = false;
@@ -48,7 +45,8 @@ public:
     void setVideoMinBitRate(int rate);
 
     JXSessionPreset sessionPreset() const { return sessionPreset_; }
-    void setSessionPreset(JXSessionPreset preset) { sessionPreset_ = supportSessionPreset(preset); }
+    /// Every camera supports every preset, as its source is scaled to it.
+    void setSessionPreset(JXSessionPreset preset) { sessionPreset_ = preset; }
     QString avSessionPreset() const;
     /// The preset as platform::Camera takes it.
     platform::Size cameraPreset() const;

@@ -53,6 +53,7 @@ private:
     JXStreamSocketDelegate* delegate_ = nullptr;
     JXStreamingBuffer buffer_;
     LinkBreaker breaker_;
+    std::atomic<bool> isConnecting_ = false;  ///< A first connect is scheduled or running.
     std::atomic<bool> isSending_ = false;  ///< A send step is scheduled.
 
     // These belong to the send queue.

@@ -1,0 +1,82 @@
+#include "app/LiveKit/Capture/JXAudioCapture.h"
+
+#include <vector>
+
+#include "app/Common/Log/Logger.h"
+#include "platform/codec/AacEncoder.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/device/Machine.h"
+
+namespace kx {
+namespace {
+
+using platform::AudioInterruption;
+
+/// The speaker is what remains when a device goes; any other route is one that has come.
+void handleRouteChange(platform::AudioRoute route) {
+    const char* const reason = route == platform::AudioRoute::speaker
+                                   ? "The previous audio output path is no longer available."
+                                   : "A preferred new audio output path is now available.";
+    logLine(QString("handleRouteChange reason is %1").arg(reason));
+}
+
+void handleAudioComponentCreationFailure(const std::string& problem) {
+    logError(QString::fromStdString(problem));
+    platform::mainQueue().post([] { platform::notificationCenter().post(JXAudioComponentFailedToCreateNotification); });
+}
+
+}  // namespace
+
+JXAudioCapture::JXAudioCapture(JXLiveAudioConfiguration::Ptr configuration, JXAudioCaptureDelegate* delegate)
+    : configuration_(std::move(configuration)),
+      delegate_(delegate),
+      routeChanges_(platform::machine().audioRoute.watch(handleRouteChange)),
+      interruptions_(platform::audioSession().interruption.connect(std::bind_front(&JXAudioCapture::handleInterruption, this))) {}
+
+void JXAudioCapture::setRunning(bool running) {
+    if (running_.exchange(running) != running) {
+        taskQueue_.post([this, running] {
+            isRunning_ = running;
+            running ? startMicrophone() : stopMicrophone();
+        });
+    }
+}
+
+void JXAudioCapture::handleInterruption(AudioInterruption interruption) {
+    taskQueue_.post([this, interruption] {
+        if (isRunning_ && interruption == AudioInterruption::began) {
+            stopMicrophone();
+        } else if (isRunning_ && interruption == AudioInterruption::endedShouldResume) {
+            startMicrophone();
+        }
+    });
+    logLine(QString("handleInterruption: %1 reason %2")
+                .arg("AVAudioSessionInterruptionNotification",
+                     interruption == AudioInterruption::began ? "" : "AVAudioSessionInterruptionTypeEnded"));
+}
+
+void JXAudioCapture::didRecord(std::span<const std::int16_t> samples) {
+    if (muted_) {
+        delegate_->captureOutputAudioData(*this, std::vector<std::int16_t>(samples.size()));
+    } else {
+        delegate_->captureOutputAudioData(*this, samples);
+    }
+}
+
+void JXAudioCapture::startMicrophone() {
+    logLine("MicrophoneSource: startRunning");
+    const platform::CaptureResult result =
+        microphone_.start(configuration_->format(), platform::AacEncoder::framesPerPacket,
+                          [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point) { didRecord(samples); });
+    if (!result) {
+        handleAudioComponentCreationFailure(result.message);
+    }
+}
+
+void JXAudioCapture::stopMicrophone() {
+    logLine("MicrophoneSource: stopRunning");
+    microphone_.stop();
+}
+
+}  // namespace kx

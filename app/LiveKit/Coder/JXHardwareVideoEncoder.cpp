@@ -1,0 +1,104 @@
+#include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
+
+#include "app/Common/Log/Logger.h"
+#include "platform/codec/NalUnits.h"
+#include "platform/device/Machine.h"
+
+namespace kx {
+
+using platform::CodecStatus;
+
+JXHardwareVideoEncoder::JXHardwareVideoEncoder(JXLiveVideoConfiguration::Ptr configuration,
+                                               InBackground inBackground)
+    : configuration_(std::move(configuration)) {
+    logLine("USE JXHardwareVideoEncoder");
+    resetCompressionSession();
+    if (inBackground == InBackground::dropsPictures) {
+        applicationState_ = platform::machine().applicationState.watch([this](platform::ApplicationState state) {
+            state == platform::ApplicationState::background ? willEnterBackground() : willEnterForeground();
+        });
+    }
+}
+
+void JXHardwareVideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) {
+    if (isBackGround_) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    ++frameCount_;
+    const int interval = configuration_->videoMaxKeyframeInterval;
+    const bool forceKeyFrame = interval != 0 && frameCount_ % interval == 0;
+    if (!compressionSession_ ||
+        compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs), forceKeyFrame) !=
+            CodecStatus::ok) {
+        resetCompressionSession();
+    }
+}
+
+void JXHardwareVideoEncoder::stopEncoder() {
+    const std::lock_guard lock(mutex_);
+    if (compressionSession_) {
+        compressionSession_->completeFrames();
+    }
+}
+
+void JXHardwareVideoEncoder::setVideoBitRate(int bitsPerSecond) {
+    if (!isBackGround_) {
+        const std::lock_guard lock(mutex_);
+        applyBitRate(bitsPerSecond);
+    }
+}
+
+void JXHardwareVideoEncoder::willEnterBackground() {
+    isBackGround_ = true;
+}
+
+void JXHardwareVideoEncoder::willEnterForeground() {
+    const std::lock_guard lock(mutex_);
+    resetCompressionSession();
+    isBackGround_ = false;
+}
+
+void JXHardwareVideoEncoder::resetCompressionSession() {
+    compressionSession_.reset();
+    compressionSession_ = platform::H264Encoder::create(
+                              configuration_->videoSize(),
+                              std::bind_front(&JXHardwareVideoEncoder::didCompress, this))
+                              .session;
+    if (compressionSession_) {
+        applyBitRate(configuration_->videoBitRate);
+        compressionSession_->setProfile(platform::H264Profile::main);
+        compressionSession_->prepare();
+    }
+}
+
+void JXHardwareVideoEncoder::applyBitRate(int bitsPerSecond) {
+    currentVideoBitRate_ = bitsPerSecond;
+    if (compressionSession_) {
+        compressionSession_->setRate({.bitsPerSecond = bitsPerSecond,
+                                      .frameRate = configuration_->videoFrameRate,
+                                      .keyFrameInterval = configuration_->videoMaxKeyframeInterval});
+    }
+}
+
+void JXHardwareVideoEncoder::didCompress(CodecStatus status, const platform::H264Sample& sample) {
+    const auto units = platform::splitNalUnits(sample.data);
+    if (status != CodecStatus::ok || !units) {
+        return;
+    }
+    if (sample.isKeyFrame && sps_.empty()) {
+        sps_ = sample.sps;
+        pps_ = sample.pps;
+    }
+    for (const std::string_view unit : *units) {
+        auto frame = std::make_unique<JXVideoFrame>();
+        frame->timestamp = static_cast<std::uint64_t>(sample.timestamp);
+        frame->data = unit;
+        frame->isKeyFrame = sample.isKeyFrame;
+        frame->sps = sps_;
+        frame->pps = pps_;
+        deliver(std::move(frame));
+    }
+}
+
+}  // namespace kx

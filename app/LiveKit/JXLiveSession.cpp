@@ -1,0 +1,207 @@
+#include "app/LiveKit/JXLiveSession.h"
+
+#include "app/Common/Log/Logger.h"
+#include "app/LiveKit/Capture/JXAudioCapture.h"
+#include "app/LiveKit/Capture/JXVideoCapture.h"
+#include "app/LiveKit/Coder/JXHardwareAudioEncoder.h"
+#include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
+#include "app/LiveKit/Objects/JXInitError.h"
+#include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
+#include "platform/core/MainQueue.h"
+#include "platform/device/Machine.h"
+
+namespace kx {
+namespace {
+
+constexpr const char* initErrorName = "JXLiveSession init error";
+constexpr int bitRateIncrease = 50'000;
+constexpr int bitRateDecline = 100'000;
+
+}  // namespace
+
+JXLiveSession::JXLiveSession(JXLiveAudioConfiguration::Ptr audioConfiguration,
+                             JXLiveVideoConfiguration::Ptr videoConfiguration, unsigned captureType)
+    : audioConfiguration_(std::move(audioConfiguration)),
+      videoConfiguration_(std::move(videoConfiguration)),
+      captureType_(captureType) {
+    if (hasAudio() && !audioConfiguration_) {
+        throw JXInitError(initErrorName, "audioConfiguration is nil ");
+    }
+    if (hasVideo() && !videoConfiguration_) {
+        throw JXInitError(initErrorName, "videoConfiguration is nil ");
+    }
+    // Neither opens its device before it runs.
+    if (captureType_ & JXCaptureType::microphone) {
+        audioCaptureSource_ = std::make_unique<JXAudioCapture>(audioConfiguration_, static_cast<JXAudioCaptureDelegate*>(this));
+    }
+    if (captureType_ & JXCaptureType::camera) {
+        videoCaptureSource_ = std::make_unique<JXVideoCapture>(videoConfiguration_, static_cast<JXVideoCaptureDelegate*>(this));
+    }
+}
+
+JXLiveSession::~JXLiveSession() {
+    // Every thread that calls back ends here, while the session is still whole.
+    videoCaptureSource_.reset();
+    audioCaptureSource_.reset();
+    videoEncoder_.reset();
+    dropSocket();
+}
+
+void JXLiveSession::startLive(std::optional<JXLiveStreamInfo> streamInfo) {
+    if (!streamInfo) {
+        return;
+    }
+    streamInfo->videoConfiguration = videoConfiguration_;
+    streamInfo->audioConfiguration = audioConfiguration_;
+    streamInfo->needDropFrame = hasVideo();
+    const std::lock_guard lock(lock_);
+    if (!socket_) {
+        socket_ = std::make_unique<JXStreamRTMPSocket>(streamInfo, reconnectInterval, reconnectCount);
+        socket_->setDelegate(this);
+    }
+    socket_->start();
+}
+
+void JXLiveSession::stopLive() {
+    uploading_ = false;
+    if (socket_) {
+        socket_->stop();
+        dropSocket();
+    } else {
+        reportState(JXLiveState::stopped);
+    }
+}
+
+void JXLiveSession::dropSocket() {
+    std::unique_lock lock(lock_);
+    const std::unique_ptr<JXStreamSocket> dropped = std::move(socket_);
+    lock.unlock();  // Its last reports take the lock.
+}
+
+void JXLiveSession::pushVideo(platform::PixelBufferPtr picture) {
+    if (captureType_ & JXCaptureType::pushedVideo) {
+        encodeVideo(std::move(picture));
+    }
+}
+
+void JXLiveSession::pushAudio(std::span<const std::int16_t> samples) {
+    if (captureType_ & JXCaptureType::pushedAudio) {
+        encodeAudio(samples);
+    }
+}
+
+bool JXLiveSession::hasAudio() const {
+    return captureType_ & (JXCaptureType::microphone | JXCaptureType::pushedAudio);
+}
+
+bool JXLiveSession::hasVideo() const {
+    return captureType_ & (JXCaptureType::camera | JXCaptureType::pushedVideo);
+}
+
+JXAudioEncoding& JXLiveSession::audioEncoder() {
+    std::call_once(audioEncoderCreated_, [this] {
+        audioEncoder_ = std::make_unique<JXHardwareAudioEncoder>(audioConfiguration_);
+        audioEncoder_->setDelegate(this);
+    });
+    return *audioEncoder_;
+}
+
+JXVideoEncoding& JXLiveSession::videoEncoder() {
+    std::call_once(videoEncoderCreated_, [this] {
+        videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(videoConfiguration_);
+        videoEncoder_->setDelegate(this);
+    });
+    return *videoEncoder_;
+}
+
+void JXLiveSession::encodeAudio(std::span<const std::int16_t> samples) {
+    if (uploading_) {
+        const std::uint64_t nowMs = captureTimeMs();
+        audioEncoder().encodeAudioData(samples, nowMs);
+    }
+}
+
+void JXLiveSession::encodeVideo(platform::PixelBufferPtr picture) {
+    if (uploading_) {
+        const std::uint64_t nowMs = captureTimeMs();
+        videoEncoder().encodeVideoData(std::move(picture), nowMs);
+    }
+}
+
+void JXLiveSession::captureOutputAudioData(JXAudioCapture& /*capture*/, std::span<const std::int16_t> samples) {
+    encodeAudio(samples);
+}
+
+void JXLiveSession::captureOutputPixelBuffer(JXVideoCapture& /*capture*/, const platform::PixelBufferPtr& picture) {
+    encodeVideo(picture);
+}
+
+void JXLiveSession::audioEncoderAudioFrame(JXAudioEncoding& /*encoder*/, std::unique_ptr<JXAudioFrame> frame) {
+    pushSendBuffer(std::move(frame));
+}
+
+void JXLiveSession::videoEncoderVideoFrame(JXVideoEncoding& /*encoder*/, std::unique_ptr<JXVideoFrame> frame) {
+    pushSendBuffer(std::move(frame));
+}
+
+void JXLiveSession::pushSendBuffer(JXFramePtr frame) {
+    const std::lock_guard lock(lock_);
+    if (uploading_ && socket_ && gate_.admit(*frame)) {
+        socket_->sendFrame(std::move(frame));
+    }
+}
+
+void JXLiveSession::socketStatus(JXStreamSocket& /*socket*/, JXLiveState status) {
+    const std::lock_guard lock(lock_);
+    // After a reconnect the upload is still on, and its stream time goes on.
+    if (status == JXLiveState::connected && !uploading_) {
+        gate_ = FrameGate(hasAudio() && hasVideo());
+        uploading_ = true;
+    } else if (status == JXLiveState::stopped || status == JXLiveState::error) {
+        uploading_ = false;
+    }
+    reportState(status);
+}
+
+void JXLiveSession::reportState(JXLiveState state) {
+    platform::mainQueue().post(lifetime_.bind([this, state] {
+        state_ = state;
+        if (delegate_) {
+            delegate_->liveSessionLiveStateDidChange(*this, state);
+        }
+    }));
+}
+
+void JXLiveSession::socketDidError(JXStreamSocket& /*socket*/, JXLiveErrorCode errorCode) {
+    platform::mainQueue().post(lifetime_.bind([this, errorCode] {
+        if (delegate_) {
+            delegate_->liveSessionErrorCode(*this, errorCode);
+        }
+    }));
+}
+
+void JXLiveSession::socketDebug(JXStreamSocket& /*socket*/, const JXLiveDebug& debugInfo) {
+    platform::mainQueue().post(lifetime_.bind([this, debugInfo] {
+        debugInfo_ = debugInfo;
+        if (showDebugInfo && delegate_) {
+            delegate_->liveSessionDebugInfo(*this, debugInfo);
+        }
+    }));
+}
+
+void JXLiveSession::socketBufferStatus(JXStreamSocket& /*socket*/, JXBufferState status) {
+    if (!hasVideo() || !adaptiveBitrate) {
+        return;
+    }
+    JXVideoEncoding& encoder = videoEncoder();
+    const int rate = encoder.videoBitRate();
+    if (status == JXBufferState::falling && rate < videoConfiguration_->videoMaxBitRate()) {
+        encoder.setVideoBitRate(rate + bitRateIncrease);
+        logLine(QString("Increase bitrate %1").arg(rate + bitRateIncrease));
+    } else if (status != JXBufferState::falling && rate > videoConfiguration_->videoMinBitRate()) {
+        encoder.setVideoBitRate(rate - bitRateDecline);
+        logLine(QString("Decline bitrate %1").arg(rate - bitRateDecline));
+    }
+}
+
+}  // namespace kx

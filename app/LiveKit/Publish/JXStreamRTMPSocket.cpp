@@ -1,0 +1,192 @@
+#include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
+
+#include "app/LiveKit/Objects/JXInitError.h"
+#include "app/LiveKit/Publish/FlvTags.h"
+#include "app/LiveKit/Publish/RtmpLink.h"
+
+namespace kx {
+namespace {
+
+constexpr std::chrono::seconds defaultReconnectInterval{3};
+constexpr int defaultReconnectCount = 5;
+constexpr int chunkSizeBytes = 4096;
+constexpr int bufferTimeMs = 1000;
+constexpr double statisticsWindowMs = 1000;
+
+const JXLiveStreamInfo& required(const std::optional<JXLiveStreamInfo>& stream) {
+    if (!stream) {
+        throw JXInitError("JXStreamRtmpSocket init error", "stream is nil");
+    }
+    return *stream;
+}
+
+}  // namespace
+
+JXStreamRTMPSocket::JXStreamRTMPSocket(const std::optional<JXLiveStreamInfo>& stream,
+                                       std::chrono::seconds reconnectInterval, int reconnectCount)
+    : stream_(required(stream)),
+      reconnectInterval_(reconnectInterval.count() > 0 ? reconnectInterval : defaultReconnectInterval),
+      reconnectCount_(reconnectCount > 0 ? reconnectCount : defaultReconnectCount),
+      buffer_(stream_.needDropFrame, this) {}
+
+JXStreamRTMPSocket::~JXStreamRTMPSocket() {
+    breaker_.trip();
+    rtmpSendQueue_.sync([this] { clean(); });
+}
+
+void JXStreamRTMPSocket::start() {
+    if (!isConnecting_.exchange(true)) {
+        rtmpSendQueue_.post([this] { startOnQueue(); });
+    }
+}
+
+void JXStreamRTMPSocket::stop() {
+    breaker_.trip();
+    isConnecting_ = false;
+    rtmpSendQueue_.post([this] {
+        report(JXLiveState::stopped);
+        clean();
+        breaker_.reset();
+    });
+}
+
+void JXStreamRTMPSocket::sendFrame(JXFramePtr frame) {
+    buffer_.appendObject(std::move(frame));
+    scheduleSendStep();
+}
+
+void JXStreamRTMPSocket::streamingBufferBufferState(JXStreamingBuffer& /*buffer*/, JXBufferState state) {
+    if (delegate_) {
+        delegate_->socketBufferStatus(*this, state);
+    }
+}
+
+void JXStreamRTMPSocket::scheduleSendStep() {
+    if (!isSending_.exchange(true)) {
+        rtmpSendQueue_.post([this] { sendStep(); });
+    }
+}
+
+void JXStreamRTMPSocket::startOnQueue() {
+    if (!rtmp_) {
+        debugInfo_.streamId = stream_.streamId;
+        debugInfo_.uploadUrl = stream_.url;
+        debugInfo_.isRtmp = true;
+        report(JXLiveState::connecting);
+        connect();
+    }
+    isConnecting_ = false;
+}
+
+void JXStreamRTMPSocket::clean() {
+    rtmp_.reset();
+    retryTimer_.cancel();
+    retryTimes4netWorkBreaken_ = 0;
+    debugInfo_ = {};
+    buffer_.removeAllObject();
+}
+
+void JXStreamRTMPSocket::connect() {
+    sendVideoHead_ = false;
+    sendAudioHead_ = false;
+    rtmp_ = RtmpLink::connect(stream_.url, breaker_);
+    if (!rtmp_) {
+        reconnect();
+        return;
+    }
+    report(JXLiveState::connected);
+    // If one of these fails, so does the first frame, which then asks for the reconnect.
+    rtmp_->sendMetaData(flv::metaData(stream_));
+    rtmp_->sendChangeChunkSize(chunkSizeBytes);
+    rtmp_->sendBufferTime(bufferTimeMs);
+    scheduleSendStep();
+}
+
+void JXStreamRTMPSocket::reconnect() {
+    rtmp_.reset();
+    if (breaker_.isTripped()) {
+        return;  // It was a stop that broke the link.
+    }
+    const int earlierRequests = retryTimes4netWorkBreaken_++;
+    if (earlierRequests < reconnectCount_ && !retryTimer_.isActive()) {
+        retryTimer_.start(reconnectInterval_, [this] { retry(); });
+    } else if (retryTimes4netWorkBreaken_ >= reconnectCount_) {
+        report(JXLiveState::error);
+        if (delegate_) {
+            delegate_->socketDidError(*this, JXLiveErrorCode::reconnectsUsedUp);
+        }
+    }
+}
+
+void JXStreamRTMPSocket::retry() {
+    if (!rtmp_ && !breaker_.isTripped()) {
+        report(JXLiveState::reconnecting);
+        connect();
+    }
+}
+
+/// One frame to a job, so that a stop need not wait for the backlog.
+void JXStreamRTMPSocket::sendStep() {
+    isSending_ = false;
+    const JXFramePtr frame = rtmp_ && !breaker_.isTripped() ? buffer_.popFirstObject() : nullptr;
+    if (!frame) {
+        return;
+    }
+    bool linkHolds = true;
+    const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
+    if (video) {
+        linkHolds = sendVideo(*video);
+    } else if (const auto* audio = dynamic_cast<const JXAudioFrame*>(frame.get())) {
+        linkHolds = sendAudio(*audio);
+    }
+    count(*frame, video != nullptr);
+    linkHolds ? scheduleSendStep() : reconnect();
+}
+
+// Without a sequence header a frame cannot be decoded, so those that cannot supply one are left out.
+bool JXStreamRTMPSocket::sendVideo(const JXVideoFrame& frame) {
+    if (const std::string header = sendVideoHead_ ? "" : flv::videoHeader(frame); !header.empty()) {
+        sendVideoHead_ = true;
+        rtmp_->sendMedia(RtmpLink::Message::video, header, 0);
+    }
+    return !sendVideoHead_ || rtmp_->sendMedia(RtmpLink::Message::video, flv::videoTag(frame), frame.timestamp);
+}
+
+bool JXStreamRTMPSocket::sendAudio(const JXAudioFrame& frame) {
+    if (const std::string header = sendAudioHead_ ? "" : flv::audioHeader(frame); !header.empty()) {
+        sendAudioHead_ = true;
+        rtmp_->sendMedia(RtmpLink::Message::audio, header, 0);
+    }
+    return !sendAudioHead_ || rtmp_->sendMedia(RtmpLink::Message::audio, flv::audioTag(frame), frame.timestamp);
+}
+
+void JXStreamRTMPSocket::count(const JXFrame& frame, bool isVideo) {
+    const auto bytes = static_cast<double>(frame.data.size());
+    const auto nowMs = static_cast<double>(platform::clock::nowMs());
+    JXLiveDebug& info = debugInfo_;
+    ++info.totalFrame;
+    info.dropFrame += buffer_.takeLastDropFrames();
+    info.dataFlow += bytes;
+    info.elapsedMilli = nowMs - info.timeStamp;
+    if (info.elapsedMilli < statisticsWindowMs) {
+        info.bandwidth += bytes;
+        ++(isVideo ? info.capturedVideoCount : info.capturedAudioCount);
+        info.unSendCount = static_cast<std::int64_t>(buffer_.count());
+        return;
+    }
+    info.currentBandwidth = std::exchange(info.bandwidth, 0);
+    info.currentCapturedAudioCount = std::exchange(info.capturedAudioCount, 0);
+    info.currentCapturedVideoCount = std::exchange(info.capturedVideoCount, 0);
+    info.timeStamp = nowMs;
+    if (delegate_) {
+        delegate_->socketDebug(*this, info);
+    }
+}
+
+void JXStreamRTMPSocket::report(JXLiveState state) {
+    if (delegate_) {
+        delegate_->socketStatus(*this, state);
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,133 @@
+#include "app/LiveKit/Publish/JXStreamingBuffer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kx {
+namespace {
+
+constexpr std::size_t samplesPerTrend = JXStreamingBuffer::callBackInterval / JXStreamingBuffer::updateInterval;
+
+bool isKeyFrame(const JXFramePtr& frame) {
+    const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
+    return video && video->isKeyFrame;
+}
+
+bool isPredictedFrame(const JXFramePtr& frame) {
+    const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
+    return video && !video->isKeyFrame;
+}
+
+JXFramePtr jxPopFirstObject(std::deque<JXFramePtr>& frames) {
+    if (frames.empty()) {
+        return nullptr;
+    }
+    JXFramePtr first = std::move(frames.front());
+    frames.pop_front();
+    return first;
+}
+
+std::size_t eraseBefore(std::deque<JXFramePtr>& frames, const std::deque<JXFramePtr>::iterator& end,
+                        bool (*doomed)(const JXFramePtr&)) {
+    const std::size_t before = frames.size();
+    frames.erase(std::remove_if(frames.begin(), end, doomed), end);
+    return before - frames.size();
+}
+
+}  // namespace
+
+void JXStreamingBuffer::appendObject(JXFramePtr frame) {
+    if (!frame) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    if (!std::exchange(startTimer_, true)) {
+        thresholdList_.push_back(list_.size());
+        timer_.startRepeating(updateInterval, [this] { tick(); });
+    }
+    // Behind its equals, so that the units of one picture keep their order.
+    const auto place = std::ranges::upper_bound(sortList_, frame->timestamp, {}, &JXFrame::timestamp);
+    sortList_.insert(place, std::move(frame));
+    if (sortList_.size() > sortWindow) {
+        removeExpireFrame();
+        list_.push_back(jxPopFirstObject(sortList_));
+    }
+}
+
+JXFramePtr JXStreamingBuffer::popFirstObject() {
+    const std::lock_guard lock(mutex_);
+    return jxPopFirstObject(list_);
+}
+
+void JXStreamingBuffer::removeAllObject() {
+    const std::lock_guard lock(mutex_);
+    list_.clear();
+}
+
+std::size_t JXStreamingBuffer::count() const {
+    const std::lock_guard lock(mutex_);
+    return list_.size();
+}
+
+std::int64_t JXStreamingBuffer::takeLastDropFrames() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(lastDropFrames_, 0);
+}
+
+void JXStreamingBuffer::removeExpireFrame() {
+    if (list_.size() < maxCount || !needDropFrame_) {
+        return;
+    }
+    std::size_t dropped = expirePFrames();
+    if (dropped == 0) {
+        dropped = expireIFrames();
+    }
+    if (dropped == 0) {
+        list_.clear();
+    }
+    lastDropFrames_ += static_cast<std::int64_t>(dropped);
+}
+
+/// The oldest run of predicted frames.
+std::size_t JXStreamingBuffer::expirePFrames() {
+    const auto first = std::ranges::find_if(list_, isPredictedFrame);
+    return eraseBefore(list_, std::find_if(first, list_.end(), isKeyFrame), isPredictedFrame);
+}
+
+/// The units of the oldest key picture; one at time 0 takes the next with it.
+std::size_t JXStreamingBuffer::expireIFrames() {
+    const auto timed =
+        std::ranges::find_if(list_, [](const JXFramePtr& frame) { return isKeyFrame(frame) && frame->timestamp; });
+    const auto next = std::find_if(timed, list_.end(), [&](const JXFramePtr& frame) {
+        return isKeyFrame(frame) && frame->timestamp != (*timed)->timestamp;
+    });
+    return eraseBefore(list_, next, isKeyFrame);
+}
+
+JXBufferState JXStreamingBuffer::currentBufferState() const {
+    std::size_t rises = 0;
+    std::size_t previous = 0;
+    for (const std::size_t sample : thresholdList_) {
+        rises += sample >= std::exchange(previous, sample);
+    }
+    if (rises >= samplesPerTrend) {
+        return JXBufferState::rising;
+    }
+    return thresholdList_.size() - rises >= samplesPerTrend ? JXBufferState::falling : JXBufferState::undecided;
+}
+
+void JXStreamingBuffer::tick() {
+    std::unique_lock lock(mutex_);
+    thresholdList_.push_back(list_.size());
+    if (thresholdList_.size() < samplesPerTrend) {
+        return;
+    }
+    const JXBufferState state = currentBufferState();
+    thresholdList_.clear();
+    lock.unlock();
+    if (delegate_ && state != JXBufferState::undecided) {
+        delegate_->streamingBufferBufferState(*this, state);
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,182 @@
+#include "app/LiveKit/Publish/RtmpLink.h"
+
+#include <fcntl.h>
+#include <librtmp/log.h>
+#include <librtmp/rtmp.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <mutex>
+
+#include "app/LiveKit/Objects/BigEndian.h"
+#include "platform/core/SerialQueue.h"
+
+namespace kx {
+namespace {
+
+constexpr std::chrono::seconds linkTimeOut{5};
+constexpr std::chrono::milliseconds breakerPollInterval{10};
+/// Left to itself the kernel would queue half a minute of stream, out of reach of the buffer's drop rules.
+constexpr int maxUnsentBytes = 128 * 1024;
+
+constexpr int controlChunkStream = 2;
+constexpr int dataChunkStream = 3;
+constexpr int mediaChunkStream = 4;
+constexpr short setBufferLengthEvent = 3;
+constexpr std::size_t audioHeaderBytes = 4;
+
+using Addresses = std::shared_ptr<addrinfo>;
+
+/// A look-up cannot be interrupted, so it runs elsewhere and is abandoned instead.
+Addresses resolve(const std::string& host, unsigned port, const LinkBreaker& breaker) {
+    const auto promise = std::make_shared<std::promise<Addresses>>();
+    std::future<Addresses> answer = promise->get_future();
+    platform::runInBackground([promise, host, port] {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const bool resolved = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) == 0;
+        promise->set_value(resolved ? Addresses(found, freeaddrinfo) : nullptr);
+    });
+    for (auto left = linkTimeOut / breakerPollInterval; left > 0 && !breaker.isTripped(); --left) {
+        if (answer.wait_for(breakerPollInterval) == std::future_status::ready) {
+            return answer.get();
+        }
+    }
+    return nullptr;
+}
+
+void setSocketOptions(int socket) {
+    const timeval limit{.tv_sec = linkTimeOut.count(), .tv_usec = 0};
+    const int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);  // It bounds connect() too.
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &maxUnsentBytes, sizeof maxUnsentBytes);
+}
+
+/// librtmp writes without MSG_NOSIGNAL.
+void blockBrokenPipeSignal() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+/// Visible ASCII only: librtmp reads what follows a blank as its own options.
+bool isPlainAddress(const QString& url) {
+    return std::ranges::all_of(url, [](QChar character) { return character > u' ' && character <= u'~'; });
+}
+
+}  // namespace
+
+struct RtmpLink::Envelope {
+    Message type;
+    int chunkStream;
+    std::uint32_t timestampMs = 0;
+    bool hasFullHeader = true;
+};
+
+std::unique_ptr<RtmpLink> RtmpLink::connect(const QString& url, LinkBreaker& breaker) {
+    if (!isPlainAddress(url)) {
+        return nullptr;
+    }
+    blockBrokenPipeSignal();
+    // Its complaints may quote the stream name.
+    static std::once_flag silenced;
+    std::call_once(silenced, RTMP_LogSetLevel, RTMP_LOGCRIT);
+
+    std::unique_ptr<RtmpLink> link(new RtmpLink(url.toStdString(), breaker));
+    return link->open() ? std::move(link) : nullptr;
+}
+
+RtmpLink::RtmpLink(std::string url, LinkBreaker& breaker)
+    : url_(std::move(url)), breaker_(breaker), rtmp_(RTMP_Alloc()) {
+    RTMP_Init(rtmp_);
+}
+
+RtmpLink::~RtmpLink() {
+    if (socket_) {
+        fcntl(socket_.get(), F_SETFL, O_NONBLOCK);
+    }
+    RTMP_Close(rtmp_);
+    RTMP_Free(rtmp_);
+    if (socket_) {
+        // Closing over unread input resets the connection, and the ingest would lose what is still under way.
+        recv(socket_.get(), nullptr, INT32_MAX, MSG_TRUNC);
+    }
+}
+
+bool RtmpLink::open() {
+    if (!RTMP_SetupURL(rtmp_, url_.data()) || !openSocket()) {
+        return false;
+    }
+    rtmp_->m_msgCounter = 1;
+    rtmp_->Link.timeout = linkTimeOut.count();
+    rtmp_->m_bSendCounter = TRUE;
+    rtmp_->m_sb.sb_socket = fcntl(socket_.get(), F_DUPFD_CLOEXEC, 0);
+    RTMP_EnableWrite(rtmp_);
+    const LinkBreaker::Guard guard(breaker_, socket_.get());
+    return RTMP_Connect1(rtmp_, nullptr) && RTMP_ConnectStream(rtmp_, 0);
+}
+
+/// In place of librtmp's own, which has no time limit.
+bool RtmpLink::openSocket() {
+    const AVal& host = rtmp_->Link.hostname;
+    const Addresses addresses = resolve(std::string(host.av_val, host.av_val + host.av_len), rtmp_->Link.port, breaker_);
+    for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
+        socket_.reset(socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        setSocketOptions(socket_.get());
+        const LinkBreaker::Guard guard(breaker_, socket_.get());
+        if (!breaker_.isTripped() && ::connect(socket_.get(), address->ai_addr, address->ai_addrlen) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RtmpLink::sendMetaData(std::string_view body) {
+    return sendPacket({Message::data, dataChunkStream}, body);
+}
+
+bool RtmpLink::sendChangeChunkSize(int bytes) {
+    rtmp_->m_outChunkSize = bytes;
+    return sendPacket({Message::chunkSize, controlChunkStream}, toBigEndian(bytes, sizeof(std::uint32_t)));
+}
+
+bool RtmpLink::sendBufferTime(int milliseconds) {
+    const LinkBreaker::Guard guard(breaker_, socket_.get());
+    RTMP_SetBufferMS(rtmp_, milliseconds);
+    return RTMP_IsConnected(rtmp_) && RTMP_SendCtrl(rtmp_, setBufferLengthEvent, rtmp_->m_stream_id, milliseconds);
+}
+
+bool RtmpLink::sendMedia(Message type, std::string_view body, std::uint32_t timestampMs) {
+    // A short header holds a difference, which librtmp garbles unless time has moved forward.
+    const bool movesForward = timestampMs > std::exchange(lastMediaTimestampMs_, timestampMs);
+    const bool isShort = type == Message::audio && body.size() != audioHeaderBytes && movesForward;
+    return sendPacket({type, mediaChunkStream, timestampMs, !isShort}, body);
+}
+
+bool RtmpLink::sendPacket(const Envelope& envelope, std::string_view body) {
+    // librtmp writes its chunk headers in front of the body, and over it.
+    std::string room(RTMP_MAX_HEADER_SIZE, '\0');
+    room += body;
+    RTMPPacket packet{};
+    packet.m_headerType = envelope.hasFullHeader ? RTMP_PACKET_SIZE_LARGE : RTMP_PACKET_SIZE_MEDIUM;
+    packet.m_packetType = static_cast<std::uint8_t>(envelope.type);
+    packet.m_hasAbsTimestamp = envelope.type == Message::data;
+    packet.m_nChannel = envelope.chunkStream;
+    packet.m_nTimeStamp = envelope.timestampMs;
+    packet.m_nInfoField2 = envelope.chunkStream == controlChunkStream ? 0 : rtmp_->m_stream_id;
+    packet.m_nBodySize = static_cast<std::uint32_t>(body.size());
+    packet.m_body = room.data() + RTMP_MAX_HEADER_SIZE;
+    const LinkBreaker::Guard guard(breaker_, socket_.get());
+    return RTMP_IsConnected(rtmp_) && RTMP_SendPacket(rtmp_, &packet, FALSE);
+}
+
+}  // namespace kx
