@@ -32,10 +32,12 @@ JXLiveSession::JXLiveSession(JXLiveAudioConfiguration::Ptr audioConfiguration,
     }
     // Neither opens its device before it runs.
     if (captureType_ & JXCaptureType::microphone) {
-        audioCaptureSource_ = std::make_unique<JXAudioCapture>(audioConfiguration_, static_cast<JXAudioCaptureDelegate*>(this));
+        audioCaptureSource_ =
+            std::make_unique<JXAudioCapture>(audioConfiguration_, static_cast<JXAudioCaptureDelegate*>(this));
     }
     if (captureType_ & JXCaptureType::camera) {
-        videoCaptureSource_ = std::make_unique<JXVideoCapture>(videoConfiguration_, static_cast<JXVideoCaptureDelegate*>(this));
+        videoCaptureSource_ =
+            std::make_unique<JXVideoCapture>(videoConfiguration_, static_cast<JXVideoCaptureDelegate*>(this));
     }
 }
 
@@ -128,19 +130,23 @@ void JXLiveSession::encodeVideo(platform::PixelBufferPtr picture) {
     }
 }
 
-void JXLiveSession::captureOutputAudioData(JXAudioCapture& /*capture*/, std::span<const std::int16_t> samples) {
+void JXLiveSession::captureOutputAudioData(JXAudioCapture& /*capture*/,
+                                           std::span<const std::int16_t> samples) {
     encodeAudio(samples);
 }
 
-void JXLiveSession::captureOutputPixelBuffer(JXVideoCapture& /*capture*/, const platform::PixelBufferPtr& picture) {
+void JXLiveSession::captureOutputPixelBuffer(JXVideoCapture& /*capture*/,
+                                             const platform::PixelBufferPtr& picture) {
     encodeVideo(picture);
 }
 
-void JXLiveSession::audioEncoderAudioFrame(JXAudioEncoding& /*encoder*/, std::unique_ptr<JXAudioFrame> frame) {
+void JXLiveSession::audioEncoderAudioFrame(JXAudioEncoding& /*encoder*/,
+                                           std::unique_ptr<JXAudioFrame> frame) {
     pushSendBuffer(std::move(frame));
 }
 
-void JXLiveSession::videoEncoderVideoFrame(JXVideoEncoding& /*encoder*/, std::unique_ptr<JXVideoFrame> frame) {
+void JXLiveSession::videoEncoderVideoFrame(JXVideoEncoding& /*encoder*/,
+                                           std::unique_ptr<JXVideoFrame> frame) {
     pushSendBuffer(std::move(frame));
 }
 

@@ -21,7 +21,8 @@ void write(const std::unique_ptr<Capture>& capture, Setter setter, Value value) 
 }  // namespace
 
 template <typename Capture, typename Setter, typename Value>
-void JXLiveSession::forward(std::string_view key, const std::unique_ptr<Capture>& capture, Setter setter, Value value) {
+void JXLiveSession::forward(std::string_view key, const std::unique_ptr<Capture>& capture, Setter setter,
+                            Value value) {
     willChangeValue.notify(key);
     write(capture, setter, std::move(value));
     didChangeValue.notify(key);
@@ -60,7 +61,8 @@ platform::CameraPosition JXLiveSession::captureDevicePosition() const {
 }
 
 void JXLiveSession::setCaptureDevicePosition(platform::CameraPosition position) {
-    forward("captureDevicePosition", videoCaptureSource_, &JXVideoCapture::setCaptureDevicePosition, position);
+    forward("captureDevicePosition", videoCaptureSource_, &JXVideoCapture::setCaptureDevicePosition,
+            position);
 }
 
 bool JXLiveSession::beautyFace() const {

@@ -37,4 +37,17 @@ void appendNalUnit(std::string& lengthPrefixed, std::string_view unit) {
     lengthPrefixed.append(unit);
 }
 
+std::string makeAvcRecord(std::string_view sps, std::string_view pps) {
+    constexpr std::size_t profileAndLevelBytes = 3;
+    if (sps.size() <= profileAndLevelBytes || pps.empty()) {
+        return {};
+    }
+    const auto counted = [](std::string_view set) {
+        return std::string{static_cast<char>(set.size() >> 8), static_cast<char>(set.size())}.append(set);
+    };
+    // Its version, the profile and level, lengths of 4 bytes, one SPS and one PPS.
+    return '\x01' + std::string(sps.substr(1, profileAndLevelBytes)) + "\xFF\xE1" + counted(sps) + '\x01' +
+           counted(pps);
+}
+
 }  // namespace platform

@@ -18,4 +18,7 @@ std::optional<std::vector<std::string_view>> splitNalUnits(std::string_view leng
 
 void appendNalUnit(std::string& lengthPrefixed, std::string_view unit);
 
+/// The avcC record of a stream in this form; empty unless both are long enough to be parameter sets.
+std::string makeAvcRecord(std::string_view sps, std::string_view pps);
+
 }  // namespace platform

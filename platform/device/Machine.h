@@ -49,6 +49,10 @@ public:
     /// A cable counts as wifi. With the setting "auto" it follows the machine's interfaces.
     Observable<Reachability> reachability;
     Observable<AudioRoute> audioRoute;
+    /// The window sets it just before it turns.
+    Observable<bool> isLandscape;
+    /// Set while the app asks that the screen stay awake.
+    Observable<bool> idleTimerDisabled;
 
     /// The byte counters of every interface, loopback included.
     std::vector<InterfaceCounters> interfaceCounters() const;

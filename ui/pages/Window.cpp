@@ -96,6 +96,7 @@ void Window::setOrientation(Orientation orientation) {
         return;
     }
     orientationWillChange.notify(orientation);
+    platform::machine().isLandscape.set(orientation == Orientation::landscape);
     orientation_ = orientation;
     setFixedSize(orientation == Orientation::portrait ? portraitSize : portraitSize.transposed());
     layoutSubviews();

@@ -23,7 +23,8 @@ void handleRouteChange(platform::AudioRoute route) {
 
 void handleAudioComponentCreationFailure(const std::string& problem) {
     logError(QString::fromStdString(problem));
-    platform::mainQueue().post([] { platform::notificationCenter().post(JXAudioComponentFailedToCreateNotification); });
+    platform::mainQueue().post(
+        [] { platform::notificationCenter().post(JXAudioComponentFailedToCreateNotification); });
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ JXAudioCapture::JXAudioCapture(JXLiveAudioConfiguration::Ptr configuration, JXAu
     : configuration_(std::move(configuration)),
       delegate_(delegate),
       routeChanges_(platform::machine().audioRoute.watch(handleRouteChange)),
-      interruptions_(platform::audioSession().interruption.connect(std::bind_front(&JXAudioCapture::handleInterruption, this))) {}
+      interruptions_(platform::audioSession().interruption.connect(
+          std::bind_front(&JXAudioCapture::handleInterruption, this))) {}
 
 void JXAudioCapture::setRunning(bool running) {
     if (running_.exchange(running) != running) {
@@ -68,7 +70,9 @@ void JXAudioCapture::startMicrophone() {
     logLine("MicrophoneSource: startRunning");
     const platform::CaptureResult result =
         microphone_.start(configuration_->format(), platform::AacEncoder::framesPerPacket,
-                          [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point) { didRecord(samples); });
+                          [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point) {
+                              didRecord(samples);
+                          });
     if (!result) {
         handleAudioComponentCreationFailure(result.message);
     }

@@ -14,7 +14,8 @@
 namespace kx {
 
 /// Posted on the main thread, without a payload, when the microphone cannot be opened.
-constexpr std::string_view JXAudioComponentFailedToCreateNotification = "JXAudioComponentFailedToCreateNotification";
+constexpr std::string_view JXAudioComponentFailedToCreateNotification =
+    "JXAudioComponentFailedToCreateNotification";
 
 class JXAudioCapture {
 public:

@@ -11,7 +11,8 @@ JXHardwareAudioEncoder::JXHardwareAudioEncoder(JXLiveAudioConfiguration::Ptr con
     logLine("USE JXHardwareAudioEncoder");
 }
 
-void JXHardwareAudioEncoder::encodeAudioData(std::span<const std::int16_t> samples, std::uint64_t timeStampMs) {
+void JXHardwareAudioEncoder::encodeAudioData(std::span<const std::int16_t> samples,
+                                             std::uint64_t timeStampMs) {
     if (!createAudioConvert()) {
         return;
     }
@@ -41,7 +42,8 @@ std::string JXHardwareAudioEncoder::adtsData(int channels, int rawDataLength) co
 
 bool JXHardwareAudioEncoder::createAudioConvert() {
     if (!converter_) {
-        converter_ = platform::AacEncoder::create(configuration_->format(), configuration_->audioBitrate).session;
+        converter_ =
+            platform::AacEncoder::create(configuration_->format(), configuration_->audioBitrate).session;
     }
     return converter_ != nullptr;
 }

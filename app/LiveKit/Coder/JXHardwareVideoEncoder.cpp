@@ -14,9 +14,11 @@ JXHardwareVideoEncoder::JXHardwareVideoEncoder(JXLiveVideoConfiguration::Ptr con
     logLine("USE JXHardwareVideoEncoder");
     resetCompressionSession();
     if (inBackground == InBackground::dropsPictures) {
-        applicationState_ = platform::machine().applicationState.watch([this](platform::ApplicationState state) {
-            state == platform::ApplicationState::background ? willEnterBackground() : willEnterForeground();
-        });
+        applicationState_ =
+            platform::machine().applicationState.watch([this](platform::ApplicationState state) {
+                state == platform::ApplicationState::background ? willEnterBackground()
+                                                                : willEnterForeground();
+            });
     }
 }
 
@@ -29,8 +31,8 @@ void JXHardwareVideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, s
     const int interval = configuration_->videoMaxKeyframeInterval;
     const bool forceKeyFrame = interval != 0 && frameCount_ % interval == 0;
     if (!compressionSession_ ||
-        compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs), forceKeyFrame) !=
-            CodecStatus::ok) {
+        compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs),
+                                    forceKeyFrame) != CodecStatus::ok) {
         resetCompressionSession();
     }
 }
@@ -61,10 +63,10 @@ void JXHardwareVideoEncoder::willEnterForeground() {
 
 void JXHardwareVideoEncoder::resetCompressionSession() {
     compressionSession_.reset();
-    compressionSession_ = platform::H264Encoder::create(
-                              configuration_->videoSize(),
-                              std::bind_front(&JXHardwareVideoEncoder::didCompress, this))
-                              .session;
+    compressionSession_ =
+        platform::H264Encoder::create(configuration_->videoSize(),
+                                      std::bind_front(&JXHardwareVideoEncoder::didCompress, this))
+            .session;
     if (compressionSession_) {
         applyBitRate(configuration_->videoBitRate);
         compressionSession_->setProfile(platform::H264Profile::main);

@@ -15,7 +15,8 @@ struct Quality {
     int sampleRate;
 };
 
-constexpr std::array<Quality, 4> qualities{{{64'000, 16000}, {96'000, 44100}, {128'000, 44100}, {128'000, 48000}}};
+constexpr std::array<Quality, 4> qualities{
+    {{64'000, 16000}, {96'000, 44100}, {128'000, 44100}, {128'000, 48000}}};
 constexpr int defaultQuality = 2;
 constexpr int fallbackQuality = 1;
 
@@ -31,7 +32,8 @@ JXLiveAudioConfiguration::Ptr JXLiveAudioConfiguration::defaultConfiguration() {
 }
 
 JXLiveAudioConfiguration::Ptr JXLiveAudioConfiguration::defaultConfigurationForQuality(int quality) {
-    const Quality& row = qualities[static_cast<std::size_t>(quality) < qualities.size() ? quality : fallbackQuality];
+    const Quality& row =
+        qualities[static_cast<std::size_t>(quality) < qualities.size() ? quality : fallbackQuality];
     return std::make_shared<JXLiveAudioConfiguration>(JXLiveAudioConfiguration{
         .numberOfChannels = 2, .audioSampleRate = row.sampleRate, .audioBitrate = row.bitrate});
 }
@@ -43,7 +45,8 @@ int JXLiveAudioConfiguration::sampleRateIndex(int sampleRate) {
 }
 
 std::string JXLiveAudioConfiguration::asc() const {
-    const int bits = aacLowComplexity << 11 | sampleRateIndex(audioSampleRate) << 7 | (numberOfChannels & 15) << 3;
+    const int bits =
+        aacLowComplexity << 11 | sampleRateIndex(audioSampleRate) << 7 | (numberOfChannels & 15) << 3;
     return {static_cast<char>(bits >> 8), static_cast<char>(bits)};
 }
 
@@ -70,10 +73,10 @@ std::size_t JXLiveAudioConfiguration::hash() const {
 }
 
 QString JXLiveAudioConfiguration::description() const {
-    return QString::asprintf(
-        "<JXLiveAudioConfiguration: %p> numberOfChannels:%d audioSampleRate:%d audioBitrate:%d audioHeader:%s",
-        static_cast<const void*>(this), numberOfChannels, audioSampleRate, audioBitrate,
-        platform::toHex(asc()).c_str());
+    return QString::asprintf("<JXLiveAudioConfiguration: %p> numberOfChannels:%d audioSampleRate:%d "
+                             "audioBitrate:%d audioHeader:%s",
+                             static_cast<const void*>(this), numberOfChannels, audioSampleRate, audioBitrate,
+                             platform::toHex(asc()).c_str());
 }
 
 }  // namespace kx

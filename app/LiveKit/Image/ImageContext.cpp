@@ -1,8 +1,8 @@
 #include "app/LiveKit/Image/ImageContext.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
+
+#include <GLES2/gl2.h>
 
 #include "app/Common/Log/Logger.h"
 

@@ -1,5 +1,5 @@
-// One picture in a filter graph, in memory or on the GPU. It crosses over only when a stage asks for the other
-// form, and then once. Processing queue.
+// One picture in a filter graph, in memory or on the GPU. It crosses over only when a stage asks for the
+// other form, and then once. Processing queue.
 #pragma once
 
 #include <memory>

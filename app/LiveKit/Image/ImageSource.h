@@ -1,5 +1,5 @@
-// Whatever gives frames in a filter graph. It owns its targets. Any thread may wire up a graph that no frame has
-// entered yet; after that it belongs to the processing queue.
+// Whatever gives frames in a filter graph. It owns its targets. Any thread may wire up a graph that no frame
+// has entered yet; after that it belongs to the processing queue.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
-// A filter that is an OpenGL ES program. It draws once every input has a frame; where the program cannot run, it
-// passes the live frame on. Any thread may set its uniforms.
+// A filter that is an OpenGL ES program. It draws once every input has a frame; where the program cannot run,
+// it passes the live frame on. Any thread may set its uniforms.
 #pragma once
 
 #include <map>
@@ -18,7 +18,8 @@ class ShaderFilter : public ImageFilter {
 public:
     /// The fragment shader is given high precision, the varying `textureCoordinate` and the samplers
     /// `inputImageTexture`, `inputImageTexture2`, ... An empty vertex shader is the plain one.
-    explicit ShaderFilter(std::string_view fragmentShader, int inputCount = 1, std::string_view vertexShader = {});
+    explicit ShaderFilter(std::string_view fragmentShader, int inputCount = 1,
+                          std::string_view vertexShader = {});
 
     void newFrame(const ImageFramePtr& frame, int input) override;
 

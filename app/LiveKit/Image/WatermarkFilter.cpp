@@ -22,7 +22,8 @@ WatermarkFilter::WatermarkFilter(const JXWatermark& watermark)
 }
 
 void WatermarkFilter::newFrame(const ImageFramePtr& frame, int /*input*/) {
-    const platform::PixelBufferPtr picture = pool_.acquire(platform::PixelFormat::bgra, outputSize(frame->size()));
+    const platform::PixelBufferPtr picture =
+        pool_.acquire(platform::PixelFormat::bgra, outputSize(frame->size()));
     platform::copyPixels(*frame->pixels(), *picture);
     if (mark_) {
         blendInto(*picture);
@@ -31,14 +32,17 @@ void WatermarkFilter::newFrame(const ImageFramePtr& frame, int /*input*/) {
 }
 
 void WatermarkFilter::blendInto(platform::PixelBuffer& picture) const {
-    const QRect area = QRect(frame_.x, frame_.y, frame_.width, frame_.height) & QRect(0, 0, picture.width(), picture.height());
+    const QRect area = QRect(frame_.x, frame_.y, frame_.width, frame_.height) &
+                       QRect(0, 0, picture.width(), picture.height());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         std::uint8_t* below = picture.data() + y * picture.stride() + area.x() * bytesPerPixel;
-        const std::uint8_t* above = mark_->data() + (y - frame_.y) * mark_->stride() + (area.x() - frame_.x) * bytesPerPixel;
+        const std::uint8_t* above =
+            mark_->data() + (y - frame_.y) * mark_->stride() + (area.x() - frame_.x) * bytesPerPixel;
         for (int x = 0; x < area.width(); ++x, below += bytesPerPixel, above += bytesPerPixel) {
             const int weight = above[alphaByte] * mix_ / opaque;
             for (int channel = 0; weight > 0 && channel < alphaByte; ++channel) {
-                below[channel] = static_cast<std::uint8_t>(below[channel] + (above[channel] - below[channel]) * weight / opaque);
+                below[channel] = static_cast<std::uint8_t>(
+                    below[channel] + (above[channel] - below[channel]) * weight / opaque);
             }
         }
     }

@@ -10,8 +10,6 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr std::size_t profileAndLevelEnd = 4;
-
 std::string counted(std::string_view bytes) {
     return toBigEndian(bytes.size(), 2).append(bytes);
 }
@@ -57,12 +55,8 @@ std::string metaData(const JXLiveStreamInfo& stream) {
 }
 
 std::string videoHeader(const JXVideoFrame& frame) {
-    if (frame.sps.size() < profileAndLevelEnd || frame.pps.empty()) {
-        return {};
-    }
-    // The avcC record: its version, profile and level, lengths of 4 bytes, one SPS and one PPS.
-    return "\x17\x00\x00\x00\x00"s + '\x01' + frame.sps.substr(1, profileAndLevelEnd - 1) + "\xFF\xE1" +
-           counted(frame.sps) + '\x01' + counted(frame.pps);
+    const std::string record = platform::makeAvcRecord(frame.sps, frame.pps);
+    return record.empty() ? std::string() : "\x17\x00\x00\x00\x00"s + record;
 }
 
 std::string audioHeader(const JXAudioFrame& frame) {

@@ -149,7 +149,8 @@ bool JXStreamRTMPSocket::sendVideo(const JXVideoFrame& frame) {
         sendVideoHead_ = true;
         rtmp_->sendMedia(RtmpLink::Message::video, header, 0);
     }
-    return !sendVideoHead_ || rtmp_->sendMedia(RtmpLink::Message::video, flv::videoTag(frame), frame.timestamp);
+    return !sendVideoHead_ ||
+           rtmp_->sendMedia(RtmpLink::Message::video, flv::videoTag(frame), frame.timestamp);
 }
 
 bool JXStreamRTMPSocket::sendAudio(const JXAudioFrame& frame) {
@@ -157,7 +158,8 @@ bool JXStreamRTMPSocket::sendAudio(const JXAudioFrame& frame) {
         sendAudioHead_ = true;
         rtmp_->sendMedia(RtmpLink::Message::audio, header, 0);
     }
-    return !sendAudioHead_ || rtmp_->sendMedia(RtmpLink::Message::audio, flv::audioTag(frame), frame.timestamp);
+    return !sendAudioHead_ ||
+           rtmp_->sendMedia(RtmpLink::Message::audio, flv::audioTag(frame), frame.timestamp);
 }
 
 void JXStreamRTMPSocket::count(const JXFrame& frame, bool isVideo) {

@@ -54,7 +54,7 @@ private:
     JXStreamingBuffer buffer_;
     LinkBreaker breaker_;
     std::atomic<bool> isConnecting_ = false;  ///< A first connect is scheduled or running.
-    std::atomic<bool> isSending_ = false;  ///< A send step is scheduled.
+    std::atomic<bool> isSending_ = false;     ///< A send step is scheduled.
 
     // These belong to the send queue.
     std::unique_ptr<RtmpLink> rtmp_;  ///< Only while it is connected.

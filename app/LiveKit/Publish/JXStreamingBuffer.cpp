@@ -6,7 +6,8 @@
 namespace kx {
 namespace {
 
-constexpr std::size_t samplesPerTrend = JXStreamingBuffer::callBackInterval / JXStreamingBuffer::updateInterval;
+constexpr std::size_t samplesPerTrend =
+    JXStreamingBuffer::callBackInterval / JXStreamingBuffer::updateInterval;
 
 bool isKeyFrame(const JXFramePtr& frame) {
     const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
@@ -96,8 +97,8 @@ std::size_t JXStreamingBuffer::expirePFrames() {
 
 /// The units of the oldest key picture; one at time 0 takes the next with it.
 std::size_t JXStreamingBuffer::expireIFrames() {
-    const auto timed =
-        std::ranges::find_if(list_, [](const JXFramePtr& frame) { return isKeyFrame(frame) && frame->timestamp; });
+    const auto timed = std::ranges::find_if(
+        list_, [](const JXFramePtr& frame) { return isKeyFrame(frame) && frame->timestamp; });
     const auto next = std::find_if(timed, list_.end(), [&](const JXFramePtr& frame) {
         return isKeyFrame(frame) && frame->timestamp != (*timed)->timestamp;
     });
@@ -113,7 +114,8 @@ JXBufferState JXStreamingBuffer::currentBufferState() const {
     if (rises >= samplesPerTrend) {
         return JXBufferState::rising;
     }
-    return thresholdList_.size() - rises >= samplesPerTrend ? JXBufferState::falling : JXBufferState::undecided;
+    return thresholdList_.size() - rises >= samplesPerTrend ? JXBufferState::falling
+                                                            : JXBufferState::undecided;
 }
 
 void JXStreamingBuffer::tick() {

@@ -1,17 +1,17 @@
 #include "app/LiveKit/Publish/RtmpLink.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <mutex>
+
 #include <fcntl.h>
 #include <librtmp/log.h>
 #include <librtmp/rtmp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <future>
-#include <mutex>
 
 #include "app/LiveKit/Objects/BigEndian.h"
 #include "platform/core/SerialQueue.h"
@@ -62,10 +62,10 @@ void setSocketOptions(int socket) {
 
 /// librtmp writes without MSG_NOSIGNAL.
 void blockBrokenPipeSignal() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 }
 
 /// Visible ASCII only: librtmp reads what follows a blank as its own options.
@@ -128,7 +128,8 @@ bool RtmpLink::open() {
 /// In place of librtmp's own, which has no time limit.
 bool RtmpLink::openSocket() {
     const AVal& host = rtmp_->Link.hostname;
-    const Addresses addresses = resolve(std::string(host.av_val, host.av_val + host.av_len), rtmp_->Link.port, breaker_);
+    const Addresses addresses =
+        resolve(std::string(host.av_val, host.av_val + host.av_len), rtmp_->Link.port, breaker_);
     for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
         socket_.reset(socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
         setSocketOptions(socket_.get());
@@ -152,7 +153,8 @@ bool RtmpLink::sendChangeChunkSize(int bytes) {
 bool RtmpLink::sendBufferTime(int milliseconds) {
     const LinkBreaker::Guard guard(breaker_, socket_.get());
     RTMP_SetBufferMS(rtmp_, milliseconds);
-    return RTMP_IsConnected(rtmp_) && RTMP_SendCtrl(rtmp_, setBufferLengthEvent, rtmp_->m_stream_id, milliseconds);
+    return RTMP_IsConnected(rtmp_) &&
+           RTMP_SendCtrl(rtmp_, setBufferLengthEvent, rtmp_->m_stream_id, milliseconds);
 }
 
 bool RtmpLink::sendMedia(Message type, std::string_view body, std::uint32_t timestampMs) {
