@@ -30,3 +30,8 @@ pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
 find_library(KX_YUV_LIBRARY yuv REQUIRED)
 add_library(yuv::yuv UNKNOWN IMPORTED)
 set_target_properties(yuv::yuv PROPERTIES IMPORTED_LOCATION ${KX_YUV_LIBRARY})
+
+# RapidJSON 1.1 adds an offset to the null pointer of an empty stack, which Clang's sanitizer reports.
+if(KX_LIBFUZZER)
+    target_compile_options(PkgConfig::rapidjson INTERFACE -fno-sanitize=pointer-overflow)
+endif()
