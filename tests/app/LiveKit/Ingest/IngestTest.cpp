@@ -1,0 +1,275 @@
+// A whole push session against nginx, through a relay, with ffmpeg as the judge of what arrived.
+
+#include <algorithm>
+#include <bit>
+
+#include <gmock/gmock.h>
+
+#include "app/LiveKit/Image/JXEmptyFilter.h"
+#include "app/LiveKit/JXLiveSession.h"
+#include "platform/storage/Settings.h"
+#include "standins/base/Relay.h"
+#include "standins/media/RtmpServer.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+#include "tests/support/media/Clips.h"
+#include "tests/support/media/Pictures.h"
+#include "tests/support/media/Recording.h"
+#include "tests/support/media/Sounds.h"
+
+namespace kx {
+namespace {
+
+using namespace std::literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr int smallQuality = 1;
+
+std::string amfText(const std::string& text) {
+    return std::string{'\0', static_cast<char>(text.size())} + text;
+}
+
+std::string amfNumber(const std::string& name, double value) {
+    std::string field = amfText(name) + '\0';
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        field += static_cast<char>(std::bit_cast<std::uint64_t>(value) >> shift);
+    }
+    return field;
+}
+
+std::string amfString(const std::string& name, const std::string& value) {
+    return amfText(name) + '\x02' + amfText(value);
+}
+
+/// The data message, which is sent in chunks of 128 bytes, without the one-byte headers between them.
+std::string metaDataIn(const std::string& wire, std::size_t length) {
+    std::string body;
+    for (auto at = wire.find('\x02' + amfText("@setDataFrame")); at < wire.size() && body.size() < length;
+         at += 129) {
+        body += wire.substr(at, 128);
+    }
+    return body.substr(0, length);
+}
+
+class Ingest : public testing::Test, public JXLiveSessionDelegate {
+protected:
+    Ingest() {
+        platform::settings().set("capture.camera", test::makeClip({.size = {360, 640}}).string());
+        platform::settings().set("capture.microphone", test::makeClip({.extension = "wav"}).string());
+    }
+
+    void open(JXLiveVideoConfiguration::Ptr video =
+                  JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality)) {
+        session.emplace(JXLiveAudioConfiguration::defaultConfiguration(), std::move(video));
+        session->setDelegate(this);
+        session->showDebugInfo = true;
+        session->setBeautyFace(false);
+        session->setRunning(true);
+    }
+
+    void start(const QString& name = "v77") {
+        JXLiveStreamInfo stream;
+        stream.url = QString("rtmp://127.0.0.1:%1/live/").arg(relay.port()) + name;
+        session->startLive(stream);
+    }
+
+    bool waitForStates(std::size_t count) {
+        return test::waitUntil([&] { return states.size() >= count; });
+    }
+
+    /// Until so many more pictures have been sent. Each second's report counts those of its window.
+    bool send(std::int64_t pictures) {
+        const std::int64_t goal = picturesSent + pictures;
+        return test::waitUntil([&] { return picturesSent >= goal; }, 120s);
+    }
+
+    test::Recording stop() {
+        session->stopLive();
+        EXPECT_TRUE(test::waitUntil([&] { return !server.publishes().back().recording.empty(); }));
+        return test::Recording(server.publishes().back().recording);
+    }
+
+    void liveSessionLiveStateDidChange(JXLiveSession&, JXLiveState state) override {
+        states.push_back(static_cast<int>(state));
+    }
+    void liveSessionErrorCode(JXLiveSession&, JXLiveErrorCode code) override {
+        errors.push_back(static_cast<int>(code));
+    }
+    void liveSessionDebugInfo(JXLiveSession&, const JXLiveDebug& info) override {
+        picturesSent += info.currentCapturedVideoCount;
+    }
+
+    standins::RtmpServer server{{.folder = test::scratchFolder()}};
+    standins::Relay relay{server.port()};
+    std::vector<int> states;
+    std::vector<int> errors;
+    std::int64_t picturesSent = 0;
+    std::optional<JXLiveSession> session;
+};
+
+TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
+    const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(
+        4, platform::VideoOrientation::landscapeRight);
+    video->videoMaxKeyframeInterval = 72;
+    open(video);
+    start();
+    ASSERT_TRUE(send(150));
+    EXPECT_THAT(states, ElementsAre(1, 2));
+    const test::Recording recording = stop();
+
+    const std::string metaData =
+        '\x02' + amfText("@setDataFrame") + '\x02' + amfText("onMetaData") + '\x03' +
+        amfNumber("duration", 0) + amfNumber("fileSize", 0) + amfNumber("width", 960) +
+        amfNumber("height", 540) + amfString("videocodecid", "avc1") + amfNumber("videodatarate", 800) +
+        amfNumber("framerate", 24) + amfString("audiocodecid", "mp4a") + amfNumber("audiodatarate", 128000) +
+        amfNumber("audiosamplerate", 44100) + amfNumber("audiosamplesize", 16) + amfText("stereo") +
+        "\x01\x01" + amfString("encoder", "KXAnchorTool For iOS (v1.8.8)") + amfNumber("emlogo", 1) +
+        "\0\0\x09"s;
+    const std::string wire = relay.sentByClient(0);
+    EXPECT_EQ(metaDataIn(wire, metaData.size()), metaData);
+    std::size_t at = wire.find("@setDataFrame");
+    for (const auto message : {"\x01\0\0\0\0\0\0\x10\0"sv,        // Chunk size 4096.
+                               "\0\x03\0\0\0\x01\0\0\x03\xE8"sv,  // Buffer length 1000 for stream 1.
+                               "\x17\0\0\0\0\x01\x4D"sv}) {
+        at = wire.find(message, at);
+        ASSERT_NE(at, std::string::npos) << testing::PrintToString(message);
+    }
+    EXPECT_THAT(wire, HasSubstr("\xAF\0\x12\x10"s));
+
+    EXPECT_EQ(recording.decodeErrors(), "");
+    EXPECT_EQ(recording.video.profile, "Main");
+    EXPECT_EQ(recording.size, (platform::Size{960, 540}));
+    const auto& pictures = recording.video.packets;
+    ASSERT_GT(pictures.size(), 144U);
+    EXPECT_TRUE(pictures.front().isKeyFrame);
+    EXPECT_EQ(pictures.front().seconds, 0);
+    EXPECT_TRUE(std::ranges::is_sorted(pictures, {}, &test::Recording::Packet::seconds));
+    EXPECT_EQ(std::count_if(pictures.begin() + 1, pictures.begin() + 145,
+                            [](auto& each) { return each.isKeyFrame; }),
+              2);
+    EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.8);
+}
+
+TEST_F(Ingest, KeepsGettingSoundFramesWhileMuted) {
+    open();
+    session->setMuted(true);
+    start();
+    ASSERT_TRUE(send(24));
+    const test::Recording recording = stop();
+    EXPECT_GT(recording.audio.packets.size(), 20U);
+    EXPECT_LT(test::loudness(recording.sound()), 1);
+}
+
+TEST_F(Ingest, GetsAMirroredPictureWithoutThePreviewsWatermark) {
+    constexpr test::Colour yellow{255, 255, 0};
+    const auto preview = std::make_shared<platform::ViewHandle>();
+    open();
+    session->setPreView(preview);
+    session->setWarterMarkView(JXWatermark{test::makePicture({8, 8}, yellow), {0, 0, 36, 64}});
+    start();
+    ASSERT_TRUE(send(12));
+
+    const platform::PixelBufferPtr shown = preview->content().picture;
+    const platform::PixelBufferPtr received = stop().picture(5);
+    ASSERT_TRUE(shown && received);
+    EXPECT_EQ(test::quadrantsOf(*shown), "GRWB");
+    EXPECT_EQ(test::quadrantsOf(*received), "GRWB");
+    EXPECT_LT(test::colourAt(*shown, 0.05, 0.05).distanceTo(yellow), 8);
+    EXPECT_LT(test::colourAt(*received, 0.05, 0.05).distanceTo({0, 255, 0}), 24);
+}
+
+TEST_F(Ingest, GetsTheBrightnessThatWasSetBeforeAnEffectChange) {
+    const std::filesystem::path grey = test::scratchFolder() / "grey.mp4";
+    test::runFfmpeg({"-f", "lavfi", "-i", "color=gray:s=360x640:d=1", grey});
+    platform::settings().set("capture.camera", grey.string());
+    open();
+    session->setBeautyFace(true);
+    const auto receivedBrightness = [&] {
+        start();
+        EXPECT_TRUE(send(12));
+        const test::Recording recording = stop();
+        return test::colourAt(*recording.picture(5), 0.5, 0.5).green;
+    };
+    const int neutral = receivedBrightness();
+    session->setBrightLevel(1);
+    session->setEffectFilter(std::make_shared<JXEmptyFilter>());
+    EXPECT_NEAR(receivedBrightness() - neutral, 64, 4);
+}
+
+TEST_F(Ingest, GetsTheStreamAgainAfterTheLinkBreaks) {
+    open();
+    start();
+    ASSERT_TRUE(send(48));
+    relay.cut();
+    ASSERT_TRUE(waitForStates(4));
+    EXPECT_THAT(states, ElementsAre(1, 2, 5, 2));
+    ASSERT_TRUE(send(72));
+    const test::Recording recording = stop();
+
+    const std::string wire = relay.sentByClient(1);
+    EXPECT_THAT(wire, HasSubstr("onMetaData"));
+    EXPECT_THAT(wire, HasSubstr("\xAF\0\x12\x10"s));
+    const std::size_t header = wire.find("\x17\0\0\0\0\x01\x4D"sv);
+    ASSERT_NE(header, std::string::npos);
+    // The recording restarts its clock, so the stream's time is read from a key picture's chunk header.
+    const std::size_t picture = wire.find("\x09\x01\0\0\0\x17\x01\0\0\0"sv, header);
+    ASSERT_NE(picture, std::string::npos);
+    const auto byte = [&](std::size_t back) { return static_cast<unsigned char>(wire[picture - back]); };
+    EXPECT_GT(byte(6) << 16 | byte(5) << 8 | byte(4), 1900);
+    EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "GRWB");
+}
+
+TEST_F(Ingest, IsGivenUpAfterFiveRetries) {
+    relay.setRefusing(true);
+    open();
+    session->setRunning(false);
+    start();
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::advance(500ms);
+        return !errors.empty();
+    }));
+    EXPECT_THAT(states, ElementsAre(1, 5, 5, 5, 5, 5, 4));
+    EXPECT_THAT(errors, ElementsAre(205));
+    EXPECT_EQ(relay.connectionCount(), 6U);
+}
+
+TEST_F(Ingest, IsNotReachedByAnAddressThatHoldsLibraryOptions) {
+    open();
+    session->reconnectCount = 1;
+    start("v77 playpath=other");
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::advance(500ms);
+        return !errors.empty();
+    }));
+    EXPECT_EQ(relay.connectionCount(), 0U);
+}
+
+TEST_F(Ingest, CanStallWithoutHoldingUpAStop) {
+    relay.setStalled(true);
+    open();
+    start();
+    ASSERT_TRUE(test::waitUntil([&] { return relay.connectionCount() == 1; }));
+    session->stopLive();
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_THAT(states, ElementsAre(1, 3));
+}
+
+TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
+    platform::settings().set("capture.camera",
+                             test::makeClip({.picture = test::Clip::Picture::moving}).string());
+    const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
+    video->videoBitRate = 8'000'000;
+    open(video);
+    relay.setBytesPerSecond(60'000);
+    start();
+    ASSERT_TRUE(test::waitUntil([&] { return session->debugInfo().dropFrame > 0; }, 120s));
+    EXPECT_LE(session->debugInfo().unSendCount, 50);
+
+    relay.setStalled(true);
+    session->stopLive();
+    EXPECT_TRUE(test::waitUntil([&] { return session->state() == JXLiveState::stopped; }));
+}
+
+}  // namespace
+}  // namespace kx
