@@ -5,6 +5,7 @@
 #include "app/LiveKit/Capture/JXVideoCapture.h"
 #include "app/LiveKit/Coder/JXHardwareAudioEncoder.h"
 #include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
+#include "app/LiveKit/Coder/Legacy/JXH264VideoEncoder.h"
 #include "app/LiveKit/Objects/JXInitError.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "platform/core/MainQueue.h"
@@ -14,6 +15,7 @@ namespace kx {
 namespace {
 
 constexpr const char* initErrorName = "JXLiveSession init error";
+constexpr int firstSystemWithCompressionSession = 8;
 constexpr int bitRateIncrease = 50'000;
 constexpr int bitRateDecline = 100'000;
 
@@ -110,7 +112,12 @@ JXAudioEncoding& JXLiveSession::audioEncoder() {
 
 JXVideoEncoding& JXLiveSession::videoEncoder() {
     std::call_once(videoEncoderCreated_, [this] {
-        videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(videoConfiguration_);
+        const QString version = QString::fromStdString(platform::machine().facts.get().systemVersion);
+        if (version.section('.', 0, 0).toInt() < firstSystemWithCompressionSession) {
+            videoEncoder_ = std::make_unique<JXH264VideoEncoder>(*videoConfiguration_);
+        } else {
+            videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(videoConfiguration_);
+        }
         videoEncoder_->setDelegate(this);
     });
     return *videoEncoder_;

@@ -93,13 +93,7 @@ void JXHardwareVideoEncoder::didCompress(CodecStatus status, const platform::H26
         pps_ = sample.pps;
     }
     for (const std::string_view unit : *units) {
-        auto frame = std::make_unique<JXVideoFrame>();
-        frame->timestamp = static_cast<std::uint64_t>(sample.timestamp);
-        frame->data = unit;
-        frame->isKeyFrame = sample.isKeyFrame;
-        frame->sps = sps_;
-        frame->pps = pps_;
-        deliver(std::move(frame));
+        deliver(std::string(unit), static_cast<std::uint64_t>(sample.timestamp), sample.isKeyFrame, sps_, pps_);
     }
 }
 

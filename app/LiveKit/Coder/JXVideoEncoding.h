@@ -36,7 +36,13 @@ public:
     virtual void setVideoBitRate(int bitsPerSecond) = 0;
 
 protected:
-    void deliver(std::unique_ptr<JXVideoFrame> frame) {
+    void deliver(std::string unit, std::uint64_t timeStampMs, bool isKeyFrame, std::string sps, std::string pps) {
+        auto frame = std::make_unique<JXVideoFrame>();
+        frame->timestamp = timeStampMs;
+        frame->data = std::move(unit);
+        frame->isKeyFrame = isKeyFrame;
+        frame->sps = std::move(sps);
+        frame->pps = std::move(pps);
         if (delegate_) {
             delegate_->videoEncoderVideoFrame(*this, std::move(frame));
         }

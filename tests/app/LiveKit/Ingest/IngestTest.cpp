@@ -5,14 +5,17 @@
 
 #include <gmock/gmock.h>
 
+#include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Image/JXEmptyFilter.h"
 #include "app/LiveKit/JXLiveSession.h"
+#include "platform/device/Machine.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/Relay.h"
 #include "standins/media/RtmpServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/media/Clips.h"
+#include "tests/support/media/Collected.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
 #include "tests/support/media/Sounds.h"
@@ -269,6 +272,40 @@ TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
     relay.setStalled(true);
     session->stopLive();
     EXPECT_TRUE(test::waitUntil([&] { return session->state() == JXLiveState::stopped; }));
+}
+
+TEST_F(Ingest, GetsEachLiveOfAnOldSystemFromTheLegacyEncoder) {
+    platform::DeviceFacts facts = platform::machine().facts.get();
+    facts.systemVersion = "7.1.2";
+    platform::machine().facts.set(facts);
+    open();
+    for (const char* name : {"first", "second"}) {
+        start(name);
+        ASSERT_TRUE(send(12));
+        const test::Recording recording = stop();
+        EXPECT_EQ(server.publishes().back().name, name);
+        EXPECT_EQ(recording.video.profile, "Constrained Baseline");
+        EXPECT_EQ(recording.decodeErrors(), "");
+    }
+    EXPECT_THAT(states, ElementsAre(1, 2, 3, 1, 2, 3));
+}
+
+TEST_F(Ingest, MakesAnAdaptiveBitrateDeclineToItsMinimum) {
+    test::Collected<QString> changes;
+    const auto watcher = watchConsole([&](const QString& line) {
+        if (line.contains("bitrate")) {
+            changes.add(line);
+        }
+    });
+    open(JXLiveVideoConfiguration::defaultConfigurationForQuality(2));
+    session->adaptiveBitrate = true;
+    start();
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::advance(5s);
+        return changes.size() >= 2;
+    }));
+    test::advance(60s);
+    EXPECT_THAT(changes.all(), ElementsAre("Decline bitrate 700000", "Decline bitrate 600000"));
 }
 
 }  // namespace

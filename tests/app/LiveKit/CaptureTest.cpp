@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+
+#include "app/LiveKit/Capture/JXAudioCapture.h"
+#include "app/LiveKit/Capture/JXVideoCapture.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/device/Machine.h"
+#include "platform/storage/Settings.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/media/Clips.h"
+#include "tests/support/media/Collected.h"
+#include "tests/support/media/Pictures.h"
+#include "tests/support/media/Recording.h"
+#include "tests/support/media/Sounds.h"
+
+namespace kx {
+namespace {
+
+using platform::CameraPosition;
+using platform::PixelBufferPtr;
+
+class Capture : public testing::Test, public JXVideoCaptureDelegate, public JXAudioCaptureDelegate {
+protected:
+    Capture() {
+        platform::settings().set("capture.camera", test::makeClip().string());
+        platform::settings().set("capture.microphone", "tone");
+    }
+
+    void captureOutputPixelBuffer(JXVideoCapture&, const PixelBufferPtr& picture) override { pictures.add(picture); }
+    void captureOutputAudioData(JXAudioCapture&, std::span<const std::int16_t> samples) override {
+        loudnesses.add(test::loudness(samples));
+    }
+
+    /// One that was captured after everything that the test has done so far.
+    PixelBufferPtr freshPicture() {
+        pictures.take();
+        EXPECT_TRUE(pictures.waitFor(4));
+        return pictures.all().back();
+    }
+
+    test::Collected<PixelBufferPtr> pictures;
+    test::Collected<double> loudnesses;
+    JXVideoCapture video{JXLiveVideoConfiguration::defaultConfiguration(), this};
+};
+
+TEST_F(Capture, OnlyTheFrontCameraIsMirroredAndOnlyTheBackHasATorch) {
+    video.setBeautyFace(false);
+    video.setRunning(true);
+    EXPECT_EQ(freshPicture()->size(), (platform::Size{360, 640}));
+    EXPECT_EQ(test::quadrantsOf(*freshPicture()), "GRWB");
+    video.setTorch(true);
+    EXPECT_FALSE(video.torch());
+
+    video.setCaptureDevicePosition(CameraPosition::front);
+    EXPECT_EQ(video.captureDevicePosition(), CameraPosition::back);
+    EXPECT_EQ(test::quadrantsOf(*freshPicture()), "RGBW");
+    video.setTorch(true);
+    EXPECT_TRUE(video.torch());
+
+    video.setCaptureDevicePosition(CameraPosition::front);
+    video.setMirror(false);
+    EXPECT_EQ(test::quadrantsOf(*freshPicture()), "RGBW");
+}
+
+TEST_F(Capture, AtRestItGivesTheLastPictureAndFreesTheCamera) {
+    EXPECT_FALSE(video.currentImage());
+    video.setRunning(true);
+    freshPicture();
+    platform::machine().applicationState.set(platform::ApplicationState::background);
+    EXPECT_FALSE(platform::machine().idleTimerDisabled.get());
+    EXPECT_EQ(video.currentImage(), pictures.all().back());
+    platform::machine().applicationState.set(platform::ApplicationState::foreground);
+    freshPicture();
+
+    video.setRunning(false);
+    EXPECT_EQ(video.currentImage(), pictures.all().back());
+    platform::SerialQueue queue("other-user");
+    EXPECT_TRUE(platform::Camera().start(queue, [](const platform::VideoSample&) {}));
+}
+
+TEST_F(Capture, TheLocalRecordingHasTheWatermarkAndSound) {
+    const auto file = test::scratchFolder() / "local.mov";
+    {
+        JXVideoCapture recorder(JXLiveVideoConfiguration::defaultConfiguration(), this);
+        recorder.setBeautyFace(false);
+        recorder.setWarterMarkView(JXWatermark{test::makePicture({8, 8}, {0, 0, 0}), {-20, -20, 200, 340}});
+        recorder.setSaveLocalVideo(true);
+        recorder.setSaveLocalVideoPath(file);
+        recorder.setRunning(true);
+        ASSERT_TRUE(pictures.waitFor(36));
+    }
+    const test::Recording recording(file);
+    EXPECT_EQ(recording.decodeErrors(), "");
+    EXPECT_EQ(test::quadrantsOf(*recording.picture(10)), "KRWB");
+    EXPECT_GT(test::loudness(recording.sound()), 500);
+}
+
+TEST_F(Capture, TheMicrophoneResumesAfterAnInterruptionAndReportsAFailure) {
+    JXAudioCapture audio(JXLiveAudioConfiguration::defaultConfiguration(), this);
+    audio.setRunning(true);
+    ASSERT_TRUE(loudnesses.waitFor(2));
+    EXPECT_GT(loudnesses.take().back(), 500);
+
+    // A source that is gone by then shows that the microphone is opened anew.
+    platform::settings().set("capture.microphone", "none");
+    bool failed = false;
+    const auto observer = platform::notificationCenter().observe(JXAudioComponentFailedToCreateNotification,
+                                                                 [&](const std::any&) { failed = true; });
+    platform::audioSession().interruption.notify(platform::AudioInterruption::began);
+    platform::audioSession().interruption.notify(platform::AudioInterruption::endedShouldResume);
+    EXPECT_TRUE(test::waitUntil([&] { return failed; }));
+    EXPECT_TRUE(audio.running());
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,166 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/LiveKit/Coder/JXHardwareAudioEncoder.h"
+#include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
+#include "app/LiveKit/Coder/Legacy/JXH264VideoEncoder.h"
+#include "app/LiveKit/Coder/Legacy/JXMP4Atom.h"
+#include "app/LiveKit/Coder/Legacy/ParameterSets.h"
+#include "platform/core/Encoding.h"
+#include "platform/device/Machine.h"
+#include "platform/storage/Folders.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/media/Clips.h"
+#include "tests/support/media/Collected.h"
+#include "tests/support/media/Pictures.h"
+#include "tests/support/media/Recording.h"
+
+namespace kx {
+namespace {
+
+using testing::ElementsAre;
+
+std::string bytes(std::string hex) {
+    std::erase(hex, ' ');
+    return platform::fromHex(hex).value();
+}
+
+class Encoders : public testing::Test, public JXVideoEncodingDelegate, public JXAudioEncodingDelegate {
+protected:
+    void videoEncoderVideoFrame(JXVideoEncoding&, std::unique_ptr<JXVideoFrame> frame) override { video.add(*frame); }
+    void audioEncoderAudioFrame(JXAudioEncoding&, std::unique_ptr<JXAudioFrame> frame) override { audio.push_back(*frame); }
+
+    /// Each picture's time stamp is its number, from 1.
+    void feed(JXVideoEncoding& encoder, int count) {
+        for (; count > 0; --count) {
+            encoder.encodeVideoData(test::makeQuadrants({90, 160}), ++pictureCount);
+        }
+    }
+
+    std::vector<std::uint64_t> keyFrameTimes() const {
+        std::vector<std::uint64_t> times;
+        for (const JXVideoFrame& frame : video.all()) {
+            if (frame.isKeyFrame) {
+                times.push_back(frame.timestamp);
+            }
+        }
+        return times;
+    }
+
+    /// The frames hold bare units, so start codes in front of them make a stream that decodes.
+    void expectDecodes() const {
+        const auto file = test::scratchFolder() / "stream.h264";
+        const std::string start = bytes("00000001");
+        const std::vector<JXVideoFrame> frames = video.all();
+        std::string stream = start + frames.at(0).sps + start + frames.at(0).pps;
+        for (const JXVideoFrame& frame : frames) {
+            EXPECT_THAT(frame.data + frame.sps + frame.pps, testing::Not(testing::HasSubstr(start)));
+            stream += start + frame.data;
+        }
+        std::ofstream(file) << stream;
+        const auto movie = test::scratchFolder() / "stream.mp4";
+        test::runFfmpeg({"-i", file, "-c", "copy", movie});
+        const test::Recording recording(movie);
+        EXPECT_EQ(recording.decodeErrors(), "");
+        EXPECT_EQ(test::quadrantsOf(*recording.picture(static_cast<int>(frames.size()) - 1)), "RGBW");
+    }
+
+    const JXLiveVideoConfiguration::Ptr configuration = JXLiveVideoConfiguration::defaultConfiguration();
+    std::uint64_t pictureCount = 0;
+    test::Collected<JXVideoFrame> video;
+    std::vector<JXAudioFrame> audio;
+};
+
+TEST_F(Encoders, VideoStartsAfreshAfterTheBackgroundAndAfterAFailure) {
+    configuration->videoMaxKeyframeInterval = 6;
+    JXHardwareVideoEncoder encoder(configuration);
+    encoder.setDelegate(this);
+    encoder.setVideoBitRate(300'000);
+    feed(encoder, 7);
+
+    platform::machine().applicationState.set(platform::ApplicationState::background);
+    feed(encoder, 2);
+    encoder.setVideoBitRate(100'000);
+    EXPECT_EQ(encoder.videoBitRate(), 300'000);
+    platform::machine().applicationState.set(platform::ApplicationState::foreground);
+    EXPECT_EQ(encoder.videoBitRate(), 600'000);
+    feed(encoder, 1);
+
+    platform::injectCodecStatus(platform::CodecStep::encoderSubmit, platform::CodecStatus::invalidSession);
+    feed(encoder, 2);
+    encoder.stopEncoder();
+    EXPECT_THAT(keyFrameTimes(), ElementsAre(1, 6, 10, 12));
+    EXPECT_EQ(video.size(), 9U);
+    expectDecodes();
+}
+
+TEST_F(Encoders, TheLegacyEncoderLosesNothingWhenItChangesFiles) {
+    {
+        JXH264VideoEncoder encoder(*configuration);
+        encoder.setDelegate(this);
+        feed(encoder, 5);
+        ASSERT_TRUE(video.waitFor(4));  // A picture ends when the next begins.
+        encoder.setVideoBitRate(500'000);
+        feed(encoder, 5);
+        ASSERT_TRUE(video.waitFor(9));
+    }
+    EXPECT_THAT(keyFrameTimes(), ElementsAre(1, 6));
+    EXPECT_EQ(video.all().back().timestamp, 9U);
+    EXPECT_TRUE(std::filesystem::is_empty(platform::folders::temporary()));
+    expectDecodes();
+}
+
+TEST_F(Encoders, AudioIsGatheredIntoFramesThatCarryTheTimeOfTheirLastPart) {
+    JXHardwareAudioEncoder encoder(JXLiveAudioConfiguration::defaultConfiguration());
+    encoder.setDelegate(this);
+    platform::injectCodecStatus(platform::CodecStep::aacCreate, platform::CodecStatus::badParameter);
+    // The first block is lost with the converter, and the codec holds the second back.
+    for (const auto& [sampleCount, timeMs] : {std::pair{2048, 1}, {2048, 2}, {2000, 3}, {100, 4}, {4096, 5}}) {
+        encoder.encodeAudioData(std::vector<std::int16_t>(sampleCount, 100), timeMs);
+    }
+    const auto at = [](int timeMs) { return testing::Field(&JXFrame::timestamp, timeMs); };
+    ASSERT_THAT(audio, ElementsAre(at(4), at(5), at(5)));
+    EXPECT_EQ(audio[0].audioInfo, bytes("12 10"));
+    EXPECT_EQ(encoder.adtsData(2, 300), bytes("FF F9 50 80 26 7F FC"));
+}
+
+TEST(Mp4Reader, FindsBoxesOnlyWhereTheyFit) {
+    const std::string uuid(32, 'a');
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"0000000A 66726565 BEEF 00", "beef"},
+        {"00000000 6D646174 BEEF00", "beef00"},
+        {"00000001 75756964 0000000000000021" + uuid + "EF", "ef"},
+        {"0000000B 66726565 BEEF", std::nullopt},
+        {"00000004 66726565 BEEF", std::nullopt},
+        {"00000010 75756964" + uuid, std::nullopt},
+        {"00000001 66726565 FFFFFFFFFFFFFFF0", std::nullopt},
+    };
+    for (const auto& [file, payload] : cases) {
+        const auto box = JXMP4Atom::ofFile(std::make_shared<std::istringstream>(bytes(file))).nextChild();
+        EXPECT_EQ(box ? std::optional(platform::toHex(box->readAt(0, 99))) : std::nullopt, payload) << file;
+    }
+}
+
+TEST(NalParser, ReadsTheParameterSetsOfRealMoviesAndRefusesCutOnes) {
+    const auto recordOf = [](platform::Size size) {
+        const auto clip = test::makeClip({.size = size, .sound = test::Clip::Sound::none, .audioFormat = {}, .seconds = 0.1});
+        return readAvcRecord(JXMP4Atom::ofFile(std::make_shared<std::ifstream>(clip)));
+    };
+    const std::string record = recordOf({1920, 1080});
+    const JXAvcCHeader header(record);
+    const auto set = JXSeqParamSet::parse(header.sps);
+    ASSERT_TRUE(set);
+    EXPECT_EQ((platform::Size{set->width, set->height}), (platform::Size{1920, 1088}));
+    EXPECT_FALSE(JXSeqParamSet::parse(header.pps));
+    EXPECT_FALSE(JXSeqParamSet::parse(JXNALUnit(header.sps.bytes().substr(0, 5))));
+    EXPECT_FALSE(JXSeqParamSet::parse(JXAvcCHeader(recordOf({2016, 64})).sps));
+
+    const auto ppsEnd = static_cast<std::size_t>(header.pps.bytes().end() - record.data());
+    EXPECT_TRUE(JXAvcCHeader(std::string_view(record).substr(0, ppsEnd - 1)).pps.bytes().empty());
+    EXPECT_EQ(JXNALUnit(bytes("00 00 03 01")).readBits(24), 1U);
+}
+
+}  // namespace
+}  // namespace kx
