@@ -93,7 +93,8 @@ void JXHardwareVideoEncoder::didCompress(CodecStatus status, const platform::H26
         pps_ = sample.pps;
     }
     for (const std::string_view unit : *units) {
-        deliver(std::string(unit), static_cast<std::uint64_t>(sample.timestamp), sample.isKeyFrame, sps_, pps_);
+        deliver(std::string(unit), static_cast<std::uint64_t>(sample.timestamp), sample.isKeyFrame, sps_,
+                pps_);
     }
 }
 

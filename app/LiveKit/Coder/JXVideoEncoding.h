@@ -36,7 +36,8 @@ public:
     virtual void setVideoBitRate(int bitsPerSecond) = 0;
 
 protected:
-    void deliver(std::string unit, std::uint64_t timeStampMs, bool isKeyFrame, std::string sps, std::string pps) {
+    void deliver(std::string unit, std::uint64_t timeStampMs, bool isKeyFrame, std::string sps,
+                 std::string pps) {
         auto frame = std::make_unique<JXVideoFrame>();
         frame->timestamp = timeStampMs;
         frame->data = std::move(unit);

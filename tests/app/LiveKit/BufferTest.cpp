@@ -66,21 +66,27 @@ TEST(StreamingBuffer, DropsPredictedFramesThenAKeyPictureThenEverything) {
         std::string headLeft;
         std::int64_t counted;
     };
-    for (const Case& each : {Case{"KPaPKP", 1, true, "KaKP", 2}, {"KkaK", 1, true, "aK", 2}, {"KaKK", 0, true, "aK", 2},
-                             {"KPPK", 1, false, "KPPK", 0}, {"", 1, true, "", 0}}) {
+    for (const Case& each : {Case{"KPaPKP", 1, true, "KaKP", 2},
+                             {"KkaK", 1, true, "aK", 2},
+                             {"KaKK", 0, true, "aK", 2},
+                             {"KPPK", 1, false, "KPPK", 0},
+                             {"", 1, true, "", 0}}) {
         JXStreamingBuffer buffer(each.needDropFrame);
         std::uint64_t timeMs = each.firstTimeMs - 1;
         for (const char kind : each.head + std::string(61 - each.head.size(), 'a')) {
             buffer.appendObject(makeFrame(kind, kind == 'k' ? timeMs : ++timeMs));
         }
-        EXPECT_EQ(drain(buffer), each.head.empty() ? "a" : each.headLeft + std::string(51 - each.head.size(), 'a'));
+        EXPECT_EQ(drain(buffer),
+                  each.head.empty() ? "a" : each.headLeft + std::string(51 - each.head.size(), 'a'));
         EXPECT_EQ(buffer.takeLastDropFrames(), each.counted) << each.head;
     }
 }
 
 TEST(StreamingBuffer, ReportsARiseUnlessTheListShrankWithinFiveSamples) {
     struct Trends : JXStreamingBufferDelegate {
-        void streamingBufferBufferState(JXStreamingBuffer&, JXBufferState state) override { seen.push_back(state); }
+        void streamingBufferBufferState(JXStreamingBuffer&, JXBufferState state) override {
+            seen.push_back(state);
+        }
         std::vector<JXBufferState> seen;
     } trends;
     const test::FrozenClock frozen;

@@ -25,7 +25,9 @@ protected:
         platform::settings().set("capture.microphone", "tone");
     }
 
-    void captureOutputPixelBuffer(JXVideoCapture&, const PixelBufferPtr& picture) override { pictures.add(picture); }
+    void captureOutputPixelBuffer(JXVideoCapture&, const PixelBufferPtr& picture) override {
+        pictures.add(picture);
+    }
     void captureOutputAudioData(JXAudioCapture&, std::span<const std::int16_t> samples) override {
         loudnesses.add(test::loudness(samples));
     }

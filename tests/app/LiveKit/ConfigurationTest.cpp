@@ -11,7 +11,8 @@ namespace {
 using platform::Size;
 
 TEST(Configuration, AVideoPresetTurnsAndGuardsItsLimits) {
-    auto video = *JXLiveVideoConfiguration::defaultConfigurationForQuality(4, platform::VideoOrientation::landscapeRight);
+    auto video = *JXLiveVideoConfiguration::defaultConfigurationForQuality(
+        4, platform::VideoOrientation::landscapeRight);
     video.setVideoMaxBitRate(video.videoBitRate);
     video.setVideoMinFrameRate(30);
     EXPECT_THAT(video.description().toStdString(),
@@ -38,7 +39,8 @@ TEST(Configuration, TheSizeCanFollowTheCamerasShape) {
 
 TEST(Configuration, TheAudioHeaderFollowsRateAndChannels) {
     for (const auto& [quality, header] : {std::pair{0, "1410"}, {2, "1210"}, {3, "1190"}, {17, "1210"}}) {
-        EXPECT_EQ(platform::toHex(JXLiveAudioConfiguration::defaultConfigurationForQuality(quality)->asc()), header);
+        EXPECT_EQ(platform::toHex(JXLiveAudioConfiguration::defaultConfigurationForQuality(quality)->asc()),
+                  header);
     }
     auto audio = *JXLiveAudioConfiguration::defaultConfiguration();
     audio.numberOfChannels = 1;
@@ -49,8 +51,10 @@ TEST(Configuration, TheAudioHeaderFollowsRateAndChannels) {
 
 TEST(Configuration, ASessionNeedsOneForEachOfItsMedia) {
     const auto audio = JXLiveAudioConfiguration::defaultConfiguration();
-    EXPECT_THAT([&] { JXLiveSession(audio, nullptr); }, testing::ThrowsMessage<JXInitError>("videoConfiguration is nil "));
-    EXPECT_THAT([] { JXLiveSession(nullptr, nullptr); }, testing::ThrowsMessage<JXInitError>("audioConfiguration is nil "));
+    EXPECT_THAT([&] { JXLiveSession(audio, nullptr); },
+                testing::ThrowsMessage<JXInitError>("videoConfiguration is nil "));
+    EXPECT_THAT([] { JXLiveSession(nullptr, nullptr); },
+                testing::ThrowsMessage<JXInitError>("audioConfiguration is nil "));
     EXPECT_FALSE(JXLiveSession(audio, nullptr, JXCaptureType::microphone).beautyFace());
 }
 

@@ -1,7 +1,7 @@
-#include <gmock/gmock.h>
-
 #include <fstream>
 #include <sstream>
+
+#include <gmock/gmock.h>
 
 #include "app/LiveKit/Coder/JXHardwareAudioEncoder.h"
 #include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
@@ -29,8 +29,12 @@ std::string bytes(std::string hex) {
 
 class Encoders : public testing::Test, public JXVideoEncodingDelegate, public JXAudioEncodingDelegate {
 protected:
-    void videoEncoderVideoFrame(JXVideoEncoding&, std::unique_ptr<JXVideoFrame> frame) override { video.add(*frame); }
-    void audioEncoderAudioFrame(JXAudioEncoding&, std::unique_ptr<JXAudioFrame> frame) override { audio.push_back(*frame); }
+    void videoEncoderVideoFrame(JXVideoEncoding&, std::unique_ptr<JXVideoFrame> frame) override {
+        video.add(*frame);
+    }
+    void audioEncoderAudioFrame(JXAudioEncoding&, std::unique_ptr<JXAudioFrame> frame) override {
+        audio.push_back(*frame);
+    }
 
     /// Each picture's time stamp is its number, from 1.
     void feed(JXVideoEncoding& encoder, int count) {
@@ -117,7 +121,8 @@ TEST_F(Encoders, AudioIsGatheredIntoFramesThatCarryTheTimeOfTheirLastPart) {
     encoder.setDelegate(this);
     platform::injectCodecStatus(platform::CodecStep::aacCreate, platform::CodecStatus::badParameter);
     // The first block is lost with the converter, and the codec holds the second back.
-    for (const auto& [sampleCount, timeMs] : {std::pair{2048, 1}, {2048, 2}, {2000, 3}, {100, 4}, {4096, 5}}) {
+    for (const auto& [sampleCount, timeMs] :
+         {std::pair{2048, 1}, {2048, 2}, {2000, 3}, {100, 4}, {4096, 5}}) {
         encoder.encodeAudioData(std::vector<std::int16_t>(sampleCount, 100), timeMs);
     }
     const auto at = [](int timeMs) { return testing::Field(&JXFrame::timestamp, timeMs); };
@@ -145,7 +150,8 @@ TEST(Mp4Reader, FindsBoxesOnlyWhereTheyFit) {
 
 TEST(NalParser, ReadsTheParameterSetsOfRealMoviesAndRefusesCutOnes) {
     const auto recordOf = [](platform::Size size) {
-        const auto clip = test::makeClip({.size = size, .sound = test::Clip::Sound::none, .audioFormat = {}, .seconds = 0.1});
+        const auto clip = test::makeClip(
+            {.size = size, .sound = test::Clip::Sound::none, .audioFormat = {}, .seconds = 0.1});
         return readAvcRecord(JXMP4Atom::ofFile(std::make_shared<std::ifstream>(clip)));
     };
     const std::string record = recordOf({1920, 1080});

@@ -18,7 +18,8 @@ constexpr platform::Size size{180, 320};
 PixelBufferPtr filtered(ImageFilter& filter, const PixelBufferPtr& picture) {
     PixelBufferPtr result;
     imageContext().queue.sync([&] {
-        filter.addTarget(std::make_shared<ImageSink>([&](const ImageFramePtr& frame) { result = frame->pixels(); }));
+        filter.addTarget(
+            std::make_shared<ImageSink>([&](const ImageFramePtr& frame) { result = frame->pixels(); }));
         filter.newFrame(std::make_shared<ImageFrame>(picture), 0);
         filter.removeAllTargets();
     });
@@ -30,12 +31,13 @@ Colour filtered(ImageFilter&& filter, Colour colour) {
 }
 
 TEST(Filters, BeautyGivesTheColoursOfItsFormula) {
-    // Worked out by hand for a flat area, where the high pass is 0.5.
+    // From the formula for a flat area, where the high pass is 0.5.
     EXPECT_LE(filtered(JXBeautyFilter(), {200, 150, 120}).distanceTo({222, 167, 143}), 2);
 }
 
 TEST(Filters, EveryEffectHasALookOfItsOwnOnEveryFrame) {
-    const PixelBufferPtr scene = platform::GeneratedScene(platform::GeneratedScene::Motif::studio).pictureAt({}, size);
+    const PixelBufferPtr scene =
+        platform::GeneratedScene(platform::GeneratedScene::Motif::studio).pictureAt({}, size);
     std::vector<ImageFilterPtr> filters = customFilters();
     ASSERT_EQ(filters.size(), 10U);
     filters.push_back(std::make_shared<KXRainFilter>());
@@ -49,7 +51,6 @@ TEST(Filters, EveryEffectHasALookOfItsOwnOnEveryFrame) {
             EXPECT_GT(test::meanDifference(*look, *other), 0.5);
         }
         looks.push_back(look);
-        test::savePng(*look, "/tmp/kit-look" + std::to_string(looks.size()) + ".png"); // TEMP
         filter->forceProcessingAtSize({90, 160});
         EXPECT_EQ(filtered(*filter, scene)->size(), (platform::Size{90, 160}));
     }

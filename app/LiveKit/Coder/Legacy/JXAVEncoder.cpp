@@ -43,10 +43,12 @@ bool beginsNewPicture(std::string_view previous, std::string_view unit) {
     }
     JXNALUnit slice(unit);
     slice.readByte();
-    return type >= NalType::slice && type <= NalType::idrSlice && slice.readUnsigned() == 0 && !slice.hasFailed();
+    return type >= NalType::slice && type <= NalType::idrSlice && slice.readUnsigned() == 0 &&
+           !slice.hasFailed();
 }
 
-JXAVEncoder::JXAVEncoder(platform::Size size, int bitrate, int frameRate, Output output, Parameters parameters)
+JXAVEncoder::JXAVEncoder(platform::Size size, int bitrate, int frameRate, Output output,
+                         Parameters parameters)
     : size_(size),
       frameRate_(frameRate),
       output_(std::move(output)),
@@ -90,7 +92,8 @@ void JXAVEncoder::setBitrate(int bitrate) {
 }
 
 JXAVEncoder::Writer JXAVEncoder::makeWriter(const std::string& fileName) const {
-    return std::make_shared<JXVideoEncoder>(platform::folders::temporary() / fileName, size_, bitrate_, frameRate_);
+    return std::make_shared<JXVideoEncoder>(platform::folders::temporary() / fileName, size_, bitrate_,
+                                            frameRate_);
 }
 
 JXAVEncoder::Writer JXAVEncoder::makeCaptureWriter() {
@@ -138,7 +141,8 @@ void JXAVEncoder::onFileUpdate() {
     const auto media = input_ ? JXMP4Atom::ofFile(input_).childOfType("mdat") : std::nullopt;
     while (media && mediaBytesRead_ + lengthBytes_ <= media->length()) {
         const std::int64_t start = mediaBytesRead_ + lengthBytes_;
-        const auto size = static_cast<std::int64_t>(fromBigEndian(media->readAt(mediaBytesRead_, lengthBytes_)));
+        const auto size =
+            static_cast<std::int64_t>(fromBigEndian(media->readAt(mediaBytesRead_, lengthBytes_)));
         if (start + size > media->length()) {
             return;
         }

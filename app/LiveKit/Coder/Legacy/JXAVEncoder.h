@@ -1,5 +1,5 @@
-// Makes H.264 without a compression session: a movie writer compresses the pictures into temporary files, which
-// are read back while they grow. Any thread may call it; its callbacks run on its read queue.
+// Makes H.264 without a compression session: a movie writer compresses the pictures into temporary files,
+// which are read back while they grow. Any thread may call it; its callbacks run on its read queue.
 #pragma once
 
 #include <atomic>

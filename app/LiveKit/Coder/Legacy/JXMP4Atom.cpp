@@ -20,7 +20,8 @@ struct PathStep {
     std::int64_t startAt;  ///< Where its parent's own fields end.
 };
 
-constexpr PathStep trackToAvcRecord[] = {{"mdia", 0}, {"minf", 0}, {"stbl", 0}, {"stsd", 0}, {"avc1", 8}, {"avcC", 78}};
+constexpr PathStep trackToAvcRecord[] = {{"mdia", 0}, {"minf", 0}, {"stbl", 0},
+                                         {"stsd", 0}, {"avc1", 8}, {"avcC", 78}};
 
 bool isEnabledTrack(JXMP4Atom& box) {
     const auto header = box.type() == "trak" ? box.childOfType("tkhd") : std::nullopt;
@@ -64,7 +65,8 @@ std::optional<JXMP4Atom> JXMP4Atom::nextChild() {
     if (size < skipped || size > room) {
         return std::nullopt;
     }
-    JXMP4Atom child(offset_ + nextChild_ + static_cast<std::int64_t>(skipped), static_cast<std::int64_t>(size - skipped), type, file_);
+    JXMP4Atom child(offset_ + nextChild_ + static_cast<std::int64_t>(skipped),
+                    static_cast<std::int64_t>(size - skipped), type, file_);
     nextChild_ += static_cast<std::int64_t>(size);
     return child;
 }

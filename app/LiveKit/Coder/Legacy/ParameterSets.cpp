@@ -59,7 +59,8 @@ bool skipPictureOrderCount(JXNALUnit& unit) {
     return type <= 2;
 }
 
-/// Takes a length and that many bytes off the front. If they are not all there, it takes the rest for nothing.
+/// Takes a length and that many bytes off the front. If they are not all there, it takes the rest for
+/// nothing.
 std::string_view takeCounted(std::string_view& bytes) {
     const std::size_t end = lengthBytes + fromBigEndian(bytes.substr(0, lengthBytes));
     const std::string_view taken = end <= bytes.size() ? bytes.substr(lengthBytes, end - lengthBytes) : "";
