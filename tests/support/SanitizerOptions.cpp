@@ -24,5 +24,7 @@ KX_SANITIZER_HOOK __tsan_default_suppressions() {
     return "called_from_lib:libcrypto.so\n"
            "called_from_lib:libssl.so\n"
            "race:libpulsecommon\n"
+           "race:tzset_internal\n"
+           "race:swrast_dri.so\n"
            "race:libcpp-httplib.so\n";
 }
