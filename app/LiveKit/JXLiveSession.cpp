@@ -116,7 +116,8 @@ JXVideoEncoding& JXLiveSession::videoEncoder() {
         if (version.section('.', 0, 0).toInt() < firstSystemWithCompressionSession) {
             videoEncoder_ = std::make_unique<JXH264VideoEncoder>(*videoConfiguration_);
         } else {
-            videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(videoConfiguration_);
+            using InBackground = JXHardwareVideoEncoder::InBackground;
+videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(videoConfiguration_, encodesInBackground ? InBackground::keepsEncoding : InBackground::dropsPictures);
         }
         videoEncoder_->setDelegate(this);
     });

@@ -66,6 +66,8 @@ public:
 
     bool adaptiveBitrate = false;
     bool showDebugInfo = false;
+    /// For pushed pictures that keep coming while the app is minimised. Set it before the first.
+    bool encodesInBackground = false;
     /// Both are handed to the next publisher, which takes 0 as 3 seconds and 5 requests.
     std::chrono::seconds reconnectInterval{0};
     int reconnectCount = 0;

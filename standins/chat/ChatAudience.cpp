@@ -24,7 +24,8 @@ constexpr std::array<Viewer, 5> viewers{{{"山间清风", 1, 1, 3, 0},
 constexpr std::int64_t firstUid = 2001;
 constexpr int pictureSide = 96;
 constexpr int postcardType = 8;
-constexpr int viewersAtStart = 128;
+constexpr int fewestViewers = 64;
+constexpr int viewersWhoComeAndGo = 47;
 constexpr std::chrono::seconds fuse{20};
 
 enum class Deed { enter, say, like, give, lightFirework, count };
@@ -109,7 +110,7 @@ void ChatAudience::play(const Act& act) {
     case Deed::give: sendGift(act, user, fields); break;
     case Deed::lightFirework: server_.lightFirework(user, act.amount, fuse); break;
     case Deed::count:
-        server_.broadcast(roomId_, {{"cmdid", "getuc"}, {"count", viewersAtStart + actsPlayed_}});
+        server_.broadcast(roomId_, {{"cmdid", "getuc"}, {"count", fewestViewers + actsPlayed_ % viewersWhoComeAndGo}});
         break;
     }
 }

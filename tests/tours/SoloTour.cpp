@@ -1,18 +1,122 @@
 // A host's first live from the camera.
 
+#include "app/Classes/Live/Overlays/Room/MPOnlineView.h"
 #include "tests/tours/TourSteps.h"
 
 namespace test {
 namespace {
 
-void solo(Tour& tour) {
-    launchFirstTime(tour);
-    signInAsDemoHost(tour);
+using namespace std::chrono_literals;
+using standins::demo::roomId;
 
+constexpr auto streamName = "v77&emlogo=1&tool=1";
+constexpr auto title = "环岛路看日落";
+constexpr std::size_t keyFrameInterval = 72;
+
+void prepare(Tour& tour) {
+    const std::string savedTitle =
+        tour.world.api.withState([](standins::PlatformState& state) { return state.rooms.at(roomId).title; });
+    type(QString::fromStdString(savedTitle), title);
     click("竖屏直播");
     click("户外直播");
     click("高清");
     tour.step("preparation");
+}
+
+void awaitLinkMicOff(Tour& tour, std::size_t count) {
+    const auto switches = [&] { return tour.world.chat.received("lmswitch"); };
+    tour.await("\"lmswitch\" in the chat", [&] { return switches().size() == count; });
+    tour.expect(switches().back().command["status"] == 0, "link-mic switched off");
+}
+
+void goLive(Tour& tour) {
+    click("开始直播");
+    answerPermission(true);
+    answerPermission(true);
+    tour.expect(tour.awaitRequest("/anchor/live_user.editinfo").parameter("title") == title, "the new title");
+    awaitRoomRequests(tour);
+    tour.awaitRequest("/user/rich.get");
+    awaitLinkMicOff(tour, 1);
+    tour.await("the stream at the ingest", [&] { return tour.world.ingest.isLive(streamName); });
+    tour.expect(waitUntilGone("正在连接服务器"), "no HUD once the stream is on the air");
+}
+
+void beLive(Tour& tour) {
+    const auto end = std::chrono::steady_clock::now() + tour.liveLength;
+    tour.world.startAudience();
+    click("btn_live_more");
+    tour.step("more");
+    clickAt({180, 200});
+    click("btn_live_beauty");
+    tour.step("beauty");
+    click("滤镜");
+    runFor(1s);
+    tour.step("filters");
+    clickAt({180, 200});
+    runFor(end - std::chrono::steady_clock::now());
+    tour.step("live");
+    tour.world.stopAudience();
+}
+
+void countViewers(Tour& tour) {
+    for (const int count : {120, 80}) {
+        tour.world.chat.broadcast(roomId, {{"cmdid", "getuc"}, {"count", count}});
+        find<kx::MPOnlineView>(QString::number(count));
+    }
+}
+
+void stop(Tour& tour) {
+    click("ic_live_close");
+    tour.awaitText("确定要结束直播吗?");
+    tour.step("confirm");
+    click("确定");
+    awaitLinkMicOff(tour, 2);
+    tour.awaitRequest("/anchor/live_user.stoplive");
+    tour.await("the end of the stream", [&] { return !tour.world.ingest.isLive(streamName); });
+    tour.awaitText("直播时长");
+    tour.expect(!findAll("120").isEmpty(), "the peak of 120 viewers");
+    tour.step("summary");
+    click("完成");
+    tour.await("the chat closed", [&] { return tour.world.chat.members(roomId).empty(); });
+    tour.awaitText("户外直播");
+}
+
+void checkRecording(Tour& tour) {
+    const Recording recording = tour.awaitRecording();
+    tour.expect(recording.video.codec == "h264" && recording.size == platform::Size{540, 960}, "H.264, 540 x 960");
+    tour.expect(recording.metadata.at("framerate") == "24", "24 frames a second");
+    tour.expect(recording.metadata.at("videodatarate") == "800", "800 kbit/s");
+    tour.expect(recording.audio.codec == "aac" && recording.audioFormat.sampleRate == 44100, "AAC at 44100 Hz");
+    tour.expect(recording.decodeErrors().empty(), "a recording that decodes");
+    for (std::size_t frame = 0; frame < recording.video.packets.size(); ++frame) {
+        tour.expect(recording.video.packets[frame].isKeyFrame == (frame % keyFrameInterval == 0),
+                    "a key frame every 72 frames, unlike frame " + std::to_string(frame));
+    }
+}
+
+void preview(Tour& tour) {
+    click("预览");
+    find("ic_prepare_beauty");
+    runFor(500ms);
+    tour.step("preview");
+    click("ic_live_close");
+    click("确定");
+    tour.awaitText("户外直播");
+    tour.expect(tour.world.api.server().requests("/anchor/live_user.startlive").size() == 1 &&
+                    tour.world.ingest.publishes().size() == 1,
+                "no second live");
+}
+
+void solo(Tour& tour) {
+    launchFirstTime(tour);
+    signInAsDemoHost(tour);
+    prepare(tour);
+    goLive(tour);
+    beLive(tour);
+    countViewers(tour);
+    stop(tour);
+    checkRecording(tour);
+    preview(tour);
 }
 
 const bool registered = Tour::add("solo", solo);

@@ -54,11 +54,19 @@ standins::HttpRequest Tour::awaitRequest(const std::string& path, std::size_t co
     return server.requests(path)[count - 1];
 }
 
+Recording Tour::awaitRecording() const {
+    await("a recording", [&] { return !world.ingest.publishes().empty() && !lastRecording().empty(); });
+    return Recording(lastRecording());
+}
+
+std::filesystem::path Tour::lastRecording() const {
+    return world.ingest.publishes().back().recording;
+}
+
 void Tour::keepRecording() const {
-    const auto recording = [this] { return world.ingest.publishes().back().recording; };
-    if (!world.ingest.publishes().empty() && waitUntil([&] { return !recording().empty(); })) {
+    if (!world.ingest.publishes().empty() && waitUntil([&] { return !lastRecording().empty(); })) {
         std::error_code ignored;
-        std::filesystem::copy_file(recording(), folder.recording(), ignored);
+        std::filesystem::copy_file(lastRecording(), folder.recording(), ignored);
     }
 }
 

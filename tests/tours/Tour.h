@@ -10,6 +10,7 @@
 #include "app/Classes/Other/AppDelegate.h"
 #include "standins/world/World.h"
 #include "tests/support/app/Steps.h"
+#include "tests/support/media/Recording.h"
 #include "tests/tours/TourFolder.h"
 
 namespace test {
@@ -31,18 +32,21 @@ public:
     /// Saves the window as the next numbered picture.
     void step(const std::string& name);
 
-    // Each ends the tour with an exception unless what it names holds; the last three wait for it.
+    // Each ends the tour with an exception unless what it names holds; all but the first wait for it.
     void expect(bool holds, const std::string& what) const;
     void await(const std::string& what, const std::function<bool()>& holds) const;
     void awaitText(const QString& text) const;
     /// The `count`th request to that path of the platform's API.
     standins::HttpRequest awaitRequest(const std::string& path, std::size_t count = 1);
+    /// Of the ingest's last publish, once that has ended.
+    Recording awaitRecording() const;
 
     const TourFolder& folder;
     const std::chrono::seconds liveLength;
     standins::World world;
 
 private:
+    std::filesystem::path lastRecording() const;
     void keepRecording() const;
 
     std::optional<kx::AppDelegate> app_;

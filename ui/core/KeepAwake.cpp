@@ -13,7 +13,9 @@ constexpr std::chrono::seconds nudgeInterval{30};
 }  // namespace
 
 KeepAwake::KeepAwake() {
-    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    // The offscreen platform offers the interface too, without a usable connection.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && QGuiApplication::platformName() == "xcb") {
         nudge_.startRepeating(nudgeInterval, [connection = x11->connection()] {
             xcb_force_screen_saver(connection, XCB_SCREEN_SAVER_RESET);
             xcb_flush(connection);

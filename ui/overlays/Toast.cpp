@@ -13,6 +13,8 @@ constexpr QMargins padding{16, 10, 16, 10};
 constexpr int bottomMargin = 48;
 constexpr int maxLines = 6;
 
+int fontSize = 14;
+
 }  // namespace
 
 void Toast::open(QWidget* host, const QString& text, platform::Duration duration, Timing timing) {
@@ -25,11 +27,15 @@ void Toast::open(QWidget* host, const QString& text, platform::Duration duration
     pending(host).first()->begin();
 }
 
+void Toast::setFontSize(int size) {
+    fontSize = size;
+}
+
 Toast::Toast(QWidget* host, const QString& text, platform::Duration duration)
     : Overlay(host, Placement::center), duration_(duration) {
     setInteractive(false);
     backdrop()->hide();
-    auto* label = new Label(panel(), text, ui::font(14), Qt::white, Qt::AlignHCenter);
+    auto* label = new Label(panel(), text, ui::font(fontSize), Qt::white, Qt::AlignHCenter);
     label->setMaxLines(maxLines);
     label->setGeometry({QPoint(padding.left(), padding.top()),
                         textSize(text, label->font(), std::max(1, width() * 3 / 4), maxLines)});

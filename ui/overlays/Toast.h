@@ -12,6 +12,8 @@ public:
     /// At once, it replaces the host's toast; queued, it waits until the earlier ones have gone.
     static void open(QWidget* host, const QString& text, platform::Duration duration,
                      Timing timing = Timing::atOnce);
+    /// For all toasts that open afterwards.
+    static void setFontSize(int size);
 
 protected:
     void layoutSubviews() override;

@@ -2,7 +2,6 @@
 #include <thread>
 
 #include <gmock/gmock.h>
-#include <xcb/xcb.h>
 
 #include "platform/capture/Camera.h"
 #include "platform/capture/CaptureSources.h"
@@ -10,18 +9,17 @@
 #include "platform/codec/H264Decoder.h"
 #include "platform/codec/H264Encoder.h"
 #include "platform/core/MainQueue.h"
-#include "platform/core/UniqueHandle.h"
 #include "platform/device/Permissions.h"
 #include "platform/gl/GlFramebuffer.h"
 #include "platform/gl/GlProgram.h"
 #include "platform/media/ViewHandle.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
-#include "standins/base/ChildProcess.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/media/Clips.h"
 #include "tests/support/media/Collected.h"
 #include "tests/support/media/Pictures.h"
+#include "tests/support/media/XServer.h"
 
 namespace platform {
 namespace {
@@ -186,28 +184,14 @@ TEST_F(VideoCapture, UnusableSourcesAreNamedAndLeaveTheCameraFree) {
 }
 
 TEST_F(VideoCapture, AWindowIsGrabbedFromTheScreen) {
-    const auto number = test::scratchFolder() / "display";
-    standins::ChildProcess server(
-        {.arguments = {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "320x240x24"},
-         .output = number,
-         .errors = "/dev/null"});
-    ASSERT_TRUE(test::waitUntil([&] { return readFile(number).value_or("").ends_with('\n'); }));
-    const std::string display = ":" + std::to_string(std::stoi(*readFile(number)));
-    const UniqueHandle<xcb_connection_t, xcb_disconnect> client(xcb_connect(display.c_str(), nullptr));
-    ASSERT_EQ(xcb_connection_has_error(client.get()), 0);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(client.get())).data->root;
-    const xcb_window_t window = xcb_generate_id(client.get());
-    const std::uint32_t red = 0xFF0000;
-    xcb_create_window(client.get(), XCB_COPY_FROM_PARENT, window, root, 160, 0, 160, 120, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &red);
-    xcb_map_window(client.get(), window);
-    xcb_flush(client.get());
+    test::XServer screen({320, 240});
+    screen.showWindow({160, 0, 160, 120}, 0xFF0000);
 
     ScreenGrabber grabber;
     const auto keep = [this](const VideoSample& sample) { latest = sample; };
     settings().set("capture.screen", std::string(":no-display"));
     EXPECT_EQ(grabber.start(10, mainQueue(), keep).status, CaptureStatus::unavailable);
-    settings().set("capture.screen", display);
+    settings().set("capture.screen", screen.display());
     ASSERT_TRUE(grabber.start(10, mainQueue(), keep));
     ASSERT_TRUE(test::waitUntil([&] { return latest.pixels && quadrantsOf(*latest.pixels) == "KRKK"; }));
     EXPECT_EQ(latest.pixels->size(), (Size{320, 240}));

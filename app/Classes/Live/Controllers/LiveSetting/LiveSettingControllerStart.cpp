@@ -1,8 +1,9 @@
 // From the tap on "预览" or "开始直播" to the live room.
 
 #include "app/Classes/Live/Controllers/LiveSetting/LiveSettingController.h"
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/Controllers/ScreenLive/ScreenLiveController.h"
 #include "app/Classes/Other/Base/SettingCheckBoxGroup.h"
-#include "app/Classes/Other/PendingPage.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/DeviceAuthTool.h"
 #include "app/Datas/KXGlobalObject.h"
@@ -101,13 +102,13 @@ void LiveSettingController::pushRoomController(bool isPreview) {
 
 void LiveSettingController::goCameraLive(bool isPreview) {
     KXTrackTool::trackEvent(isPreview ? KX_TRACK_LABEL_PREVIEW : KX_TRACK_LABEL_LIVE);
-    const auto openRoom = [this, isPreview] { present(new PendingPage(isPreview ? "直播预览" : "直播间")); };
+    const auto openRoom = [this, isPreview] { present(new MPLiveController(isPreview)); };
     DeviceAuthTool::requestUserAuthAudio(explainMicrophoneRefusal, explainCameraRefusal,
                                          ui::guarded(this, [this, openRoom] { ui::post(this, openRoom); }));
 }
 
 void LiveSettingController::goScreenLive() {
-    navigation()->push(new PendingPage("录屏直播"));
+    navigation()->push(new ScreenLiveController);
 }
 
 }  // namespace kx

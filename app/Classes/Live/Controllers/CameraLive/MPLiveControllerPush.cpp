@@ -1,0 +1,145 @@
+// The camera room's push kit: its set-up, the start and end of publishing, and what the host sees of it.
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+
+#include <QImage>
+#include <algorithm>
+
+#include "app/Common/Log/Logger.h"
+#include "app/Common/UI/CommonFunc.h"
+#include "app/Datas/KXGlobalObject.h"
+#include "ui/controls/VideoView.h"
+#include "ui/core/Calls.h"
+#include "ui/pictures/Pictures.h"
+
+namespace kx {
+namespace {
+
+constexpr int keyFrameIntervalSeconds = 3;
+constexpr int reconnectCount = 5;
+constexpr std::chrono::seconds reconnectInterval{3};
+
+/// The push kit's presets at 24 frames a second.
+int presetFor(QualityType quality) {
+    switch (quality) {
+        case QualityType::standard:
+            return 1;
+        case QualityType::high:
+            return 4;
+        default:
+            return 7;
+    }
+}
+
+JXLiveVideoConfiguration::Ptr videoConfiguration(bool isLandscape) {
+    auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(
+        presetFor(KXGlobalObject::sharedKXGlobalObject().qualityType),
+        isLandscape ? platform::VideoOrientation::landscapeRight : platform::VideoOrientation::portrait);
+    video->setSessionPreset(JXSessionPreset::size1280x720);
+    video->videoMaxKeyframeInterval = keyFrameIntervalSeconds * video->videoFrameRate;
+    return video;
+}
+
+/// The measures are those in a picture of 720 x 1280.
+JXWatermark watermarkFor(const JXLiveVideoConfiguration& video) {
+    const platform::Size upright = video.landscape() ? video.videoSize().transposed() : video.videoSize();
+    const double scale = std::min(upright.width / 720.0, upright.height / 1280.0);
+    const int margin = qRound((video.landscape() ? 30 : 24) * scale);
+    const platform::Rect frame{margin, margin, qRound(138 * scale), qRound(38 * scale)};
+
+    const auto image = std::make_shared<QImage>(
+        ui::picture("ic_pic_watermark")
+            .toImage()
+            .scaled(frame.width, frame.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32));
+    const platform::PixelBuffer::Plane pixels{image->bits(), static_cast<int>(image->bytesPerLine())};
+    return {platform::PixelBuffer::wrap(platform::PixelFormat::bgra, frame.size(), {pixels}, image), frame};
+}
+
+/// Whoever knows the stream's name may publish to it.
+QString withStreamNameMasked(const MPLiveModel& grant) {
+    return grant.rtmpUrl() + "/***";
+}
+
+}  // namespace
+
+JXLiveSession& MPLiveController::session() {
+    if (!session_) {
+        const auto video = videoConfiguration(isLandscape());
+        session_ = std::make_unique<JXLiveSession>(JXLiveAudioConfiguration::defaultConfiguration(), video);
+        session_->reconnectCount = reconnectCount;
+        session_->reconnectInterval = reconnectInterval;
+        session_->setDelegate(this);
+        session_->setPreView(preview_->handle());
+        session_->setWarterMarkView(watermarkFor(*video));
+        session_->setRunning(true);
+    }
+    return *session_;
+}
+
+void MPLiveController::resumeCapture() {
+    if (!isLMReady_) {
+        session().setRunning(true);
+    }
+}
+
+void MPLiveController::startLive() {
+    if (phase_ != Phase::live) {
+        return;
+    }
+    const MPLiveModel grant = KXGlobalObject::sharedKXGlobalObject().liveModel.value_or(MPLiveModel());
+    logLine(QString("\n============== fullPushUrl ========== \n%1\n======================\n")
+                .arg(withStreamNameMasked(grant)));
+    session().startLive(JXLiveStreamInfo{.url = grant.fullPushUrl()});
+}
+
+void MPLiveController::stopPublishing() {
+    if (session_) {
+        session_->setDelegate(nullptr);
+        session_->stopLive();
+    }
+}
+
+void MPLiveController::liveSessionLiveStateDidChange(JXLiveSession&, JXLiveState state) {
+    logInfo(QString("liveStateDidChange: %1").arg(static_cast<int>(state)));
+    ui::post(this, [this, state] {
+        if (phase_ == Phase::live) {
+            showPushState(state);
+        }
+    });
+}
+
+void MPLiveController::showPushState(JXLiveState state) {
+    using LiveState = MPUserHeaderView::LiveState;
+    switch (state) {
+        case JXLiveState::ready:
+        case JXLiveState::connecting:
+            userHeaderView()->setMPLiveState(LiveState::preparing);
+            CommonFunc::showLoadingMessage("正在连接服务器", this);
+            break;
+        case JXLiveState::connected:
+            userHeaderView()->setMPLiveState(LiveState::live);
+            CommonFunc::clearAllMessages(this);
+            break;
+        case JXLiveState::stopped:
+            CommonFunc::clearAllMessages(this);
+            userHeaderView()->setMPLiveState(LiveState::ended);
+            showToast("服务器连接已断开");
+            break;
+        case JXLiveState::error:
+            CommonFunc::clearAllMessages(this);
+            showToast("服务器连接错误");
+            break;
+        case JXLiveState::reconnecting:
+            break;
+    }
+}
+
+void MPLiveController::liveSessionDebugInfo(JXLiveSession&, const JXLiveDebug& debugInfo) {
+    logInfo(QString("debugInfo: %1").arg(debugInfo.dataFlow, 0, 'f'));
+}
+
+void MPLiveController::liveSessionErrorCode(JXLiveSession&, JXLiveErrorCode code) {
+    logInfo(QString("errorCode: %1").arg(static_cast<int>(code)));
+}
+
+}  // namespace kx

@@ -1,0 +1,33 @@
+// The fixture for tests of the live rooms: the demo host, signed in, before a platform with a chat server and
+// an ingest, which is reached through a network that can be made to fail.
+#pragma once
+
+#include "app/Datas/KXGlobalObject.h"
+#include "standins/base/Relay.h"
+#include "standins/media/RtmpServer.h"
+#include "tests/support/chat/ChatTest.h"
+#include "tests/support/ui/Driver.h"
+#include "ui/pages/Navigation.h"
+#include "ui/pages/Window.h"
+
+namespace test {
+
+class RoomTest : public ChatTest {
+protected:
+    RoomTest();
+
+    /// As the preparation page does before it opens a room.
+    void obtainGrant();
+    std::size_t requestCount(const std::string& path) { return api.server().requests(path).size(); }
+    /// To the background and back.
+    static void leaveAndReturn();
+    static bool isCameraFree();
+
+    kx::KXGlobalObject& global = kx::KXGlobalObject::sharedKXGlobalObject();
+    standins::RtmpServer ingest;
+    standins::Relay network{ingest.port()};
+    ui::Window window;
+    ui::Page* home = new ui::Page;
+};
+
+}  // namespace test
