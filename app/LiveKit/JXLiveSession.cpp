@@ -117,7 +117,9 @@ JXVideoEncoding& JXLiveSession::videoEncoder() {
             videoEncoder_ = std::make_unique<JXH264VideoEncoder>(*videoConfiguration_);
         } else {
             using InBackground = JXHardwareVideoEncoder::InBackground;
-videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(videoConfiguration_, encodesInBackground ? InBackground::keepsEncoding : InBackground::dropsPictures);
+            videoEncoder_ = std::make_unique<JXHardwareVideoEncoder>(
+                videoConfiguration_,
+                encodesInBackground ? InBackground::keepsEncoding : InBackground::dropsPictures);
         }
         videoEncoder_->setDelegate(this);
     });

@@ -44,12 +44,14 @@ LiveFigures measureLive(standins::World& world) {
     const auto tapped = std::chrono::steady_clock::now();
     test::click("开始直播");
     if (!test::waitUntil([&] {
-            return wire.connectionCount() > 0 && wire.sentByClient(0).find(keyFrameStart) != std::string::npos;
+            return wire.connectionCount() > 0 &&
+                   wire.sentByClient(0).find(keyFrameStart) != std::string::npos;
         })) {
         throw std::runtime_error("Waited in vain for the first key frame");
     }
     LiveFigures figures;
-    figures.startMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tapped).count();
+    figures.startMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tapped).count();
 
     world.startAudience();
     for (int second = 0; second < liveSeconds; ++second) {

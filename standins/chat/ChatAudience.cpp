@@ -110,7 +110,8 @@ void ChatAudience::play(const Act& act) {
     case Deed::give: sendGift(act, user, fields); break;
     case Deed::lightFirework: server_.lightFirework(user, act.amount, fuse); break;
     case Deed::count:
-        server_.broadcast(roomId_, {{"cmdid", "getuc"}, {"count", fewestViewers + actsPlayed_ % viewersWhoComeAndGo}});
+        server_.broadcast(roomId_,
+                          {{"cmdid", "getuc"}, {"count", fewestViewers + actsPlayed_ % viewersWhoComeAndGo}});
         break;
     }
 }

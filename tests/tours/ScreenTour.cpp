@@ -38,7 +38,8 @@ void goLive(Tour& tour) {
 void loseTheLink(Tour& tour) {
     standins::RtmpServer& ingest = tour.world.ingest;
     ingest.dropPublisher(ingest.publishes().back().application, streamName);
-    tour.await("the stream again", [&] { return ingest.publishes().size() == 2 && ingest.isLive(streamName); });
+    tour.await("the stream again",
+               [&] { return ingest.publishes().size() == 2 && ingest.isLive(streamName); });
 }
 
 void workElsewhere(Tour& tour) {

@@ -83,10 +83,12 @@ void stop(Tour& tour) {
 
 void checkRecording(Tour& tour) {
     const Recording recording = tour.awaitRecording();
-    tour.expect(recording.video.codec == "h264" && recording.size == platform::Size{540, 960}, "H.264, 540 x 960");
+    tour.expect(recording.video.codec == "h264" && recording.size == platform::Size{540, 960},
+                "H.264, 540 x 960");
     tour.expect(recording.metadata.at("framerate") == "24", "24 frames a second");
     tour.expect(recording.metadata.at("videodatarate") == "800", "800 kbit/s");
-    tour.expect(recording.audio.codec == "aac" && recording.audioFormat.sampleRate == 44100, "AAC at 44100 Hz");
+    tour.expect(recording.audio.codec == "aac" && recording.audioFormat.sampleRate == 44100,
+                "AAC at 44100 Hz");
     tour.expect(recording.decodeErrors().empty(), "a recording that decodes");
     for (std::size_t frame = 0; frame < recording.video.packets.size(); ++frame) {
         tour.expect(recording.video.packets[frame].isKeyFrame == (frame % keyFrameInterval == 0),

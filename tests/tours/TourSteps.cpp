@@ -29,12 +29,14 @@ void signInAsDemoHost(Tour& tour) {
 
 void awaitRoomRequests(Tour& tour) {
     const standins::HttpRequest start = tour.awaitRequest("/anchor/live_user.startlive");
-    tour.expect(start.parameter("source") == "web" && start.parameter("verscr") == "1" && !start.parameter("sid").empty(),
+    tour.expect(start.parameter("source") == "web" && start.parameter("verscr") == "1" &&
+                    !start.parameter("sid").empty(),
                 "the source, the orientation and the token in the start of the live");
     // The preparation page has made the first.
     tour.awaitRequest("/static/v2.1/room/77.json", 2);
     tour.awaitRequest("/public/room.viewer");
-    tour.await("the host in the chat", [&] { return !tour.world.chat.members(standins::demo::roomId).empty(); });
+    tour.await("the host in the chat",
+               [&] { return !tour.world.chat.members(standins::demo::roomId).empty(); });
 }
 
 }  // namespace test

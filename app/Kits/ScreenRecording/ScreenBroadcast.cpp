@@ -14,7 +14,8 @@ JXLiveVideoConfiguration::Ptr videoConfiguration(const ScreenRecordingKit::Setti
     auto video = std::make_shared<JXLiveVideoConfiguration>();
     video->setVideoSize({settings.width, settings.height});
     video->videoFrameRate = settings.frameRate;
-    video->videoMaxKeyframeInterval = settings.frameRate * static_cast<int>(settings.keyFrameInterval.count());
+    video->videoMaxKeyframeInterval =
+        settings.frameRate * static_cast<int>(settings.keyFrameInterval.count());
     video->videoBitRate = settings.videoBitsPerSecond;
     return video;
 }
@@ -26,7 +27,8 @@ platform::CaptureResult checkMicrophone(platform::AudioFormat format) {
 
 }  // namespace
 
-ScreenBroadcast::ScreenBroadcast(const ScreenRecordingKit::Settings& settings, JXLiveSessionDelegate& delegate)
+ScreenBroadcast::ScreenBroadcast(const ScreenRecordingKit::Settings& settings,
+                                 JXLiveSessionDelegate& delegate)
     : video_(videoConfiguration(settings)),
       session_(audio_, video_, JXCaptureType::microphone | JXCaptureType::pushedVideo) {
     session_.encodesInBackground = true;

@@ -59,7 +59,8 @@ void XServer::showWindow(platform::Rect frame, std::uint32_t colour) {
 std::uint32_t XServer::colourAt(int x, int y) const {
     xcb_connection_t* client = impl_->client.get();
     const auto request = xcb_get_image(client, XCB_IMAGE_FORMAT_Z_PIXMAP, impl_->root, x, y, 1, 1, 0xFFFFFF);
-    const platform::UniqueHandle<xcb_get_image_reply_t, free> image(xcb_get_image_reply(client, request, nullptr));
+    const platform::UniqueHandle<xcb_get_image_reply_t, free> image(
+        xcb_get_image_reply(client, request, nullptr));
     std::uint32_t colour = 0;
     if (image) {
         std::memcpy(&colour, xcb_get_image_data(image.get()), 3);

@@ -109,8 +109,8 @@ void LiveRoomPage::loadRoomInfo() {
         }
     };
     const auto failed = [this](const auto&) { roomInfoDidFail(); };
-    KXAPITool::loadRoomInfo(roomId,
-                            {.owner = roomInfoRequest_, .success = loaded, .error = failed, .failure = failed});
+    KXAPITool::loadRoomInfo(
+        roomId, {.owner = roomInfoRequest_, .success = loaded, .error = failed, .failure = failed});
 }
 
 bool LiveRoomPage::isRoomAvailable(const QString& roomId) {

@@ -50,7 +50,8 @@ void MPFilterView::viewDidLoad() {
         const int index = static_cast<int>(cells_.size());
         auto* cell = new MPFilterChooserCell(strip->content(), cellFrame(index).translated(contentWidth, 0));
         cell->setFilter(filter);
-        cell->setState(index == 0 ? MPFilterChooserCell::State::selected : MPFilterChooserCell::State::normal);
+        cell->setState(index == 0 ? MPFilterChooserCell::State::selected
+                                  : MPFilterChooserCell::State::normal);
         ui::onTap(cell, [this, index] { select(index); });
         flyIn(cell, index);
         cells_.push_back(cell);

@@ -88,7 +88,9 @@ void MPPrepareLive::stepCount() {
     countDownLabel_->setText(QString::number(countDown_--));
     ui::animate(
         this, digitSpring,
-        [this](double progress) { ui::layer(countDownLabel_).setScale(ui::mix(digitStartScale, 1.0, progress)); },
+        [this](double progress) {
+            ui::layer(countDownLabel_).setScale(ui::mix(digitStartScale, 1.0, progress));
+        },
         [this] { ui::after(this, digitRest, [this] { stepCount(); }); }, QEasingCurve::OutBack);
 }
 

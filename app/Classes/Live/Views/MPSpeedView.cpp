@@ -63,7 +63,8 @@ void MPSpeedView::updateSpeed() {
 void MPSpeedView::setSpeed(qint64 bytesPerSecond) {
     const float share = std::min(static_cast<float>(bytesPerSecond) / fullBytesPerSecond, 1.0F);
     speedLabel_->setTextColor(colorFor(share));
-    speedLabel_->setText(bytesPerSecond < leastShownBytes ? "0KB/s" : getByteSizeFormat(bytesPerSecond) + "/s");
+    speedLabel_->setText(bytesPerSecond < leastShownBytes ? "0KB/s"
+                                                          : getByteSizeFormat(bytesPerSecond) + "/s");
     if (const int level = levelFor(share); level != std::exchange(speedLevel_, level)) {
         imageIcon_->setPicture(QString("ic_signal_%1").arg(level));
     }

@@ -1,8 +1,7 @@
 // The camera room's controls of the picture: camera, torch, mirror, zoom, beauty and filters.
-#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
-
 #include <algorithm>
 
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Kits/Analytics/KXTrackTool.h"
 #include "ui/overlays/Popup.h"

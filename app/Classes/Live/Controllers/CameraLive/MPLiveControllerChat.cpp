@@ -1,8 +1,7 @@
 // What the camera room makes of the chat's events.
-#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
-
 #include <algorithm>
 
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Like/MPLikeView.h"
 #include "app/Common/Extension/Json.h"
@@ -115,15 +114,15 @@ void MPLiveController::didRecivedWarningRoom(const QJsonObject& command) {
 
 void MPLiveController::didRecivedErrorCode(const QString& code) {
     switch (ChatError{integerValue(code)}) {
-        case ChatError::signedInElsewhere:
-            addMessageTip(MPBarrageView::reconnectTip, errorColor);
-            logInfo(signedInElsewhere);
-            break;
-        case ChatError::badNickname:
-        case ChatError::alsoBadNickname:
-            addMessageTip(badNickname, errorColor);
-            logInfo(badNickname);
-            break;
+    case ChatError::signedInElsewhere:
+        addMessageTip(MPBarrageView::reconnectTip, errorColor);
+        logInfo(signedInElsewhere);
+        break;
+    case ChatError::badNickname:
+    case ChatError::alsoBadNickname:
+        addMessageTip(badNickname, errorColor);
+        logInfo(badNickname);
+        break;
     }
 }
 

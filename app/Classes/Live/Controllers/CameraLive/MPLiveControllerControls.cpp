@@ -1,6 +1,5 @@
 // The views that lie over the camera room's picture during a live, and its menus.
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
-
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Firework/KXUseFireController.h"
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
@@ -98,21 +97,16 @@ void MPLiveController::showLiveMoreView() {
 
 void MPLiveController::liveMoreItemSelected(MPLiveMoreItemCell*, LiveMoreItem index) {
     switch (index) {
-        case LiveMoreItem::rotate:
-            return changeCameraPos();
-        case LiveMoreItem::flash:
-            return changeFlash();
-        case LiveMoreItem::mirror:
-            return changeMirror();
-        case LiveMoreItem::firework:
-            return useFireWork();
-        case LiveMoreItem::muteList:
-            if (ui::Popup* menu = ui::Popup::of(liveMoreView_)) {
-                menu->dismiss(ui::guarded(this, [this] { showBlockUserView(); }));
-            }
-            return;
-        case LiveMoreItem::ad:
-            return useGoogleAd();
+    case LiveMoreItem::rotate: return changeCameraPos();
+    case LiveMoreItem::flash: return changeFlash();
+    case LiveMoreItem::mirror: return changeMirror();
+    case LiveMoreItem::firework: return useFireWork();
+    case LiveMoreItem::muteList:
+        if (ui::Popup* menu = ui::Popup::of(liveMoreView_)) {
+            menu->dismiss(ui::guarded(this, [this] { showBlockUserView(); }));
+        }
+        return;
+    case LiveMoreItem::ad: return useGoogleAd();
     }
 }
 

@@ -1,6 +1,5 @@
 // Whether the camera room offers link-mic, and what it tells the chat server of that.
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
-
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Barrage/BarrageTool.h"
@@ -23,7 +22,8 @@ void MPLiveController::checkLinkMic() {
 }
 
 void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
-    const bool isOn = isLinkMicOffered_ && phase_ == Phase::live && KXGlobalObject::sharedKXGlobalObject().useLinkMic;
+    const bool isOn =
+        isLinkMicOffered_ && phase_ == Phase::live && KXGlobalObject::sharedKXGlobalObject().useLinkMic;
     BarrageTool::sharedBarrageTool().sendLMSwitch(isOn ? 1 : 0);
     if (isOn) {
         BarrageTool::sharedBarrageTool().getLMInfo();

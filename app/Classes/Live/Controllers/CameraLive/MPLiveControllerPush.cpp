@@ -1,9 +1,8 @@
 // The camera room's push kit: its set-up, the start and end of publishing, and what the host sees of it.
-#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
-
 #include <QImage>
 #include <algorithm>
 
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
@@ -21,12 +20,9 @@ constexpr std::chrono::seconds reconnectInterval{3};
 /// The push kit's presets at 24 frames a second.
 int presetFor(QualityType quality) {
     switch (quality) {
-        case QualityType::standard:
-            return 1;
-        case QualityType::high:
-            return 4;
-        default:
-            return 7;
+    case QualityType::standard: return 1;
+    case QualityType::high: return 4;
+    default: return 7;
     }
 }
 
@@ -111,26 +107,25 @@ void MPLiveController::liveSessionLiveStateDidChange(JXLiveSession&, JXLiveState
 void MPLiveController::showPushState(JXLiveState state) {
     using LiveState = MPUserHeaderView::LiveState;
     switch (state) {
-        case JXLiveState::ready:
-        case JXLiveState::connecting:
-            userHeaderView()->setMPLiveState(LiveState::preparing);
-            CommonFunc::showLoadingMessage("正在连接服务器", this);
-            break;
-        case JXLiveState::connected:
-            userHeaderView()->setMPLiveState(LiveState::live);
-            CommonFunc::clearAllMessages(this);
-            break;
-        case JXLiveState::stopped:
-            CommonFunc::clearAllMessages(this);
-            userHeaderView()->setMPLiveState(LiveState::ended);
-            showToast("服务器连接已断开");
-            break;
-        case JXLiveState::error:
-            CommonFunc::clearAllMessages(this);
-            showToast("服务器连接错误");
-            break;
-        case JXLiveState::reconnecting:
-            break;
+    case JXLiveState::ready:
+    case JXLiveState::connecting:
+        userHeaderView()->setMPLiveState(LiveState::preparing);
+        CommonFunc::showLoadingMessage("正在连接服务器", this);
+        break;
+    case JXLiveState::connected:
+        userHeaderView()->setMPLiveState(LiveState::live);
+        CommonFunc::clearAllMessages(this);
+        break;
+    case JXLiveState::stopped:
+        CommonFunc::clearAllMessages(this);
+        userHeaderView()->setMPLiveState(LiveState::ended);
+        showToast("服务器连接已断开");
+        break;
+    case JXLiveState::error:
+        CommonFunc::clearAllMessages(this);
+        showToast("服务器连接错误");
+        break;
+    case JXLiveState::reconnecting: break;
     }
 }
 

@@ -1,7 +1,7 @@
 // From the tap on "预览" or "开始直播" to the live room.
 
-#include "app/Classes/Live/Controllers/LiveSetting/LiveSettingController.h"
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/Controllers/LiveSetting/LiveSettingController.h"
 #include "app/Classes/Live/Controllers/ScreenLive/ScreenLiveController.h"
 #include "app/Classes/Other/Base/SettingCheckBoxGroup.h"
 #include "app/Common/UI/CommonFunc.h"

@@ -80,7 +80,8 @@ TEST_F(CameraRoom, APreviewStaysOffTheAirAndFreesTheCameraWhenItIsLeft) {
     ASSERT_TRUE(waitUntil([&] { return !room; }));
 
     EXPECT_TRUE(ingest.publishes().empty());
-    EXPECT_EQ(requestCount(startLivePath) + requestCount(stopLivePath) + requestCount("/public/room.viewer"), 0);
+    EXPECT_EQ(requestCount(startLivePath) + requestCount(stopLivePath) + requestCount("/public/room.viewer"),
+              0);
     EXPECT_TRUE(isCameraFree());
 }
 
@@ -262,7 +263,8 @@ TEST_F(CameraRoom, ChatEventsBecomeLinesTipsAndAlerts) {
     room->didRecivedBlockUserNotify({{"blockuid", 1001}, {"blockname", "我自己"}});
     room->didRecivedTimeGift({{"cmdid", "timegiftbro"}, {"cnt", 0}, {"name", "Z"}});
     room->didRecivedErrorCode("60");
-    room->didRecivedTimeGift({{"cmdid", "timegiftbro"}, {"cnt", 3}, {"name", "A"}, {"unit", "U"}, {"gname", "G"}});
+    room->didRecivedTimeGift(
+        {{"cmdid", "timegiftbro"}, {"cnt", 3}, {"name", "A"}, {"unit", "U"}, {"gname", "G"}});
     room->didRecivedErrorCode("63");
     ASSERT_TRUE(waitForText("昵称中包含敏感词"));
     auto* list = test::find<MPBarrageView>("A送给主播3UG");

@@ -65,8 +65,9 @@ protected:
 
 TEST_F(Panels, TheSpeedBadgeShowsEachSecondsTrafficUntilItIsStopped) {
     std::uint64_t bytes = 5'000'000;
-    platform::machine().setInterfaceCounterSource(
-        [&] { return std::vector<platform::InterfaceCounters>{{"eth0", IFF_UP, 0, bytes}}; });
+    platform::machine().setInterfaceCounterSource([&] {
+        return std::vector<platform::InterfaceCounters>{{"eth0", IFF_UP, 0, bytes}};
+    });
     auto* badge = new MPSpeedView(page);
     badge->resize(80, 24);
     badge->startCalcSpeed();
@@ -75,8 +76,8 @@ TEST_F(Panels, TheSpeedBadgeShowsEachSecondsTrafficUntilItIsStopped) {
         qint64 moved;
         const char* text;
         const char* icon;
-    } seconds[] = {{1023, "0KB/s", "ic_signal_3"},        {1024, "1024.0B/s", "ic_signal_3"},
-                   {60'000, "58.6KB/s", "ic_signal_4"},   {2'000'000, "1.9MB/s", "ic_signal_5"},
+    } seconds[] = {{1023, "0KB/s", "ic_signal_3"},       {1024, "1024.0B/s", "ic_signal_3"},
+                   {60'000, "58.6KB/s", "ic_signal_4"},  {2'000'000, "1.9MB/s", "ic_signal_5"},
                    {-3'000'000, "0KB/s", "ic_signal_3"}, {120'000, "117.2KB/s", "ic_signal_5"}};
     for (const auto& second : seconds) {
         bytes += second.moved;
