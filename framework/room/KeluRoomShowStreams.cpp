@@ -65,8 +65,9 @@ void KeluRoomShow::UpdateStreamExtraInfo(const std::string& streamId, const std:
     }
 }
 
+// The room, and the publish that waits for this outcome, outlast a login after a network change.
 void KeluRoomShow::OnSendStreamUpdateInfo(Error error, const std::string& roomId, std::uint32_t sendSeq) {
-    if (CheckSafeCallback(roomId)) {
+    if ((m_isRelogin && roomId == m_roomInfo.roomId) || CheckSafeCallback(roomId)) {
         CountAnnouncement("OnSendStreamUpdateInfo", error);
         m_callbackCenter.Call(&Receiver::OnSendStreamUpdateInfo, error, roomId, sendSeq);
     }

@@ -154,6 +154,20 @@ TEST_F(SessionTest, ACallersLoginIsAnsweredAsSuchWhateverTheNetworkDoes) {
     EXPECT_EQ(host.next(), "LoginRoom 0 r1 []");
 }
 
+TEST_F(SessionTest, AnAnnouncementIsAnsweredThoughTheNetworkChangesMeanwhile) {
+    host.login();
+    service.http().script("/liveroom/stream", {.hold = true});
+    host.room->UpdateStreamInfo(KeluStreamUpdateType::added, "s1", nullptr);
+    waitForCalls("/liveroom/stream");
+    push.setFault(PushFault::holdLogin);
+    host.core.SetNetType(KELUNetType::wifi);
+    EXPECT_EQ(host.next(), "ConnectState 3 0 r1");
+    service.http().release();
+    EXPECT_EQ(host.next(), "SendStreamUpdateInfo 0 r1 1");
+    push.setFault(PushFault::none);
+    EXPECT_EQ(host.next(), "ConnectState 4 0 r1");
+}
+
 TEST_F(SessionTest, OnlyFourFailedHeartbeatsInARowLoseTheRoom) {
     rooms.patchLoginData({{"hb_interval", 100}});
     host.login();
