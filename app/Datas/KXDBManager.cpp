@@ -26,9 +26,8 @@ std::filesystem::path KXDBManager::createUserPath() {
 
 KXDBManager::KXDBManager() : kxStore_(createUserPath() / "KXAnchor.db") {
     for (const char* table : {userTable, liveSettingTable, byteUsingTable, registerTable}) {
-        run("CREATE TABLE IF NOT EXISTS %1 ( id TEXT NOT NULL, json TEXT NOT NULL, createdTime TEXT NOT "
-            "NULL, "
-            "PRIMARY KEY(id)) ",
+        run("CREATE TABLE IF NOT EXISTS %1 "
+            "( id TEXT NOT NULL, json TEXT NOT NULL, createdTime TEXT NOT NULL, PRIMARY KEY(id)) ",
             table);
     }
 }

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 
 #include "app/Common/Extension/Text.h"
@@ -139,7 +140,9 @@ QUrl resolve(const QString& baseURL, const HttpRequest& request) {
     if (!baseURL.isEmpty() && QUrl(url).isRelative()) {
         url = baseURL + (baseURL.endsWith('/') ? "" : "/") + url.mid(url.startsWith('/') ? 1 : 0);
     }
-    url = urlEscapeString(url).replace("%25", "%");  // What was escaped already is not escaped again.
+    // What was escaped already is not escaped again. A stray "%" is, or QUrl would escape every "%".
+    static const QRegularExpression escapedTwice("%25(?=[0-9A-Fa-f]{2})");
+    url = urlEscapeString(url).replace(escapedTwice, "%");
     if (request.verb == Verb::get && !request.parameters.isEmpty()) {
         url = appendQuery(url, request.parameters.formEncoded());
     }

@@ -1,7 +1,7 @@
 // An operation of the API as a constant that is called like a function. Main thread.
 //
-//     inline constexpr Operation<Text, Number> loadRank{get("rank/{roomId}.json"), {"roomId", "nums"},
-//     "t=1"}; loadRank("77", 20, callbacks);  // GET rank/77.json?nums=20&t=1
+//     inline constexpr Operation<Text, Number> loadRank{get("rank/{id}.json"), {"id", "nums"}, "t=1"};
+//     loadRank("77", 20, callbacks);  // GET rank/77.json?t=1&nums=20
 //
 // The keys name the arguments in order. An argument whose key stands in braces in the path goes there.
 #pragma once

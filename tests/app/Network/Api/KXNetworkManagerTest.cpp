@@ -120,6 +120,9 @@ TEST_F(NetworkManager, BuiltinParametersYieldToTheCallersAndAreEscapedOnce) {
     const auto request = test::awaitRequest(server, "/b");
     EXPECT_EQ(request.target, "/b?x=1&ver=1%20%CE%B2");
     EXPECT_EQ(request.body, "k=");
+
+    manager.post("c?x=5%", KXClientType::api, {}, {});
+    EXPECT_EQ(test::awaitRequest(server, "/c").target, "/c?x=5%25&ver=1%20%CE%B2");
 }
 
 TEST_F(NetworkManager, CancelsOneRequestOrAllWithANewBase) {
