@@ -1,11 +1,10 @@
 // A live from the screen, which is that of an X server with four coloured windows.
 
-#include <algorithm>
-
 #include "platform/device/Machine.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/XServer.h"
+#include "tests/tours/IngestTap.h"
 #include "tests/tours/TourSteps.h"
 #include "ui/pages/Window.h"
 
@@ -70,14 +69,13 @@ void stop(Tour& tour) {
 }
 
 // All that follows the reconnect was sent from the background.
-void checkRecording(Tour& tour) {
+void checkRecording(Tour& tour, const IngestTap& tap) {
     const Recording recording = tour.awaitRecording();
     tour.expect(recording.size == platform::Size{960, 960}, "a picture of 960 x 960");
-    tour.expect(recording.metadata.at("framerate") == "30", "30 frames a second");
-    tour.expect(recording.metadata.at("videodatarate") == "1500", "1.5 Mbit/s");
+    tour.expect(tap.metadata("framerate") == 30, "30 frames a second");
+    tour.expect(tap.metadata("videodatarate") == 1500, "1.5 Mbit/s");
     tour.expect(recording.audio.codec == "aac", "the microphone's sound");
-    const auto first = std::ranges::find(recording.video.packets, true, &Recording::Packet::isKeyFrame);
-    tour.expect(first != recording.video.packets.end(), "a key frame");
+    tour.expect(recording.decodeErrors().empty(), "a recording that decodes");
     const platform::PixelBufferPtr picture = recording.picture(0);
     tour.expect(picture && quadrantsOf(*picture) == "RGBW", "the screen's windows in the picture");
     tour.expect(colourAt(*picture, 0.5, 0.05).distanceTo({}) < 16, "a black bar above them");
@@ -88,13 +86,14 @@ void screen(Tour& tour) {
     showQuadrants(desktop);
     platform::settings().set("capture.screen", desktop.display());
 
+    const IngestTap tap(tour.world);
     launchFirstTime(tour);
     signInAsDemoHost(tour);
     goLive(tour);
     loseTheLink(tour);
     workElsewhere(tour);
     stop(tour);
-    checkRecording(tour);
+    checkRecording(tour, tap);
 }
 
 const bool registered = Tour::add("screen", screen);

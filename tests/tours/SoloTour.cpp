@@ -1,7 +1,12 @@
 // A host's first live from the camera.
 
+#include <QApplication>
+#include <algorithm>
+
 #include "app/Classes/Live/Overlays/Room/MPOnlineView.h"
+#include "tests/tours/IngestTap.h"
 #include "tests/tours/TourSteps.h"
+#include "ui/controls/VideoView.h"
 
 namespace test {
 namespace {
@@ -12,6 +17,8 @@ using standins::demo::roomId;
 constexpr auto streamName = "v77&emlogo=1&tool=1";
 constexpr auto title = "环岛路看日落";
 constexpr std::size_t keyFrameInterval = 72;
+/// More than the publisher holds back to put its frames in order.
+constexpr auto publisherDelay = 500ms;
 
 void prepare(Tour& tour) {
     const std::string savedTitle =
@@ -21,6 +28,15 @@ void prepare(Tour& tour) {
     click("户外直播");
     click("高清");
     tour.step("preparation");
+}
+
+void awaitCameraPicture(Tour& tour) {
+    tour.await("the camera's picture", [] {
+        return std::ranges::any_of(QApplication::allWidgets(), [](QWidget* widget) {
+            const auto* preview = dynamic_cast<ui::VideoView*>(widget);
+            return preview && preview->isVisible() && !preview->currentPicture().isNull();
+        });
+    });
 }
 
 void awaitLinkMicOff(Tour& tour, std::size_t count) {
@@ -39,10 +55,11 @@ void goLive(Tour& tour) {
     awaitLinkMicOff(tour, 1);
     tour.await("the stream at the ingest", [&] { return tour.world.ingest.isLive(streamName); });
     tour.expect(waitUntilGone("正在连接服务器"), "no HUD once the stream is on the air");
+    awaitCameraPicture(tour);
 }
 
 void beLive(Tour& tour) {
-    const auto end = std::chrono::steady_clock::now() + tour.liveLength;
+    const auto end = std::chrono::steady_clock::now() + tour.liveLength + publisherDelay;
     tour.world.startAudience();
     click("btn_live_more");
     tour.step("more");
@@ -61,7 +78,9 @@ void beLive(Tour& tour) {
 void countViewers(Tour& tour) {
     for (const int count : {120, 80}) {
         tour.world.chat.broadcast(roomId, {{"cmdid", "getuc"}, {"count", count}});
-        find<kx::MPOnlineView>(QString::number(count));
+        tour.await("the count on the badge", [count] {
+            return std::ranges::any_of(findAll(QString::number(count)), ui::enclosing<kx::MPOnlineView>);
+        });
     }
 }
 
@@ -81,12 +100,12 @@ void stop(Tour& tour) {
     tour.awaitText("户外直播");
 }
 
-void checkRecording(Tour& tour) {
+void checkRecording(Tour& tour, const IngestTap& tap) {
     const Recording recording = tour.awaitRecording();
     tour.expect(recording.video.codec == "h264" && recording.size == platform::Size{540, 960},
                 "H.264, 540 x 960");
-    tour.expect(recording.metadata.at("framerate") == "24", "24 frames a second");
-    tour.expect(recording.metadata.at("videodatarate") == "800", "800 kbit/s");
+    tour.expect(tap.metadata("framerate") == 24, "24 frames a second");
+    tour.expect(tap.metadata("videodatarate") == 800, "800 kbit/s");
     tour.expect(recording.audio.codec == "aac" && recording.audioFormat.sampleRate == 44100,
                 "AAC at 44100 Hz");
     tour.expect(recording.decodeErrors().empty(), "a recording that decodes");
@@ -98,8 +117,7 @@ void checkRecording(Tour& tour) {
 
 void preview(Tour& tour) {
     click("预览");
-    find("ic_prepare_beauty");
-    runFor(500ms);
+    awaitCameraPicture(tour);
     tour.step("preview");
     click("ic_live_close");
     click("确定");
@@ -110,6 +128,7 @@ void preview(Tour& tour) {
 }
 
 void solo(Tour& tour) {
+    const IngestTap tap(tour.world);
     launchFirstTime(tour);
     signInAsDemoHost(tour);
     prepare(tour);
@@ -117,7 +136,7 @@ void solo(Tour& tour) {
     beLive(tour);
     countViewers(tour);
     stop(tour);
-    checkRecording(tour);
+    checkRecording(tour, tap);
     preview(tour);
 }
 

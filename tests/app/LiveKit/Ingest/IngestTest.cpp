@@ -18,6 +18,7 @@
 #include "tests/support/media/Collected.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
+#include "tests/support/media/RtmpWire.h"
 #include "tests/support/media/Sounds.h"
 
 namespace kx {
@@ -43,16 +44,6 @@ std::string amfNumber(const std::string& name, double value) {
 
 std::string amfString(const std::string& name, const std::string& value) {
     return amfText(name) + '\x02' + amfText(value);
-}
-
-/// The data message, which is sent in chunks of 128 bytes, without the one-byte headers between them.
-std::string metaDataIn(const std::string& wire, std::size_t length) {
-    std::string body;
-    for (auto at = wire.find('\x02' + amfText("@setDataFrame")); at < wire.size() && body.size() < length;
-         at += 129) {
-        body += wire.substr(at, 128);
-    }
-    return body.substr(0, length);
 }
 
 class Ingest : public testing::Test, public JXLiveSessionDelegate {
@@ -130,7 +121,7 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
         "\x01\x01" + amfString("encoder", "KXAnchorTool For iOS (v1.8.8)") + amfNumber("emlogo", 1) +
         "\0\0\x09"s;
     const std::string wire = relay.sentByClient(0);
-    EXPECT_EQ(metaDataIn(wire, metaData.size()), metaData);
+    EXPECT_EQ(test::metaDataIn(wire, metaData.size()), metaData);
     std::size_t at = wire.find("@setDataFrame");
     for (const auto message : {"\x01\0\0\0\0\0\0\x10\0"sv,        // Chunk size 4096.
                                "\0\x03\0\0\0\x01\0\0\x03\xE8"sv,  // Buffer length 1000 for stream 1.

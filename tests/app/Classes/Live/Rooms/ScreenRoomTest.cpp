@@ -2,6 +2,9 @@
 
 #include "app/Classes/Live/Controllers/ScreenLive/ScreenLiveController.h"
 #include "app/Classes/Live/Controllers/ScreenLive/ScreenRecorder.h"
+#include "app/Kits/CallRecord.h"
+#include "platform/device/Machine.h"
+#include "platform/storage/Files.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 
 namespace kx {
@@ -87,6 +90,23 @@ TEST_F(ScreenRoom, AFailedStartIsExplainedAndTheRoomStays) {
         click("ic_live_close");
         click("确定");
         ASSERT_TRUE(waitUntil([&] { return !room; }));
+    }
+}
+
+TEST_F(ScreenRoom, TheKitIsSetUpByOrientationAndSystemAlone) {
+    global.orientationType = OrientationType::landscape;
+    global.qualityType = QualityType::standard;
+    auto facts = platform::machine().facts.get();
+    facts.systemVersion = "8.4";
+    platform::machine().facts.set(facts);
+    network.setStalled(true);
+    open();
+    ASSERT_TRUE(waitForText("正在连接服务器.."));
+
+    const std::string record = platform::readFile(CallRecord("screenRecording").file()).value_or("");
+    for (const char* setting : {R"("captureMode":1)", R"("destinationRotationDegrees":270)",
+                                R"("videoBitsPerSecond":1500000)", R"("width":960)"}) {
+        EXPECT_THAT(record, testing::HasSubstr(setting));
     }
 }
 
