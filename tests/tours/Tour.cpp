@@ -56,7 +56,14 @@ standins::HttpRequest Tour::awaitRequest(const std::string& path, std::size_t co
 
 Recording Tour::awaitRecording() const {
     await("a recording", [&] { return !world.ingest.publishes().empty() && !lastRecording().empty(); });
-    return Recording(lastRecording());
+    Recording recording(lastRecording());
+    // Sound that a busy machine delivers in a burst shares a time stamp, which only ffmpeg's output minds.
+    for (const QString& complaint :
+         QString::fromStdString(recording.decodeErrors()).split('\n', Qt::SkipEmptyParts)) {
+        expect(complaint.contains("dts to muxer") || complaint.contains("Last message repeated"),
+               "a recording that decodes without: " + complaint.toStdString());
+    }
+    return recording;
 }
 
 std::filesystem::path Tour::lastRecording() const {

@@ -38,7 +38,7 @@ public:
     void awaitText(const QString& text) const;
     /// The `count`th request to that path of the platform's API.
     standins::HttpRequest awaitRequest(const std::string& path, std::size_t count = 1);
-    /// Of the ingest's last publish, once that has ended.
+    /// Of the ingest's last publish, once that has ended; it must decode.
     Recording awaitRecording() const;
 
     const TourFolder& folder;
