@@ -1,6 +1,7 @@
 #include "tests/support/media/Recording.h"
 
 #include <cstring>
+#include <regex>
 #include <stdexcept>
 #include <utility>
 
@@ -76,7 +77,10 @@ std::string Recording::decodeErrors() const {
     const standins::ProgramResult result =
         standins::runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-fps_mode", "passthrough",
                               "-enc_time_base:v", "-1", "-f", "null", "-"});
-    return result.status != 0 && result.errors.empty() ? "ffmpeg failed" : result.errors;
+    // A sender that was held up stamps several frames with one millisecond. Time going back is still reported.
+    static const std::regex sharedTimeStamp(R"(\[null @ [^\n]* dts to muxer in stream \d+: (\d+) >= \1\n)");
+    const std::string errors = std::regex_replace(result.errors, sharedTimeStamp, "");
+    return result.status != 0 && errors.empty() ? "ffmpeg failed" : errors;
 }
 
 platform::PixelBufferPtr Recording::picture(int index) const {

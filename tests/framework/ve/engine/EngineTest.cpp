@@ -143,10 +143,12 @@ TEST(Engine, TheFrontCameraMirrorsThePreviewOnlyAndEveryOrientationIsUpright) {
     for (const int orientation : {3, 4, 2, 1}) {
         engine->SetAppOrientation(orientation);
         engine->SetFrontCam(1);
-        engine.snapshots.take();
-        engine->TakeSnapshotPreview();
-        ASSERT_TRUE(engine.snapshots.waitFor(1));
-        EXPECT_EQ(test::quadrantsOf(*engine.snapshots.all()[0]), "RGBW") << orientation;
+        // The first pictures may have been captured before the turn.
+        for (std::size_t count = 1; count <= 4; ++count) {
+            engine->TakeSnapshotPreview();
+            ASSERT_TRUE(engine.snapshots.waitFor(count));
+        }
+        EXPECT_EQ(test::quadrantsOf(*engine.snapshots.take().back()), "RGBW") << orientation;
     }
     EXPECT_TRUE(shows(view, "GRWB"));
     engine.publish();
