@@ -60,12 +60,12 @@ void Services::Uninit() {
 }
 
 std::uint32_t Services::StartRequest(ServerCmdType type, const std::string& path, const JsonObject& members,
-                                     CKeluHttpCenter::Done done,
-                                     const CKeluHttpCenter::WillStart& willStart) {
-    const auto prepare = [this, path, members, sender = setting.GetSender(), urls = setting.GetUrls(type)](
-                             std::uint32_t seq, CKeluHttpClient& client) {
+                                     CKeluHttpCenter::Done done, const CKeluHttpCenter::WillStart& willStart,
+                                     const std::optional<std::string>& sessionSecret) {
+    const auto prepare = [this, path, members, sessionSecret, sender = setting.GetSender(),
+                          urls = setting.GetUrls(type)](std::uint32_t seq, CKeluHttpClient& client) {
         JsonObject request;
-        KeluAddCommonFiled(request, sender, std::nullopt, seq);
+        KeluAddCommonFiled(request, sender, sessionSecret, seq);
         return HttpUploadBackupUrl(seq, client, urls, path, BuildReqFromJson(request.Append(members)));
     };
     return httpCenter.StartRequest(prepare, std::move(done), willStart);

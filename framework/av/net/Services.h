@@ -30,9 +30,10 @@ public:
     bool Init(std::uint32_t appID, const stream& appSign);
     void Uninit();
 
-    /// Posts the common fields, without a session secret, and then `members`. `done` runs on "mt".
+    /// Posts the common fields and then `members`. `done` runs on "mt".
     std::uint32_t StartRequest(ServerCmdType type, const std::string& path, const JsonObject& members,
-                               CKeluHttpCenter::Done done, const CKeluHttpCenter::WillStart& willStart = {});
+                               CKeluHttpCenter::Done done, const CKeluHttpCenter::WillStart& willStart = {},
+                               const std::optional<std::string>& sessionSecret = std::nullopt);
 
     // The rest is for prepare functions. Each sets the user agent and adds "b_dns_from_cache" to the
     // statistics task `seq`.

@@ -12,6 +12,7 @@
 
 #include "framework/av/net/NotificationCenter.h"
 #include "framework/av/net/ServerConfig.h"
+#include "framework/xplatform/common/Log.h"
 #include "framework/xplatform/net/Envelope.h"
 #include "platform/core/Signal.h"
 
@@ -93,6 +94,14 @@ public:
     void SetVideoHeight(int height) { videoHeight_ = height; }
     int GetVideoWidth() const { return videoWidth_; }
     int GetVideoHeight() const { return videoHeight_; }
+
+    /// One line on the console, while `verbose` is on.
+    template <typename... Args>
+    void Verbose(FormatText<Args...> text, const Args&... args) const {
+        if (verbose) {
+            verbose_output<Args...>(text, args...);
+        }
+    }
 
     std::atomic<int> captureWidth = 640;
     std::atomic<int> captureHeight = 360;

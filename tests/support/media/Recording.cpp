@@ -77,7 +77,8 @@ std::string Recording::decodeErrors() const {
     const standins::ProgramResult result =
         standins::runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-fps_mode", "passthrough",
                               "-enc_time_base:v", "-1", "-f", "null", "-"});
-    // A sender that was held up stamps several frames with one millisecond. Time going back is still reported.
+    // A sender that was held up stamps several frames with one millisecond. Time going back is still
+    // reported.
     static const std::regex sharedTimeStamp(R"(\[null @ [^\n]* dts to muxer in stream \d+: (\d+) >= \1\n)");
     const std::string errors = std::regex_replace(result.errors, sharedTimeStamp, "");
     return result.status != 0 && errors.empty() ? "ffmpeg failed" : errors;

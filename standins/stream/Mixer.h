@@ -1,0 +1,36 @@
+// One mixed stream: ffmpeg pulls the inputs, composes their rectangles, sums their sound and publishes the
+// result. It starts again whenever it ends, for instance while the target's name is still in use.
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace standins {
+
+struct MixLayout {
+    struct Input {
+        std::string url;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    std::vector<Input> inputs;  ///< The lowest layer first; at least one.
+    std::string targetUrl;
+    int width = 0;
+    int height = 0;
+    int frameRate = 0;
+    int bitrate = 0;
+};
+
+class Mixer {
+public:
+    explicit Mixer(const MixLayout& layout);
+
+private:
+    std::jthread thread_;
+};
+
+}  // namespace standins

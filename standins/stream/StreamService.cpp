@@ -1,0 +1,172 @@
+#include "standins/stream/StreamService.h"
+
+#include <algorithm>
+
+namespace standins {
+
+using nlohmann::json;
+
+StreamService::StreamService(FrameworkService& service, RtmpServer& media, Options options)
+    : media_(media), options_(std::move(options)) {
+    if (options_.rtmpUrl.empty()) {
+        options_.rtmpUrl = media_.url(options_.application);
+    }
+    const std::pair<const char*, json (StreamService::*)(const json&)> operations[] = {
+        {"/anchor/login", &StreamService::signIn},  {"/anchor/logout", &StreamService::signOut},
+        {"/anchor/hb", &StreamService::heartbeat},  {"/hb/get", &StreamService::listStreams},
+        {"/mix/start", &StreamService::startMix},   {"/mix/stop", &StreamService::stopMix},
+        {"/stream/stop", &StreamService::freeName},
+    };
+    for (const auto& [path, operation] : operations) {
+        paths_.push_back(service.handle(path, [this, operation = operation](const ServiceCall& call) {
+            const std::lock_guard lock(mutex_);
+            return (this->*operation)(call.body);
+        }));
+    }
+}
+
+void StreamService::announce(const std::string& channel, const std::string& user, const std::string& stream) {
+    const std::lock_guard lock(mutex_);
+    list(channel, user, stream);
+}
+
+json StreamService::signIn(const json& request) {
+    const std::string stream = request.at("stream_id");
+    const std::string streamTemplate = options_.rtmpUrl + "/{STREAM_NAME}";
+    json data = channelData(request, list(request.at("live_channel"), request.at("id_name"), stream));
+    data.update({{"stream_id", stream},
+                 {"stream_alias", stream},
+                 {"publish_url", options_.rtmpUrl + '/' + stream},
+                 {"publish_ips", options_.publishIps},
+                 {"lm_tpl", {{"publish_url", streamTemplate}, {"rtmp_url", streamTemplate}}},
+                 {"hb_type", {{"type", 1}, {"interval", options_.heartbeatSeconds}}}});
+    return FrameworkService::success(data);
+}
+
+json StreamService::signOut(const json& request) {
+    const auto channel = std::ranges::find(channels_, request.at("live_id").get<int>(),
+                                           [](const auto& entry) { return entry.second.liveId; });
+    if (channel == channels_.end()) {
+        return FrameworkService::refusal(unknownLive, "no such live");
+    }
+    channel->second.streams.erase(request.value("stream_id", ""));
+    ++channel->second.listVersion;
+    if (channel->second.streams.empty()) {
+        channels_.erase(channel);
+    }
+    return FrameworkService::success();
+}
+
+json StreamService::heartbeat(const json& request) {
+    return channels_.contains(request.at("live_channel"))
+               ? listStreams(request)
+               : FrameworkService::refusal(unknownLive, "no such live");
+}
+
+json StreamService::listStreams(const json& request) {
+    const auto channel = channels_.find(request.at("live_channel"));
+    return FrameworkService::success(
+        channelData(request, channel != channels_.end() ? channel->second : Channel()));
+}
+
+json StreamService::startMix(const json& request) {
+    const json& output = request.at("MixOutput").at(0);
+    MixLayout layout{.targetUrl = mixTarget(output),
+                     .width = output.at("width"),
+                     .height = output.at("height"),
+                     .frameRate = output.at("fps"),
+                     .bitrate = output.at("bitrate")};
+    // ffmpeg would write to any other kind of address, a file included.
+    if (!layout.targetUrl.starts_with("rtmp://") ||
+        std::min({layout.width, layout.height, layout.frameRate, layout.bitrate}) < 1) {
+        return FrameworkService::refusal(badMixOutput, "bad output");
+    }
+    auto inputs = request.at("MixInput").get<std::vector<json>>();
+    std::ranges::stable_sort(inputs, {},
+                             [](const json& input) { return input.at("rect").at("layer").get<int>(); });
+    for (const json& input : inputs) {
+        if (!isListed(input.at("stream_id"))) {
+            return FrameworkService::refusal(unknownMixInput, "no such input");
+        }
+        const auto side = [&](const char* name) { return input.at("rect").at(name).get<std::int16_t>(); };
+        layout.inputs.push_back({directUrl(input.at("stream_id")), side("left"), side("top"),
+                                 side("right") - side("left"), side("bottom") - side("top")});
+    }
+    if (inputs.empty() || std::ranges::any_of(layout.inputs, [](const auto& input) {
+            return input.width < 1 || input.height < 1;
+        })) {
+        return FrameworkService::refusal(badMixInput, "bad input");
+    }
+    mixers_.erase(layout.targetUrl);
+    mixers_[layout.targetUrl] = std::make_unique<Mixer>(layout);
+    const json mixed{{"stream_alias", output.value("stream_id", layout.targetUrl)},
+                     {"rtmp_url", layout.targetUrl}};
+    return FrameworkService::success({{"play", json::array({mixed})}});
+}
+
+json StreamService::stopMix(const json& request) {
+    mixers_.erase(mixTarget(request));
+    return FrameworkService::success();
+}
+
+json StreamService::freeName(const json& request) {
+    const std::string stream = request.at("stream_id");
+    if (!media_.isLive(stream)) {
+        return FrameworkService::refusal(unknownStream, "no such stream");
+    }
+    media_.dropPublisher(options_.application, stream);
+    return FrameworkService::success();
+}
+
+StreamService::Channel& StreamService::list(const std::string& channelName, const std::string& user,
+                                            const std::string& stream) {
+    Channel& channel = channels_[channelName];
+    if (channel.liveId == 0) {
+        channel.liveId = ++lastLiveId_;
+    }
+    channel.streams[stream] = playRecord(user, stream);
+    ++channel.listVersion;
+    return channel;
+}
+
+json StreamService::playRecord(const std::string& user, const std::string& stream) const {
+    const json rtmpUrls = json::array({options_.rtmpUrl + '/' + stream});
+    json record{{"id", stream},
+                {"stream_alias", stream},
+                {"id_name", user},
+                {"rtmp_url", rtmpUrls},
+                {"lm_pull_url", rtmpUrls}};
+    if (!options_.flvUrl.empty()) {
+        record["hdl_url"] = json::array({options_.flvUrl + '/' + stream + ".flv"});
+    }
+    return record;
+}
+
+json StreamService::channelData(const json& request, const Channel& channel) const {
+    json play = json::array();
+    for (const auto& [name, record] : channel.streams) {
+        play.push_back(record);
+    }
+    return {{"id_name", request.value("id_name", "")},
+            {"live_channel", request.at("live_channel")},
+            {"live_id", channel.liveId},
+            {"tid", channel.listVersion},
+            {"play_tid", channel.listVersion},
+            {"play", play}};
+}
+
+bool StreamService::isListed(const std::string& stream) const {
+    return std::ranges::any_of(channels_,
+                               [&](const auto& entry) { return entry.second.streams.contains(stream); });
+}
+
+std::string StreamService::directUrl(const std::string& stream) const {
+    return media_.url(options_.application) + '/' + stream;
+}
+
+std::string StreamService::mixTarget(const json& output) const {
+    return output.contains("mixurl") ? output.at("mixurl").get<std::string>()
+                                     : directUrl(output.at("stream_id"));
+}
+
+}  // namespace standins
