@@ -7,6 +7,7 @@
 
 #include "app/Classes/Other/AppDelegate.h"
 #include "platform/capture/CaptureSources.h"
+#include "platform/device/ScreenWaker.h"
 #include "platform/storage/Settings.h"
 #include "ui/core/MainQueueBridge.h"
 
@@ -50,6 +51,7 @@ int run(int argc, char** argv) {
     }
 
     const ui::MainQueueBridge bridge;
+    const platform::ScreenWaker screenWaker;
     kx::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();

@@ -16,7 +16,20 @@ constexpr std::chrono::seconds longestAudioCatchUp{1};
 
 enum class AudioInterruption { began, ended, endedShouldResume };
 
+enum class AudioRouteChange {
+    unknown,
+    newDeviceAvailable,
+    oldDeviceUnavailable,
+    categoryChange,
+    overridden,
+    wakeFromSleep,
+    noSuitableRoute
+};
+
 struct AudioSession {
+    /// Why the route has changed. Each change of machine().audioRoute is told as a device coming or going.
+    Signal<AudioRouteChange> routeChange;
+
     /// Something else has taken the sound devices, or given them back. Their users stop and restart them.
     Signal<AudioInterruption> interruption;
 

@@ -77,6 +77,9 @@ public:
         av_opt_set(options, "preset", "veryfast", 0);
         av_opt_set(options, "tune", "zerolatency", 0);
         av_opt_set(options, "profile", profile == H264Profile::main ? "main" : "baseline", 0);
+        if (profile == H264Profile::baselineLevel41) {
+            av_opt_set(options, "level", "4.1", 0);
+        }
         av_opt_set(options, "forced-idr", "1", 0);
         av_opt_set(options, "x264-params", x264Parameters, 0);
         return avcodec_open2(context_.get(), nullptr, nullptr) == 0;

@@ -15,8 +15,8 @@
 
 namespace platform {
 
-/// Baseline uses CAVLC, Main CABAC.
-enum class H264Profile { baseline, main };
+/// Baseline uses CAVLC, Main CABAC. The level follows from the picture, unless it is named.
+enum class H264Profile { baseline, baselineLevel41, main };
 
 struct H264Rate {
     int bitsPerSecond = 400'000;

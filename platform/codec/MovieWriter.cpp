@@ -117,6 +117,7 @@ std::unique_ptr<MovieWriter> MovieWriter::create(const Options& options) {
     writer->pictureEncoder_ = H264Encoder::create(options.size, compressed).session;
     writer->file_ = std::make_unique<File>();
     if (!writer->pictureEncoder_ || writer->pictureEncoder_->setRate(options.rate) != CodecStatus::ok ||
+        writer->pictureEncoder_->setProfile(H264Profile::baselineLevel41) != CodecStatus::ok ||
         !writer->file_->open(options)) {
         return nullptr;
     }

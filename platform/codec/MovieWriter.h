@@ -1,5 +1,5 @@
-// Compresses pictures (Baseline H.264) and sound (AAC) into a QuickTime movie. The media data is in the file
-// as soon as it is compressed; the index follows at the end.
+// Compresses pictures (H.264 Baseline 4.1) and sound (AAC) into a QuickTime movie. The media data is in the
+// file as soon as it is compressed; the index follows at the end.
 //
 // One thread at a time may append pictures or finish, while another appends sound.
 #pragma once

@@ -6,19 +6,29 @@
 #include "platform/codec/AacEncoder.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/device/Machine.h"
 
 namespace kx {
 namespace {
 
 using platform::AudioInterruption;
 
-/// The speaker is what remains when a device goes; any other route is one that has come.
-void handleRouteChange(platform::AudioRoute route) {
-    const char* const reason = route == platform::AudioRoute::speaker
-                                   ? "The previous audio output path is no longer available."
-                                   : "A preferred new audio output path is now available.";
-    logLine(QString("handleRouteChange reason is %1").arg(reason));
+const char* describe(platform::AudioRouteChange reason) {
+    using enum platform::AudioRouteChange;
+    switch (reason) {
+    case newDeviceAvailable: return "A preferred new audio output path is now available.";
+    case oldDeviceUnavailable: return "The previous audio output path is no longer available.";
+    case categoryChange: return "The category of the session object changed.";
+    case overridden: return "The output route was overridden by the app.";
+    case wakeFromSleep: return "The route changed when the device woke up from sleep.";
+    case noSuitableRoute:
+        return "The route changed because no suitable route is now available for the specified category.";
+    case unknown: break;
+    }
+    return "The reason for the change is unknown.";
+}
+
+void handleRouteChange(platform::AudioRouteChange reason) {
+    logLine(QString("handleRouteChange reason is %1").arg(describe(reason)));
 }
 
 void handleAudioComponentCreationFailure(const std::string& problem) {
@@ -32,7 +42,7 @@ void handleAudioComponentCreationFailure(const std::string& problem) {
 JXAudioCapture::JXAudioCapture(JXLiveAudioConfiguration::Ptr configuration, JXAudioCaptureDelegate* delegate)
     : configuration_(std::move(configuration)),
       delegate_(delegate),
-      routeChanges_(platform::machine().audioRoute.watch(handleRouteChange)),
+      routeChanges_(platform::audioSession().routeChange.connect(handleRouteChange)),
       interruptions_(platform::audioSession().interruption.connect(
           std::bind_front(&JXAudioCapture::handleInterruption, this))) {}
 

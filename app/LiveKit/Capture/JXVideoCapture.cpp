@@ -110,10 +110,14 @@ void JXVideoCapture::setVideoFrameRate(int rate) {
 
 void JXVideoCapture::setTorch(bool on) {
     const std::lock_guard lock(mutex_);
-    if (videoCamera_.hasTorch()) {
-        configureCamera([on](CameraConfiguration& camera) { camera.torch = on; });
-    } else {
+    if (!videoCamera_.hasTorch()) {
         logLine("Torch not available in current camera input");
+        return;
+    }
+    CameraConfiguration camera = videoCamera_.configuration();
+    camera.torch = on;
+    if (const platform::CaptureResult result = videoCamera_.configure(camera); !result) {
+        logError("Error while locking device for torch: " + QString::fromStdString(result.message));
     }
 }
 

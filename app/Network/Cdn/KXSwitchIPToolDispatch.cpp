@@ -92,7 +92,11 @@ void updateWSIPes(Edges& edges) {
 void updateYFIPes(Edges& edges, const char* cdn, const char* failureLabel) {
     const Parameters parameters = streamParameters({{"host", KXCDNTool::pullHost(cdn)}});
     ask({textSetting("cdn.yfDispatchUrl") + "/d/10086", parameters, false, failureLabel}, edges,
-        [&edges](const PlainReply& reply) { takeList(edges, reply.json["ips"]); });
+        [&edges](const PlainReply& reply) {
+            if (reply.json.isObject()) {
+                takeList(edges, reply.json["ips"]);
+            }
+        });
 }
 
 void updateDXIPes(Edges& edges) {

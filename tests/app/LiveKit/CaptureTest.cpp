@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Capture/JXAudioCapture.h"
 #include "app/LiveKit/Capture/JXVideoCapture.h"
 #include "platform/core/NotificationCenter.h"
@@ -111,6 +112,18 @@ TEST_F(Capture, TheMicrophoneResumesAfterAnInterruptionAndReportsAFailure) {
     platform::audioSession().interruption.notify(platform::AudioInterruption::endedShouldResume);
     EXPECT_TRUE(test::waitUntil([&] { return failed; }));
     EXPECT_TRUE(audio.running());
+}
+
+TEST_F(Capture, RouteChangesAreLoggedWithTheirReason) {
+    const JXAudioCapture audio(JXLiveAudioConfiguration::defaultConfiguration(), this);
+    std::vector<std::string> lines;
+    const auto watcher = watchConsole([&](const QString& line) { lines.push_back(line.toStdString()); });
+    platform::machine().audioRoute.set(platform::AudioRoute::headphones);
+    platform::machine().audioRoute.set(platform::AudioRoute::speaker);
+    platform::audioSession().routeChange.notify(platform::AudioRouteChange::unknown);
+    using testing::EndsWith;
+    EXPECT_THAT(lines, testing::ElementsAre(EndsWith("is now available."), EndsWith("no longer available."),
+                                            EndsWith("is unknown.")));
 }
 
 }  // namespace

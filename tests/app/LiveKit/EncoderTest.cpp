@@ -112,6 +112,7 @@ TEST_F(Encoders, TheLegacyEncoderLosesNothingWhenItChangesFiles) {
     }
     EXPECT_THAT(keyFrameTimes(), ElementsAre(1, 6));
     EXPECT_EQ(video.all().back().timestamp, 9U);
+    EXPECT_EQ(JXSeqParamSet::parse(JXNALUnit(video.all().back().sps)).value().level, 41);
     EXPECT_TRUE(std::filesystem::is_empty(platform::folders::temporary()));
     expectDecodes();
 }

@@ -64,7 +64,7 @@ protected:
 
     void start(const QString& name = "v77") {
         JXLiveStreamInfo stream;
-        stream.url = QString("rtmp://127.0.0.1:%1/live/").arg(relay.port()) + name;
+        stream.url = QString("rtmp://127.0.0.1:%1/live/").arg(port) + name;
         session->startLive(stream);
     }
 
@@ -84,8 +84,17 @@ protected:
         return test::Recording(server.publishes().back().recording);
     }
 
+    /// Left alone, a stalled link would give up only at its time-out of 5 s.
+    void expectStopBreaksTheLinkOff() {
+        const auto asked = std::chrono::steady_clock::now();
+        session->stopLive();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s);
+        EXPECT_TRUE(test::waitUntil([&] { return session->state() == JXLiveState::stopped; }));
+    }
+
     void liveSessionLiveStateDidChange(JXLiveSession&, JXLiveState state) override {
         states.push_back(static_cast<int>(state));
+        stateTimesMs.push_back(platform::clock::nowMs());
     }
     void liveSessionErrorCode(JXLiveSession&, JXLiveErrorCode code) override {
         errors.push_back(static_cast<int>(code));
@@ -96,7 +105,9 @@ protected:
 
     standins::RtmpServer server{{.folder = test::scratchFolder()}};
     standins::Relay relay{server.port()};
+    int port = relay.port();
     std::vector<int> states;
+    std::vector<std::int64_t> stateTimesMs;
     std::vector<int> errors;
     std::int64_t picturesSent = 0;
     std::optional<JXLiveSession> session;
@@ -108,7 +119,7 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     video->videoMaxKeyframeInterval = 72;
     open(video);
     start();
-    ASSERT_TRUE(send(150));
+    ASSERT_TRUE(send(240));
     EXPECT_THAT(states, ElementsAre(1, 2));
     const test::Recording recording = stop();
 
@@ -142,6 +153,7 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     EXPECT_EQ(std::count_if(pictures.begin() + 1, pictures.begin() + 145,
                             [](auto& each) { return each.isKeyFrame; }),
               2);
+    EXPECT_NEAR(recording.audio.packetsPerSecond(), 43, 4);
     EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.8);
 }
 
@@ -214,18 +226,26 @@ TEST_F(Ingest, GetsTheStreamAgainAfterTheLinkBreaks) {
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "GRWB");
 }
 
-TEST_F(Ingest, IsGivenUpAfterFiveRetries) {
-    relay.setRefusing(true);
+TEST_F(Ingest, IsGivenUpAfterFiveRetriesThreeSecondsApart) {
+    port = standins::Relay(server.port()).port();  // Closed again at once.
     open();
     session->setRunning(false);
+    const test::FrozenClock frozen;
+    const std::int64_t startMs = platform::clock::nowMs();
     start();
     ASSERT_TRUE(test::waitUntil([&] {
-        test::advance(500ms);
+        test::advance(50ms);
         return !errors.empty();
     }));
-    EXPECT_THAT(states, ElementsAre(1, 5, 5, 5, 5, 5, 4));
+    ASSERT_THAT(states, ElementsAre(1, 5, 5, 5, 5, 5, 4));
     EXPECT_THAT(errors, ElementsAre(205));
-    EXPECT_EQ(relay.connectionCount(), 6U);
+    // The clock moves on while an attempt fails, so a busy machine makes some of the gaps longer.
+    std::int64_t shortestGapMs = INT64_MAX;
+    for (int retry = 1; retry <= 5; ++retry) {
+        EXPECT_GE(stateTimesMs[retry] - startMs, retry * 3000);
+        shortestGapMs = std::min(shortestGapMs, stateTimesMs[retry] - stateTimesMs[retry - 1]);
+    }
+    EXPECT_LT(shortestGapMs, 4000);
 }
 
 TEST_F(Ingest, IsNotReachedByAnAddressThatHoldsLibraryOptions) {
@@ -244,8 +264,7 @@ TEST_F(Ingest, CanStallWithoutHoldingUpAStop) {
     open();
     start();
     ASSERT_TRUE(test::waitUntil([&] { return relay.connectionCount() == 1; }));
-    session->stopLive();
-    ASSERT_TRUE(waitForStates(2));
+    expectStopBreaksTheLinkOff();
     EXPECT_THAT(states, ElementsAre(1, 3));
 }
 
@@ -261,8 +280,7 @@ TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
     EXPECT_LE(session->debugInfo().unSendCount, 50);
 
     relay.setStalled(true);
-    session->stopLive();
-    EXPECT_TRUE(test::waitUntil([&] { return session->state() == JXLiveState::stopped; }));
+    expectStopBreaksTheLinkOff();
 }
 
 TEST_F(Ingest, GetsEachLiveOfAnOldSystemFromTheLegacyEncoder) {
