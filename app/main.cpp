@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Classes/Other/AppDelegate.h"
 #include "platform/capture/CaptureSources.h"
 #include "platform/device/ScreenWaker.h"
+#include "platform/device/Permissions.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "ui/core/MainQueueBridge.h"
 
@@ -33,18 +36,33 @@ void applyOptions() {
     }
 }
 
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+/// Finds the mistakes that would otherwise show much later, as a crash or as a request that fails.
+void checkSettings() {
+    constexpr std::size_t aesKeyBytes = 16;
+    platform::permissions::checkSettings();
+    for (const std::string key : {"framework.envelopeKey", "framework.storeKey"}) {
+        if (platform::settings().text(key).size() != aesKeyBytes) {
+            throw platform::SettingsError("the setting \"" + key + "\" must be 16 characters long");
+        }
+    }
+    if (const auto file = platform::settings().text("tls.caFile");
+        !file.empty() && !platform::readFile(file)) {
+        throw platform::SettingsError("cannot read " + file + "; check the setting \"tls.caFile\"");
+    }
+}
+
+/// Qt aborts when it cannot open the display.
+void exitWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtFatalMsg) {
+        std::_Exit(refuse("there is no display; set DISPLAY, or play a tour with scripts/run"));
+    }
 }
 
 int run(int argc, char** argv) {
-    platform::settings();
-    // Qt would abort.
-    if (!hasDisplay()) {
-        return refuse("there is no display; set DISPLAY, or play a tour with scripts/run");
-    }
+    checkSettings();
+    qInstallMessageHandler(exitWithoutDisplay);
     const QApplication application(argc, argv);
+    qInstallMessageHandler(nullptr);
     applyOptions();
     if (const platform::CaptureResult sources = platform::checkCaptureSources(); !sources) {
         return refuse(sources.message);

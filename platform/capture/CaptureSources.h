@@ -4,10 +4,11 @@
 //                       "/dev/videoN", or a video file
 //   capture.backCamera  the same; empty means as capture.camera
 //   capture.screen      "auto" ($DISPLAY if set, else "generated"), an X11 display such as ":0", or as a
-//   camera capture.microphone  "auto" (PulseAudio if it runs, else "tone"), "pulse", "pulse:SOURCE", "tone",
+//                       camera
+//   capture.microphone  "auto" (PulseAudio if it runs, else "tone"), "pulse", "pulse:SOURCE", "tone",
 //                       "silence", "none", or a media file
 //   capture.speaker     "auto" (PulseAudio if it runs, else "silence"), "pulse", "pulse:SINK", "silence",
-//   "none"
+//                       "none"
 //
 // Files play in real time and in a loop; one file as camera and microphone plays in step.
 #pragma once

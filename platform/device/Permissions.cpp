@@ -14,6 +14,8 @@ namespace {
 
 using Prompt = std::function<void(Permission, Answer)>;
 
+constexpr std::array names = {"camera", "microphone", "location", "photos", "notifications"};
+
 // Touched on the main thread only.
 struct Prompting {
     Prompt prompt;
@@ -26,7 +28,6 @@ Prompting& prompting() {
 }
 
 std::string keyOf(Permission permission) {
-    constexpr std::array names = {"camera", "microphone", "location", "photos", "notifications"};
     return std::string("permissions.") + names.at(static_cast<std::size_t>(permission));
 }
 
@@ -68,6 +69,12 @@ PermissionStatus status(Permission permission) {
         return PermissionStatus::notDetermined;
     }
     return *remembered == "granted" ? PermissionStatus::granted : PermissionStatus::denied;
+}
+
+void checkSettings() {
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        status(static_cast<Permission>(index));
+    }
 }
 
 void request(Permission permission, Answer answer) {

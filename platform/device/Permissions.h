@@ -18,6 +18,9 @@ using Answer = std::function<void(bool granted)>;
 
 PermissionStatus status(Permission permission);
 
+/// For a program's start-up: throws the SettingsError that `status` would otherwise throw on any thread.
+void checkSettings();
+
 /// Asks the user if the status is not determined. `answer` always runs later, on the main queue.
 void request(Permission permission, Answer answer);
 

@@ -1,7 +1,7 @@
 // The base of every module in the engine's graph.
 //
-// The engine's control thread calls these operations, in this order: CreateModule, SetContext,
-// ConnectStream, then any number of (InitModule, any number of (StartModule, StopModule), UninitModule).
+// The engine's control thread calls these operations, in this order: ConnectStream, SetContext,
+// CreateModule, then any number of (InitModule, any number of (StartModule, StopModule), UninitModule).
 // Each returns 0 for success.
 #pragma once
 

@@ -77,12 +77,20 @@ TEST_F(Launch, AUserWithoutCredentialsSignsInByHand) {
 
 TEST(Program, NamesABadSettingOrSourceInOneLine) {
     const std::string program = builtProgram("KXAnchorTool");
-    const std::string settings = scratchFolder() / "settings.json";
-    platform::writeFile(settings, R"({"api": {"baseUrl": 7}})");
+    int files = 0;
+    const auto withSettings = [&](std::string_view json) {
+        const std::string file = scratchFolder() / (std::to_string(++files) + ".json");
+        platform::writeFile(file, json);
+        return std::vector<std::string>{"env", "KX_SETTINGS=" + file, program};
+    };
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"env", "KX_SETTINGS=" + settings, program}, "api.baseUrl"},
+        {withSettings(R"({"api": {"baseUrl": 7}})"), "api.baseUrl"},
+        {withSettings(R"({"permissions": {"camera": "yes"}})"), "permissions.camera"},
+        {withSettings(R"({"framework": {"envelopeKey": "short"}})"), "framework.envelopeKey"},
+        {withSettings(R"({"tls": {"caFile": "/nowhere/ca.pem"}})"), "tls.caFile"},
         {{program, "--camera", "/nowhere/clip.mp4"}, "/nowhere/clip.mp4"},
         {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program}, "no display"},
+        {{"env", "DISPLAY=:9876", "QT_QPA_PLATFORM=xcb", program}, "no display"},
     };
     for (const auto& [arguments, named] : cases) {
         const standins::ProgramResult result = standins::runProgram(arguments);
