@@ -8,8 +8,8 @@
 
 #include "app/Classes/Other/AppDelegate.h"
 #include "platform/capture/CaptureSources.h"
-#include "platform/device/ScreenWaker.h"
 #include "platform/device/Permissions.h"
+#include "platform/device/ScreenWaker.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "ui/core/MainQueueBridge.h"
