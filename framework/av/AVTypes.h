@@ -21,6 +21,13 @@ enum class KeluVideoViewMode { letterBox = 0, clip = 1, stretch = 2 };
 /// Bits of a publish's flag word. The stream service gets the whole word.
 enum PublishFlag { publishWithMixing = 2, publishAsSingleAnchor = 4 };
 
+enum class AudioDeviceType { input = 0, output = 1 };
+
+struct DeviceInfo {
+    std::string id;
+    std::string name;
+};
+
 /// Where a published or mixed stream can be played. Up to ten addresses of each kind.
 struct KeluStreamInfo {
     std::string streamID;  ///< Both ids are empty if they exceed 511 bytes.

@@ -37,6 +37,12 @@ public:
 
     virtual void OnAVEngineStop() {}
 
+    // Reserved: this layer raises none of these four.
+    virtual void OnCountsUpdate(Text /*userID*/, Text /*channelID*/, unsigned /*onlineCount*/, unsigned /*totalCount*/) {}
+    virtual void OnReconnected(Text /*userID*/, Text /*channelID*/) {}
+    virtual void OnGetVideoDeviceCallback(std::span<const DeviceInfo> /*devices*/) {}
+    virtual void OnGetAudioDeviceCallback(AudioDeviceType, std::span<const DeviceInfo> /*devices*/) {}
+
     // On threads of the engine. The pictures are RGBA.
     virtual void OnPreviewSnapshot(const platform::PixelBufferPtr& /*image*/) {}
     virtual void OnRenderSnapshot(const platform::PixelBufferPtr& /*image*/, int /*channel*/) {}

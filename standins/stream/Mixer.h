@@ -29,7 +29,11 @@ class Mixer {
 public:
     explicit Mixer(const MixLayout& layout);
 
+    /// Of the lowest layer, without which there is no mix.
+    const std::string& baseUrl() const { return baseUrl_; }
+
 private:
+    const std::string baseUrl_;
     std::jthread thread_;
 };
 

@@ -1,10 +1,21 @@
 #include "standins/stream/StreamService.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace standins {
 
 using nlohmann::json;
+
+namespace {
+
+// In the test environment a client puts its app before the name, and expects the bare name back.
+std::string aliasOf(const std::string& stream) {
+    static const std::regex testPrefix("^kelutest-[0-9]+-");
+    return std::regex_replace(stream, testPrefix, "");
+}
+
+}  // namespace
 
 StreamService::StreamService(FrameworkService& service, RtmpServer& media, Options options)
     : media_(media), options_(std::move(options)) {
@@ -35,7 +46,7 @@ json StreamService::signIn(const json& request) {
     const std::string streamTemplate = options_.rtmpUrl + "/{STREAM_NAME}";
     json data = channelData(request, list(request.at("live_channel"), request.at("id_name"), stream));
     data.update({{"stream_id", stream},
-                 {"stream_alias", stream},
+                 {"stream_alias", aliasOf(stream)},
                  {"publish_url", options_.rtmpUrl + '/' + stream},
                  {"publish_ips", options_.publishIps},
                  {"lm_tpl", {{"publish_url", streamTemplate}, {"rtmp_url", streamTemplate}}},
@@ -49,7 +60,10 @@ json StreamService::signOut(const json& request) {
     if (channel == channels_.end()) {
         return FrameworkService::refusal(unknownLive, "no such live");
     }
-    channel->second.streams.erase(request.value("stream_id", ""));
+    const std::string stream = request.value("stream_id", "");
+    // Clients do not stop their mix when they leave, and it would go on holding the target's name.
+    std::erase_if(mixers_, [&](const auto& entry) { return entry.second->baseUrl() == directUrl(stream); });
+    channel->second.streams.erase(stream);
     ++channel->second.listVersion;
     if (channel->second.streams.empty()) {
         channels_.erase(channel);
@@ -132,7 +146,7 @@ StreamService::Channel& StreamService::list(const std::string& channelName, cons
 json StreamService::playRecord(const std::string& user, const std::string& stream) const {
     const json rtmpUrls = json::array({options_.rtmpUrl + '/' + stream});
     json record{{"id", stream},
-                {"stream_alias", stream},
+                {"stream_alias", aliasOf(stream)},
                 {"id_name", user},
                 {"rtmp_url", rtmpUrls},
                 {"lm_pull_url", rtmpUrls}};

@@ -89,6 +89,8 @@ bool CKeluLiveStreamMgr::AnchorLogin(const std::string& title, const std::string
     if (setting_.GetUserID().empty() || setting_.GetUserName().empty() || session_.channel.empty()) {
         return false;
     }
+    // The answer to an earlier sign-out must not undo this sign-in.
+    session_.pendingLogoutSeq = 0;
     // A mix needs the service to know of the stream.
     if (flag != publishWithMixing && setting_.GetPublishInfoStrategy() == LiveServiceStrategy::urlTemplate) {
         if (PretendToAnchorLogin(streamID)) {
@@ -123,8 +125,6 @@ bool CKeluLiveStreamMgr::DoAnchorLogin(const std::string& title, const std::stri
                                     [=, this, userID = setting_.GetUserID()](const HttpResult& result) {
                                         HandleAnchorLoginRsp(result, streamID, userID);
                                     });
-    // The answer to an earlier sign-out must not undo this sign-in.
-    session_.pendingLogoutSeq = 0;
     return session_.pendingLoginSeq != 0;
 }
 
