@@ -38,7 +38,8 @@ public:
     virtual void OnAVEngineStop() {}
 
     // Reserved: this layer raises none of these four.
-    virtual void OnCountsUpdate(Text /*userID*/, Text /*channelID*/, unsigned /*onlineCount*/, unsigned /*totalCount*/) {}
+    virtual void OnCountsUpdate(Text /*userID*/, Text /*channelID*/, unsigned /*onlineCount*/,
+                                unsigned /*totalCount*/) {}
     virtual void OnReconnected(Text /*userID*/, Text /*channelID*/) {}
     virtual void OnGetVideoDeviceCallback(std::span<const DeviceInfo> /*devices*/) {}
     virtual void OnGetAudioDeviceCallback(AudioDeviceType, std::span<const DeviceInfo> /*devices*/) {}
