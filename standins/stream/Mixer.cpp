@@ -15,6 +15,7 @@ using std::to_string;
 constexpr auto stopCheckInterval = 50ms;
 constexpr auto retryPause = 200ms;
 constexpr char inputTimeoutMicroseconds[] = "5000000";
+constexpr char keyFrameWaitMicroseconds[] = "4000000";
 
 std::string filterGraph(const MixLayout& layout) {
     std::ostringstream graph;
@@ -36,8 +37,8 @@ std::vector<std::string> command(const MixLayout& layout) {
         arguments.insert(arguments.end(), more);
     };
     for (const MixLayout::Input& input : layout.inputs) {
-        add({"-rw_timeout", inputTimeoutMicroseconds, "-analyzeduration", "500000", "-fpsprobesize", "0",
-             "-i", input.url});
+        add({"-rw_timeout", inputTimeoutMicroseconds, "-analyzeduration", keyFrameWaitMicroseconds,
+             "-fpsprobesize", "0", "-i", input.url});
     }
     add({"-filter_complex", filterGraph(layout), "-map", "[v" + to_string(layout.inputs.size()) + ']', "-map",
          "[a]"});
