@@ -1,8 +1,10 @@
+#include "framework/av/KeluAVApiImpl.h"
 #include "framework/xplatform/common/LogFiles.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "tests/framework/av/AVFixture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/framework/Tasks.h"
 #include "tests/support/media/Pictures.h"
 
 namespace KELU::AV {
@@ -106,10 +108,55 @@ TEST_F(Publish, GivesUpAfterTryingEachLineTwice) {
     start();
     publish();
     relay.setRefusing(true);
+    const auto broken = std::chrono::steady_clock::now();
     relay.cut();
     ASSERT_TRUE(awaitReport("publish 7 s1"));
+    EXPECT_GE(std::chrono::steady_clock::now() - broken,
+              std::chrono::milliseconds(500 + 1000 + 2000 + 3000 + 3000));
     EXPECT_EQ(relay.connectionCount(), 1u + 4);
     EXPECT_EQ(lastRequest("/anchor/logout")["stream_id"], "s1");
+
+    ASSERT_TRUE(test::waitUntil([&] { return !service.statistics("Publish").empty(); }));
+    const json record = service.statistics("Publish").front();
+    std::vector<bool> isUltraSource;
+    for (const json& event : record["events"]) {
+        if (event["event"] == "StartSend") {
+            isUltraSource.push_back(event["msg_ext"]["type"] == "ultra_src");
+        }
+    }
+    EXPECT_THAT(isUltraSource, ElementsAre(true, true, false, true, false));
+}
+
+TEST_F(Publish, WaitsWhileTheNetworkIsDown) {
+    start();
+    publish();
+    SetNetworkConnected(false);
+    ASSERT_TRUE(test::waitUntil([] { return !GetDefaultSetting().GetNetworkConnected(); }));
+    relay.cut();
+    ASSERT_TRUE(test::waitUntil([] {
+        return test::runOn(GetDefaultServices().mainTask, [] { return GetAVImpl().GetPublishState(); }) ==
+               PublishState::waitingNetworkRecover;
+    }));
+    EXPECT_EQ(relay.connectionCount(), 1u);
+    SetNetworkConnected(true);
+    EXPECT_TRUE(awaitReport("event 4"));
+    EXPECT_THAT(reports("publish"), ElementsAre("publish 0 s1"));
+}
+
+TEST_F(Publish, TheDispatcherIsAskedWhereToPushAndWhereToPullACoHost) {
+    const auto guest = publishByFfmpeg("s2");
+    streams.announce("c1", "u2", "s2");
+    service.patchInitData({{"open_dispatch", 1}, {"pull_dispatch", 1}});
+    start();
+    publish();
+    PlayStream("s2", 0);
+    ASSERT_TRUE(awaitReport("play 0 s2"));
+    std::vector<std::string> queries;
+    for (const auto& request : service.http().requests("/dispatch")) {
+        queries.push_back(request.target);
+    }
+    EXPECT_THAT(queries, ElementsAre("/dispatch?id=u1&app=live&stream=s1&type=push",
+                                     "/dispatch?id=u1&app=live&stream=s2&type=pull"));
 }
 
 TEST_F(Publish, ANameInUseIsFreedByTheServiceOrReported) {
