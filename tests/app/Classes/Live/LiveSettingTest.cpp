@@ -1,5 +1,9 @@
+#include <QApplication>
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
 #include "platform/storage/Settings.h"
@@ -63,6 +67,24 @@ TEST_F(LiveSetting, ThePreviewAsksForTheCameraButNoGrant) {
     EXPECT_TRUE(waitForText("麦克风被禁用"));
     EXPECT_TRUE(api.server().requests(startPath).empty());
     EXPECT_TRUE(api.server().requests(editPath).empty());
+}
+
+TEST_F(LiveSetting, ASecondTapDuringASlowStartOpensNoSecondRoom) {
+    launchAsHost();
+    api.server().script(startPath, {.hold = true});
+    type(titleField, "新标题");
+    click("开始直播");
+    ASSERT_TRUE(waitUntil([&] { return global.roomInfo->title == "新标题"; }));
+    ASSERT_TRUE(waitUntilGone("正在准备直播"));
+    click("预览");
+    answerPermission(true);
+    answerPermission(true);
+    ASSERT_TRUE(waitForText("ic_prepare_beauty"));
+
+    api.server().release();
+    runFor(std::chrono::milliseconds(500));
+    const auto isRoom = [](QWidget* widget) { return dynamic_cast<kx::MPLiveController*>(widget); };
+    EXPECT_EQ(std::ranges::count_if(QApplication::allWidgets(), isRoom), 1);
 }
 
 TEST_F(LiveSetting, AFailedStartIsReportedAndAnExpiredSignInLeadsBack) {

@@ -84,6 +84,10 @@ void LiveSettingController::pushRoomController(bool isPreview) {
     ApiCallbacks callbacks{.owner = this};
     callbacks.success = [this](const ApiReply& reply) {
         CommonFunc::clearAllMessages(this);
+        // A saved title takes the HUD away early, so a second tap may have opened a room meanwhile.
+        if (!isAppearing()) {
+            return;
+        }
         auto& global = KXGlobalObject::sharedKXGlobalObject();
         global.liveModel = fromJson<MPLiveModel>(reply.payload()).value_or(MPLiveModel{});
         global.recordType == RecordType::screen ? goScreenLive() : goCameraLive(false);
@@ -102,7 +106,11 @@ void LiveSettingController::pushRoomController(bool isPreview) {
 
 void LiveSettingController::goCameraLive(bool isPreview) {
     KXTrackTool::trackEvent(isPreview ? KX_TRACK_LABEL_PREVIEW : KX_TRACK_LABEL_LIVE);
-    const auto openRoom = [this, isPreview] { present(new MPLiveController(isPreview)); };
+    const auto openRoom = [this, isPreview] {
+        if (isAppearing()) {
+            present(new MPLiveController(isPreview));
+        }
+    };
     DeviceAuthTool::requestUserAuthAudio(explainMicrophoneRefusal, explainCameraRefusal,
                                          ui::guarded(this, [this, openRoom] { ui::post(this, openRoom); }));
 }

@@ -42,7 +42,9 @@ protected:
 TEST_F(ScreenRoom, AStopBeforeTheDelayedStartBroadcastsNothing) {
     const test::FrozenClock frozen;
     global.user()->roomId.clear();
+    global.orientationType = OrientationType::landscape;
     open();
+    EXPECT_EQ(window.orientation(), ui::Orientation::landscape);
     test::advance(600ms);
     ASSERT_TRUE(waitForText("加载直播间信息失败, 请稍后重试"));
     click("确定");
@@ -51,6 +53,7 @@ TEST_F(ScreenRoom, AStopBeforeTheDelayedStartBroadcastsNothing) {
     EXPECT_EQ(status(), Status::stopped);
     test::advance(1s);
     EXPECT_TRUE(waitUntil([&] { return !room; }));
+    EXPECT_EQ(window.orientation(), ui::Orientation::portrait);
     EXPECT_FALSE(global.isRecordScreen);
     EXPECT_EQ(network.connectionCount(), 0);
 }
