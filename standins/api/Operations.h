@@ -8,6 +8,7 @@ namespace standins {
 void addAccountOperations(PlatformApi& api);
 void addCaptchaOperations(PlatformApi& api);
 void addCatalogueOperations(PlatformApi& api);
+void addIncomeOperations(PlatformApi& api);
 void addPictureOperations(PlatformApi& api);
 void addRoomOperations(PlatformApi& api);
 void addSocialOperations(PlatformApi& api);

@@ -62,6 +62,7 @@ PlatformApi::PlatformApi(const CertificateAuthority& authority, Journal* journal
     addAccountOperations(*this);
     addCaptchaOperations(*this);
     addCatalogueOperations(*this);
+    addIncomeOperations(*this);
     addPictureOperations(*this);
     addRoomOperations(*this);
     addSocialOperations(*this);

@@ -1,0 +1,31 @@
+// The host's income of this month or the last: gifts, gold beans and adverts. Main thread.
+#pragma once
+
+#include <array>
+
+#include "app/Classes/Other/Base/KXBaseViewController.h"
+#include "app/Classes/SideMenu/Income/IncomeList.h"
+
+namespace kx {
+
+class KXGiftController : public KXBaseViewController {
+public:
+    bool shouldAutorotate() const override { return false; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void initData();
+    void addGiftSubviews();
+    void segmentedClick(int index);
+    void navRightClick();
+
+    bool isCurMonth_ = true;
+    DayRange curMonth_;  ///< Ends on the day that the page was opened.
+    DayRange lastMonth_;
+    std::array<IncomeList*, 3> lists_{};  ///< In the order of the segments.
+    IncomeList* shownList_ = nullptr;
+};
+
+}  // namespace kx

@@ -1,0 +1,98 @@
+// A host's income. The records follow from the calendar, so every range of days has some.
+
+#include <array>
+#include <ctime>
+
+#include "standins/api/Operations.h"
+
+namespace standins {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::time_t secondsPerDay = 86'400;
+constexpr std::time_t longestRangeDays = 366;
+constexpr int entriesPerDay = 3;
+constexpr std::array giftNames{"鲜花", "棒棒糖", "跑车", "烟花"};
+constexpr std::array viewers{"夜航船", "橘子汽水", "北风", "阿星", "一只小熊"};
+
+/// An entry of a day; the number counts them all since 1970.
+struct Entry {
+    std::string day;
+    std::int64_t number;
+
+    std::string dateline() const { return day + " " + std::to_string(12 + number % entriesPerDay * 4) + ":30:00"; }
+};
+
+std::optional<std::time_t> parseDay(const std::string& text) {
+    std::tm fields{};
+    const char* end = strptime(text.c_str(), "%Y-%m-%d", &fields);
+    return end && *end == '\0' ? std::optional(timegm(&fields) / secondsPerDay) : std::nullopt;
+}
+
+std::string dayText(std::time_t day) {
+    const std::time_t time = day * secondsPerDay;
+    std::tm fields{};
+    std::array<char, 16> text{};
+    return {text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%d", gmtime_r(&time, &fields))};
+}
+
+json giftRecord(const Entry& entry) {
+    const std::size_t viewer = entry.number % viewers.size();
+    return {{"count", 1 + entry.number % 9},
+            {"dateline", entry.dateline()},
+            {"name", giftNames.at(entry.number % giftNames.size())},
+            {"nickname", viewers.at(viewer)},
+            {"orderid", "G" + std::to_string(entry.number)},
+            {"uid", 2001 + viewer}};
+}
+
+/// Each day spends 150 beans, and then gains 100 twice.
+json beanRecord(const Entry& entry) {
+    const std::int64_t place = entry.number % entriesPerDay;
+    const bool isIncome = place > 0;
+    return {{"action", isIncome ? 1 : 2},
+            {"after", entry.number / entriesPerDay * 50 + place * 100},
+            {"channel", isIncome ? 1 : 2},
+            {"channelDesc", isIncome ? "收到礼物" : "兑换"},
+            {"count", isIncome ? 100 : 150},
+            {"dateline", entry.dateline()},
+            {"orderid", "B" + std::to_string(entry.number)}};
+}
+
+json adRecord(const Entry& entry) {
+    const std::int64_t showings = 100 + entry.number % 17 * 25;
+    return {{"date", entry.day},
+            {"showNum", showings},
+            {"clickNum", showings / 20},
+            {"income", static_cast<double>(showings) / 10}};
+}
+
+/// Answers "nums" records from the offset "start", newest first, of the days "stime" to "etime".
+PlatformApi::Handler paged(const char* key, int perDay, json (*record)(const Entry&)) {
+    return [=](const ApiCall& call) {
+        const auto first = parseDay(call.text("stime"));
+        const auto last = parseDay(call.text("etime"));
+        const std::int64_t start = call.number("start");
+        if (!first || !last || *last < *first || *last - *first > longestRangeDays || start < 0) {
+            return refusal("参数错误");
+        }
+        const std::int64_t total = (*last - *first + 1) * perDay;
+        json rows = json::array();
+        for (std::int64_t row = start; row < total && row - start < call.number("nums"); ++row) {
+            const std::int64_t number = (*last + 1) * perDay - 1 - row;
+            rows.push_back(record({dayText(number / perDay), number}));
+        }
+        return success({{"cnt", total}, {key, rows}});
+    };
+}
+
+}  // namespace
+
+void addIncomeOperations(PlatformApi& api) {
+    api.get("user/log.giftget", Access::user, paged("logs", entriesPerDay, giftRecord));
+    api.post("user/log.bean", Access::user, paged("logs", entriesPerDay, beanRecord));
+    api.get("anchor/live_user.adMonthIncome", Access::host, paged("list", 1, adRecord));
+}
+
+}  // namespace standins

@@ -1,0 +1,104 @@
+#include "app/Classes/SideMenu/Income/IncomeList.h"
+#include "platform/core/Clock.h"
+#include "tests/support/app/PagesTest.h"
+#include "ui/lists/LoadMoreFooter.h"
+#include "ui/lists/RefreshHeader.h"
+
+namespace test {
+namespace {
+
+constexpr auto giftPath = "/user/log.giftget";
+constexpr auto beanPath = "/user/log.bean";
+constexpr auto adPath = "/anchor/live_user.adMonthIncome";
+
+class Income : public PagesTest {
+protected:
+    Income() {
+        const QDateTime today({2017, 1, 10}, {12, 0});
+        platform::clock::setWallTime(std::chrono::system_clock::from_time_t(today.toSecsSinceEpoch()));
+        launchAsHost();
+        openSideMenu();
+    }
+
+    void open() {
+        click("我的收益");
+        settleUi();
+        awaitReplies();
+    }
+
+    /// The range, the page size and the offset of the `count`th request.
+    std::string asked(const char* path, std::size_t count) {
+        const auto request = awaitRequest(api.server(), path, count);
+        awaitReplies();
+        settleUi();
+        return request.parameter("stime") + " " + request.parameter("etime") + " " + request.parameter("nums") +
+               " " + request.parameter("start");
+    }
+
+    static void chooseMonth(const char* month) {
+        click("nav_more");
+        click(month);
+    }
+};
+
+TEST_F(Income, PagesThroughTheMonthOfTheLastRefresh) {
+    open();
+    for (const char* path : {giftPath, beanPath, adPath}) {
+        EXPECT_EQ(asked(path, 1), "2017-01-01 2017-01-10 20 0");
+    }
+    keepScreenshot("income-gifts");
+    auto* gifts = find<kx::IncomeList>("2017-01-10");
+    gifts->loadMoreFooter()->beginRefreshing();
+    EXPECT_EQ(asked(giftPath, 2), "2017-01-01 2017-01-10 20 20");
+    EXPECT_EQ(gifts->sectionCount(), 10);
+    EXPECT_EQ(gifts->rowCount(6), 3) << "the day that spans both pages";
+    gifts->loadMoreFooter()->beginRefreshing();
+    EXPECT_EQ(asked(giftPath, 3), "2017-01-01 2017-01-10 20 40");
+    EXPECT_TRUE(gifts->loadMoreFooter()->isHidden());
+
+    chooseMonth("上月记录");
+    EXPECT_EQ(asked(giftPath, 4), "2016-12-01 2016-12-31 20 0");
+    click("金豆流水");
+    EXPECT_TRUE(isShowing("收入100") && isShowing("支出150"));
+    keepScreenshot("income-beans");
+    click("广告收入");
+    keepScreenshot("income-ads");
+    click("礼物明细");
+    gifts->loadMoreFooter()->beginRefreshing();
+    EXPECT_EQ(asked(giftPath, 5), "2016-12-01 2016-12-31 20 20");
+
+    answerOnce(api.server(), giftPath, R"({"code":0,"data":{"logs":[]}})");
+    chooseMonth("当月记录");
+    EXPECT_TRUE(waitForText("ic_no_income"));
+    settleUi();
+    keepScreenshot("income-empty");
+}
+
+TEST_F(Income, OrdersAndFiltersWhatTheServerSends) {
+    answerOnce(api.server(), giftPath, R"({"code":0,"data":{"logs":[
+        {"name":"a","count":"1","dateline":"2017-01-02 08:00:00"}, {"name":"lost","count":1,"dateline":"soon"},
+        {"name":"b","count":2,"dateline":"2017-01-02 09:00:00"}, {"name":"c","count":3,"dateline":"2017-01-03 07:00:00"}]}})");
+    answerOnce(api.server(), beanPath, R"({"code":0,"data":{"cnt":0,"logs":[{"dateline":"2017-01-02 08:00:00"}]}})");
+    answerOnce(api.server(), adPath, R"({"code":0,"data":{"list":[{"date":"1月2日","income":12.5}]}})");
+    open();
+    const auto yOf = [](const char* text) { return find(text)->mapToGlobal(QPoint()).y(); };
+    EXPECT_LT(yOf("cx3"), yOf("bx2"));
+    EXPECT_LT(yOf("bx2"), yOf("ax1"));
+    EXPECT_FALSE(isShowing("lost"));
+    auto* gifts = find<kx::IncomeList>("ax1");
+    EXPECT_EQ(gifts->loadMoreFooter()->state(), ui::LoadMoreFooter::State::noMoreData);
+
+    answerOnce(api.server(), giftPath, R"({"code":1,"message":"busy"})");
+    chooseMonth("上月记录");
+    asked(giftPath, 2);
+    EXPECT_FALSE(gifts->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(isShowing("ax1"));
+
+    click("金豆流水");
+    EXPECT_TRUE(isShowing("ic_no_income"));
+    click("广告收入");
+    EXPECT_TRUE(isShowing("¥12.50"));
+}
+
+}  // namespace
+}  // namespace test
