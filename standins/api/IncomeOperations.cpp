@@ -21,7 +21,9 @@ struct Entry {
     std::string day;
     std::int64_t number;
 
-    std::string dateline() const { return day + " " + std::to_string(12 + number % entriesPerDay * 4) + ":30:00"; }
+    std::string dateline() const {
+        return day + " " + std::to_string(12 + number % entriesPerDay * 4) + ":30:00";
+    }
 };
 
 std::optional<std::time_t> parseDay(const std::string& text) {

@@ -75,7 +75,8 @@ struct Checks {
             const double tookMs = elapsedMs(timer);
             connected += succeeded ? 1 : 0;
             totalMs += succeeded ? tookMs : 0;
-            const QString result = succeeded ? millisecondsText(tookMs) : "连接失败 (" + socket.errorString() + ")";
+            const QString result =
+                succeeded ? millisecondsText(tookMs) : "连接失败 (" + socket.errorString() + ")";
             report(QString("第%1次: %2").arg(attempt).arg(result));
         }
         const QString average = connected > 0 ? ", 平均 " + millisecondsText(totalMs / connected) : QString();
@@ -99,7 +100,8 @@ void NetDiagnosis::start() {
     record("应用code: " + subject_.appCode);
     record("应用名称: " + subject_.appName);
     record("用户: " + subject_.userId);
-    record(QString::fromStdString("系统: " + facts.systemName + " " + facts.systemVersion + " " + facts.model));
+    record(
+        QString::fromStdString("系统: " + facts.systemName + " " + facts.systemVersion + " " + facts.model));
     record("\n诊断域名: " + target.host());
     if (platform::machine().reachability.get() == platform::Reachability::none) {
         record("当前主机未联网, 请检查网络");
@@ -112,8 +114,9 @@ void NetDiagnosis::start() {
         record("\n网络诊断结束");
         onEnded(log_);
     });
-    const Checks checks{target.host(), static_cast<quint16>(target.port(rtmpPort)), stopSource_.get_token(),
-                        [step](const QString& line) { platform::mainQueue().post(std::bind_front(step, line)); }};
+    const Checks checks{
+        target.host(), static_cast<quint16>(target.port(rtmpPort)), stopSource_.get_token(),
+        [step](const QString& line) { platform::mainQueue().post(std::bind_front(step, line)); }};
     platform::runInBackground([checks, end] {
         checks.run();
         platform::mainQueue().post(end);

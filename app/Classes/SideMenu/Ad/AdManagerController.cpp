@@ -68,7 +68,8 @@ void AdManagerController::viewDidLoad() {
 ui::View* AdManagerController::makeTableViewFooter() const {
     auto* footer = new ui::View;
     ui::Label* descLabel = labelWithText(
-        footer, "主播能获得对应广告的收益, 可在我的收益进行查询\n\n广告开启后无法暂停\n\n每小时最多播放2次广告", 12,
+        footer,
+        "主播能获得对应广告的收益, 可在我的收益进行查询\n\n广告开启后无法暂停\n\n每小时最多播放2次广告", 12,
         ui::rgb(0x9C9C9C));
     descLabel->setMaxLines(10);
     descLabel->setGeometry(10, 15, width() - 10, descLabel->heightForWidth(width() - 10));

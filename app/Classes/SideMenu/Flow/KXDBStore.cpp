@@ -11,13 +11,13 @@ KXDBStore& KXDBStore::sharedKXDBStore() {
 }
 
 KXDBStore::KXDBStore() : db_(KXDBManager::createUserPath() / "KXFlow.db") {
-    db_.execute(
-        "CREATE TABLE IF NOT EXISTS DataConsume "
-        "(id integer PRIMARY KEY,startTime text NOT NULL,endTime text NOT NULL,consumeData Long)");
+    db_.execute("CREATE TABLE IF NOT EXISTS DataConsume "
+                "(id integer PRIMARY KEY,startTime text NOT NULL,endTime text NOT NULL,consumeData Long)");
 }
 
 void KXDBStore::putConsume(qint64 bytes, const QString& start, const QString& end) {
-    db_.execute("INSERT INTO DataConsume(startTime,endTime,consumeData) VALUES (?, ?, ?);", {start, end, bytes});
+    db_.execute("INSERT INTO DataConsume(startTime,endTime,consumeData) VALUES (?, ?, ?);",
+                {start, end, bytes});
 }
 
 qint64 KXDBStore::sumConsume() {
@@ -26,7 +26,8 @@ qint64 KXDBStore::sumConsume() {
 }
 
 std::vector<QJsonObject> KXDBStore::getAllItems() {
-    const auto rows = db_.execute("SELECT startTime, endTime, consumeData FROM DataConsume order by id desc;");
+    const auto rows =
+        db_.execute("SELECT startTime, endTime, consumeData FROM DataConsume order by id desc;");
     std::vector<QJsonObject> items;
     for (const QStringList& row : rows.value_or(Database::Rows{})) {
         items.push_back({{"startTime", row[0]},

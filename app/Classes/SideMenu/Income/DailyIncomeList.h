@@ -30,7 +30,8 @@ protected:
         for (Record& record : listFromJson<Record>(rows)) {
             if (const QString key = record.stringYearMonthDay(); !key.isEmpty()) {
                 std::vector<Record>& records = days_[key];
-                const auto place = std::ranges::upper_bound(records, record.dateline, std::greater(), &Record::dateline);
+                const auto place =
+                    std::ranges::upper_bound(records, record.dateline, std::greater(), &Record::dateline);
                 records.insert(place, std::move(record));
             }
         }

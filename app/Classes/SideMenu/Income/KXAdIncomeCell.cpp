@@ -7,7 +7,8 @@ namespace kx {
 
 KXAdIncomeCell::KXAdIncomeCell(const KXAdIncomeModel& day)
     : timeLabel_(labelWithText(this, day.date, 14, ui::rgb(0x505050))),
-      incomeLabel_(labelWithText(this, "¥" + fixedPoint(day.income, 2), 14, ui::rgb(0x009FF9), Qt::AlignRight)) {
+      incomeLabel_(
+          labelWithText(this, "¥" + fixedPoint(day.income, 2), 14, ui::rgb(0x009FF9), Qt::AlignRight)) {
     setBackgroundColor(Qt::white);
 }
 

@@ -10,8 +10,10 @@
 namespace kx {
 namespace {
 
-constexpr IncomeList::Source gifts{
-    .request = KXAPITool::giftListInfo, .logName = "礼物", .rowsKey = "logs", .hidesFooterAfterLastPage = true};
+constexpr IncomeList::Source gifts{.request = KXAPITool::giftListInfo,
+                                   .logName = "礼物",
+                                   .rowsKey = "logs",
+                                   .hidesFooterAfterLastPage = true};
 constexpr IncomeList::Source coins{
     .request = KXAPITool::beanListInfo, .logName = "金豆", .rowsKey = "logs", .countKey = "cnt"};
 constexpr IncomeList::Source ads{.request = KXAPITool::adIncomeListInfo,

@@ -31,8 +31,8 @@ protected:
         const auto request = awaitRequest(api.server(), path, count);
         awaitReplies();
         settleUi();
-        return request.parameter("stime") + " " + request.parameter("etime") + " " + request.parameter("nums") +
-               " " + request.parameter("start");
+        return request.parameter("stime") + " " + request.parameter("etime") + " " +
+               request.parameter("nums") + " " + request.parameter("start");
     }
 
     static void chooseMonth(const char* month) {
@@ -78,7 +78,8 @@ TEST_F(Income, OrdersAndFiltersWhatTheServerSends) {
     answerOnce(api.server(), giftPath, R"({"code":0,"data":{"logs":[
         {"name":"a","count":"1","dateline":"2017-01-02 08:00:00"}, {"name":"lost","count":1,"dateline":"soon"},
         {"name":"b","count":2,"dateline":"2017-01-02 09:00:00"}, {"name":"c","count":3,"dateline":"2017-01-03 07:00:00"}]}})");
-    answerOnce(api.server(), beanPath, R"({"code":0,"data":{"cnt":0,"logs":[{"dateline":"2017-01-02 08:00:00"}]}})");
+    answerOnce(api.server(), beanPath,
+               R"({"code":0,"data":{"cnt":0,"logs":[{"dateline":"2017-01-02 08:00:00"}]}})");
     answerOnce(api.server(), adPath, R"({"code":0,"data":{"list":[{"date":"1月2日","income":12.5}]}})");
     open();
     const auto yOf = [](const char* text) { return find(text)->mapToGlobal(QPoint()).y(); };

@@ -34,7 +34,8 @@ TEST_F(AdSettings, StoresEachConfirmedChoiceAtOnce) {
     EXPECT_TRUE(isShowing("画中画"));
     EXPECT_TRUE(isShowing("45秒"));
     using Store = kx::KXDBManager;
-    const QJsonValue stored = Store::sharedKXDBManager().getObjectById(Store::liveSettingId, Store::liveSettingTable);
+    const QJsonValue stored =
+        Store::sharedKXDBManager().getObjectById(Store::liveSettingId, Store::liveSettingTable);
     EXPECT_EQ(stored["adType"].toInt(), 1);
     EXPECT_EQ(stored["adTime"].toInt(), 45);
 
