@@ -6,9 +6,11 @@
 namespace standins {
 
 void addAccountOperations(PlatformApi& api);
+void addApplicationOperations(PlatformApi& api);
 void addCaptchaOperations(PlatformApi& api);
 void addCatalogueOperations(PlatformApi& api);
 void addIncomeOperations(PlatformApi& api);
+void addPhoneOperations(PlatformApi& api);
 void addPictureOperations(PlatformApi& api);
 void addRoomOperations(PlatformApi& api);
 void addSocialOperations(PlatformApi& api);

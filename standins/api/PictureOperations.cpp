@@ -7,10 +7,6 @@
 namespace standins {
 namespace {
 
-bool isJpeg(const std::string& bytes) {
-    return bytes.starts_with("\xff\xd8\xff");
-}
-
 /// Every size ("-big", "-sbig") is the same picture.
 HttpReply picture(const ApiCall& call) {
     const std::string& path = call.request.path;

@@ -60,9 +60,11 @@ PlatformApi::PlatformApi(const CertificateAuthority& authority, Journal* journal
       server_({.name = "api", .tls = &authority, .port = port, .journal = journal}) {
     state_.emplace(server_.url());
     addAccountOperations(*this);
+    addApplicationOperations(*this);
     addCaptchaOperations(*this);
     addCatalogueOperations(*this);
     addIncomeOperations(*this);
+    addPhoneOperations(*this);
     addPictureOperations(*this);
     addRoomOperations(*this);
     addSocialOperations(*this);

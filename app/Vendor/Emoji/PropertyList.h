@@ -1,4 +1,4 @@
-// Reads the XML property lists in which the emoji catalogue comes. Any thread.
+// Reads the XML property lists in which the emoji catalogue and the dialling codes come. Any thread.
 #pragma once
 
 #include <QJsonValue>

@@ -3,7 +3,7 @@
 #include "app/Classes/Login/Controllers/Login/KXLoginController.h"
 
 #include "app/Classes/Other/Base/KXNavigationController.h"
-#include "app/Classes/Other/PendingPage.h"
+#include "app/Classes/Login/Controllers/Phone/KXPhoneRegisterController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/ViewGeometry.h"
 #include "app/Common/UI/WidgetExtensions.h"
@@ -106,7 +106,7 @@ void KXLoginController::goLogin() {
 }
 
 void KXLoginController::goRegister() {
-    present(new KXNavigationController(new PendingPage("注册")));
+    present(new KXNavigationController(new KXPhoneRegisterController));
 }
 
 void KXLoginController::requestGTest() {

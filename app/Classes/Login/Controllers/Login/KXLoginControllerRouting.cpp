@@ -2,7 +2,8 @@
 
 #include "app/Classes/Login/Controllers/Login/KXLoginController.h"
 #include "app/Classes/Other/Base/KXNavigationController.h"
-#include "app/Classes/Other/PendingPage.h"
+#include "app/Classes/Login/Controllers/Apply/MPBindPhoneController.h"
+#include "app/Classes/Login/Controllers/Apply/MPRegisterController.h"
 #include "app/Classes/Other/SideMenuController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
@@ -17,9 +18,9 @@ constexpr qint64 neverAppliedCode = -1005;
 
 ui::Page* firstApplicationPage(const KXUser& user) {
     if (!user.isBindMobile()) {
-        return new PendingPage("绑定手机");
+        return new MPBindPhoneController;
     }
-    return new PendingPage("申请主播");
+    return new MPRegisterController;
 }
 
 }  // namespace
