@@ -34,7 +34,7 @@ struct Account {
     /// 0 under review, 1 and 3 approved, 2 rejected; nothing before the first application.
     std::optional<int> applyStatus;
     std::vector<std::string> idCardPhotos;  ///< The references that the uploads were answered with.
-    std::string faceId;  ///< Of the last application for the automatic review.
+    std::string faceId;                     ///< Of the last application for the automatic review.
     int levelTier = 1;
     int level = 1;
     std::int64_t gold = 0;
@@ -94,7 +94,7 @@ struct PlatformState {
     std::map<std::string, int> sliderGaps;            ///< By challenge, until it is solved.
     std::map<std::string, std::string> sliderProofs;  ///< By challenge, until it is used.
     std::map<std::string, std::string> imageCodes;    ///< By key, until it is tried.
-    std::map<std::string, std::string> phoneCodes;  ///< By "+86 138...", until it is used.
+    std::map<std::string, std::string> phoneCodes;    ///< By "+86 138...", until it is used.
     std::map<std::string, std::string> socialTokens;  ///< The open id of each access token.
 
     /// What a push grant names; by default the first CDN's ingest, to which its dispatcher leads.

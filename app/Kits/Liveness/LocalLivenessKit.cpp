@@ -28,7 +28,8 @@ protected:
         cancel->setGeometry(0, ui::theme::statusBarHeight, 70, ui::theme::barHeight);
         cancel->onClick = [this] { finish(&Receiver::livenessDidCancel); };
 
-        (new ui::Label(this, "请正对屏幕，让脸部位于画面中央", ui::font(17), ui::theme::text, Qt::AlignHCenter))
+        (new ui::Label(this, "请正对屏幕，让脸部位于画面中央", ui::font(17), ui::theme::text,
+                       Qt::AlignHCenter))
             ->setGeometry(0, 80, width(), 40);
         viewfinder_ = new ui::VideoView(this);
         viewfinder_->setGeometry((width() - 285) / 2, 135, 285, 380);
@@ -56,10 +57,11 @@ protected:
 private:
     bool startCamera() {
         deadline_.start(timeLimit, [this] { finish(&Receiver::livenessDidFail); });
-        return static_cast<bool>(camera_.start(platform::mainQueue(), [this](const platform::VideoSample& sample) {
-            viewfinder_->handle()->present(sample.pixels);
-            confirm_->setEnabled(true);
-        }));
+        return static_cast<bool>(
+            camera_.start(platform::mainQueue(), [this](const platform::VideoSample& sample) {
+                viewfinder_->handle()->present(sample.pixels);
+                confirm_->setEnabled(true);
+            }));
     }
 
     void finish(auto report, const auto&... arguments) {

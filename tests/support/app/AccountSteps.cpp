@@ -30,7 +30,8 @@ void choosePhoto(const QString& placeholder) {
 
 void uploadIDCardPhotos(standins::PlatformApi& api) {
     const auto uploads = [&] { return api.server().requests("/anchor/anchor.upload").size(); };
-    for (const char* placeholder : {"ic_idcardfront_normal", "ic_idcardback_normal", "ic_idcardhold_normal"}) {
+    for (const char* placeholder :
+         {"ic_idcardfront_normal", "ic_idcardback_normal", "ic_idcardhold_normal"}) {
         const std::size_t before = uploads();
         choosePhoto(placeholder);
         if (!waitUntil([&] { return uploads() > before; }) || !waitUntilGone("上传中...")) {

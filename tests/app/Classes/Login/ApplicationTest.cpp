@@ -50,7 +50,8 @@ TEST(IDNumber, NeedsItsShapeAndItsCheckCharacter) {
     for (const char* number : {"11010519491231002X", "11010519491231002x", "110105194900000016"}) {
         EXPECT_TRUE(kx::MPRegisterController::validIDCard(number)) << number;
     }
-    for (const char* number : {"", "110105194912310021", "110105491231002", "110105194913310021", "110105194912320025", "11010519491231002X\n"}) {
+    for (const char* number : {"", "110105194912310021", "110105491231002", "110105194913310021",
+                               "110105194912320025", "11010519491231002X\n"}) {
         EXPECT_FALSE(kx::MPRegisterController::validIDCard(number)) << number;
     }
 }

@@ -70,7 +70,8 @@ void MPIDCardController::setupUI() {
     addSlot(front, sides, 50);
     createSeperatorLine(sides, ui::rgb(0x54CCFA))->setGeometry(0, 166, sides->width(), 1);
     addSlot(back, sides, 174);
-    addSlot(hold, addCard(rows, " 2.手持身份证正面照片+手写“Varnix直播+申请日期”", {0, 300, width(), 180}), 50);
+    addSlot(hold, addCard(rows, " 2.手持身份证正面照片+手写“Varnix直播+申请日期”", {0, 300, width(), 180}),
+            50);
 
     ui::RichText requirements;
     requirements.append("拍摄时，需保证身份证", ui::font(14), Qt::black)
@@ -114,10 +115,11 @@ void MPIDCardController::uploadCellClick(Photo photo) {
             ui::after(this, pickerClosingTime, [this, photo, image] { saveImage(slots_[photo], image); });
         }
     };
-    ui::ActionSheet::open(this, "请上传对应的照片", {{"拍照"}, {"从手机相册上传"}}, [this, picked](int index) {
-        ui::pickImage(this, index == 0 ? ui::ImageSource::camera : ui::ImageSource::library,
-                      ui::ImageEditing::square, picked);
-    });
+    ui::ActionSheet::open(
+        this, "请上传对应的照片", {{"拍照"}, {"从手机相册上传"}}, [this, picked](int index) {
+            ui::pickImage(this, index == 0 ? ui::ImageSource::camera : ui::ImageSource::library,
+                          ui::ImageEditing::square, picked);
+        });
 }
 
 void MPIDCardController::saveImage(Slot& slot, const QImage& image) {

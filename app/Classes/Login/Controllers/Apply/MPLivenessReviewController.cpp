@@ -41,9 +41,11 @@ void MPLivenessReviewController::addResultViews() {
     reviewResultLabel_ = labelWithText(this, {}, 18, ui::rgb(0xA5A7AA), Qt::AlignHCenter);
     reviewResultLabel_->setGeometry(30, bottom(reviewResultIcon_) + 50, width() - 60, 28);
 
-    const auto addButton = [this](const QString& title, int left, int buttonWidth, std::function<void()> action) {
-        ui::Button* button = addFilledButton(
-            this, title, {left, bottom(reviewResultLabel_) + 35, buttonWidth, buttonHeight}, std::move(action));
+    const auto addButton = [this](const QString& title, int left, int buttonWidth,
+                                  std::function<void()> action) {
+        ui::Button* button =
+            addFilledButton(this, title, {left, bottom(reviewResultLabel_) + 35, buttonWidth, buttonHeight},
+                            std::move(action));
         button->setCornerRadius(buttonHeight / 2.0);
         return button;
     };

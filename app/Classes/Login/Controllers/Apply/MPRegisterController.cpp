@@ -54,8 +54,10 @@ void MPRegisterController::viewDidLoad() {
     addCategoryRow();
 
     nextRowTop_ += sectionGap;
-    addTextRow("QQ号", "便于客服联系及问题反馈", registerModel_.qq)->setKeyboard(ui::TextField::Keyboard::number);
-    addTextRow("身份证", "请输入您的身份证号", registerModel_.IDNo)->setKeyboard(ui::TextField::Keyboard::ascii);
+    addTextRow("QQ号", "便于客服联系及问题反馈", registerModel_.qq)
+        ->setKeyboard(ui::TextField::Keyboard::number);
+    addTextRow("身份证", "请输入您的身份证号", registerModel_.IDNo)
+        ->setKeyboard(ui::TextField::Keyboard::ascii);
 
     addFilledButton(containerView(), "下一步", {10, nextRowTop_ + sectionGap, width() - 20, 40},
                     [this] { nextClick(); });
@@ -67,7 +69,8 @@ ui::View* MPRegisterController::addRow(const QString& title) {
     row->setGeometry(0, nextRowTop_, width(), rowHeight);
     nextRowTop_ += rowHeight;
     labelWithText(row, title, 17, Qt::black)->setGeometry(margin, 0, titleWidth, rowHeight);
-    createSeperatorLine(row, ui::rgb(0xCFCFCF, 0.5))->setGeometry(margin, rowHeight - 1, width() - 2 * margin, 1);
+    createSeperatorLine(row, ui::rgb(0xCFCFCF, 0.5))
+        ->setGeometry(margin, rowHeight - 1, width() - 2 * margin, 1);
     return row;
 }
 

@@ -23,7 +23,8 @@ void MPReviewController::viewDidLoad() {
     ui::Label* note = addLabel("目前您的直播间为隐藏状态待官方审核\n 请等待2-3个工作日", ui::rgb(0xA0A0A0),
                                bottom(urlLabel_) + 5, 44);
     note->setMaxLines(2);
-    addFilledButton(containerView(), "完成", {10, bottom(note) + 10, width() - 20, 40}, [this] { finishFlow(); });
+    addFilledButton(containerView(), "完成", {10, bottom(note) + 10, width() - 20, 40},
+                    [this] { finishFlow(); });
     loadData();
 }
 

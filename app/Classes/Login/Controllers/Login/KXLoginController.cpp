@@ -2,8 +2,8 @@
 
 #include "app/Classes/Login/Controllers/Login/KXLoginController.h"
 
-#include "app/Classes/Other/Base/KXNavigationController.h"
 #include "app/Classes/Login/Controllers/Phone/KXPhoneRegisterController.h"
+#include "app/Classes/Other/Base/KXNavigationController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/ViewGeometry.h"
 #include "app/Common/UI/WidgetExtensions.h"

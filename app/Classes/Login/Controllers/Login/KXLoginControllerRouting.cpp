@@ -1,9 +1,9 @@
 // Where a signed-in user goes: to the host's home, to a notice, or into the application.
 
-#include "app/Classes/Login/Controllers/Login/KXLoginController.h"
-#include "app/Classes/Other/Base/KXNavigationController.h"
 #include "app/Classes/Login/Controllers/Apply/MPBindPhoneController.h"
 #include "app/Classes/Login/Controllers/Apply/MPRegisterController.h"
+#include "app/Classes/Login/Controllers/Login/KXLoginController.h"
+#include "app/Classes/Other/Base/KXNavigationController.h"
 #include "app/Classes/Other/SideMenuController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"

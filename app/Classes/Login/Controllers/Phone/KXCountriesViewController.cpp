@@ -18,9 +18,10 @@ constexpr int margin = 15;
 
 platform::Subscription KXCountriesViewController::observeSelection(
     std::function<void(const Selection&)> observer) {
-    return platform::notificationCenter().observe(
-        selectedCountry,
-        [observer = std::move(observer)](const std::any& payload) { observer(std::any_cast<Selection>(payload)); });
+    return platform::notificationCenter().observe(selectedCountry,
+                                                  [observer = std::move(observer)](const std::any& payload) {
+                                                      observer(std::any_cast<Selection>(payload));
+                                                  });
 }
 
 void KXCountriesViewController::viewDidLoad() {

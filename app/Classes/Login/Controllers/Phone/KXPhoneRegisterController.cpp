@@ -110,9 +110,9 @@ void KXPhoneRegisterController::addFields() {
 }
 
 void KXPhoneRegisterController::addFooter() {
-    const ui::Button* submit =
-        addFilledButton(containerView(), "注册并登录", {margin, bottom(nickNameTF_) + 20, width() - 2 * margin, 44},
-                        [this] { registerUser(); });
+    const ui::Button* submit = addFilledButton(containerView(), "注册并登录",
+                                               {margin, bottom(nickNameTF_) + 20, width() - 2 * margin, 44},
+                                               [this] { registerUser(); });
 
     markBtn_ = ui::Button::withPicture(containerView(), "btn_register_check_unpressed",
                                        [this] { markBtn_->setSelected(!markBtn_->isSelected()); });
@@ -120,8 +120,8 @@ void KXPhoneRegisterController::addFooter() {
     markBtn_->setGeometry(margin, bottom(submit), rowHeight, rowHeight);
     markBtn_->setSelected(true);
 
-    auto* agreement =
-        new ui::Button(containerView(), "我已阅读并同意注册协议和隐私政策 >", ui::font(14), ui::theme::secondaryText);
+    auto* agreement = new ui::Button(containerView(), "我已阅读并同意注册协议和隐私政策 >", ui::font(14),
+                                     ui::theme::secondaryText);
     agreement->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int agreementLeft = right(markBtn_) + margin;
     agreement->setGeometry(agreementLeft, top(markBtn_), right(submit) - agreementLeft, rowHeight);
@@ -145,9 +145,10 @@ void KXPhoneRegisterController::veriedPhone() {
         seconderyValidate(code, result);
     };
     gtVerify_ = std::make_shared<KXGTVerify>(allowRetry);
-    gtVerify_->requestGTestShowView(containerView(), {.gtSecond = ui::guarded(this, solved),
-                                                      .gtClosed = allowRetry,
-                                                      .gtFailed = ui::guarded(this, [this] { getByNoneGt(); })});
+    gtVerify_->requestGTestShowView(containerView(),
+                                    {.gtSecond = ui::guarded(this, solved),
+                                     .gtClosed = allowRetry,
+                                     .gtFailed = ui::guarded(this, [this] { getByNoneGt(); })});
 }
 
 void KXPhoneRegisterController::getByNoneGt() {
@@ -158,8 +159,8 @@ void KXPhoneRegisterController::seconderyValidate(const QString& code, const QJs
     if (code == CaptchaKit::solvedCode) {
         KXAPITool::loadPhoneRegisterSMSCodeChallenge(
             phoneNumTF_->text(), codeLabel_->text(), safeStringValueForKey(result, "geetest_challenge"),
-            safeStringValueForKey(result, "geetest_seccode"), safeStringValueForKey(result, "geetest_validate"),
-            codeCallbacks());
+            safeStringValueForKey(result, "geetest_seccode"),
+            safeStringValueForKey(result, "geetest_validate"), codeCallbacks());
     }
     CommonFunc::clearAllMessages(containerView());
 }

@@ -74,21 +74,22 @@ void PhoneCodePage::codeSent() {
     verifyBtn_->setEnabled(false);
     // The job keeps its own timer alive until it cancels it.
     const auto timer = std::make_shared<platform::Timer>();
-    timer->startRepeating(std::chrono::seconds(1), [timer, &counter = counter_, button = QPointer(verifyBtn_)] {
-        if (counter != 0) {
-            --counter;
-            if (button) {
-                button->setTitle(QString("%1s重新发送").arg(counter), ui::Button::State::disabled);
+    timer->startRepeating(
+        std::chrono::seconds(1), [timer, &counter = counter_, button = QPointer(verifyBtn_)] {
+            if (counter != 0) {
+                --counter;
+                if (button) {
+                    button->setTitle(QString("%1s重新发送").arg(counter), ui::Button::State::disabled);
+                }
+                return;
             }
-            return;
-        }
-        counter = resendSeconds;
-        if (button) {
-            button->setEnabled(true);
-            button->setBackgroundColor(resendColor);
-        }
-        timer->cancel();
-    });
+            counter = resendSeconds;
+            if (button) {
+                button->setEnabled(true);
+                button->setBackgroundColor(resendColor);
+            }
+            timer->cancel();
+        });
 }
 
 }  // namespace kx

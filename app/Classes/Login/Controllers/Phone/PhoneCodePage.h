@@ -16,7 +16,8 @@ protected:
 
     /// `counter` holds the seconds left of the countdown. All pages of a class share one, and it runs down
     /// even when they have gone.
-    PhoneCodePage(int& counter, QString countryCode) : counter_(counter), countryCode_(std::move(countryCode)) {}
+    PhoneCodePage(int& counter, QString countryCode)
+        : counter_(counter), countryCode_(std::move(countryCode)) {}
 
     virtual void verifyBtnClicked() = 0;
     virtual void commitBtnClicked() = 0;
