@@ -30,7 +30,11 @@ World::World(const Options& options)
       chat(api, &journal, portAt(options, 2)),
       dispatchers(&journal),
       logCollector(&journal),
-      updateService(&journal) {
+      updateService(&journal),
+      service({.tls = &authority, .journal = &journal}),
+      rooms(service, {.journal = &journal}),
+      media({.folder = options.folder / "media", .name = "media", .journal = &journal}),
+      streams(service, media, {}) {
     dispatchers.setEdges({"127.0.0.1:" + std::to_string(ingest.port())});
 }
 
@@ -44,8 +48,9 @@ nlohmann::json World::settingsOverlay() const {
                                  {"city", "厦门市"},
                                  {"district", "思明区"},
                                  {"street", "环岛南路"}}}};
-    for (const auto& part : {api.settingsOverlay(), chat.settingsOverlay(), dispatchers.settingsOverlay(),
-                             logCollector.settingsOverlay(), updateService.settingsOverlay()}) {
+    for (const auto& part :
+         {api.settingsOverlay(), chat.settingsOverlay(), dispatchers.settingsOverlay(),
+          logCollector.settingsOverlay(), updateService.settingsOverlay(), service.settingsOverlay()}) {
         settings.merge_patch(part);
     }
     return settings;

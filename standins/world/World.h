@@ -11,6 +11,8 @@
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/ChatServer.h"
 #include "standins/media/RtmpServer.h"
+#include "standins/room/RoomService.h"
+#include "standins/stream/StreamService.h"
 
 namespace standins {
 
@@ -44,6 +46,12 @@ public:
     PushDispatchers dispatchers;
     LogCollector logCollector;
     UpdateService updateService;
+
+    // What the framework talks to.
+    FrameworkService service;
+    RoomService rooms;
+    RtmpServer media;
+    StreamService streams;
 
 private:
     std::optional<ChatAudience> audience_;

@@ -63,9 +63,9 @@ KeluConversationInfo toModel(const ROOM::KeluConverInfo& info, Users members) {
 void CBB::Register(CBB* bridge) {
     KeluLiveRoomImpl& core = GetImpl();
     core.SetCallbackInner<IKeluVideoRenderCallback>(&CallbackCenter::render, bridge);
-    SetAudioRecordCallback(bridge);
-    SetDeviceStateCallback(bridge);
-    SetLiveEventCallback(bridge);
+    LIVEROOM::SetAudioRecordCallback(bridge);
+    LIVEROOM::SetDeviceStateCallback(bridge);
+    LIVEROOM::SetLiveEventCallback(bridge);
     core.SetCallbackInner<IRoomCallback>(&CallbackCenter::room, bridge);
     core.SetCallbackInner<ILivePlayerCallback>(&CallbackCenter::player, bridge);
     core.SetCallbackInner<ILivePublisherCallback>(&CallbackCenter::publisher, bridge);

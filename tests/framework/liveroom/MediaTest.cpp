@@ -1,0 +1,191 @@
+#include <cmath>
+
+#include "tests/framework/liveroom/LiveRoomFixture.h"
+#include "tests/support/media/Collected.h"
+#include "tests/support/media/Pictures.h"
+#include "tests/support/media/Recording.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+struct Media : LiveRoomFixture {
+    void expectToPlay(const std::vector<std::string>& names) {
+        std::vector<platform::ViewHandlePtr> views;
+        for (const std::string& name : names) {
+            views.push_back(std::make_shared<platform::ViewHandle>());
+            views.back()->size.set({160, 120});
+            ASSERT_TRUE(api->startPlayingStream(name, views.back()));
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(heard("play 0 " + names[i]));
+            EXPECT_TRUE(test::waitUntil([&] {
+                const auto picture = views[i]->content().picture;
+                return picture && test::quadrantsOf(*picture) == "RGBW";
+            }));
+        }
+    }
+
+    test::Recording finishRecording() {
+        api->stopPublishing();
+        EXPECT_TRUE(test::waitUntil([&] { return !media.publishes().at(0).recording.empty(); }));
+        return test::Recording(media.publishes().at(0).recording);
+    }
+};
+
+TEST_F(Media, APublishIsReportedOnlyOnceTheRoomListsItAndMixes) {
+    login();
+    EXPECT_FALSE(api->setMixStreamConfig({{kKeluMixStreamIDKey, "mix"}}));
+    EXPECT_TRUE(api->setMixStreamConfig(
+        {{kKeluMixStreamIDKey, media.url() + "/mix"}, {kKeluMixStreamResolution, platform::Size{360, 640}}}));
+    service.http().script("/liveroom/stream", {.hold = true});
+    publish(kKeluPublishWithMixing);
+    ASSERT_TRUE(called("/liveroom/stream") && called("/mix/start"));
+    test::settle();
+    EXPECT_THAT(reports->lines, ElementsAre());
+
+    service.http().release();
+    ASSERT_TRUE(heard("publish 0 s1"));
+    EXPECT_EQ(reports->urls.size(), 3U);
+    EXPECT_THAT(reports->urls["rtmpList"], ElementsAre(testing::HasSubstr("/s1")));
+    EXPECT_THAT(rooms.streamIds("r1"), ElementsAre("s1"));
+
+    EXPECT_FALSE(api->updateMixInputStreams({{std::string(512, 'x')}}));
+    api->updateMixInputStreams({{"s1", 0, 0, 640, 360}, {"guest", 450, 210, 590, 350}});
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return service.calls("/mix/start").back().text.find("guest") != std::string::npos; }));
+    api->updateMixInputStreams({});
+    EXPECT_TRUE(called("/mix/stop"));
+}
+
+TEST_F(Media, AStreamThatTheRoomRefusesEnds) {
+    login();
+    service.http().script("/liveroom/stream", {.reply = {{.body = R"({"code":2002})"}}});
+    publish();
+    EXPECT_TRUE(heard("publish 16777217 s1"));
+    EXPECT_TRUE(test::waitUntil([&] { return !media.isLive("s1"); }));
+}
+
+TEST_F(Media, ThreeChannelsSurviveHastyStartsAndStops) {
+    const auto ffmpeg = publishByFfmpeg({"a", "b", "c", "d"});
+    login();
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(api->startPlayingStream("a", nullptr) && api->stopPlayingStream("a"));
+    }
+    expectToPlay({"a", "b", "c"});
+    EXPECT_FALSE(api->startPlayingStream("d", nullptr));
+
+    reports->lines.clear();
+    api->stopPlayingStream("a");
+    api->stopPlayingStream("b");
+    expectToPlay({"b", "d"});
+    EXPECT_THAT(reports->lines, testing::UnorderedElementsAre("play 0 b", "play 0 d"));
+}
+
+TEST_F(Media, AKickOutLeavesTheMediaAndANewInstanceStartsAfresh) {
+    const auto ffmpeg = publishByFfmpeg({"a", "b", "c"});
+    login();
+    publish();
+    expectToPlay({"a"});
+    ASSERT_TRUE(heard("publish 0 s1"));
+    rooms.kick("r1", "u1");
+    EXPECT_TRUE(heard("kick 16777219 r1"));
+    EXPECT_TRUE(media.isLive("s1"));
+
+    api->takeSnapshotOfStream("a", [](const auto&) { FAIL() << "the block outlived its instance"; });
+    api.reset();
+    login();
+    api->startPublishing("s2", "", 0);
+    expectToPlay({"a", "b", "c"});
+    EXPECT_TRUE(heard("publish 0 s2"));
+}
+
+TEST_F(Media, ExternalRenderingFillsTheAppsBuffer) {
+    struct Renderer : KeluRenderDelegate {
+        platform::PixelBufferPtr onCreateInputBufferWithWidth(int width, int height, int stride) override {
+            EXPECT_FALSE(platform::mainQueue().isCurrent());
+            EXPECT_EQ(stride, 2560);
+            return platform::PixelBuffer::create(platform::PixelFormat::bgra, {width, height});
+        }
+        void onPixelBufferCopyed(const platform::PixelBufferPtr& buffer, KeluText stream) override {
+            pictures.add(stream + ' ' + test::quadrantsOf(*buffer));
+        }
+        test::Collected<std::string> pictures;
+    };
+    const auto ffmpeg = publishByFfmpeg({"a"});
+    const auto renderer = std::make_shared<Renderer>();
+    KeluLiveRoomApi::enableExternalRender(true);
+    login();
+    api->setRenderDelegate(renderer);
+    api->startPlayingStream("a", nullptr);
+    ASSERT_TRUE(renderer->pictures.waitFor(1));
+    EXPECT_EQ(renderer->pictures.all().front(), "a RGBW");
+}
+
+TEST_F(Media, FedPicturesAndSoundArePublished) {
+    KeluLiveRoomApi::prepareReplayLiveCapture();
+    login();
+    publish();
+    constexpr int stepMs = 50;
+    std::vector<std::int16_t> tone(44100 * stepMs / 1000);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000 * i / 44100));
+    }
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(tone.data()), tone.size() * sizeof tone[0]);
+    const auto picture = test::makeQuadrants({360, 640});
+    for (int step = 0, liveSteps = 0; liveSteps < 50 && step < 600; ++step) {
+        const KeluMediaTime time{1000 + step * stepMs};
+        api->handleVideoInputSampleBuffer({picture, time});
+        api->handleAudioInputSampleBuffer(
+            {.data = bytes, .sampleRate = 44100, .channels = 1, .presentationTime = time},
+            kKeluCapturedAudio);
+        test::runFor(std::chrono::milliseconds(stepMs));
+        liveSteps += reports->lines.empty() ? 0 : 1;
+    }
+
+    const test::Recording recording = finishRecording();
+    ASSERT_TRUE(recording.picture(0));
+    EXPECT_EQ(recording.picture(0)->size(), picture->size());
+    EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "RGBW");
+    EXPECT_THAT(recording.sound({44100, 1}), testing::Contains(testing::Gt(2000)));
+}
+
+struct Filter : Media, testing::WithParamInterface<int> {};
+
+TEST_P(Filter, TheAppsFilterPaintsThePreview) {
+    struct Painter : KeluVideoFilter, KeluVideoFilterFactory, std::enable_shared_from_this<Painter> {
+        std::shared_ptr<KeluVideoFilter> kelu_create() override { return shared_from_this(); }
+        int supportBufferType() override { return type; }
+        void kelu_allocateAndStart(std::shared_ptr<KeluVideoFilterClient> given) override { client = given; }
+        void kelu_stopAndDeAllocate() override { client->destroy(); }
+
+        void onProcess(const platform::PixelBufferPtr& image, std::uint64_t time) override {
+            client->onProcess(test::makePicture(image->size(), {255, 255, 255}), time);
+        }
+        platform::PixelBufferPtr dequeueInputBuffer(int width, int height, int stride) override {
+            return client->dequeueInputBuffer(width, height, stride);
+        }
+        void queueInputBuffer(const platform::PixelBufferPtr& image, std::uint64_t time) override {
+            std::fill_n(image->data(), image->byteCount(), 255);
+            client->queueInputBuffer(image, time);
+        }
+
+        const int type = GetParam();
+        std::shared_ptr<KeluVideoFilterClient> client;
+    };
+    KeluLiveRoomApi::setVideoFilterFactory(std::make_shared<Painter>());
+    create();
+    const auto view = std::make_shared<platform::ViewHandle>();
+    view->size.set({90, 160});
+    api->setPreviewView(view);
+    api->startPreview();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto picture = view->content().picture;
+        return picture && test::quadrantsOf(*picture) == "WWWW";
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Filter, testing::Values(kKeluSyncFilter, kKeluAsyncFilter));
+
+}  // namespace

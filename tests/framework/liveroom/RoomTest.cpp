@@ -1,0 +1,121 @@
+#include <fstream>
+
+#include "platform/storage/Folders.h"
+#include "tests/framework/liveroom/LiveRoomFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Room = LiveRoomFixture;
+using Streams = const std::vector<KeluStream>&;
+
+TEST_F(Room, LoginNeedsASignatureAndAUserAndBringsTheStreams) {
+    EXPECT_FALSE(KeluLiveRoomApi::initWithAppID(service.sampleAppId, ""));
+    create();
+    EXPECT_TRUE(is_directory(platform::folders::caches() / "KeluLogs"));
+    const auto report = [&](int error, Streams list) {
+        reports->add("login", error, list.size(), list.at(0).streamID, list.at(1).userName);
+    };
+    EXPECT_FALSE(api->loginRoom("r1", kKeluAnchor, report));
+    EXPECT_FALSE(api->loginChatRoomWithCompletion([](int) {}));
+
+    for (const std::string id : {"a", "b"}) {
+        rooms.join("r1", {id, id + '!'});
+        rooms.publish("r1", {{id, id + '!'}, id + "-stream", ""});
+    }
+    KeluLiveRoomApi::setUserID("u1", "One");
+    EXPECT_TRUE(api->loginRoom("r1", kKeluAnchor, report));
+    EXPECT_TRUE(heard("login 0 2 a-stream b!"));
+    EXPECT_EQ(service.calls("/liveroom/login").size(), 1U);
+}
+
+TEST_F(Room, ALoginBlockMayRetry) {
+    service.http().script("/liveroom/login", {.reply = {{.body = R"({"code":2001})"}}});
+    create();
+    KeluLiveRoomApi::setUserID("u1", "One");
+    api->loginRoom("r1", kKeluAnchor, [&](int first, Streams) {
+        api->loginRoom("r1", kKeluAnchor,
+                       [&, first](int second, Streams) { reports->add("logins", first != 0, second); });
+    });
+    EXPECT_TRUE(heard("logins 1 0"));
+}
+
+TEST_F(Room, MessagesAreLimitedInSizeAndRate) {
+    login();
+    const auto send = [&](KeluText text) {
+        return api->sendRoomMessage(
+            text, 1, 1, 2, [&](int error, KeluText room, auto) { reports->add("sent", error, room); });
+    };
+    const test::FrozenClock clock;
+    EXPECT_FALSE(send(std::string(512, 'x')));
+    EXPECT_TRUE(send(std::string(511, 'x')));
+    ASSERT_TRUE(heard("sent 0 r1"));
+    test::advance(4999ms);
+    EXPECT_FALSE(send("early"));
+    test::advance(1ms);
+    EXPECT_TRUE(send("in time"));
+    EXPECT_TRUE(heard("sent 0 r1", 2));
+
+    rooms.say("r1", {"u2", "Two"}, "hello");
+    EXPECT_TRUE(heard("message r1 u2 hello"));
+}
+
+TEST_F(Room, AConversationCanBeMadeQueriedAndUsed) {
+    login();
+    EXPECT_FALSE(api->createConversation("c", {}));
+    EXPECT_FALSE(api->createConversation("c", {{std::string(512, 'x'), "Long"}}));
+    api->createConversation("friends", {{"u2", "Two"}}, [&](int, KeluText, KeluText id) {
+        api->getConversationInfo(id, [&](int error, KeluText, KeluText, const KeluConversationInfo& info) {
+            reports->add("info", error, info.conversationName, info.creatorId, info.members.size());
+        });
+        api->sendConversationMessage("hi", 1, id, [&](int error, auto...) { reports->add("sent", error); });
+    });
+    EXPECT_TRUE(heard("info 0 friends u1 2"));
+    EXPECT_TRUE(heard("sent 0"));
+}
+
+TEST_F(Room, TheChatRoomComesAndGoesBesideTheLiveRoom) {
+    KeluLiveRoomApi::setUseChatRoom(true);
+    login();
+    ASSERT_TRUE(api->loginChatRoomWithCompletion([&](int error) { reports->add("chat", error); }));
+    ASSERT_TRUE(heard("chat 0"));
+    EXPECT_THAT(rooms.userIds("0"), testing::ElementsAre("u1"));
+
+    for (const char* text : {"one", "two"}) {
+        api->sendBroadMessage(text, 1, 1, 2, [&](int error, auto) { reports->add("broadcast", error); });
+    }
+    EXPECT_TRUE(heard("broadcast 0", 2));
+    api->cancelVideoTalk(12345, [&](int error) { reports->add("cancel", error); });
+    EXPECT_TRUE(heard("cancel -1"));
+
+    api->logoutChatRoom();
+    EXPECT_TRUE(test::waitUntil([&] { return rooms.userIds("0").empty(); }));
+    EXPECT_THAT(rooms.userIds("r1"), testing::ElementsAre("u1"));
+}
+
+TEST_F(Room, SignalsReachASecondProcessAndComeBack) {
+    KeluLiveRoomApi::setUseChatRoom(true);
+    login();
+    api->loginChatRoomWithCompletion([&](int error) { reports->add("chat", error); });
+    publish();
+    ASSERT_TRUE(heard("chat 0") && heard("publish 0 s1"));
+
+    const auto signFile = test::scratchFolder() / "sign";
+    std::ofstream(signFile, std::ios::binary) << service.sampleAppSign();
+    const standins::ChildProcess viewer(standins::ChildProcess::Options{
+        {VIEWER_PROGRAM, service.settingsOverlay().dump(), std::to_string(service.sampleAppId), signFile}});
+
+    ASSERT_TRUE(heard("join u2 Two r1"));
+    api->respondJoinLiveReq(reports->joinSeq, 0);
+    ASSERT_TRUE(heard("command u2 Two r1 0 u1 One") && heard("join u2 Two r1", 2));
+    api->respondJoinLiveReq(reports->joinSeq, 5);
+    EXPECT_TRUE(heard("command u2 Two r1 1 u1 One"));
+
+    api->inviteJoinLive("u2",
+                        [&](int result, KeluText id, KeluText) { reports->add("invited", result, id); });
+    EXPECT_TRUE(heard("invited 1 u2"));
+    const int talk = api->requestVideoTalk({{"u2", "Two"}}, "v1");
+    EXPECT_TRUE(heard("talk " + std::to_string(talk) + " u2 1"));
+}
+
+}  // namespace
