@@ -1,0 +1,17 @@
+// The base of the letters' pages, which are light and so need a dark status bar. Main thread.
+#pragma once
+
+#include "app/Classes/Other/Base/KXBaseViewController.h"
+#include "ui/pages/Window.h"
+
+namespace kx {
+
+class LetterPage : public KXBaseViewController {
+public:
+    bool shouldAutorotate() const override { return false; }
+
+protected:
+    void viewWillAppear() override { ui::Window::current()->setStatusBarStyle(ui::StatusBarStyle::dark); }
+};
+
+}  // namespace kx
