@@ -11,6 +11,7 @@ void addCaptchaOperations(PlatformApi& api);
 void addCatalogueOperations(PlatformApi& api);
 void addIncomeOperations(PlatformApi& api);
 void addPhoneOperations(PlatformApi& api);
+void addLetterOperations(PlatformApi& api);
 void addPictureOperations(PlatformApi& api);
 void addRoomOperations(PlatformApi& api);
 void addSocialOperations(PlatformApi& api);

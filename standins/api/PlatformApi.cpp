@@ -65,6 +65,7 @@ PlatformApi::PlatformApi(const CertificateAuthority& authority, Journal* journal
     addCatalogueOperations(*this);
     addIncomeOperations(*this);
     addPhoneOperations(*this);
+    addLetterOperations(*this);
     addPictureOperations(*this);
     addRoomOperations(*this);
     addSocialOperations(*this);

@@ -8,6 +8,7 @@
 #include "app/Classes/SideMenu/Ad/AdManagerController.h"
 #include "app/Classes/SideMenu/Diagnosis/NetDiagnoController.h"
 #include "app/Classes/SideMenu/Income/KXGiftController.h"
+#include "app/Classes/SideMenu/Letters/KXContainerViewController.h"
 #include "app/Classes/SideMenu/SideMenuCell.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/ViewGeometry.h"
@@ -37,7 +38,7 @@ constexpr std::array rows{
     Row{"游戏分类", "ic_menu_game", nullptr},
     Row{"广告管理", "ic_menu_ad", []() -> ui::Page* { return new AdManagerController; }},
     Row{"我的收益", "ic_menu_present", []() -> ui::Page* { return new KXGiftController; }},
-    Row{"消息中心", "ic_menu_message", []() -> ui::Page* { return new PendingPage("消息中心"); }},
+    Row{"消息中心", "ic_menu_message", []() -> ui::Page* { return new KXContainerViewController; }},
     Row{"网络诊断", "ic_menu_nettest", []() -> ui::Page* { return new NetDiagnoController; }},
     Row{"网络测速", "ic_menu_speedtest", []() -> ui::Page* { return new PendingPage("网络测速"); }},
 };

@@ -14,7 +14,8 @@ void KXContainerViewController::viewDidLoad() {
     setBackgroundColor(ui::rgb(0xF8F8F8));
     addBaseNavigation("私信");
     checkUserLogin();
-    signedIn_ = platform::notificationCenter().observe(KX_NOTIFICATION_USER_SIGN_IN, [this](const std::any&) { hideNeedLogin(); });
+    signedIn_ = platform::notificationCenter().observe(KX_NOTIFICATION_USER_SIGN_IN,
+                                                       [this](const std::any&) { hideNeedLogin(); });
 }
 
 void KXContainerViewController::checkUserLogin() {
@@ -33,7 +34,8 @@ void KXContainerViewController::hideNeedLogin() {
 }
 
 void KXContainerViewController::setupUI() {
-    setRightBarButton(ui::Button::withPicture(navBgView(), "ic_write", [this] { navigation()->push(new KXWriteLetterViewController); }));
+    setRightBarButton(ui::Button::withPicture(
+        navBgView(), "ic_write", [this] { navigation()->push(new KXWriteLetterViewController); }));
     addTopbar();
     configChildVC();
 }

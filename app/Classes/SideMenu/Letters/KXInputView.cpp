@@ -8,7 +8,7 @@ constexpr auto defaultHint = "请描述您遇到的问题或建议，并注明�
 }  // namespace
 
 KXInputView::KXInputView(QWidget* parent, const QRect& frame)
-    : TextView(parent, {}, ui::font(14)),
+    : TextView(parent, QString(), ui::font(14)),
       placeHolderLabel_(new KXTopLeftLabel(this, defaultHint, ui::font(14), ui::rgb(0x808080))) {
     setContentsMargins(5, 10, 10, 10);
     setGeometry(frame);

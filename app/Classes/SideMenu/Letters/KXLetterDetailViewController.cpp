@@ -9,7 +9,8 @@ namespace kx {
 
 void KXLetterDetailViewController::viewDidLoad() {
     addBaseNavigation("私信详情");
-    contentView_ = new KXPrivateLetterDetailView(this, rect().adjusted(0, navigationHeight, 0, 0), isFromRecieveBox_);
+    contentView_ =
+        new KXPrivateLetterDetailView(this, rect().adjusted(0, navigationHeight, 0, 0), isFromRecieveBox_);
     contentView_->delegate = this;
     requestData();
 }

@@ -8,7 +8,8 @@ namespace kx {
 
 class KXLetterDetailViewController : public LetterPage, public KXPrivateLetterDetailViewDelegate {
 public:
-    KXLetterDetailViewController(qint64 id, bool isFromRecieveBox) : ID_(id), isFromRecieveBox_(isFromRecieveBox) {}
+    KXLetterDetailViewController(qint64 id, bool isFromRecieveBox)
+        : ID_(id), isFromRecieveBox_(isFromRecieveBox) {}
 
     void detailViewBtnClicked(KXPrivateLetterDetailView* view) override;
 

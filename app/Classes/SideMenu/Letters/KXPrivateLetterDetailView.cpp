@@ -14,7 +14,8 @@ constexpr QColor hairlineColor = ui::rgb(0xAAAAAA, 0.5);
 
 }  // namespace
 
-KXPrivateLetterDetailView::KXPrivateLetterDetailView(QWidget* parent, const QRect& frame, bool isFromRecieveBox)
+KXPrivateLetterDetailView::KXPrivateLetterDetailView(QWidget* parent, const QRect& frame,
+                                                     bool isFromRecieveBox)
     : View(parent), isFromRecieveBox_(isFromRecieveBox) {
     setGeometry(frame);
     setupHeader();

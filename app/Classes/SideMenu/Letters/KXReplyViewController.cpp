@@ -30,7 +30,8 @@ ui::Label* KXReplyViewController::addLine(const QString& caption, const QString&
 void KXReplyViewController::send() {
     if (require(body(), "请输入内容")) {
         showSending();
-        KXAPITool::replyLetterWithTitle(model_.title, model_.touid, body(), model_.ID, beginDelivery(leaveDelay));
+        KXAPITool::replyLetterWithTitle(model_.title, model_.touid, body(), model_.ID,
+                                        beginDelivery(leaveDelay));
     }
 }
 

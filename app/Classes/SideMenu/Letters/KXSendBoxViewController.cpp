@@ -8,7 +8,8 @@ namespace kx {
 void KXSendBoxViewController::viewDidLoad() {
     setBackgroundColor(Qt::white);
     MailboxController::viewDidLoad();
-    letterSent_ = platform::notificationCenter().observe(sendMessageSucceed, [this](const std::any&) { refreshData(); });
+    letterSent_ = platform::notificationCenter().observe(sendMessageSucceed,
+                                                         [this](const std::any&) { refreshData(); });
 }
 
 void KXSendBoxViewController::requestPage(qint64 page, ApiCallbacks callbacks) {
@@ -22,7 +23,8 @@ std::vector<ui::SwipeAction> KXSendBoxViewController::actionsFor(const KXPrivate
 void KXSendBoxViewController::willOpen(const KXPrivateLetter& letter) {
     ApiCallbacks callbacks{.owner = this};
     callbacks.failure = [this](const RequestFailure&) { CommonFunc::showMessage("请检查网络", this); };
-    KXAPITool::setPrivateLetterReadTypeWithletterBoxType(static_cast<qint64>(Box::outbox), letter.ID, std::move(callbacks));
+    KXAPITool::setPrivateLetterReadTypeWithletterBoxType(static_cast<qint64>(Box::outbox), letter.ID,
+                                                         std::move(callbacks));
 }
 
 }  // namespace kx

@@ -16,6 +16,8 @@ void KXWriteLetterViewController::viewDidLoad() {
     addBaseNavigation("写私信");
     nameTF_ = addField("收件人: ");
     titleTF_ = addField("标   题: ");
+    nameTF_->setObjectName("letterRecipient");
+    titleTF_->setObjectName("letterTitle");
     setupForm(nameTF_, titleTF_, 14);
 }
 
@@ -27,14 +29,16 @@ ui::TextField* KXWriteLetterViewController::addField(const QString& caption) {
 }
 
 void KXWriteLetterViewController::send() {
-    if (!require(nameTF_->text(), "请输入收件人") || !require(titleTF_->text(), "请输入主题") || !require(body(), "请输入内容")) {
+    if (!require(nameTF_->text(), "请输入收件人") || !require(titleTF_->text(), "请输入主题") ||
+        !require(body(), "请输入内容")) {
         return;
     }
     logInfo("request===============");
     ApiCallbacks callbacks = beginRequest();
     callbacks.success = [this, title = titleTF_->text(), content = body()](const ApiReply& reply) {
         showSending();
-        KXAPITool::writeLetterWithTitle(title, safeIntegerValueForKey(reply.data(), "uid"), content, beginDelivery(leaveDelay));
+        KXAPITool::writeLetterWithTitle(title, safeIntegerValueForKey(reply.data(), "uid"), content,
+                                        beginDelivery(leaveDelay));
     };
     KXAPITool::checkUserExistWithNickname(nameTF_->text(), std::move(callbacks));
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/Classes/Other/Base/KXRefreshHeader.h"
 #include "app/Classes/SideMenu/Letters/KXLetterDetailViewController.h"
 #include "app/Classes/SideMenu/Letters/KXPrivateLetterCell.h"
-#include "app/Classes/Other/Base/KXRefreshHeader.h"
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CommonFunc.h"
