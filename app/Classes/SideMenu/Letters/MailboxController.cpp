@@ -9,7 +9,7 @@
 #include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Network/Api/Endpoints/Records.h"
-#include "ui/core/Calls.h"
+#include "ui/core/Animation.h"
 #include "ui/pages/Navigation.h"
 
 namespace kx {
@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t fullPageRows = 20;
 constexpr int listTop = 124;
+constexpr std::chrono::milliseconds fadeDuration{250};
 
 std::optional<QDateTime> momentOf(const QString& label) {
     if (label == "今天") {
@@ -125,6 +126,16 @@ QStringList MailboxController::sortArrWithTime(QStringList labels) {
     return labels;
 }
 
+void MailboxController::reloadFadingRow(std::size_t row) {
+    if (ui::ListCell* cell = myTableView_->cellAt({.row = static_cast<int>(row)})) {
+        auto* picture = new ui::ImageView(myTableView_);
+        picture->setImage(cell->grab());
+        picture->setGeometry({cell->mapTo(myTableView_, QPoint()), cell->size()});
+        ui::animateOpacity(picture, 0, fadeDuration, [picture] { picture->remove(); });
+    }
+    myTableView_->reloadData();
+}
+
 ui::SwipeAction MailboxController::deleteAction(const KXPrivateLetter& letter, const QColor& color) {
     return {"删除", color, [this, id = letter.ID] { deleteLetter(id); }};
 }
@@ -134,7 +145,8 @@ void MailboxController::deleteLetter(qint64 id) {
     if (found == dataArr_.end()) {
         return;
     }
-    ApiCallbacks callbacks = undoing([this, letter = *found, row = found - dataArr_.begin()] {
+    const auto row = found - dataArr_.begin();
+    ApiCallbacks callbacks = undoing([this, letter = *found, row] {
         // A refresh may have brought the letter back already.
         if (std::ranges::count(dataArr_, letter.ID, &KXPrivateLetter::ID) == 0) {
             dataArr_.insert(dataArr_.begin() + std::min(row, std::ssize(dataArr_)), letter);
@@ -143,7 +155,7 @@ void MailboxController::deleteLetter(qint64 id) {
     });
     callbacks.success = [](const ApiReply&) { logLine("删除成功==================="); };
     dataArr_.erase(found);
-    myTableView_->reloadData();
+    reloadFadingRow(row);
     KXAPITool::deletePrivateLetter(static_cast<qint64>(box_), id, std::move(callbacks));
 }
 
@@ -152,7 +164,7 @@ void MailboxController::openRow(std::size_t row) {
         return;
     }
     dataArr_[row].readtype = KXPrivateLetter::read;
-    myTableView_->reloadData();
+    reloadFadingRow(row);
     willOpen(dataArr_[row]);
     navigation()->push(new KXLetterDetailViewController(dataArr_[row].ID, box_ == Box::inbox));
 }

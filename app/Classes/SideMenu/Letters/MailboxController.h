@@ -42,6 +42,8 @@ protected:
 
 private:
     void showRows(std::size_t rowsOfLastPage);
+    /// Reloads the list beneath a picture of that row, which fades away.
+    void reloadFadingRow(std::size_t row);
     void deleteLetter(qint64 id);
     void openRow(std::size_t row);
 
