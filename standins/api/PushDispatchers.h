@@ -1,4 +1,5 @@
-// The dispatch services of the two push CDNs, over plain HTTP. Its methods may be called from any thread.
+// The dispatch services of the two push CDNs, and the first one's sink for speed tests, over plain HTTP.
+// Its methods may be called from any thread.
 #pragma once
 
 #include <mutex>
@@ -25,6 +26,7 @@ public:
 
     HttpServer& dl() { return dl_; }
     HttpServer& yf() { return yf_; }
+    HttpServer& uploadSink() { return uploadSink_; }
 
 private:
     std::vector<std::string> edgesFor(const HttpRequest& request) const;
@@ -33,6 +35,7 @@ private:
     std::vector<std::string> edges_;
     HttpServer dl_;
     HttpServer yf_;
+    HttpServer uploadSink_;
 };
 
 }  // namespace standins

@@ -1,0 +1,73 @@
+// What the uploader and the downloader share: one request for each file, one after another, each timed.
+//
+// Main thread; callbacks never come from inside a call. Make one with std::make_shared: a run keeps it alive.
+#pragma once
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "app/Vendor/Tuvel/TuvelFile.h"
+
+namespace kx {
+
+struct TuvelError {
+    static constexpr auto serviceDomain = "TuvelService";  ///< Its code is the HTTP status, its description the reply.
+    static constexpr auto networkDomain = "TuvelNetwork";
+
+    QString domain;
+    int code = 0;
+    QString description;
+
+    bool isTransportError() const { return domain == networkDomain; }
+};
+
+struct TuvelProgress {
+    qint64 totalUnitCount = 0;
+    qint64 completedUnitCount = 0;
+};
+
+class TuvelTransfer : public std::enable_shared_from_this<TuvelTransfer> {
+public:
+    virtual ~TuvelTransfer() = default;
+
+    void addFile(std::shared_ptr<TuvelFile> file) { files_.push_back(std::move(file)); }
+    void addFiles(const std::vector<std::shared_ptr<TuvelFile>>& files) { files_.insert(files_.end(), files.begin(), files.end()); }
+
+    /// Stays true after a transport error, which ends the run without the all-done call, until it is stopped.
+    bool isRunning() const { return isRunning_; }
+
+protected:
+    /// Only status 200 is a success.
+    using Succeeded = std::function<void(int index, qint64 totalBytes, double seconds)>;
+    using Failed = std::function<void(int index, const TuvelError& error, double seconds)>;
+    using Progressed = std::function<void(int index, const TuvelProgress& progress, double seconds)>;
+    using Completed = std::function<void()>;
+
+    /// False while running, and without files.
+    bool start();
+    /// Drops the callbacks; the requests go on.
+    void stop();
+    bool cancel();
+
+    virtual QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) = 0;
+
+    Succeeded succeeded_;
+    Failed failed_;
+    Progressed progressed_;
+    Completed completed_;
+
+private:
+    using Session = std::shared_ptr<QNetworkAccessManager>;
+
+    void runStep(const Session& session, int index);
+    void finishStep(const Session& session, int index, QNetworkReply& reply);
+
+    std::vector<std::shared_ptr<TuvelFile>> files_;
+    QPointer<QNetworkReply> currentTask_;
+    bool isRunning_ = false;
+    bool isCancelled_ = false;
+};
+
+}  // namespace kx
