@@ -10,6 +10,7 @@
 #include "app/Classes/SideMenu/Income/KXGiftController.h"
 #include "app/Classes/SideMenu/Letters/KXContainerViewController.h"
 #include "app/Classes/SideMenu/SideMenuCell.h"
+#include "app/Classes/SideMenu/SpeedTest/SpeedTestController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/ViewGeometry.h"
 #include "app/Common/UI/WidgetExtensions.h"
@@ -40,7 +41,7 @@ constexpr std::array rows{
     Row{"我的收益", "ic_menu_present", []() -> ui::Page* { return new KXGiftController; }},
     Row{"消息中心", "ic_menu_message", []() -> ui::Page* { return new KXContainerViewController; }},
     Row{"网络诊断", "ic_menu_nettest", []() -> ui::Page* { return new NetDiagnoController; }},
-    Row{"网络测速", "ic_menu_speedtest", []() -> ui::Page* { return new PendingPage("网络测速"); }},
+    Row{"网络测速", "ic_menu_speedtest", []() -> ui::Page* { return new SpeedTestController; }},
 };
 
 KXGlobalObject& global() {

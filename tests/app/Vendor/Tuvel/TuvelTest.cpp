@@ -1,0 +1,143 @@
+#include <QBuffer>
+
+#include <gmock/gmock.h>
+
+#include "app/Vendor/Tuvel/TuvelDownloader.h"
+#include "app/Vendor/Tuvel/TuvelInputStream.h"
+#include "app/Vendor/Tuvel/TuvelUploader.h"
+#include "platform/storage/Files.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+#include "tests/support/app/AppTest.h"
+
+namespace kx {
+namespace {
+
+using standins::HttpReply;
+using testing::ElementsAre;
+
+QString makeFile(const std::string& name, const std::string& content) {
+    const auto file = test::scratchFolder() / name;
+    platform::writeFile(file, content);
+    return QString::fromStdString(file);
+}
+
+std::unique_ptr<QIODevice> streamOf(const QByteArray& bytes) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    return buffer;
+}
+
+TEST(TuvelInputStream, GivesTheSameFormInPiecesOfAnySize) {
+    for (const qint64 room : {1, 7, 4096}) {
+        TuvelInputStream stream;
+        stream.addPartWithString("a", "é");
+        stream.addPartWithPath("b", makeFile("x\".mp3", "file"));
+        stream.addPartWithStream("c", "y.unknown-kind", streamOf("stream and more"), 6);
+        stream.addPartWithAsset("d", makeFile("z", "GIF89a"));
+        stream.addPartWithHeadersString({{"X", "1"}}, "");
+        stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QByteArray form;
+        while (!stream.atEnd()) {
+            const QByteArray piece = stream.read(room);
+            ASSERT_FALSE(piece.isEmpty());
+            form += piece;
+        }
+        EXPECT_EQ(form.size(), stream.length());
+        EXPECT_EQ(form.replace(stream.boundary(), "B").replace("Content-Disposition: form-data;", "CD").toStdString(),
+                  "--B\r\nCD name=\"a\"\r\n\r\né\r\n"
+                  "--B\r\nCD name=\"b\"; filename=\"x%22.mp3\"\r\nContent-Type: audio/mpeg\r\n\r\nfile\r\n"
+                  "--B\r\nCD name=\"c\"; filename=\"y.unknown-kind\"\r\nContent-Type: application/octet-stream\r\n\r\nstream\r\n"
+                  "--B\r\nCD name=\"d\"; filename=\"z\"\r\nContent-Type: image/gif\r\n\r\nGIF89a\r\n"
+                  "--B\r\nX: 1\r\n\r\n\r\n"
+                  "--B--\r\n");
+    }
+}
+
+TEST(TuvelInputStream, FailsWhenASourceIsShorterThanAnnounced) {
+    TuvelInputStream stream;
+    int failures = 0;
+    stream.onSourceFailed = [&] { ++failures; };
+    stream.addPartWithStream("a", "a.txt", streamOf("four"), 5);
+    stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    char buffer[1024];
+    EXPECT_EQ(stream.read(buffer, sizeof buffer), -1);
+    EXPECT_EQ(stream.read(buffer, sizeof buffer), -1);
+    EXPECT_EQ(failures, 1);
+}
+
+class Tuvel : public test::AppTest {
+protected:
+    Tuvel() {
+        uploader->uploadOneFileSucceeded = [this](int index, qint64, double) { reports.push_back(std::to_string(index) + " sent"); };
+        uploader->uploadOneFileFailed = [this](int index, const TuvelError& error, double) {
+            reports.push_back(std::to_string(index) + ' ' +
+                              (error.isTransportError() ? "broken" : std::to_string(error.code) + error.description.toStdString()));
+        };
+        uploader->uploadAllFilesComplete = [this] { reports.emplace_back("done"); };
+    }
+
+    bool awaitReports(std::size_t count) const {
+        return test::waitUntil([&] { return reports.size() >= count; });
+    }
+
+    standins::HttpServer& sink = dispatchers.uploadSink();
+    const QUrl url{QString::fromStdString(sink.url() + "/hello")};
+    std::shared_ptr<TuvelUploader> uploader = std::make_shared<TuvelUploader>();
+    std::vector<std::string> reports;
+};
+
+TEST_F(Tuvel, ARunOutlivesItsCallerAndGoesOnAfterARefusal) {
+    EXPECT_FALSE(uploader->startUploadWithURL(url));
+    const auto both = TuvelFile::withPath(makeFile("a.txt", "file"));
+    both->rawData = "bytes";
+    uploader->addFiles({TuvelFile::withFileData("x"), both});
+    sink.script("/hello", {.reply = HttpReply{201, "no"}});
+    EXPECT_TRUE(uploader->startUpload());
+    EXPECT_FALSE(uploader->startUpload());
+    const std::weak_ptr<TuvelUploader> released = std::exchange(uploader, nullptr);
+    ASSERT_TRUE(awaitReports(3));
+    EXPECT_THAT(reports, ElementsAre("0 201no", "1 sent", "done"));
+
+    const auto request = sink.requests().at(1);
+    EXPECT_EQ(request.header("content-length"), std::to_string(both->totalBytes));
+    ASSERT_EQ(request.parts.size(), 2u);
+    EXPECT_EQ(request.parts[0].filename + request.parts[0].content + request.parts[1].content, "a.txtfilebytes");
+}
+
+TEST_F(Tuvel, AnUnreadableFileEndsTheRunWithAnError) {
+    uploader->addFiles({TuvelFile::withPath("/nowhere/a.txt"), TuvelFile::withFileData("x")});
+    uploader->startUploadWithURL(url);
+    ASSERT_TRUE(awaitReports(1));
+    EXPECT_THAT(reports, ElementsAre("0 broken"));
+    EXPECT_TRUE(uploader->isRunning());
+}
+
+TEST_F(Tuvel, ACancelledRunReportsNothing) {
+    sink.script("/hello", {.hold = true});
+    uploader->addFiles({TuvelFile::withFileData("x"), TuvelFile::withFileData("y")});
+    uploader->startUploadWithURL(url);
+    test::awaitRequest(sink, "/hello");
+    EXPECT_TRUE(uploader->cancelAllUploadTask());
+    sink.release();
+    test::settle();
+    EXPECT_FALSE(uploader->isRunning());
+    EXPECT_THAT(reports, ElementsAre());
+}
+
+TEST_F(Tuvel, TheDownloaderFetchesEachAddress) {
+    sink.route("/file", [](const standins::HttpRequest&) { return HttpReply{.body = "bytes"}; });
+    const auto downloader = std::make_shared<TuvelDownloader>();
+    for (const char* path : {"/missing", "/file"}) {
+        downloader->addFile(std::make_shared<TuvelFile>(TuvelFile{.url = QString::fromStdString(sink.url() + path)}));
+    }
+    downloader->DownloadOneFileFailed = [&](int, const TuvelError& error, double) { reports.push_back(std::to_string(error.code)); };
+    downloader->DownloadOneFileSucceeded = uploader->uploadOneFileSucceeded;
+    downloader->DownloadAllFilesComplete = uploader->uploadAllFilesComplete;
+    downloader->startDownload();
+    ASSERT_TRUE(awaitReports(3));
+    EXPECT_THAT(reports, ElementsAre("404", "1 sent", "done"));
+}
+
+}  // namespace
+}  // namespace kx
