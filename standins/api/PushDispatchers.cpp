@@ -5,7 +5,9 @@
 namespace standins {
 
 PushDispatchers::PushDispatchers(Journal* journal)
-    : dl_({.name = "dispatch-dl", .journal = journal}), yf_({.name = "dispatch-yf", .journal = journal}), uploadSink_({.name = "upload-sink", .journal = journal}) {
+    : dl_({.name = "dispatch-dl", .journal = journal}),
+      yf_({.name = "dispatch-yf", .journal = journal}),
+      uploadSink_({.name = "upload-sink", .journal = journal}) {
     uploadSink_.route("/hello", [](const HttpRequest& request) {
         return HttpReply{.status = request.parts.empty() ? 400 : 200, .contentType = "text/plain"};
     });
@@ -22,9 +24,11 @@ PushDispatchers::PushDispatchers(Journal* journal)
 }
 
 nlohmann::json PushDispatchers::settingsOverlay() const {
-    return {{"push",
-             {{"dl", {{"dispatchUrl", dl_.url()}, {"ingestHost", dlIngestHost}, {"speedTestPort", uploadSink_.port()}}},
-              {"yf", {{"dispatchUrl", yf_.url()}, {"ingestHost", yfIngestHost}}}}}};
+    return {
+        {"push",
+         {{"dl",
+           {{"dispatchUrl", dl_.url()}, {"ingestHost", dlIngestHost}, {"speedTestPort", uploadSink_.port()}}},
+          {"yf", {{"dispatchUrl", yf_.url()}, {"ingestHost", yfIngestHost}}}}}};
 }
 
 void PushDispatchers::setEdges(std::vector<std::string> addresses) {

@@ -18,7 +18,9 @@ public:
     void stopDownload() { stop(); }
 
 private:
-    QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override { return session.get(QNetworkRequest(file.url)); }
+    QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override {
+        return session.get(QNetworkRequest(file.url));
+    }
 };
 
 }  // namespace kx

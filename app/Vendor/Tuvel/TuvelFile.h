@@ -9,8 +9,12 @@
 namespace kx {
 
 struct TuvelFile {
-    static std::shared_ptr<TuvelFile> withPath(const QString& path) { return std::make_shared<TuvelFile>(TuvelFile{.path = path}); }
-    static std::shared_ptr<TuvelFile> withAsset(const QString& asset) { return std::make_shared<TuvelFile>(TuvelFile{.asset = asset}); }
+    static std::shared_ptr<TuvelFile> withPath(const QString& path) {
+        return std::make_shared<TuvelFile>(TuvelFile{.path = path});
+    }
+    static std::shared_ptr<TuvelFile> withAsset(const QString& asset) {
+        return std::make_shared<TuvelFile>(TuvelFile{.asset = asset});
+    }
     static std::shared_ptr<TuvelFile> withFileData(const QByteArray& data, const QString& key = {}) {
         return std::make_shared<TuvelFile>(TuvelFile{.key = key, .mimeType = "image/jpeg", .rawData = data});
     }

@@ -14,9 +14,11 @@ QString quoted(QString text) {
     return '"' + text.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A") + '"';
 }
 
-TuvelInputStream::Headers formHeaders(const QString& name, const QString& filename, const QString& contentType) {
+TuvelInputStream::Headers formHeaders(const QString& name, const QString& filename,
+                                      const QString& contentType) {
     TuvelInputStream::Headers headers{
-        {"Content-Disposition", "form-data; name=" + quoted(name) + (filename.isEmpty() ? "" : "; filename=" + quoted(filename))}};
+        {"Content-Disposition",
+         "form-data; name=" + quoted(name) + (filename.isEmpty() ? "" : "; filename=" + quoted(filename))}};
     if (!contentType.isEmpty()) {
         headers.emplaceBack("Content-Type", contentType);
     }
@@ -30,26 +32,34 @@ QString contentTypeOf(const QString& file, QMimeDatabase::MatchMode mode = QMime
 }  // namespace
 
 TuvelInputStream::TuvelInputStream()
-    : boundary_(QUuid::createUuid().toByteArray(QUuid::Id128)), footer_("--" + boundary_ + "--\r\n"), length_(footer_.size()) {}
+    : boundary_(QUuid::createUuid().toByteArray(QUuid::Id128)),
+      footer_("--" + boundary_ + "--\r\n"),
+      length_(footer_.size()) {}
 
 void TuvelInputStream::addPartWithString(const QString& name, const QString& string) {
     addPartWithHeadersString(formHeaders(name, {}, {}), string);
 }
 
-void TuvelInputStream::addPartWithData(const QString& name, const QByteArray& data, const QString& contentType, const QString& filename) {
+void TuvelInputStream::addPartWithData(const QString& name, const QByteArray& data,
+                                       const QString& contentType, const QString& filename) {
     addBytes(formHeaders(name, filename, contentType), data);
 }
 
 void TuvelInputStream::addPartWithPath(const QString& name, const QString& path, const QString& filename) {
-    addPartWithHeadersPath(formHeaders(name, filename.isEmpty() ? QFileInfo(path).fileName() : filename, contentTypeOf(path)), path);
+    addPartWithHeadersPath(
+        formHeaders(name, filename.isEmpty() ? QFileInfo(path).fileName() : filename, contentTypeOf(path)),
+        path);
 }
 
-void TuvelInputStream::addPartWithStream(const QString& name, const QString& filename, std::unique_ptr<QIODevice> stream, qint64 streamLength) {
+void TuvelInputStream::addPartWithStream(const QString& name, const QString& filename,
+                                         std::unique_ptr<QIODevice> stream, qint64 streamLength) {
     addPart(formHeaders(name, filename, contentTypeOf(filename)), std::move(stream), streamLength);
 }
 
 void TuvelInputStream::addPartWithAsset(const QString& name, const QString& asset) {
-    addPartWithHeadersPath(formHeaders(name, QFileInfo(asset).fileName(), contentTypeOf(asset, QMimeDatabase::MatchContent)), asset);
+    addPartWithHeadersPath(
+        formHeaders(name, QFileInfo(asset).fileName(), contentTypeOf(asset, QMimeDatabase::MatchContent)),
+        asset);
 }
 
 void TuvelInputStream::addPartWithHeadersString(const Headers& headers, const QString& string) {

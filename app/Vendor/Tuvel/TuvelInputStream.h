@@ -1,4 +1,5 @@
-// A multipart/form-data body whose length is known at once, and whose files are read only as it is. Main thread.
+// A multipart/form-data body whose length is known at once, and whose files are read only as it is. Main
+// thread.
 //
 // Add the parts, then open it for reading.
 #pragma once
@@ -21,10 +22,12 @@ public:
     std::function<void()> onSourceFailed;
 
     void addPartWithString(const QString& name, const QString& string);
-    void addPartWithData(const QString& name, const QByteArray& data, const QString& contentType = octetStream, const QString& filename = {});
+    void addPartWithData(const QString& name, const QByteArray& data,
+                         const QString& contentType = octetStream, const QString& filename = {});
     /// In these two the content type follows from the extension of the path, and of the file name.
     void addPartWithPath(const QString& name, const QString& path, const QString& filename = {});
-    void addPartWithStream(const QString& name, const QString& filename, std::unique_ptr<QIODevice> stream, qint64 streamLength);
+    void addPartWithStream(const QString& name, const QString& filename, std::unique_ptr<QIODevice> stream,
+                           qint64 streamLength);
     void addPartWithAsset(const QString& name, const QString& asset);
     void addPartWithHeadersString(const Headers& headers, const QString& string);
     void addPartWithHeadersPath(const Headers& headers, const QString& path);

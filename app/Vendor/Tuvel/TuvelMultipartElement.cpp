@@ -9,7 +9,8 @@ constexpr QByteArrayView lineEnd = "\r\n";
 
 }  // namespace
 
-TuvelMultipartElement::TuvelMultipartElement(const QByteArray& boundary, const Headers& headers, std::unique_ptr<QIODevice> body, qint64 bodyLength)
+TuvelMultipartElement::TuvelMultipartElement(const QByteArray& boundary, const Headers& headers,
+                                             std::unique_ptr<QIODevice> body, qint64 bodyLength)
     : headers_("--" + boundary), body_(std::move(body)), bodyLength_(bodyLength) {
     headers_.append(lineEnd);
     for (const auto& [name, value] : headers) {

@@ -12,7 +12,8 @@ public:
     using Headers = QList<std::pair<QString, QString>>;
 
     /// Opens `body`, which is to give `bodyLength` bytes.
-    TuvelMultipartElement(const QByteArray& boundary, const Headers& headers, std::unique_ptr<QIODevice> body, qint64 bodyLength);
+    TuvelMultipartElement(const QByteArray& boundary, const Headers& headers, std::unique_ptr<QIODevice> body,
+                          qint64 bodyLength);
 
     qint64 length() const;
     bool isDelivered() const { return delivered_ == length(); }

@@ -58,15 +58,17 @@ void TuvelTransfer::runStep(const Session& session, int index) {
     file.startTime = Clock::now();
     QNetworkReply* const reply = send(*session, file);
     currentTask_ = reply;
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, index, &file](qint64 sent, qint64 total) {
-        if (total > 0) {
-            report(progressed_, index, TuvelProgress{total, sent}, secondsSince(file.startTime));
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [self = shared_from_this(), session, index, reply] {
-        reply->deleteLater();
-        self->finishStep(session, index, *reply);
-    });
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, reply, [this, index, &file](qint64 sent, qint64 total) {
+            if (total > 0) {
+                report(progressed_, index, TuvelProgress{total, sent}, secondsSince(file.startTime));
+            }
+        });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [self = shared_from_this(), session, index, reply] {
+                         reply->deleteLater();
+                         self->finishStep(session, index, *reply);
+                     });
 }
 
 void TuvelTransfer::finishStep(const Session& session, int index, QNetworkReply& reply) {
@@ -75,13 +77,15 @@ void TuvelTransfer::finishStep(const Session& session, int index, QNetworkReply&
     const double seconds = secondsSince(file.startTime, file.endTime);
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0 || (status == acceptedStatus && reply.error() != QNetworkReply::NoError)) {
-        report(failed_, index, TuvelError{TuvelError::networkDomain, reply.error(), reply.errorString()}, seconds);
+        report(failed_, index, TuvelError{TuvelError::networkDomain, reply.error(), reply.errorString()},
+               seconds);
         return;
     }
     if (status == acceptedStatus) {
         report(succeeded_, index, file.totalBytes, seconds);
     } else if (failed_) {
-        report(failed_, index, TuvelError{TuvelError::serviceDomain, status, QString::fromUtf8(reply.readAll())}, seconds);
+        report(failed_, index,
+               TuvelError{TuvelError::serviceDomain, status, QString::fromUtf8(reply.readAll())}, seconds);
     }
     if (index + 1 < std::ssize(files_) && !isCancelled_) {
         runStep(session, index + 1);

@@ -13,7 +13,8 @@
 namespace kx {
 
 struct TuvelError {
-    static constexpr auto serviceDomain = "TuvelService";  ///< Its code is the HTTP status, its description the reply.
+    static constexpr auto serviceDomain =
+        "TuvelService";  ///< Its code is the HTTP status, its description the reply.
     static constexpr auto networkDomain = "TuvelNetwork";
 
     QString domain;
@@ -33,7 +34,9 @@ public:
     virtual ~TuvelTransfer() = default;
 
     void addFile(std::shared_ptr<TuvelFile> file) { files_.push_back(std::move(file)); }
-    void addFiles(const std::vector<std::shared_ptr<TuvelFile>>& files) { files_.insert(files_.end(), files.begin(), files.end()); }
+    void addFiles(const std::vector<std::shared_ptr<TuvelFile>>& files) {
+        files_.insert(files_.end(), files.begin(), files.end());
+    }
 
     /// Stays true after a transport error, which ends the run without the all-done call, until it is stopped.
     bool isRunning() const { return isRunning_; }

@@ -30,7 +30,9 @@ QNetworkReply* TuvelUploader::send(QNetworkAccessManager& session, TuvelFile& fi
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     QNetworkReply* const reply = session.post(request, body);
     body->setParent(reply);
-    body->onSourceFailed = [reply] { QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); };
+    body->onSourceFailed = [reply] {
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
     return reply;
 }
 

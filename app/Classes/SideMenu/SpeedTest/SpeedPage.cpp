@@ -10,7 +10,8 @@ namespace kx {
 void SpeedPage::viewDidLoad() {
     setBackgroundColor(ui::rgb(0x314677));
     ui::Button::withPicture(this, "nav_return", [this] { backBtnClick(); })->setGeometry(10, 20, 30, 44);
-    (new ui::Label(this, title(), ui::boldFont(18), textColor, Qt::AlignHCenter))->setGeometry(centred(20, 100, 44));
+    (new ui::Label(this, title(), ui::boldFont(18), textColor, Qt::AlignHCenter))
+        ->setGeometry(centred(20, 100, 44));
 }
 
 void SpeedPage::viewWillAppear() {

@@ -1,4 +1,5 @@
-// The dark page, with its own back button and title, on which the speed test and its report stand. Main thread.
+// The dark page, with its own back button and title, on which the speed test and its report stand. Main
+// thread.
 #pragma once
 
 #include "ui/core/Theme.h"
@@ -17,7 +18,9 @@ protected:
     void viewWillAppear() override;
 
     /// A frame that is centred across the page.
-    QRect centred(int top, int frameWidth, int frameHeight) const { return {(width() - frameWidth) / 2, top, frameWidth, frameHeight}; }
+    QRect centred(int top, int frameWidth, int frameHeight) const {
+        return {(width() - frameWidth) / 2, top, frameWidth, frameHeight};
+    }
 
 private:
     void backBtnClick();

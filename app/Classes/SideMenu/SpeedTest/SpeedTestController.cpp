@@ -40,7 +40,8 @@ QUrl uploadUrl() {
     // A dispatcher may name the ingest's port along with its address.
     const QString edge = pushIP.count(':') == 1 ? pushIP.section(':', 0, 0) : pushIP;
     QUrl url("http:/hello");
-    url.setHost(edge.isEmpty() ? QString::fromStdString(platform::settings().text("push.dl.ingestHost")) : edge);
+    url.setHost(edge.isEmpty() ? QString::fromStdString(platform::settings().text("push.dl.ingestHost"))
+                               : edge);
     url.setPort(static_cast<int>(platform::settings().integer("push.dl.speedTestPort")));
     return url;
 }
@@ -118,7 +119,8 @@ void SpeedTestController::showReport() {
     // A page that is sliding out still lives, but has left its stack.
     if (navigation() && navigation()->topPage() == this) {
         auto* report = new TestReportController;
-        report->setTestResult(samples_.empty() ? 0 : std::reduce(samples_.begin(), samples_.end()) / std::ssize(samples_));
+        report->setTestResult(
+            samples_.empty() ? 0 : std::reduce(samples_.begin(), samples_.end()) / std::ssize(samples_));
         navigation()->push(report);
     }
 }

@@ -36,7 +36,8 @@ void TestReportController::viewDidLoad() {
     addLine("上传速度", left, 152);
     uploadBps_ = addLine("0 Mbps", left, 184);
     uploadSpeed_ = addLine("= 0 kb/s", left - 4, 216);
-    uploadResult_ = new ui::Label(this, "根据您当前的检测结果， 已为您自动选择", ui::boldFont(14), textColor, Qt::AlignHCenter);
+    uploadResult_ = new ui::Label(this, "根据您当前的检测结果， 已为您自动选择", ui::boldFont(14), textColor,
+                                  Qt::AlignHCenter);
     uploadResult_->setGeometry(20, 288, width() - 40, 32);
     uploadQuality_ = new ui::RichLabel(this, {}, Qt::AlignHCenter);
     uploadQuality_->setGeometry(40, 330, width() - 80, 32);
@@ -52,8 +53,9 @@ void TestReportController::viewWillAppear() {
     const qint64 bitsPerSecond = avgBytes_ * 8;
     uploadBps_->setText(bytesToBps(bitsPerSecond));
     uploadSpeed_->setText("= " + CommonFunc::bytesToAvaiUnit(avgBytes_) + "/s");
-    uploadQuality_->setText(
-        ui::RichText().append("清晰度为：", ui::boldFont(14), textColor).append(bytesToQuality(bitsPerSecond), ui::font(22), accentColor));
+    uploadQuality_->setText(ui::RichText()
+                                .append("清晰度为：", ui::boldFont(14), textColor)
+                                .append(bytesToQuality(bitsPerSecond), ui::font(22), accentColor));
 }
 
 }  // namespace kx

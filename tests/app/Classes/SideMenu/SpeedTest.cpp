@@ -60,8 +60,9 @@ TEST_F(SpeedTest, ABrokenRunCanBeRepeatedAndARefusedOneChoosesNothing) {
 }
 
 TEST_F(SpeedTest, TheQualityFollowsTheExactRate) {
-    const std::tuple<qint64, const char*> cases[] = {
-        {100, "800bps 标清"}, {131071, "1024.0Kbps 标清"}, {131072, "1.00Mbps 高清"}, {262143, "2.00Mbps 高清"}, {262144, "2.00Mbps 超清"}, {1 << 27, "1.000Gbps 超清"}};
+    const std::tuple<qint64, const char*> cases[] = {{100, "800bps 标清"},      {131071, "1024.0Kbps 标清"},
+                                                     {131072, "1.00Mbps 高清"}, {262143, "2.00Mbps 高清"},
+                                                     {262144, "2.00Mbps 超清"}, {1 << 27, "1.000Gbps 超清"}};
     using Report = kx::TestReportController;
     for (const auto& [bytes, expected] : cases) {
         EXPECT_EQ(Report::bytesToBps(bytes * 8) + ' ' + Report::bytesToQuality(bytes * 8), expected);

@@ -44,10 +44,13 @@ TEST(TuvelInputStream, GivesTheSameFormInPiecesOfAnySize) {
             form += piece;
         }
         EXPECT_EQ(form.size(), stream.length());
-        EXPECT_EQ(form.replace(stream.boundary(), "B").replace("Content-Disposition: form-data;", "CD").toStdString(),
+        EXPECT_EQ(form.replace(stream.boundary(), "B")
+                      .replace("Content-Disposition: form-data;", "CD")
+                      .toStdString(),
                   "--B\r\nCD name=\"a\"\r\n\r\né\r\n"
                   "--B\r\nCD name=\"b\"; filename=\"x%22.mp3\"\r\nContent-Type: audio/mpeg\r\n\r\nfile\r\n"
-                  "--B\r\nCD name=\"c\"; filename=\"y.unknown-kind\"\r\nContent-Type: application/octet-stream\r\n\r\nstream\r\n"
+                  "--B\r\nCD name=\"c\"; filename=\"y.unknown-kind\"\r\nContent-Type: "
+                  "application/octet-stream\r\n\r\nstream\r\n"
                   "--B\r\nCD name=\"d\"; filename=\"z\"\r\nContent-Type: image/gif\r\n\r\nGIF89a\r\n"
                   "--B\r\nX: 1\r\n\r\n\r\n"
                   "--B--\r\n");
@@ -69,10 +72,14 @@ TEST(TuvelInputStream, FailsWhenASourceIsShorterThanAnnounced) {
 class Tuvel : public test::AppTest {
 protected:
     Tuvel() {
-        uploader->uploadOneFileSucceeded = [this](int index, qint64, double) { reports.push_back(std::to_string(index) + " sent"); };
+        uploader->uploadOneFileSucceeded = [this](int index, qint64, double) {
+            reports.push_back(std::to_string(index) + " sent");
+        };
         uploader->uploadOneFileFailed = [this](int index, const TuvelError& error, double) {
             reports.push_back(std::to_string(index) + ' ' +
-                              (error.isTransportError() ? "broken" : std::to_string(error.code) + error.description.toStdString()));
+                              (error.isTransportError()
+                                   ? "broken"
+                                   : std::to_string(error.code) + error.description.toStdString()));
         };
         uploader->uploadAllFilesComplete = [this] { reports.emplace_back("done"); };
     }
@@ -102,7 +109,8 @@ TEST_F(Tuvel, ARunOutlivesItsCallerAndGoesOnAfterARefusal) {
     const auto request = sink.requests().at(1);
     EXPECT_EQ(request.header("content-length"), std::to_string(both->totalBytes));
     ASSERT_EQ(request.parts.size(), 2u);
-    EXPECT_EQ(request.parts[0].filename + request.parts[0].content + request.parts[1].content, "a.txtfilebytes");
+    EXPECT_EQ(request.parts[0].filename + request.parts[0].content + request.parts[1].content,
+              "a.txtfilebytes");
 }
 
 TEST_F(Tuvel, AnUnreadableFileEndsTheRunWithAnError) {
@@ -129,9 +137,12 @@ TEST_F(Tuvel, TheDownloaderFetchesEachAddress) {
     sink.route("/file", [](const standins::HttpRequest&) { return HttpReply{.body = "bytes"}; });
     const auto downloader = std::make_shared<TuvelDownloader>();
     for (const char* path : {"/missing", "/file"}) {
-        downloader->addFile(std::make_shared<TuvelFile>(TuvelFile{.url = QString::fromStdString(sink.url() + path)}));
+        downloader->addFile(
+            std::make_shared<TuvelFile>(TuvelFile{.url = QString::fromStdString(sink.url() + path)}));
     }
-    downloader->DownloadOneFileFailed = [&](int, const TuvelError& error, double) { reports.push_back(std::to_string(error.code)); };
+    downloader->DownloadOneFileFailed = [&](int, const TuvelError& error, double) {
+        reports.push_back(std::to_string(error.code));
+    };
     downloader->DownloadOneFileSucceeded = uploader->uploadOneFileSucceeded;
     downloader->DownloadAllFilesComplete = uploader->uploadAllFilesComplete;
     downloader->startDownload();
