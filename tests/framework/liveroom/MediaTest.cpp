@@ -55,6 +55,9 @@ TEST_F(Media, APublishIsReportedOnlyOnceTheRoomListsItAndMixes) {
     api->updateMixInputStreams({{"s1", 0, 0, 640, 360}, {"guest", 450, 210, 590, 350}});
     EXPECT_TRUE(test::waitUntil(
         [&] { return service.calls("/mix/start").back().text.find("guest") != std::string::npos; }));
+    const nlohmann::json inputs = service.calls("/mix/start").back().body.at("MixInput");
+    EXPECT_EQ(inputs.at(1).at("rect"),
+              (nlohmann::json{{"layer", 1}, {"left", 210}, {"top", 450}, {"right", 350}, {"bottom", 590}}));
     api->updateMixInputStreams({});
     EXPECT_TRUE(called("/mix/stop"));
 }
@@ -65,6 +68,16 @@ TEST_F(Media, AStreamThatTheRoomRefusesEnds) {
     publish();
     EXPECT_TRUE(heard("publish 16777217 s1"));
     EXPECT_TRUE(test::waitUntil([&] { return !media.isLive("s1"); }));
+}
+
+TEST_F(Media, AStopDoesNotEndThePublishThatFollowsIt) {
+    login();
+    publish();
+    ASSERT_TRUE(heard("publish 0 s1"));
+    api->stopPublishing();
+    publish();
+    ASSERT_TRUE(heard("publish 0 s1", 2));
+    EXPECT_EQ(reports->lines.size(), 2U);
 }
 
 TEST_F(Media, ThreeChannelsSurviveHastyStartsAndStops) {
@@ -149,6 +162,40 @@ TEST_F(Media, FedPicturesAndSoundArePublished) {
     EXPECT_EQ(recording.picture(0)->size(), picture->size());
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "RGBW");
     EXPECT_THAT(recording.sound({44100, 1}), testing::Contains(testing::Gt(2000)));
+}
+
+TEST_F(Media, TheAppsCameraIsPublishedAndItsClientEndsWithTheInstance) {
+    struct Camera : KeluVideoCaptureDevice, KeluVideoCaptureFactory, std::enable_shared_from_this<Camera> {
+        std::shared_ptr<KeluVideoCaptureDevice> kelu_create(KeluText) override { return shared_from_this(); }
+        void kelu_destroy(const std::shared_ptr<KeluVideoCaptureDevice>&) override { ends.add(true); }
+        void kelu_allocateAndStart(std::shared_ptr<KeluVideoCaptureClientDelegate> client) override {
+            clients.add(client);
+        }
+        void kelu_stopAndDeAllocate() override { clients.all().back()->destroy(); }
+        int kelu_startCapture() override { return 0; }
+        int kelu_stopCapture() override { return 0; }
+
+        test::Collected<std::shared_ptr<KeluVideoCaptureClientDelegate>> clients;
+        test::Collected<bool> ends;
+    };
+    const auto camera = std::make_shared<Camera>();
+    KeluLiveRoomApi::setVideoCaptureFactory(camera);
+    login();
+    publish();
+    ASSERT_TRUE(camera->clients.waitFor(1));
+    const auto picture = test::makeQuadrants({360, 640});
+    for (int step = 0, liveSteps = 0; liveSteps < 20 && step < 400; ++step) {
+        camera->clients.all().back()->onIncomingCapturedData(picture, {step, 15});
+        test::runFor(66ms);
+        liveSteps += reports->lines.empty() ? 0 : 1;
+    }
+    const auto published = finishRecording().picture(0);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(test::quadrantsOf(*published), "RGBW");
+
+    api.reset();
+    ASSERT_TRUE(camera->ends.waitFor(1));
+    camera->clients.all().back()->onIncomingCapturedData(picture, {});
 }
 
 struct Filter : Media, testing::WithParamInterface<int> {};

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <regex>
 
 #include "platform/storage/Folders.h"
 #include "tests/framework/liveroom/LiveRoomFixture.h"
@@ -91,6 +92,28 @@ TEST_F(Room, TheChatRoomComesAndGoesBesideTheLiveRoom) {
     api->logoutChatRoom();
     EXPECT_TRUE(test::waitUntil([&] { return rooms.userIds("0").empty(); }));
     EXPECT_THAT(rooms.userIds("r1"), testing::ElementsAre("u1"));
+}
+
+TEST_F(Room, OnlyTheInviteeCanAnswerAnInvitation) {
+    login();
+    publish();
+    ASSERT_TRUE(heard("publish 0 s1"));
+    rooms.join("r1", {"u2", "Two"});
+    api->inviteJoinLive("u2", [&](int, KeluText id, KeluText) { reports->add("answer", id); });
+    ASSERT_TRUE(called("/liveroom/signal"));
+
+    std::smatch requestId;
+    const std::string signal = service.calls("/liveroom/signal").front().text;
+    ASSERT_TRUE(std::regex_search(signal, requestId, std::regex(R"(request_id[\\":]+([^\\"]+))")));
+    for (const char* user : {"u3", "u2"}) {
+        const nlohmann::json answer{{"room_id", "r1"},
+                                    {"request_id", requestId.str(1)},
+                                    {"from_userid", user},
+                                    {"to_userid", "u1"},
+                                    {"result", 1}};
+        rooms.push().push("u1", 11002, answer.dump());
+    }
+    EXPECT_TRUE(heard("answer u2"));
 }
 
 TEST_F(Room, SignalsReachASecondProcessAndComeBack) {
