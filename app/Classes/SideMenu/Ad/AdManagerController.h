@@ -1,15 +1,12 @@
 // The page on which the host chooses the kind and the length of the live's adverts. Main thread.
 #pragma once
 
-#include "app/Classes/Other/Base/KXBaseViewController.h"
+#include "app/Classes/SideMenu/LightPage.h"
 #include "ui/lists/ListView.h"
 
 namespace kx {
 
-class AdManagerController : public KXBaseViewController {
-public:
-    bool shouldAutorotate() const override { return false; }
-
+class AdManagerController : public LightPage {
 protected:
     void viewDidLoad() override;
 

@@ -3,14 +3,14 @@
 
 #include <optional>
 
-#include "app/Classes/Other/Base/KXBaseViewController.h"
+#include "app/Classes/SideMenu/LightPage.h"
 #include "app/Vendor/NetDiagnosis/NetDiagnosis.h"
 #include "platform/core/Timer.h"
 #include "ui/controls/TextView.h"
 
 namespace kx {
 
-class NetDiagnoController : public KXBaseViewController {
+class NetDiagnoController : public LightPage {
 public:
     /// Writes the log to the console.
     void emailLogInfo() const;

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "app/Classes/Other/Base/KXBaseViewController.h"
 #include "app/Classes/SideMenu/Flow/KXFlowModel.h"
+#include "app/Classes/SideMenu/LightPage.h"
 
 namespace kx {
 
-class KXFlowController : public KXBaseViewController {
+class KXFlowController : public LightPage {
 protected:
     void viewDidLoad() override;
 

@@ -6,6 +6,7 @@
 #include "ui/controls/ImageView.h"
 #include "ui/controls/PageDots.h"
 #include "ui/lists/ScrollView.h"
+#include "ui/pages/Window.h"
 
 namespace kx {
 namespace {
@@ -29,6 +30,10 @@ void KXGuideController::viewDidLoad() {
     setBackgroundColor(ui::rgb(0x3B4148));
     addSteps();
     addControls();
+}
+
+void KXGuideController::viewWillAppear() {
+    ui::Window::current()->setStatusBarStyle(ui::StatusBarStyle::light);
 }
 
 void KXGuideController::addSteps() {

@@ -17,6 +17,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear() override;
 
 private:
     void addSteps();

@@ -3,15 +3,12 @@
 
 #include <array>
 
-#include "app/Classes/Other/Base/KXBaseViewController.h"
 #include "app/Classes/SideMenu/Income/IncomeList.h"
+#include "app/Classes/SideMenu/LightPage.h"
 
 namespace kx {
 
-class KXGiftController : public KXBaseViewController {
-public:
-    bool shouldAutorotate() const override { return false; }
-
+class KXGiftController : public LightPage {
 protected:
     void viewDidLoad() override;
 

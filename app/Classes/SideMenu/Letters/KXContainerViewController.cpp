@@ -27,7 +27,7 @@ void KXContainerViewController::checkUserLogin() {
 }
 
 void KXContainerViewController::hideNeedLogin() {
-    LetterPage::hideNeedLogin();
+    LightPage::hideNeedLogin();
     if (!recieveVC_) {
         setupUI();
     }

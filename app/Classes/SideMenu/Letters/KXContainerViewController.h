@@ -1,14 +1,14 @@
 // The private letters: a switch between inbox and outbox, and the way to a new letter. Main thread.
 #pragma once
 
-#include "app/Classes/SideMenu/Letters/LetterPage.h"
+#include "app/Classes/SideMenu/LightPage.h"
 #include "platform/core/NotificationCenter.h"
 
 namespace kx {
 
 class MailboxController;
 
-class KXContainerViewController : public LetterPage {
+class KXContainerViewController : public LightPage {
 public:
     /// Null until a user has signed in.
     MailboxController* recieveVC() const { return recieveVC_; }

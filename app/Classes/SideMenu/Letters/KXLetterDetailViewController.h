@@ -2,11 +2,11 @@
 #pragma once
 
 #include "app/Classes/SideMenu/Letters/KXPrivateLetterDetailView.h"
-#include "app/Classes/SideMenu/Letters/LetterPage.h"
+#include "app/Classes/SideMenu/LightPage.h"
 
 namespace kx {
 
-class KXLetterDetailViewController : public LetterPage, public KXPrivateLetterDetailViewDelegate {
+class KXLetterDetailViewController : public LightPage, public KXPrivateLetterDetailViewDelegate {
 public:
     KXLetterDetailViewController(qint64 id, bool isFromRecieveBox)
         : ID_(id), isFromRecieveBox_(isFromRecieveBox) {}

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "app/Classes/SideMenu/Letters/KXInputView.h"
-#include "app/Classes/SideMenu/Letters/LetterPage.h"
+#include "app/Classes/SideMenu/LightPage.h"
 #include "app/Network/Api/Client/Callbacks.h"
 #include "platform/core/Clock.h"
 
 namespace kx {
 
-class LetterFormPage : public LetterPage {
+class LetterFormPage : public LightPage {
 protected:
     /// The two rows are children of containerView().
     void setupForm(QWidget* recipientRow, QWidget* titleRow, int sendFontSize);

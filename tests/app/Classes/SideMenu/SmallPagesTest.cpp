@@ -21,6 +21,7 @@ TEST_F(AdSettings, StoresEachConfirmedChoiceAtOnce) {
     click("广告管理");
     EXPECT_TRUE(waitForText("全屏广告"));
     EXPECT_TRUE(isShowing("15秒"));
+    EXPECT_EQ(ui::Window::current()->statusBarStyle(), ui::StatusBarStyle::dark);
     const auto choose = [](const char* row, const char* option, const char* button) {
         click(row);
         click(option);

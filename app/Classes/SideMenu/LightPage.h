@@ -1,4 +1,4 @@
-// The base of the letters' pages, which are light and so need a dark status bar. Main thread.
+// The base of the menu's light pages: upright, and under a dark status bar. Main thread.
 #pragma once
 
 #include "app/Classes/Other/Base/KXBaseViewController.h"
@@ -6,7 +6,7 @@
 
 namespace kx {
 
-class LetterPage : public KXBaseViewController {
+class LightPage : public KXBaseViewController {
 public:
     bool shouldAutorotate() const override { return false; }
 
