@@ -58,12 +58,12 @@ void TuvelTransfer::runStep(const Session& session, int index) {
     file.startTime = Clock::now();
     QNetworkReply* const reply = send(*session, file);
     currentTask_ = reply;
-    QObject::connect(
-        reply, &QNetworkReply::uploadProgress, reply, [this, index, &file](qint64 sent, qint64 total) {
-            if (total > 0) {
-                report(progressed_, index, TuvelProgress{total, sent}, secondsSince(file.startTime));
-            }
-        });
+    // Qt does not know the length of a streamed body: its total is merely what has been sent so far.
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, index, &file](qint64 sent, qint64) {
+        if (sent > 0) {
+            report(progressed_, index, TuvelProgress{file.totalBytes, sent}, secondsSince(file.startTime));
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [self = shared_from_this(), session, index, reply] {
                          reply->deleteLater();

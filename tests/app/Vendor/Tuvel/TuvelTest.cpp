@@ -113,6 +113,19 @@ TEST_F(Tuvel, ARunOutlivesItsCallerAndGoesOnAfterARefusal) {
               "a.txtfilebytes");
 }
 
+TEST_F(Tuvel, ProgressCountsTowardsTheWholeBody) {
+    const auto file = TuvelFile::withFileData(QByteArray(200'000, 'x'));
+    qint64 sent = 0;
+    uploader->uploadOneFileProgress = [&](int, const TuvelProgress& progress, double) {
+        EXPECT_EQ(progress.totalUnitCount, file->totalBytes);
+        sent = progress.completedUnitCount;
+    };
+    uploader->addFile(file);
+    uploader->startUploadWithURL(url);
+    ASSERT_TRUE(awaitReports(2));
+    EXPECT_EQ(sent, file->totalBytes);
+}
+
 TEST_F(Tuvel, AnUnreadableFileEndsTheRunWithAnError) {
     uploader->addFiles({TuvelFile::withPath("/nowhere/a.txt"), TuvelFile::withFileData("x")});
     uploader->startUploadWithURL(url);
