@@ -8,6 +8,7 @@
 #include "platform/device/Permissions.h"
 #include "ui/core/Calls.h"
 #include "ui/overlays/Alert.h"
+#include "ui/overlays/Toast.h"
 #include "ui/pages/CameraPage.h"
 #include "ui/pages/Window.h"
 
@@ -38,11 +39,14 @@ void chooseFile(QWidget* owner, const Picked& picked) {
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::rejected, owner, [picked] { picked({}); });
-    QObject::connect(dialog, &QFileDialog::fileSelected, owner, [picked](const QString& path) {
+    QObject::connect(dialog, &QFileDialog::fileSelected, owner, [owner, picked](const QString& path) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QImage image = reader.read();
-        image.isNull() ? fail("无法读取这张图片", picked) : picked(image);
+        if (image.isNull()) {
+            Toast::open(owner, "无法读取这张图片", std::chrono::seconds(2));
+        }
+        picked(image);
     });
     dialog->open();
 }

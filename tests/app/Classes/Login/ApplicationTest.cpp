@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "app/Classes/Login/Controllers/Apply/MPRegisterController.h"
+#include "app/Classes/Other/Base/KXNavigationController.h"
 #include "platform/device/Permissions.h"
 #include "tests/support/app/AccountSteps.h"
 #include "tests/support/app/PagesTest.h"
+#include "ui/pages/Window.h"
 
 namespace test {
 namespace {
@@ -143,6 +145,50 @@ TEST_F(Application, AFailedUploadKeepsTheEarlierPhotoAndAClosedFaceReviewMeansMa
     const auto manual = awaitRequest(api.server(), "/anchor/anchor.apply", 2);
     EXPECT_THAT(manual.form, IsSupersetOf({Pair("gender", "1"), Pair("broadband", "1")}));
     expectPhotosIn(manual);
+}
+
+TEST_F(Application, TheFormSurvivesAMissingGameListAndShowsAPickedCategory) {
+    api.server().script("/static/v2.1/game/lists/*", {.reply = standins::HttpReply{.body = R"({"code":1})"}});
+    beginAsNonHost("13900002002", false);
+    awaitRequest(api.server(), "/static/v2.1/game/lists/*");
+    awaitReplies();
+    type("请输入您的真实姓名", "林小满");
+    click("下一步");
+    EXPECT_TRUE(waitForText("请输入QQ号便于客服联系及问题反馈"));
+
+    ui::Window::current()->present(new kx::KXNavigationController(new kx::MPRegisterController));
+    settleUi();
+    awaitReplies();
+    click("综合娱乐");
+    click("户外");
+    click("旅行");
+    click("完成");
+    EXPECT_TRUE(waitForText("完善资料"));
+    settleUi();
+    EXPECT_TRUE(isShowing("旅行"));
+}
+
+TEST_F(Application, EachFaultOfTheFaceReviewIsExplained) {
+    beginAsNonHost("13900002002", true);
+    fillApplicationForm();
+    click("下一步");
+    click("开始检测");
+    uploadIDCardPhotos(api);
+    const auto expectFailure = [](const QString& alert) {
+        click("下一步");
+        awaitReplies();
+        advance(5s);
+        EXPECT_TRUE(waitForText(alert));
+        click("确定");
+        EXPECT_TRUE(waitForText("很抱歉！验证失败，请重新验证"));
+        click("nav_back.png");
+    };
+    answerOnce(api.server(), faceApplyPath, R"({"code":0,"data":{}})");
+    expectFailure("审核出错，请重试");
+    answerOnce(api.server(), faceApplyPath, "<html>");
+    expectFailure("网络错误");
+    answerOnce(api.server(), faceDealPath, R"({"code":4,"message":"不是本人"})");
+    expectFailure("不是本人");
 }
 
 TEST_F(Application, WithoutALivenessRecordNothingIsSentAndAFreshFormCanBeBegun) {
