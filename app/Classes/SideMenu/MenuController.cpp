@@ -4,7 +4,6 @@
 #include <array>
 
 #include "app/Classes/Live/Controllers/GameSelect/MPGameSelectController.h"
-#include "app/Classes/Other/PendingPage.h"
 #include "app/Classes/SideMenu/Ad/AdManagerController.h"
 #include "app/Classes/SideMenu/Diagnosis/NetDiagnoController.h"
 #include "app/Classes/SideMenu/Income/KXGiftController.h"
