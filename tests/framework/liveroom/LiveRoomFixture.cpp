@@ -1,9 +1,12 @@
 #include "tests/framework/liveroom/LiveRoomFixture.h"
 
+#include "platform/gl/GlContext.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/media/Clips.h"
 
 LiveRoomFixture::LiveRoomFixture() {
+    // The engine ends after its instance, so a short test could exit while it is still loading the GL driver.
+    EXPECT_TRUE(platform::GlContext::create());
     platform::settings().overlayText(service.settingsOverlay().dump(), "the framework's service");
 }
 
