@@ -1,9 +1,9 @@
 #include "app/Classes/SideMenu/SpeedTest/SpeedTestController.h"
 
-#include <QDebug>
 #include <numeric>
 
 #include "app/Classes/SideMenu/SpeedTest/TestReportController.h"
+#include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CircleProgressView.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Vendor/Tuvel/TuvelUploader.h"
@@ -74,7 +74,7 @@ void SpeedTestController::viewDidLoad() {
 
 void SpeedTestController::uploadTest() {
     if (uploader_ && uploader_->isRunning()) {
-        qInfo("不要启动太多上传任务，会很累的诶");
+        logLine("不要启动太多上传任务，会很累的诶");
         return;
     }
     uploadBtn_->setTitle("测速中");
