@@ -59,9 +59,21 @@ bool KeluLiveRoomImpl::SetMixStreamConfig(Text mixStreamID, int width, int heigh
 void KeluLiveRoomImpl::OnPublishStateUpdate(Text, Text, KeluAVAPIState state, Text streamID,
                                             const AV::KeluStreamInfo& info) {
     Repost([=, this] {
-        if (!IsAwaitedPublishResult(state, streamID)) {
-            if (state == KeluAVAPIState::begin) {
-                StopAVPublish();
+        // Up to the end that answers our stop, results belong to the stopped publish, not to a new one.
+        if (unansweredPublishStops_ > 0) {
+            if (state == KeluAVAPIState::end) {
+                --unansweredPublishStops_;
+            }
+        } else if (!IsAwaitedPublishResult(state, streamID)) {
+            if (state != KeluAVAPIState::begin) {
+                return;
+            }
+            StopAVPublish();
+            // The room's answer must not announce the stream that has just been stopped.
+            if (publish_.step == PublishStep::registering) {
+                UnregisterStream();
+                ReportPublish(static_cast<int>(KeluAVAPIState::end), streamID);
+                publish_.Reset();
             }
         } else if (state == KeluAVAPIState::begin) {
             RegisterStream(streamID, info);
@@ -76,11 +88,6 @@ void KeluLiveRoomImpl::OnPublishStateUpdate(Text, Text, KeluAVAPIState state, Te
 }
 
 bool KeluLiveRoomImpl::IsAwaitedPublishResult(KeluAVAPIState state, Text streamID) {
-    // The answer to our own stop must not end a publish that has been started since.
-    if (state == KeluAVAPIState::end && unansweredPublishStops_ > 0) {
-        --unansweredPublishStops_;
-        return false;
-    }
     if (publish_.step == PublishStep::idle ||
         (publish_.step == PublishStep::registering && state == KeluAVAPIState::begin)) {
         KELU_WARNING(tag, "[KeluLiveRoomImpl::OnPublishStateUpdate] PUBLISH STATE MISMATCH: %d",

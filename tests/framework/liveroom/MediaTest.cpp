@@ -41,7 +41,7 @@ TEST_F(Media, APublishIsReportedOnlyOnceTheRoomListsItAndMixes) {
         {{kKeluMixStreamIDKey, media.url() + "/mix"}, {kKeluMixStreamResolution, platform::Size{360, 640}}}));
     service.http().script("/liveroom/stream", {.hold = true});
     publish(kKeluPublishWithMixing);
-    ASSERT_TRUE(called("/liveroom/stream") && called("/mix/start"));
+    ASSERT_TRUE(called("/anchor/login") && called("/liveroom/stream") && called("/mix/start"));
     test::settle();
     EXPECT_THAT(reports->lines, ElementsAre());
 
