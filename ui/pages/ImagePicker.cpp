@@ -22,11 +22,6 @@ std::function<QImage(ImageSource)>& replacement() {
     return *chooser;
 }
 
-QImage middleSquare(const QImage& image) {
-    const int side = std::min(image.width(), image.height());
-    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
-}
-
 void fail(const QString& reason, const Picked& picked) {
     Alert::open("提示", reason, {{"确定", Choice::Role::highlighted}}, [picked](int) { picked({}); });
 }
@@ -52,6 +47,11 @@ void chooseFile(QWidget* owner, const Picked& picked) {
 }
 
 }  // namespace
+
+QImage middleSquare(const QImage& image) {
+    const int side = std::min(image.width(), image.height());
+    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
+}
 
 void pickImage(QWidget* owner, ImageSource source, ImageEditing editing, Picked picked) {
     const Picked deliver = guarded(owner, [editing, picked = std::move(picked)](const QImage& image) {

@@ -13,6 +13,8 @@ enum class ImageSource { camera, library };
 /// Editing cuts the picture to the square in its middle.
 enum class ImageEditing { none, square };
 
+QImage middleSquare(const QImage& image);
+
 /// `picked` runs later, if `owner` still lives; with a null image when the user has given up.
 void pickImage(QWidget* owner, ImageSource source, ImageEditing editing,
                std::function<void(const QImage& image)> picked);

@@ -115,10 +115,11 @@ void MPIDCardController::uploadCellClick(Photo photo) {
             ui::after(this, pickerClosingTime, [this, photo, image] { saveImage(slots_[photo], image); });
         }
     };
+    // Uncut: a square would lose both ends of the card, whose whole border must show.
     ui::ActionSheet::open(
         this, "请上传对应的照片", {{"拍照"}, {"从手机相册上传"}}, [this, picked](int index) {
             ui::pickImage(this, index == 0 ? ui::ImageSource::camera : ui::ImageSource::library,
-                          ui::ImageEditing::square, picked);
+                          ui::ImageEditing::none, picked);
         });
 }
 
@@ -126,7 +127,7 @@ void MPIDCardController::saveImage(Slot& slot, const QImage& image) {
     if (!KXGlobalObject::sharedKXGlobalObject().isLogin) {
         return CommonFunc::showAlert("您还未登录");
     }
-    const QPixmap picture = QPixmap::fromImage(image);
+    const QPixmap picture = QPixmap::fromImage(ui::middleSquare(image));
     slot.button->setBackgroundImage(picture);
     QBuffer jpeg;
     image.save(&jpeg, "JPEG", jpegQuality);
