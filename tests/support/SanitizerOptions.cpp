@@ -26,5 +26,6 @@ KX_SANITIZER_HOOK __tsan_default_suppressions() {
            "race:libpulsecommon\n"
            "race:tzset_internal\n"
            "race:swrast_dri.so\n"
+           "race:libLLVM\n"
            "race:libcpp-httplib.so\n";
 }
