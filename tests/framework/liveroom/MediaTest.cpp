@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "tests/framework/liveroom/LiveRoomFixture.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/media/Clips.h"
 #include "tests/support/media/Collected.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
@@ -56,10 +58,16 @@ TEST_F(Media, APublishIsReportedOnlyOnceTheRoomListsItAndMixes) {
     EXPECT_TRUE(test::waitUntil(
         [&] { return service.calls("/mix/start").back().text.find("guest") != std::string::npos; }));
     const nlohmann::json inputs = service.calls("/mix/start").back().body.at("MixInput");
+    EXPECT_EQ(inputs.at(0).at("rect"),
+              (nlohmann::json{{"layer", 0}, {"left", 0}, {"top", 0}, {"right", 360}, {"bottom", 640}}));
     EXPECT_EQ(inputs.at(1).at("rect"),
               (nlohmann::json{{"layer", 1}, {"left", 210}, {"top", 450}, {"right", 350}, {"bottom", 590}}));
     api->updateMixInputStreams({});
     EXPECT_TRUE(called("/mix/stop"));
+
+    const auto sample = test::scratchFolder() / "sample.mp4";
+    test::runFfmpeg({"-i", media.url() + "/s1", "-an", "-frames:v", "1", sample});
+    EXPECT_TRUE(test::Recording(sample).size == (platform::Size{360, 640}));
 }
 
 TEST_F(Media, AStreamThatTheRoomRefusesEnds) {

@@ -81,6 +81,7 @@ TEST_F(Room, TheChatRoomComesAndGoesBesideTheLiveRoom) {
     ASSERT_TRUE(api->loginChatRoomWithCompletion([&](int error) { reports->add("chat", error); }));
     ASSERT_TRUE(heard("chat 0"));
     EXPECT_THAT(rooms.userIds("0"), testing::ElementsAre("u1"));
+    EXPECT_EQ(service.calls("/liveroom/login").at(1).body.at("role"), 2);
 
     for (const char* text : {"one", "two"}) {
         api->sendBroadMessage(text, 1, 1, 2, [&](int error, auto) { reports->add("broadcast", error); });
