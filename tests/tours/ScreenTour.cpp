@@ -2,6 +2,7 @@
 
 #include "platform/device/Machine.h"
 #include "platform/storage/Settings.h"
+#include "standins/base/ChildProcess.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/XServer.h"
 #include "tests/tours/IngestTap.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr auto streamName = "v77&emlogo=0";
 constexpr platform::Size screenSize{1280, 960};
-/// The ingest records pictures from the first key frame after the reconnect.
-constexpr std::chrono::seconds keyFrameInterval{2};
 
 void showQuadrants(XServer& screen) {
     const int width = screenSize.width / 2;
@@ -43,6 +42,18 @@ void loseTheLink(Tour& tour) {
                [&] { return ingest.publishes().size() == 2 && ingest.isLive(streamName); });
 }
 
+// The ingest records pictures from the first key frame after the reconnect, and a player sees none earlier.
+// Key frames are counted in pictures, so on a busy machine they come late.
+void awaitKeyFrame(Tour& tour) {
+    const standins::RtmpServer& ingest = tour.world.ingest;
+    const std::string url = ingest.url(ingest.publishes().back().application) + '/' + streamName;
+    standins::ChildProcess player(standins::ChildProcess::Options{
+        {"ffmpeg", "-nostdin", "-analyzeduration", "100M", "-fpsprobesize", "0", "-i", url, "-map", "0:v",
+         "-frames:v", "1", "-f", "null", "-"}});
+    tour.expect(waitUntil([&] { return !player.isRunning(); }, 3 * patience) && player.wait({}) == 0,
+                "a picture for a player");
+}
+
 void workElsewhere(Tour& tour) {
     ui::Window::current()->showMinimized();
     tour.await("the background", [] {
@@ -53,7 +64,8 @@ void workElsewhere(Tour& tour) {
     tour.await("the notification \"A:hi\"", [] { return !findAll("A:hi").isEmpty() && isShowing("查看"); });
 
     tour.world.startAudience();
-    runFor(keyFrameInterval + tour.liveLength);
+    awaitKeyFrame(tour);
+    runFor(tour.liveLength);
     click("查看");
     tour.await("the foreground", [] { return !ui::Window::current()->isMinimized(); });
     tour.step("live");
