@@ -1,6 +1,7 @@
 #include "framework/xplatform/common/Task.h"
 
 #include <cstdlib>
+#include <future>
 #include <set>
 
 #include <openssl/crypto.h>
@@ -54,6 +55,25 @@ public:
         ended_.notify_all();
     }
 
+    /// Waits for the calls that are queued, and for those that they hand on to other tasks.
+    void Drain() {
+        constexpr int longestChainOfTasks = 3;
+        const auto deadline = std::chrono::steady_clock::now() + exitPatience;
+        for (int round = 0; round < longestChainOfTasks; ++round) {
+            // The promise is broken, which ends the wait, when the last call that shares it is gone.
+            auto marker = std::make_shared<std::promise<void>>();
+            const std::future<void> passed = marker->get_future();
+            {
+                const std::lock_guard lock(mutex_);
+                for (CKELUTaskBase* task : tasks_) {
+                    task->PushTask([marker] {});
+                }
+            }
+            marker.reset();
+            passed.wait_until(deadline);
+        }
+    }
+
 private:
     /// A call may be stuck in the resolver, or wait for a main thread that is already leaving.
     static constexpr std::chrono::seconds exitPatience{5};
@@ -86,6 +106,23 @@ private:
     int threadCount_ = 0;
     bool exiting_ = false;
 };
+
+namespace {
+
+/// A released engine shuts down on the tasks, and must have done so before the GL driver's exit handlers run.
+/// Those are registered late, and so run early; only the main thread's own objects end before them.
+struct DrainAtExit {
+    ~DrainAtExit() { RunningTasks::Get().Drain(); }
+};
+
+[[maybe_unused]] const bool drainsAtExit = [] {
+    if (::gettid() == ::getpid()) {
+        thread_local const DrainAtExit guard;
+    }
+    return true;
+}();
+
+}  // namespace
 
 std::uint32_t keluthread_selfid() {
     return static_cast<std::uint32_t>(::gettid());
