@@ -1,0 +1,99 @@
+#include "tests/support/media/IngestWatcher.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <librtmp/log.h>
+#include <librtmp/rtmp.h>
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int readTimeoutSeconds = 1;
+constexpr auto retryPause = 20ms;
+constexpr std::uint8_t videoPacket = 9;
+
+struct RtmpDeleter {
+    void operator()(RTMP* rtmp) const {
+        RTMP_Close(rtmp);
+        RTMP_Free(rtmp);
+    }
+};
+
+}  // namespace
+
+IngestWatcher::IngestWatcher(std::string url)
+    : url_(std::move(url)), thread_([this](const std::stop_token& stop) { watch(stop); }) {}
+
+IngestWatcher::~IngestWatcher() = default;
+
+void IngestWatcher::watch(const std::stop_token& stop) {
+    RTMP_LogSetLevel(RTMP_LOGCRIT);
+    while (!stop.stop_requested()) {
+        playOnce(stop);
+        std::this_thread::sleep_for(retryPause);
+    }
+}
+
+void IngestWatcher::playOnce(const std::stop_token& stop) {
+    const std::unique_ptr<RTMP, RtmpDeleter> rtmp(RTMP_Alloc());
+    RTMP_Init(rtmp.get());
+    std::string url = url_ + " live=1";
+    rtmp->Link.timeout = readTimeoutSeconds;
+    if (!RTMP_SetupURL(rtmp.get(), url.data()) || !RTMP_Connect(rtmp.get(), nullptr) ||
+        !RTMP_ConnectStream(rtmp.get(), 0)) {
+        return;
+    }
+    ++plays_;
+    RTMPPacket packet{};
+    while (!stop.stop_requested() && RTMP_IsConnected(rtmp.get())) {
+        // A read that times out may have left a message half read: the play starts again.
+        if (!RTMP_ReadPacket(rtmp.get(), &packet)) {
+            break;
+        }
+        if (!RTMPPacket_IsReady(&packet)) {
+            continue;
+        }
+        if (packet.m_packetType == videoPacket && packet.m_nBodySize > 0) {
+            const std::lock_guard lock(mutex_);
+            pictures_.push_back(Clock::now());
+        } else {
+            RTMP_ClientPacket(rtmp.get(), &packet);
+        }
+        RTMPPacket_Free(&packet);
+    }
+    RTMPPacket_Free(&packet);
+}
+
+std::vector<IngestWatcher::Clock::time_point> IngestWatcher::pictures() const {
+    const std::lock_guard lock(mutex_);
+    return pictures_;
+}
+
+std::chrono::milliseconds IngestWatcher::longestGap(Clock::time_point from, Clock::time_point until) const {
+    Clock::time_point previous = from;
+    Clock::duration longest{};
+    for (const Clock::time_point picture : pictures()) {
+        if (picture <= from) {
+            continue;
+        }
+        if (picture >= until) {
+            break;
+        }
+        longest = std::max(longest, picture - previous);
+        previous = picture;
+    }
+    longest = std::max(longest, until - previous);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
+std::optional<IngestWatcher::Clock::time_point> IngestWatcher::firstPictureAfter(
+    Clock::time_point moment) const {
+    const std::vector<Clock::time_point> all = pictures();
+    const auto found = std::ranges::upper_bound(all, moment);
+    return found == all.end() ? std::nullopt : std::optional(*found);
+}
+
+}  // namespace test
