@@ -5,6 +5,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/ImageView.h"
 #include "ui/controls/RichLabel.h"
+#include "ui/pictures/Pictures.h"
 
 namespace kx {
 namespace {
@@ -40,6 +41,13 @@ ui::Button* makeButton(QWidget* parent, const QString& title, void (MPApplyUserC
     return button;
 }
 
+/// The room's badges are square: the place that a rank badge takes shrinks to the badge, so that no gap
+/// opens around it.
+QSize rankBadgeSlot(const QString& name) {
+    const QPixmap badge = ui::findPicture(name);
+    return badge.isNull() ? rankBadgeSize : ui::pointSize(badge).scaled(rankBadgeSize, Qt::KeepAspectRatio);
+}
+
 void addSpace(ui::RichText& line) {
     line.append(" ", ui::boldFont(nicknameFontSize), nicknameColor);
 }
@@ -48,7 +56,8 @@ void addSpace(ui::RichText& line) {
 ui::RichText nameLine(const MPLinkUser& user) {
     ui::RichText line;
     if (user.permission > 0) {
-        line.append(kx_createImage(MPUserTool::getPermissionImageName(user.permission), rankBadgeSize));
+        const QString badge = MPUserTool::getPermissionImageName(user.permission);
+        line.append(kx_createImage(badge, rankBadgeSlot(badge)));
         addSpace(line);
     }
     if (user.fl > 0) {

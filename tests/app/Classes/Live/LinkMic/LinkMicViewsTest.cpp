@@ -15,6 +15,7 @@
 #include "ui/lists/ListView.h"
 #include "ui/overlays/Popup.h"
 #include "ui/pages/Window.h"
+#include "ui/pictures/Pictures.h"
 
 namespace {
 
@@ -171,7 +172,9 @@ TEST_F(LinkMicViews, TheNameLineHasTheRankBadgeTheMedalAndTheName) {
     // Host, fans level 7: badge, space, medal, space, name.
     const auto& runs = line(0)->text().runs();
     ASSERT_EQ(runs.size(), 5U);
-    EXPECT_EQ(runs[0].widgetSize, QSize(43, 18));
+    // At most 43 x 18, and no wider than the badge.
+    EXPECT_EQ(runs[0].widgetSize,
+              ui::pointSize(ui::picture("ic_anchor")).scaled(43, 18, Qt::KeepAspectRatio));
     EXPECT_EQ(runs[1].text, " ");
     EXPECT_EQ(runs[2].widgetSize, QSize(42, 18));
     EXPECT_EQ(runs[3].text, " ");
@@ -215,7 +218,8 @@ TEST_F(LinkMicViews, AnEmptyListSaysWhatTheSwitchAllows) {
     EXPECT_TRUE(test::isShowing("粉丝等级达到10级可以申请连麦"));
     test::keepScreenshot("linkmic-empty-off");
 
-    list->backgroundTap();
+    // A tap above the sheet closes it.
+    test::clickAt({187, 200});
     ASSERT_TRUE(test::waitUntilGone("未开启连麦功能"));
     global.useLinkMic = true;
     delete list;
@@ -329,7 +333,14 @@ TEST_F(LinkMicViews, ATileShowsItsState) {
     tile->delegate = &host;
     auto* loading = all<ui::Label>(tile)[0];
     const auto present = [&] {
-        tile->handle()->present(platform::PixelBuffer::create(platform::PixelFormat::bgra, {64, 96}));
+        auto picture = platform::PixelBuffer::create(platform::PixelFormat::bgra, {64, 96});
+        // A colour, to tell the picture from the black behind it in the screenshots.
+        for (std::size_t byte = 0; byte < picture->byteCount(); byte += 4) {
+            picture->data()[byte] = 0xB5;
+            picture->data()[byte + 1] = 0x86;
+            picture->data()[byte + 2] = 0x5B;
+        }
+        tile->handle()->present(picture);
     };
     const auto hasPicture = [&] { return tile->handle()->content().picture != nullptr; };
     EXPECT_EQ(tile->state(), kx::MPPreview::stateNew);
