@@ -111,7 +111,7 @@ protected:
     kx::MPApplyLinkView* list = nullptr;
 };
 
-TEST_F(LinkMicViews, TheButtonCountsTheApplicantsAndShowsTheSwitch) {
+TEST_F(LinkMicViews, TheButtonCountsTheApplicantsAndShowsWhetherLinkMicIsOn) {
     auto* button = new kx::MPLinkMicBtn(room);
     button->move(280, 600);
     button->show();
@@ -134,10 +134,12 @@ TEST_F(LinkMicViews, TheButtonCountsTheApplicantsAndShowsTheSwitch) {
     EXPECT_LT(badge.center().y(), button->height() / 2);
 
     EXPECT_EQ(button->accessibleDescription(), "ic_linkmic_normal");
+    test::keepScreenshot("linkmic-button-off", test::screenshot().copy(260, 580, 80, 60));
     button->setLinkMicEnabled(true);
+    button->setApplyUserNum(123);
     EXPECT_TRUE(button->linkMicEnabled());
     EXPECT_EQ(button->accessibleDescription(), "ic_linkmic_on_normal");
-    test::keepScreenshot("linkmic-button");
+    test::keepScreenshot("linkmic-button-on", test::screenshot().copy(260, 580, 80, 60));
 }
 
 TEST_F(LinkMicViews, ARowShowsTheButtonsOfItsStatus) {
