@@ -52,6 +52,11 @@ void addSpace(ui::RichText& line) {
     line.append(" ", ui::boldFont(nicknameFontSize), nicknameColor);
 }
 
+/// The chat server's name on one row: a line break in it would open a second one.
+QString oneRow(QString name) {
+    return name.replace("\r\n", " ").replace(u'\n', u' ').replace(u'\r', u' ');
+}
+
 /// Rank badge, fans medal and nickname, in that order.
 ui::RichText nameLine(const MPLinkUser& user) {
     ui::RichText line;
@@ -65,7 +70,7 @@ ui::RichText nameLine(const MPLinkUser& user) {
                                    MPUserTool::getFansTitle(), MPUserTool::getFansTitleColor(user.fl)));
         addSpace(line);
     }
-    line.append(user.nickname, ui::boldFont(nicknameFontSize), nicknameColor);
+    line.append(oneRow(user.nickname), ui::boldFont(nicknameFontSize), nicknameColor);
     line.setLineSpacing(nameLineSpacing);
     return line;
 }

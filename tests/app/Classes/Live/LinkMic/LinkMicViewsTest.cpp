@@ -209,6 +209,13 @@ TEST_F(LinkMicViews, TheNameLineHasTheRankBadgeTheMedalAndTheName) {
     EXPECT_EQ(line(0)->height(), 40);
     EXPECT_EQ(all<ui::Button>(row(0)).value(0)->title(), "忽略");
     EXPECT_LT(line(0)->geometry().right(), all<ui::Button>(row(0)).value(0)->x());
+
+    // A line break in a name from the chat server does not open a second row.
+    const int oneRow = line(0)->sizeHint().height();
+    list->updateLinkMicList({{.userid = 2, .nickname = "上一行\n下一行\r\n", .permission = 40, .fl = 30}});
+    test::settleUi();
+    EXPECT_EQ(line(0)->sizeHint().height(), oneRow);
+    EXPECT_EQ(line(0)->text().runs().back().text, "上一行 下一行 ");
 }
 
 TEST_F(LinkMicViews, AnEmptyListSaysWhatTheSwitchAllows) {
