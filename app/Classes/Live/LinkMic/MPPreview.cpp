@@ -68,7 +68,8 @@ void MPPreview::onPreviewTouched() {
 }
 
 void MPPreview::layoutSubviews() {
-    loading_->setCenter(rect().center());
+    // The rectangle's own centre lies half a point up and left of the middle.
+    loading_->setCenter({width() / 2, height() / 2});
     closeBtn_->move(width() - closeInset - closeSize.width(), closeInset);
     nameLabel_->move(nameInset, height() - nameInset - nameSize.height());
 }

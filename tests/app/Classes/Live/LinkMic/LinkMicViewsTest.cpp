@@ -353,6 +353,7 @@ TEST_F(LinkMicViews, ATileShowsItsState) {
     };
     const auto hasPicture = [&] { return tile->handle()->content().picture != nullptr; };
     EXPECT_EQ(tile->state(), kx::MPPreview::stateNew);
+    EXPECT_EQ(loading->geometry(), QRect(30, 65, 40, 20));
     EXPECT_TRUE(loading->isVisible());
     EXPECT_EQ(loading->text(), "加载中");
 
