@@ -314,5 +314,40 @@ TEST_F(LinkMicTest, AcceptedViewerGoesOnTheAirUntilTheLiveLetsThemGo) {
     ASSERT_TRUE(test::waitUntil([&] { return viewer.state() == State::gone; }));
 }
 
+std::vector<std::string> testPublisher(const std::string& url) {
+    return {"ffmpeg",      "-nostdin",  "-v",
+            "error",       "-re",       "-f",
+            "lavfi",       "-i",        "testsrc2=s=180x320:r=10",
+            "-f",          "lavfi",     "-i",
+            "sine",        "-c:v",      "libx264",
+            "-preset",     "ultrafast", "-tune",
+            "zerolatency", "-g",        "10",
+            "-c:a",        "aac",       "-f",
+            "flv",         url};
+}
+
+TEST(LinkMicMix, TakesOverThePushAddressOnceTheKitsPublishHasEnded) {
+    World world({.folder = test::scratchFolder()});
+    const std::string name = std::string(demo::videoId) + "&emlogo=1&tool=1";
+    const std::string pushUrl =
+        world.ingest.url(std::string(PushDispatchers::dlIngestHost) + "/kxlive") + '/' + name;
+    ChildProcess input({testPublisher(world.media.url() + "/1001")});
+    std::optional<ChildProcess> kit(ChildProcess::Options{testPublisher(pushUrl)});
+    ASSERT_TRUE(test::waitUntil([&] { return world.media.isLive("1001") && world.ingest.isLive(name); }));
+
+    const Mixer mixer({.inputs = {{world.media.url() + "/1001", 0, 0, 360, 640}},
+                       .targetUrl = pushUrl,
+                       .width = 360,
+                       .height = 640,
+                       .frameRate = 15,
+                       .bitrate = 600000});
+    kit.reset();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto publishes = world.ingest.publishes();
+        return publishes.size() == 2 && publishes[1].live;
+    }));
+    EXPECT_EQ(world.ingest.publishes()[1].name, name);
+}
+
 }  // namespace
 }  // namespace standins
