@@ -32,19 +32,35 @@ std::int64_t idOf(const json& value) {
 
 LinkMic::LinkMic(ChatServer& server, Credentials credentials)
     : server_(server), credentials_(std::move(credentials)) {
-    forHost("lmswitch", &LinkMic::switchLinkMic);
-    forHost("lminfo", &LinkMic::sendInfo);
-    forHost("lmlist", &LinkMic::sendList);
-    forHost("lmresp", &LinkMic::respond);
-    forHost("lmevent", &LinkMic::noteEvent);
+    const decltype(&LinkMic::sendInfo) handlers[] = {&LinkMic::switchLinkMic, &LinkMic::sendInfo,
+                                                     &LinkMic::sendList, &LinkMic::respond,
+                                                     &LinkMic::noteEvent};
+    for (std::size_t index = 0; index < std::size(commands); ++index) {
+        forHost(commands[index], handlers[index]);
+    }
     // "lmignore" needs nothing but to be kept, as every frame is.
-    server_.handleLeaving([this](const ChatUser& user) { hostLeft(user); });
+    server_.handleLeaving([this, guard = guard_](const ChatUser& user) {
+        const std::shared_lock lock(guard->mutex);
+        if (guard->alive) {
+            hostLeft(user);
+        }
+    });
+}
+
+LinkMic::~LinkMic() {
+    for (const char* cmdid : commands) {
+        server_.handle(cmdid, {});
+    }
+    server_.handleLeaving({});
+    const std::lock_guard lock(guard_->mutex);
+    guard_->alive = false;
 }
 
 void LinkMic::forHost(const std::string& cmdid, void (LinkMic::*handler)(const ChatUser&, const json&)) {
-    server_.handle(cmdid, [this, handler](const ChatUser& sender, const json& command) {
+    server_.handle(cmdid, [this, handler, guard = guard_](const ChatUser& sender, const json& command) {
+        const std::shared_lock lock(guard->mutex);
         // Only the owner of the room logs in with the host's permission.
-        if (sender.permission == ChatUser::hostPermission) {
+        if (guard->alive && sender.permission == ChatUser::hostPermission) {
             (this->*handler)(sender, command);
         }
     });

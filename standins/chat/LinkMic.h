@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <vector>
 
 #include "standins/chat/ChatServer.h"
@@ -52,6 +53,10 @@ public:
 
     /// Installs the commands on `server`, which must outlive this.
     LinkMic(ChatServer& server, Credentials credentials);
+    /// Takes them away again, and waits for those that are running.
+    ~LinkMic();
+    LinkMic(const LinkMic&) = delete;
+    LinkMic& operator=(const LinkMic&) = delete;
 
     void setListener(Listener listener);
 
@@ -69,6 +74,12 @@ public:
     bool isMixOnAir(std::int64_t roomId) const;
 
 private:
+    /// Lets the server's threads, which may still hold a handler, find out that this has gone.
+    struct Guard {
+        std::shared_mutex mutex;
+        bool alive = true;
+    };
+
     struct Room {
         bool open = false;
         bool mixOnAir = false;
@@ -90,8 +101,11 @@ private:
     /// Installs `handler` for `cmdid`, for the room's host only.
     void forHost(const std::string& cmdid, void (LinkMic::*handler)(const ChatUser&, const nlohmann::json&));
 
+    static constexpr const char* commands[] = {"lmswitch", "lminfo", "lmlist", "lmresp", "lmevent"};
+
     ChatServer& server_;
     const Credentials credentials_;
+    const std::shared_ptr<Guard> guard_ = std::make_shared<Guard>();
     mutable std::mutex mutex_;
     std::map<std::int64_t, Room> rooms_;
     Listener listener_;
