@@ -98,6 +98,7 @@ public:
     using PagesTest::api;
     using PagesTest::global;
     using PagesTest::launch;
+    using PagesTest::launchAsHost;
     using PagesTest::signInDemoUser;
 
     void signIn() {
@@ -161,6 +162,19 @@ const Operation operations[] = {
      [](WrongShapes&, const Shape&) {
          EXPECT_TRUE(waitUntilGone("正在准备直播.."));
          WrongShapes::expectShowing("开始直播");
+         openSideMenu();  // The menu shows the room's heat and category.
+         WrongShapes::expectShowing("我的收益");
+     }},
+    {"GameCategories",
+     "/static/v2.1/game/lists/*",
+     {"games"},
+     [](WrongShapes& test) { test.launchAsHost(); },
+     [](WrongShapes& test, const Shape&) {
+         openSideMenu();
+         click("游戏分类");
+         click("完成");
+         settleUi();
+         EXPECT_TRUE(test.api.server().requests("/anchor/live_user.editinfo").empty());
      }},
     {"IncomeGifts",
      "/user/log.giftget",
