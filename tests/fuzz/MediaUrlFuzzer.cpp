@@ -5,7 +5,9 @@
 #include "framework/ve/engine/transport/MediaUrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (const auto url = AVE::MediaUrl::parse({reinterpret_cast<const char*>(data), size})) {
+    // Only an RTMP session asks for the application and the stream.
+    if (const auto url = AVE::MediaUrl::parse({reinterpret_cast<const char*>(data), size});
+        url && url->scheme == AVE::MediaUrl::Scheme::rtmp) {
         url->application();
         url->streamName();
     }
