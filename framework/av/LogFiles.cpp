@@ -23,7 +23,7 @@ LogPaths ChooseLogFiles(std::string folder) {
             fs::remove(path, ignored);
         }
     } else {
-        std::ranges::rotate(paths, current);
+        std::rotate(paths.begin(), current, paths.end());  // ranges::rotate fails to build with clang 14.
     }
     return paths;
 }

@@ -169,7 +169,8 @@ bool CKeluDNS::LaunchLMDispatchQuery(std::vector<std::string> urls, std::uint32_
                                                         CKeluHttpClient& client) mutable {
         const auto url = services_.ChooseUrl(request, client, urls);
         // A further attempt begins with the next URL.
-        std::ranges::rotate(urls, urls.begin() + 1);
+        std::rotate(urls.begin(), urls.begin() + 1,
+                    urls.end());  // ranges::rotate fails to build with clang 14.
         client.SetTimeout(dispatchTimeoutMs);
         return client.Get(url);
     };
