@@ -183,6 +183,8 @@ private:
     class LinkMicEvents;
     void initKeluConfig();
     void perpareKeluLive();
+    /// Lets go of the view and, once the framework has it, of the camera.
+    void endFrameworkPreview();
     void joinLinkMicChannel();
     void didJoinLinkMicChannel(int error, const QString& channel);
     void startKeluLive();

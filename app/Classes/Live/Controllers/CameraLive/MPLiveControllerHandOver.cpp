@@ -124,6 +124,22 @@ void MPLiveController::perpareKeluLive() {
     });
 }
 
+// After the hand-over, which may still be on its way: a refusal can come back before the preview has started.
+void MPLiveController::endFrameworkPreview() {
+    KeluLiveRoomApi* api = LMLiveApi::shareInstance().keluLiveApi();
+    if (!api) {
+        return;
+    }
+    if (!isCameraHandedOver_) {
+        api->setPreviewView(nullptr);
+        return;
+    }
+    cameraQueue().post([api] {
+        api->setPreviewView(nullptr);
+        api->stopPreview();
+    });
+}
+
 void MPLiveController::joinLinkMicChannel() {
     const LMLiveApi& linkMic = LMLiveApi::shareInstance();
     if (!linkMic.keluLiveApi() || !linkMic.info) {
@@ -221,9 +237,8 @@ void MPLiveController::sendPublishRecord(bool published, double elapsedMs) {
 void MPLiveController::giveCameraBack() {
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
     removeStreams();
+    endFrameworkPreview();
     if (KeluLiveRoomApi* api = linkMic.keluLiveApi()) {
-        api->setPreviewView(nullptr);
-        api->stopPreview();
         api->logoutRoom();
     }
     linkMic.setLMDelegate(nullptr);

@@ -41,12 +41,15 @@ void MPLiveController::checkLinkMic() {
 void MPLiveController::addLinkMicButton() {
     if (isLinkMicOffered_) {
         placeInBottomBar(linkMicBtn());
+        linkMicBtn_->show();
     }
 }
 
 MPLinkMicBtn* MPLiveController::linkMicBtn() {
     if (!linkMicBtn_) {
+        // Only a room that offers link-mic shows it.
         linkMicBtn_ = new MPLinkMicBtn(bottomView());
+        linkMicBtn_->hide();
         linkMicBtn_->setLinkMicEnabled(false);
         linkMicBtn_->setApplyUserNum(0);
         linkMicBtn_->onClick = [this] { showLinkMicList(); };
@@ -135,6 +138,7 @@ void MPLiveController::didRecivedLMList(const QJsonObject& command) {
 
 void MPLiveController::ignoreUser(MPApplyUserCell*, const MPLinkUser& user) {
     chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::refused));
+    applyLinkView()->removeUserFromList(user);
 }
 
 void MPLiveController::allowUser(MPApplyUserCell*, const MPLinkUser& user) {
@@ -157,6 +161,7 @@ void MPLiveController::allowUser(MPApplyUserCell*, const MPLinkUser& user) {
 void MPLiveController::kickUser(MPApplyUserCell*, const MPLinkUser& user) {
     removeStream({{"streamid", QString::number(user.userid)}});
     chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::disconnected));
+    applyLinkView()->removeUserFromList(user);
 }
 
 void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
@@ -178,11 +183,8 @@ void MPLiveController::stopLMLive() {
     if (KeluLiveRoomApi* api = linkMic.keluLiveApi()) {
         api->updateMixInputStreams({});
         api->stopPublishing();
-        api->setPreviewView(nullptr);
-        // Otherwise the framework keeps the camera, and the next live has none.
-        if (isCameraHandedOver_) {
-            api->stopPreview();
-        }
+        // This also stops the framework's preview: otherwise it keeps the camera, and the next live has none.
+        endFrameworkPreview();
         api->logoutRoom();
     }
     linkMic.setLMDelegate(nullptr);
