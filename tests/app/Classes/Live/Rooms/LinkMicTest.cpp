@@ -156,6 +156,15 @@ protected:
         return came;
     }
 
+    /// Of the host's own stream, as it enters and leaves the framework's room.
+    std::vector<int> streamSubCommands() const {
+        std::vector<int> commands;
+        for (const auto& call : service.calls("/liveroom/stream")) {
+            commands.push_back(call.body.at("push_subcmd"));
+        }
+        return commands;
+    }
+
     std::vector<qint64> acks() const {
         std::vector<qint64> values;
         for (const auto& frame : chatServer.received("lmresp")) {
@@ -250,8 +259,13 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     EXPECT_EQ(event["height"], 640);
     EXPECT_TRUE(waitUntil([&] { return !logRecords().empty(); }));
     EXPECT_THAT(logRecords(), ElementsAre("vchat_jg_succ"));
+    const json publish = service.calls("/anchor/login").at(0).body;
+    EXPECT_EQ(publish.at("flag"), 2);
+    EXPECT_EQ(publish.at("title"), "直播标题");
+    EXPECT_EQ(publish.at("stream_id"), "1001");
     EXPECT_EQ(service.calls("/mix/start").at(0).body.at("MixOutput").at(0).at("mixurl"),
               global.liveModel->fullPushUrl().toStdString());
+    EXPECT_EQ(streamSubCommands(), std::vector<int>{2001});
     ASSERT_TRUE(awaitMixLayout({hostBox, coHostBox}));
 
     // The chat server sends the credentials again after a reconnect; the co-host stays as it is.
@@ -280,6 +294,7 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
         EXPECT_FALSE(service.calls(path).empty()) << path;
     }
     EXPECT_EQ(requestCount("/anchor/live_user.stoplive"), 1);
+    EXPECT_TRUE(waitUntil([&] { return streamSubCommands() == std::vector<int>{2001, 2002}; }));
     close();
     EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
     EXPECT_TRUE(waitUntil([&] { return hasShownBothPictures(ingest.publishes()); }));
