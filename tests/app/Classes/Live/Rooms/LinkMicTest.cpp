@@ -270,6 +270,11 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
 
     // The chat server sends the credentials again after a reconnect; the co-host stays as it is.
     sendInfo("8");
+    // The mixer starts again with each layout; this one should be seen for a while.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto publishes = ingest.publishes();
+        return publishes.size() >= 2 && publishes.back().live;
+    }));
     test::runFor(3s);
     test::keepScreenshot("linkmic-cohost");
     ASSERT_NE(room->getViewByStreamId(coHostStream), nullptr);
@@ -313,14 +318,15 @@ TEST_F(LinkMic, ARefusedLoginOrAFailedFirstPublishGivesTheCameraBackToTheKit) {
         {"/anchor/login", [&] { return logRecords() == std::vector<std::string>{"vchat_jg_fail"}; }}};
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.path);
-        service.http().script(failure.path, {.reply = standins::HttpReply{.status = 500}});
+        // Held until the kit has let go of the camera, then refused.
+        service.http().script(failure.path, {.hold = true, .reply = standins::HttpReply{.status = 500}});
+        const std::size_t earlier = service.http().requests(failure.path).size();
         accept();
-        bool hasStopped = false;
         ASSERT_TRUE(waitUntil([&] {
-            hasStopped = hasStopped || !room->session().running();
-            return failure.hasFailed();
+            return !room->session().running() && service.http().requests(failure.path).size() > earlier;
         }));
-        EXPECT_TRUE(hasStopped);
+        service.http().release();
+        ASSERT_TRUE(waitUntil(failure.hasFailed));
         service.http().heal();
         // The kit's link stayed open all along, and its frames flow again.
         EXPECT_TRUE(waitUntil([&] { return room->session().running(); }));
