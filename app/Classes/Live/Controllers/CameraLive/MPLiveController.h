@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <functional>
 #include <memory>
 
 #include <KeluLiveRoom/KeluModels.h>
@@ -185,6 +186,8 @@ private:
     void perpareKeluLive();
     /// Lets go of the view and, once the framework has it, of the camera.
     void endFrameworkPreview();
+    /// On the main thread, once the camera's earlier steps have been made. Nothing once the room has gone.
+    void afterCameraSteps(std::function<void()> step);
     void joinLinkMicChannel();
     void didJoinLinkMicChannel(int error, const QString& channel);
     void startKeluLive();

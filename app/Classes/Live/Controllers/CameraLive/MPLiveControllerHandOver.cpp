@@ -140,6 +140,16 @@ void MPLiveController::endFrameworkPreview() {
     });
 }
 
+void MPLiveController::afterCameraSteps(std::function<void()> step) {
+    cameraQueue().post([room = QPointer(this), step = std::move(step)] {
+        platform::mainQueue().post([room, step] {
+            if (room) {
+                step();
+            }
+        });
+    });
+}
+
 void MPLiveController::joinLinkMicChannel() {
     const LMLiveApi& linkMic = LMLiveApi::shareInstance();
     if (!linkMic.keluLiveApi() || !linkMic.info) {
@@ -158,7 +168,13 @@ void MPLiveController::didJoinLinkMicChannel(int error, const QString& channel) 
     if (error == 0) {
         logLine("成功登录频道: " + channel);
         isLMReady_ = true;
-        startKeluLive();
+        // A publish that begins before the framework's preview may go out without a picture; the camera can
+        // take a while to be let go of.
+        afterCameraSteps([this] {
+            if (isLMReady_ && phase_ == Phase::live) {
+                startKeluLive();
+            }
+        });
         createStreams();
         return;
     }
