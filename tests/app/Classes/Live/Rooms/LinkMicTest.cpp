@@ -358,6 +358,15 @@ TEST_F(LinkMic, ACoHostWhoLeftBeforeTheLoginIsNeitherPlayedNorMixed) {
     EXPECT_TRUE(service.calls("/hb/get").empty() ||
                 service.calls("/hb/get").back().text.find(coHostStream) == std::string::npos);
     EXPECT_TRUE(awaitMixLayout({hostBox}));
+
+    // A stream list adds the streams that it names and removes the others.
+    send({{"cmdid", "lmstmlist"},
+          {"list", json::array({{{"streamid", 3003}, {"userid", 3003}, {"name", "G"}}})}});
+    ASSERT_TRUE(waitUntil([&] { return room->getViewByStreamId("3003") != nullptr; }));
+    EXPECT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+    send({{"cmdid", "lmstmlist"}});
+    EXPECT_TRUE(waitUntil([&] { return room->getViewByStreamId("3003") == nullptr; }));
+    EXPECT_TRUE(awaitMixLayout({hostBox}));
 }
 
 TEST_F(LinkMic, TheButtonAndTheAcceptKeepToTheirRules) {
@@ -415,8 +424,15 @@ TEST_F(LinkMic, ASecondLiveInTheSameProcessTakesACoHostToo) {
         announceCoHost();
         EXPECT_TRUE(awaitTile(MPPreview::statePlaying));
         EXPECT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+        if (lives == 2) {  // Disconnected from the list, else the stop takes the co-host out.
+            room->kickUser(nullptr, {.userid = 2002, .status = MPLinkUser::linked});
+            EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+            EXPECT_TRUE(awaitMixLayout({hostBox}));
+            EXPECT_EQ(awaitFrame("lmresp", 3).command["ack"], 2);
+        }
         stop();
         EXPECT_TRUE(waitUntil([&] { return service.calls("/liveroom/logout").size() == lives; }));
+        EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
         close();
         EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
     }
