@@ -1,0 +1,442 @@
+#include <QByteArray>
+
+#include <gmock/gmock.h>
+
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/LinkMic/LMLiveApi.h"
+#include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
+#include "platform/gl/GlContext.h"
+#include "platform/storage/Settings.h"
+#include "standins/base/ChildProcess.h"
+#include "standins/room/RoomService.h"
+#include "standins/stream/StreamService.h"
+#include "tests/app/Classes/Live/Rooms/RoomTest.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/media/Clips.h"
+#include "tests/support/media/Pictures.h"
+#include "tests/support/media/Recording.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using test::click;
+using test::waitForText;
+using test::waitUntil;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr auto pushName = "v77&emlogo=1&tool=1";
+constexpr auto channel = "c77";
+constexpr auto coHostStream = "2002";
+
+std::filesystem::path folderFor(const std::string& name) {
+    const auto folder = test::scratchFolder() / name;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+/// A mix input as top, left, bottom, right.
+using Box = std::array<int, 4>;
+constexpr Box hostBox{0, 0, 640, 360};
+constexpr Box coHostBox{450, 210, 590, 350};
+
+class LinkMic : public test::RoomTest {
+protected:
+    LinkMic() {
+        // The engine ends after its instance, so a short test could exit while it loads the GL driver.
+        EXPECT_TRUE(platform::GlContext::create());
+        test::applySettings(service.settingsOverlay());
+        global.useLinkMic = true;
+        global.roomInfo->anchorAttr->hots->level = 15;
+        LMLiveApi::shareInstance().serviceStatus = 2;
+    }
+
+    void open() {
+        obtainGrant();
+        room = new MPLiveController(false);
+        home->present(room);
+        test::settleUi();
+    }
+
+    void goLive() {
+        open();
+        awaitFrame("lmswitch", ++switches);
+        ASSERT_TRUE(waitUntil([&] { return room->session().state() == JXLiveState::connected; }));
+    }
+
+    void stop() {
+        click("ic_live_close");
+        click("确定");
+        ASSERT_TRUE(waitForText("直播时长"));
+    }
+
+    void close() {
+        click("完成");
+        ASSERT_TRUE(waitUntil([&] { return !room; }));
+    }
+
+    void send(const json& command) { chatServer.broadcast(standins::demo::roomId, command); }
+
+    void sendInfo(const std::string& appId = "7", const std::string& key = sampleKey()) {
+        send({{"cmdid", "lminfo"},
+              {"appid", appId},
+              {"key", key},
+              {"roomid", "77"},
+              {"channelid", channel},
+              {"streamid", "1001"}});
+        ASSERT_TRUE(waitUntil([] { return LMLiveApi::shareInstance().info.has_value(); }));
+    }
+
+    void listApplicants(const json& list) {
+        send({{"cmdid", "lmlist"}, {"list", list}});
+        ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->applyUserNum() == std::ssize(list); }));
+    }
+
+    static json applicant(qint64 status = MPLinkUser::applying) {
+        return {{"userid", 2002}, {"nickname", "F"}, {"fl", 10}, {"status", status}};
+    }
+
+    void accept() {
+        click(room->linkMicBtn());
+        click("接受");
+    }
+
+    /// Until the platform gets the framework's mix.
+    void awaitMixing(std::size_t count = 1) {
+        EXPECT_EQ(awaitFrame("lmevent", count).command["event"], "startlive");
+        EXPECT_TRUE(waitUntil([&] { return !room->session().uploading(); }));
+        EXPECT_TRUE(waitUntil([&] { return ingest.isLive(pushName); }));
+    }
+
+    /// A co-host whose picture is the four coloured quadrants, in the framework's room.
+    std::unique_ptr<standins::ChildProcess> publishCoHost() {
+        auto ffmpeg = std::make_unique<standins::ChildProcess>(
+            standins::ChildProcess::Options{{"ffmpeg", "-re", "-stream_loop", "-1", "-i",
+                                             test::makeClip({.size = {480, 480}, .frameRate = 15}), "-c",
+                                             "copy", "-f", "flv", media.url() + '/' + coHostStream}});
+        EXPECT_TRUE(waitUntil([&] { return media.isLive(coHostStream); }));
+        streams.announce(channel, coHostStream, coHostStream);
+        return ffmpeg;
+    }
+
+    void announceCoHost(const char* event = "startlive") {
+        send({{"cmdid", "lmevent"},
+              {"event", event},
+              {"streamid", coHostStream},
+              {"userid", 2002},
+              {"name", "F"}});
+    }
+
+    [[nodiscard]] bool awaitTile(qint64 state) const {
+        return waitUntil([&] {
+            const MPPreview* tile = room->getViewByStreamId(coHostStream);
+            return tile && tile->state() == state;
+        });
+    }
+
+    /// The inputs of the mix's latest layout.
+    std::vector<Box> mixLayout() const {
+        const auto calls = service.calls("/mix/start");
+        std::vector<Box> boxes;
+        if (calls.empty()) {
+            return boxes;
+        }
+        for (const json& input : calls.back().body.at("MixInput")) {
+            const json& rect = input.at("rect");
+            boxes.push_back({rect.at("top"), rect.at("left"), rect.at("bottom"), rect.at("right")});
+        }
+        return boxes;
+    }
+
+    [[nodiscard]] bool awaitMixLayout(const std::vector<Box>& boxes) const {
+        const bool came = waitUntil([&] { return mixLayout() == boxes; });
+        EXPECT_TRUE(came) << testing::PrintToString(mixLayout());
+        return came;
+    }
+
+    /// Of the host's own stream, as it enters and leaves the framework's room.
+    std::vector<int> streamSubCommands() const {
+        std::vector<int> commands;
+        for (const auto& call : service.calls("/liveroom/stream")) {
+            commands.push_back(call.body.at("push_subcmd"));
+        }
+        return commands;
+    }
+
+    std::vector<qint64> acks() const {
+        std::vector<qint64> values;
+        for (const auto& frame : chatServer.received("lmresp")) {
+            values.push_back(frame.command.at("ack"));
+        }
+        return values;
+    }
+
+    std::vector<std::string> logRecords() {
+        std::vector<std::string> records;
+        for (const auto& request : logCollector.server().requests()) {
+            if (const auto type = request.query.find("etype"); type != request.query.end()) {
+                records.push_back(type->second);
+            }
+        }
+        return records;
+    }
+
+    static std::string sampleKey() {
+        const std::string sign = standins::FrameworkService::sampleAppSign();
+        return QByteArray(sign.data(), static_cast<qsizetype>(sign.size())).toBase64().toStdString();
+    }
+
+    standins::FrameworkService service{{.tls = &authority}};
+    standins::RoomService rooms{service, {}};
+    standins::RtmpServer media{{.folder = folderFor("media")}};
+    standins::StreamService streams{service, media, {}};
+    QPointer<MPLiveController> room;
+    std::size_t switches = 0;
+    std::size_t lives = 0;
+};
+
+/// Whether a mix with the co-host's quadrants in its corner reached the platform.
+bool hasShownBothPictures(const std::vector<standins::Publish>& publishes) {
+    for (const standins::Publish& publish : publishes) {
+        if (publish.name != pushName || publish.recording.empty()) {
+            continue;
+        }
+        std::optional<test::Recording> readable;
+        try {
+            readable.emplace(publish.recording);
+        } catch (const std::runtime_error&) {
+            continue;  // Only the mix matters here, not whether the kit's publish is readable.
+        }
+        const test::Recording& recording = *readable;
+        for (int index = 0; const auto picture = recording.picture(index); index += 10) {
+            const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
+            if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
+                at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
+                at(180, 320).distanceTo({255, 0, 0}) > 80) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
+    goLive();
+    EXPECT_EQ(chatServer.received("lmswitch").at(0).command["status"], 1);
+    awaitFrame("lminfo");
+    send({{"cmdid", "lmstatus"}, {"status", 1}});
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+
+    // The co-host starts playing before the host's stream is published: the mix must take it in afterwards.
+    service.http().script("/anchor/login", {.hold = true});
+    accept();
+    EXPECT_EQ(awaitFrame("lmresp").command, (json{{"cmdid", "lmresp"}, {"userid", 2002}, {"ack", 1}}));
+    EXPECT_TRUE(waitUntil([&] { return !room->session().running(); }));
+    EXPECT_EQ(room->session().state(), JXLiveState::connected);
+    ASSERT_TRUE(waitUntil([&] { return !service.calls("/liveroom/login").empty(); }));
+    EXPECT_EQ(service.calls("/liveroom/login").at(0).body.at("room_id"), channel);
+    EXPECT_EQ(service.calls("/liveroom/login").at(0).body.at("role"), 1);
+    EXPECT_EQ(awaitFrame("lmignore").command["ignore"], 1);
+
+    const auto coHost = publishCoHost();
+    announceCoHost();
+    ASSERT_TRUE(awaitTile(MPPreview::statePlaying));
+    ASSERT_TRUE(waitUntil(
+        [&] { return console.text().find("onVideoSizeChangedTo, streamID 2002") != std::string::npos; }));
+    EXPECT_TRUE(service.calls("/mix/start").empty());
+    send({{"cmdid", "lmlist"}, {"list", json::array({applicant(MPLinkUser::linked)})}});
+    service.http().heal();
+    awaitMixing();
+    EXPECT_EQ(chatServer.received("lmignore").at(1).command["ignore"], 0);
+    const json event = chatServer.received("lmevent").at(0).command;
+    EXPECT_EQ(event["uid"], 1001);
+    EXPECT_EQ(event["streamid"], "1001");
+    EXPECT_EQ(event["width"], 360);
+    EXPECT_EQ(event["height"], 640);
+    EXPECT_TRUE(waitUntil([&] { return !logRecords().empty(); }));
+    EXPECT_THAT(logRecords(), ElementsAre("vchat_jg_succ"));
+    const json publish = service.calls("/anchor/login").at(0).body;
+    EXPECT_EQ(publish.at("flag"), 2);
+    EXPECT_EQ(publish.at("title"), "直播标题");
+    EXPECT_EQ(publish.at("stream_id"), "1001");
+    EXPECT_EQ(service.calls("/mix/start").at(0).body.at("MixOutput").at(0).at("mixurl"),
+              global.liveModel->fullPushUrl().toStdString());
+    EXPECT_EQ(streamSubCommands(), std::vector<int>{2001});
+    ASSERT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+
+    // The chat server sends the credentials again after a reconnect; the co-host stays as it is.
+    sendInfo("8");
+    // The mixer starts again with each layout; this one should be seen for a while.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto publishes = ingest.publishes();
+        return publishes.size() >= 2 && publishes.back().live;
+    }));
+    test::runFor(3s);
+    test::keepScreenshot("linkmic-cohost");
+    ASSERT_NE(room->getViewByStreamId(coHostStream), nullptr);
+    // Back from the background the mix goes on, and the push kit stays off.
+    const std::size_t connections = network.connectionCount();
+    leaveAndReturn();
+    test::runFor(300ms);
+    EXPECT_EQ(network.connectionCount(), connections);
+    EXPECT_FALSE(room->session().uploading());
+
+    room->getViewByStreamId(coHostStream)->onPreviewClose();
+    click("确定");
+    EXPECT_TRUE(waitUntil([&] { return acks().size() == 2; }));
+    EXPECT_THAT(acks(), ElementsAre(1, 2));
+    EXPECT_TRUE(awaitMixLayout({hostBox}));
+    EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+
+    stop();
+    EXPECT_EQ(awaitFrame("lmswitch", 2).command["status"], 0);
+    EXPECT_TRUE(waitUntil([&] { return !service.calls("/liveroom/logout").empty(); }));
+    for (const char* path : {"/mix/stop", "/anchor/logout"}) {
+        EXPECT_FALSE(service.calls(path).empty()) << path;
+    }
+    EXPECT_EQ(requestCount("/anchor/live_user.stoplive"), 1);
+    EXPECT_TRUE(waitUntil([&] { return streamSubCommands() == std::vector<int>{2001, 2002}; }));
+    close();
+    EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
+    EXPECT_TRUE(waitUntil([&] { return hasShownBothPictures(ingest.publishes()); }));
+}
+
+TEST_F(LinkMic, ARefusedLoginOrAFailedFirstPublishGivesTheCameraBackToTheKit) {
+    goLive();
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+    const struct {
+        const char* path;
+        std::function<bool()> hasFailed;
+    } failures[] = {
+        {"/liveroom/login",
+         [&] { return console.text().find("登录频道失败: c77 err:") != std::string::npos; }},
+        {"/anchor/login", [&] { return logRecords() == std::vector<std::string>{"vchat_jg_fail"}; }}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.path);
+        // Held until the kit has let go of the camera, then refused.
+        service.http().script(failure.path, {.hold = true, .reply = standins::HttpReply{.status = 500}});
+        const std::size_t earlier = service.http().requests(failure.path).size();
+        accept();
+        ASSERT_TRUE(waitUntil([&] {
+            return !room->session().running() && service.http().requests(failure.path).size() > earlier;
+        }));
+        service.http().release();
+        ASSERT_TRUE(waitUntil(failure.hasFailed));
+        service.http().heal();
+        // The kit's link stayed open all along, and its frames flow again.
+        EXPECT_TRUE(waitUntil([&] { return room->session().running(); }));
+        const auto frozen = room->session().currentImage();
+        EXPECT_TRUE(waitUntil([&] { return room->session().currentImage() != frozen; }));
+        EXPECT_EQ(room->session().state(), JXLiveState::connected);
+        EXPECT_TRUE(room->session().uploading());
+        EXPECT_FALSE(room->isLMReady());
+    }
+    EXPECT_THAT(acks(), ElementsAre(1, 1));
+    EXPECT_EQ(chatServer.received("lmevent").at(0).command["event"], "stoplive");
+    EXPECT_EQ(ingest.publishes().size(), 1);
+}
+
+TEST_F(LinkMic, ACoHostWhoLeftBeforeTheLoginIsNeitherPlayedNorMixed) {
+    goLive();
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+    service.http().script("/liveroom/login", {.hold = true});
+    accept();
+    ASSERT_TRUE(waitUntil([&] { return !service.calls("/liveroom/login").empty(); }));
+    announceCoHost();
+    announceCoHost("stoplive");
+    test::settle();
+    service.http().heal();
+    awaitMixing();
+    test::runFor(1s);
+    EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+    EXPECT_TRUE(service.calls("/hb/get").empty() ||
+                service.calls("/hb/get").back().text.find(coHostStream) == std::string::npos);
+    EXPECT_TRUE(awaitMixLayout({hostBox}));
+
+    // A stream list adds the streams that it names and removes the others.
+    send({{"cmdid", "lmstmlist"},
+          {"list", json::array({{{"streamid", 3003}, {"userid", 3003}, {"name", "G"}}})}});
+    ASSERT_TRUE(waitUntil([&] { return room->getViewByStreamId("3003") != nullptr; }));
+    EXPECT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+    send({{"cmdid", "lmstmlist"}});
+    EXPECT_TRUE(waitUntil([&] { return room->getViewByStreamId("3003") == nullptr; }));
+    EXPECT_TRUE(awaitMixLayout({hostBox}));
+}
+
+TEST_F(LinkMic, TheButtonAndTheAcceptKeepToTheirRules) {
+    global.roomInfo->anchorAttr->hots->level = 14;
+    goLive();
+    EXPECT_FALSE(room->linkMicBtn()->isVisible());
+    send({{"cmdid", "lmstatus"}, {"status", 1}});
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
+    EXPECT_FALSE(room->linkMicBtn()->isVisible());
+    room->stopLive();
+    test::settleUi();
+    room->closeLiveView();
+    ASSERT_TRUE(waitUntil([&] { return !room; }));
+
+    global.roomInfo->anchorAttr->hots->level = 15;
+    // Unusable credentials fall back to the identity of the settings, which here is the service's own.
+    platform::settings().set("framework.linkMic.fallbackAppId", std::int64_t{7});
+    platform::settings().set("framework.linkMic.fallbackAppSign", sampleKey());
+    goLive();
+    EXPECT_TRUE(room->linkMicBtn()->isVisible());
+    listApplicants(json::array({applicant()}));
+    accept();
+    test::runFor(500ms);
+    EXPECT_TRUE(chatServer.received("lmresp").empty());
+    EXPECT_TRUE(room->session().running());
+    EXPECT_TRUE(room->session().uploading());
+
+    send({{"cmdid", "lmreq"}, {"reason", "我想连麦"}});
+    EXPECT_TRUE(waitForText("我想连麦"));
+    EXPECT_EQ(room->applyLinkView()->userList().size(), 1);
+    listApplicants(json::array({applicant(MPLinkUser::linked),
+                                {{"userid", 3003}, {"nickname", "G"}, {"status", MPLinkUser::applying}}}));
+    sendInfo("0", "");
+    room->allowUser(nullptr, room->applyLinkView()->userList().at(1));
+    EXPECT_TRUE(waitForText("同时只能和一个粉丝连麦"));
+    test::runFor(300ms);
+    EXPECT_TRUE(chatServer.received("lmresp").empty());
+
+    listApplicants(json::array({applicant()}));
+    accept();
+    awaitMixing();
+    ASSERT_NE(LMLiveApi::shareInstance().keluLiveApi(), nullptr);
+}
+
+TEST_F(LinkMic, ASecondLiveInTheSameProcessTakesACoHostToo) {
+    for (const char* appId : {"7", "8"}) {
+        SCOPED_TRACE(appId);
+        goLive();
+        sendInfo(appId);  // Only the first credentials make the framework's object.
+        listApplicants(json::array({applicant()}));
+        accept();
+        awaitMixing(++lives);
+        ASSERT_TRUE(awaitMixLayout({hostBox}));
+        const auto coHost = publishCoHost();
+        announceCoHost();
+        EXPECT_TRUE(awaitTile(MPPreview::statePlaying));
+        EXPECT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+        if (lives == 2) {  // Disconnected from the list, else the stop takes the co-host out.
+            room->kickUser(nullptr, {.userid = 2002, .status = MPLinkUser::linked});
+            EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+            EXPECT_TRUE(awaitMixLayout({hostBox}));
+            EXPECT_EQ(awaitFrame("lmresp", 3).command["ack"], 2);
+        }
+        stop();
+        EXPECT_TRUE(waitUntil([&] { return service.calls("/liveroom/logout").size() == lives; }));
+        EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+        close();
+        EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
+    }
+}
+
+}  // namespace
+}  // namespace kx
