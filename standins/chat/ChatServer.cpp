@@ -66,6 +66,11 @@ void ChatServer::handle(const std::string& cmdid, Handler handler) {
     handlers_[cmdid] = std::move(handler);
 }
 
+void ChatServer::handleLeaving(std::function<void(const ChatUser& user)> handler) {
+    const std::lock_guard lock(mutex_);
+    leavingHandler_ = std::move(handler);
+}
+
 void ChatServer::serve(const std::shared_ptr<TcpConnection>& connection) {
     auto frame = nextFrame(*connection);
     if (!frame) {
@@ -82,8 +87,13 @@ void ChatServer::serve(const std::shared_ptr<TcpConnection>& connection) {
             dispatch(*user, frame->command);
         }
     }
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     std::erase_if(members_, [&](const Member& member) { return member.connection == connection; });
+    const auto leaving = leavingHandler_;
+    lock.unlock();
+    if (user && leaving) {
+        leaving(*user);
+    }
 }
 
 std::optional<ChatFrame> ChatServer::nextFrame(TcpConnection& connection) {

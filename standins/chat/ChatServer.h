@@ -60,6 +60,9 @@ public:
 
     /// For a command of those who have logged in; it replaces an earlier handler.
     void handle(const std::string& cmdid, Handler handler);
+    /// Runs when a member's connection has ended, on its thread, with nothing locked; it replaces an earlier
+    /// one. The user may still be in the room through a newer connection.
+    void handleLeaving(std::function<void(const ChatUser& user)> handler);
 
     // `payload` is a command or an array of them. Long ones travel compressed.
     void broadcast(std::int64_t roomId, const nlohmann::json& payload);
@@ -114,6 +117,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, Handler> handlers_;
+    std::function<void(const ChatUser&)> leavingHandler_;
     std::vector<Member> members_;
     std::vector<ChatFrame> received_;
     std::map<std::int64_t, std::int64_t> likes_;                        ///< By room.

@@ -41,6 +41,28 @@ void StreamService::announce(const std::string& channel, const std::string& user
     list(channel, user, stream);
 }
 
+void StreamService::withdraw(const std::string& channelName, const std::string& stream) {
+    const std::lock_guard lock(mutex_);
+    const auto channel = channels_.find(channelName);
+    if (channel == channels_.end() || channel->second.streams.erase(stream) == 0) {
+        return;
+    }
+    ++channel->second.listVersion;
+    if (channel->second.streams.empty()) {
+        channels_.erase(channel);
+    }
+}
+
+std::vector<std::string> StreamService::listed(const std::string& channelName) const {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    if (const auto channel = channels_.find(channelName); channel != channels_.end()) {
+        std::ranges::transform(channel->second.streams, std::back_inserter(names),
+                               [](const auto& entry) { return entry.first; });
+    }
+    return names;
+}
+
 json StreamService::signIn(const json& request) {
     const std::string stream = request.at("stream_id");
     const std::string streamTemplate = options_.rtmpUrl + "/{STREAM_NAME}";

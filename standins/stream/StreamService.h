@@ -37,6 +37,10 @@ public:
 
     /// Lists a stream that somebody publishes to the media server without signing in.
     void announce(const std::string& channel, const std::string& user, const std::string& stream);
+    /// Takes such a stream off the channel's list again.
+    void withdraw(const std::string& channel, const std::string& stream);
+    /// The names that "/hb/get" lists for the channel now.
+    std::vector<std::string> listed(const std::string& channel) const;
 
 private:
     using json = nlohmann::json;
@@ -65,7 +69,7 @@ private:
 
     RtmpServer& media_;
     Options options_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     int lastLiveId_ = 0;
     std::map<std::string, Channel> channels_;
     std::map<std::string, std::unique_ptr<Mixer>> mixers_;  ///< By target address.

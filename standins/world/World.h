@@ -13,6 +13,7 @@
 #include "standins/media/RtmpServer.h"
 #include "standins/room/RoomService.h"
 #include "standins/stream/StreamService.h"
+#include "standins/world/LinkMicViewer.h"
 
 namespace standins {
 
@@ -37,6 +38,13 @@ public:
     /// From now on, viewers keep the demo host's room busy.
     void startAudience() { audience_.emplace(chat, api); }
     void stopAudience() { audience_.reset(); }
+    /// From now on, a viewer applies whenever the demo host opens link-mic.
+    void startLinkMicViewer() {
+        linkMicViewer_.emplace(linkMic, rooms, streams, media, LinkMicViewer::Options{});
+    }
+    void stopLinkMicViewer() { linkMicViewer_.reset(); }
+    /// Null unless it has been started.
+    const LinkMicViewer* linkMicViewer() const { return linkMicViewer_ ? &*linkMicViewer_ : nullptr; }
 
     Journal journal;
     CertificateAuthority authority;
@@ -52,9 +60,11 @@ public:
     RoomService rooms;
     RtmpServer media;
     StreamService streams;
+    LinkMic linkMic;
 
 private:
     std::optional<ChatAudience> audience_;
+    std::optional<LinkMicViewer> linkMicViewer_;
 };
 
 }  // namespace standins

@@ -75,6 +75,7 @@ void run(const Arguments& arguments) {
     fs::create_directories(arguments.folder);
     standins::World world({.folder = arguments.folder, .firstPort = arguments.firstPort});
     world.startAudience();
+    world.startLinkMicViewer();
 
     nlohmann::json settings = world.settingsOverlay();
     if (!arguments.ownSettings.empty()) {

@@ -1,10 +1,41 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 
+#include <QByteArray>
+
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Log/Logger.h"
 #include "app/Network/Api/Endpoints/Room.h"
+#include "platform/storage/Settings.h"
 
 namespace kx {
+namespace {
+
+struct Identity {
+    std::uint32_t appId = 0;
+    std::string signature;
+};
+
+/// Empty unless the text is strict Base64 of at least one byte.
+std::string signatureFrom(const QString& base64) {
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? decoded.decoded.toStdString() : std::string();
+}
+
+/// Of the app id only the low 32 bits count.
+std::uint32_t appIdFrom(const QString& decimal) {
+    bool isNumber = false;
+    const qint64 id = decimal.trimmed().toLongLong(&isNumber);
+    return isNumber ? static_cast<std::uint32_t>(id) : 0;
+}
+
+Identity fallbackIdentity() {
+    const auto& settings = platform::settings();
+    return {static_cast<std::uint32_t>(settings.integer("framework.linkMic.fallbackAppId")),
+            signatureFrom(QString::fromStdString(settings.text("framework.linkMic.fallbackAppSign")))};
+}
+
+}  // namespace
 
 LMLiveApi& LMLiveApi::shareInstance() {
     static auto* instance = new LMLiveApi;
@@ -34,6 +65,60 @@ bool LMLiveApi::isTimeBetween(const QString& start, const QString& end) {
         opens && closes && (now == *opens || now == *closes || (now > *opens && now < *closes));
     logLine(between ? "在该时间之间！" : "不在该时间之间！");
     return between;
+}
+
+void LMLiveApi::setInfo(const LMInfo& newInfo) {
+    info = newInfo;
+    initKeluLive();
+    if (!isLinkMicRunning_) {
+        resetData();
+    }
+}
+
+void LMLiveApi::initKeluLive() {
+    if (keluLiveApi_ || !info) {
+        return;
+    }
+    KeluLiveRoomApi::setVerbose(true);
+    KeluLiveRoomApi::setUseTestEnv(false);
+    KeluLiveRoomApi::setUseChatRoom(false);
+    Identity identity{appIdFrom(info->appid), signatureFrom(info->key)};
+    if (identity.signature.empty() || identity.appId == 0) {
+        logInfo("连麦凭据不可用, 使用默认身份");
+        identity = fallbackIdentity();
+    }
+    keluLiveApi_ = KeluLiveRoomApi::initWithAppID(identity.appId, identity.signature);
+}
+
+void LMLiveApi::resetData() {
+    viewMaps.clear();
+    streamInfo.clear();
+}
+
+void LMLiveApi::setLMDelegate(const std::shared_ptr<LMDelegate>& delegate) {
+    isLinkMicRunning_ = delegate != nullptr;
+    if (keluLiveApi_) {
+        keluLiveApi_->setRoomDelegate(delegate);
+        keluLiveApi_->setPublisherDelegate(delegate);
+        keluLiveApi_->setPlayerDelegate(delegate);
+    }
+}
+
+KeluUser LMLiveApi::createUser(const QString& userId, const QString& userName) {
+    return {.userId = userId.toStdString(), .userName = userName.toStdString()};
+}
+
+void LMLiveApi::recvLMRequestConfirm(const QString& name, CommonFunc::ButtonHandler callback) {
+    CommonFunc::showConfirm("提示", QString("[%1]向你发起一个连麦请求，是否同意？").arg(name),
+                            std::move(callback));
+}
+
+void LMLiveApi::sendLMRequestConfirm(const QString& name, CommonFunc::ButtonHandler callback) {
+    CommonFunc::showConfirm("提示", QString("是否向主播[%1]发起连麦请求").arg(name), std::move(callback));
+}
+
+void LMLiveApi::showAlert(const QString& text, CommonFunc::ButtonHandler callback) {
+    CommonFunc::showAlert("提示", text, std::move(callback));
 }
 
 }  // namespace kx

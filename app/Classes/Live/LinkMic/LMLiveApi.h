@@ -1,9 +1,28 @@
-// The app's one link-mic service object: whether the platform offers link-mic at this hour. Main thread.
+// The app's one link-mic service object: whether the platform offers link-mic at this hour, the credentials
+// that the chat server hands out for the live-room service, the process's one framework object, and the
+// co-hosts that the camera room knows of. Main thread.
 #pragma once
 
+#include <QJsonObject>
+#include <QPointer>
 #include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <KeluLiveRoom/KeluLiveRoomApi.h>
+
+#include "app/Classes/Live/LinkMic/LMInfo.h"
+#include "app/Common/UI/CommonFunc.h"
 
 namespace kx {
+
+class MPPreview;
+
+/// What link-mic hears of the framework's room, publishing and playing.
+class LMDelegate : public KeluRoomDelegate,
+                   public KeluLivePublisherDelegate,
+                   public KeluLivePlayerDelegate {};
 
 class LMLiveApi {
 public:
@@ -19,12 +38,45 @@ public:
     /// Whether now lies between these two times of today. A time that does not parse closes the window.
     static bool isTimeBetween(const QString& start, const QString& end);
 
+    /// Keeps the credentials and makes the framework object if there is none. The co-hosts are forgotten,
+    /// unless link-mic runs: the chat server sends them again after each reconnect.
+    void setInfo(const LMInfo& info);
+    /// The first credentials of the process make the object; with unusable ones the fallback identity of
+    /// the settings does. Nothing happens while one exists.
+    void initKeluLive();
+    void resetData();
+    /// The framework holds it weakly; null clears it. A delegate marks link-mic as running.
+    void setLMDelegate(const std::shared_ptr<LMDelegate>& delegate);
+    bool isLinkMicRunning() const { return isLinkMicRunning_; }
+
+    static KeluUser createUser(const QString& userId, const QString& userName);
+
+    // Shown on the main queue; each button calls back with its index.
+    static void recvLMRequestConfirm(const QString& name, CommonFunc::ButtonHandler callback);
+    static void sendLMRequestConfirm(const QString& name, CommonFunc::ButtonHandler callback);
+    static void showAlert(const QString& text, CommonFunc::ButtonHandler callback);
+
+    /// Null until credentials have come and the framework has taken them.
+    KeluLiveRoomApi* keluLiveApi() const { return keluLiveApi_.get(); }
+
     qint64 serviceStatus = serviceInDailyWindow;
     QString startTime = "00:00:00";
     QString endTime = "23:59:59";
 
+    std::optional<LMInfo> info;
+    std::optional<KeluUser> user;  ///< The host, once the room has set link-mic up.
+    /// The co-hosts' tiles and stream records, by stream id.
+    std::map<QString, QPointer<MPPreview>> viewMaps;
+    std::map<QString, QJsonObject> streamInfo;
+    qint64 isHost = 0;
+    bool isReady = false;
+    bool enabled = false;
+
 private:
     LMLiveApi() = default;
+
+    std::unique_ptr<KeluLiveRoomApi> keluLiveApi_;
+    bool isLinkMicRunning_ = false;
 };
 
 }  // namespace kx

@@ -53,6 +53,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    /// "确定" in the alert of the switch.
+    void turnOff();
+    /// The title and the empty list follow the switch.
+    void showSwitchState(bool on);
     void reloadTable();
 
     QRect contentFrame_;
@@ -60,7 +64,9 @@ private:
     // Made by viewDidLoad().
     ui::Label* titleLabel_ = nullptr;
     ui::Switch* linkMicSwitch_ = nullptr;
+    ui::View* line_ = nullptr;
     ui::ListView* tableView_ = nullptr;
+    ui::View* emptyState_ = nullptr;  ///< Owned by the table.
 };
 
 }  // namespace kx

@@ -85,7 +85,8 @@ void MPLiveController::applicationStateDidChange(platform::ApplicationState stat
         return;
     }
     DeviceTool::toFullScreen(isLandscape());
-    if (!isLMReady_) {
+    // During link-mic the framework has the camera, and then publishes the mix at the live's address.
+    if (!isLMReady_ && !isCameraHandedOver_) {
         resumeCapture();
         startLive();
     }

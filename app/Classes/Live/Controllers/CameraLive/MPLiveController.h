@@ -2,11 +2,21 @@
 // presented, and dismisses itself. Camera and microphone are held until it is freed. Main thread.
 //
 //     prepare ──> live ──> ended (the summary) ──> closed
+//
+// During a live the host may take a viewer in as co-host (link-mic). The camera then goes to the framework,
+// which publishes the host's stream, plays the co-host's into a tile and has both mixed into the live's push
+// address; the push kit stops once the mix is published. The hand-over of the camera is the only work of the
+// room off the main thread.
 #pragma once
 
+#include <QJsonArray>
 #include <memory>
 
+#include <KeluLiveRoom/KeluModels.h>
+
 #include "app/Classes/Live/Controllers/LiveRoomPage.h"
+#include "app/Classes/Live/LinkMic/MPApplyLinkView.h"
+#include "app/Classes/Live/LinkMic/MPPreview.h"
 #include "app/Classes/Live/Overlays/Chat/MPMessage.h"
 #include "app/Classes/Live/Overlays/Room/MPLiveDetailView.h"
 #include "app/Classes/Live/Overlays/Room/MPLiveMoreView.h"
@@ -27,6 +37,7 @@ namespace kx {
 class MPBarrageView;
 class MPFireworkTip;
 class MPLikeView;
+class MPLinkMicBtn;
 
 class MPLiveController : public LiveRoomPage,
                          public JXLiveSessionDelegate,
@@ -34,7 +45,9 @@ class MPLiveController : public LiveRoomPage,
                          public MPLiveCameraControlBarDelegate,
                          public MPCameraViewDelegate,
                          public MPLiveMoreViewDelegate,
-                         public MPLiveDetailDelegate {
+                         public MPLiveDetailDelegate,
+                         public MPApplyLinkViewDelegate,
+                         public MPPreviewDelegate {
 public:
     /// To prepare is to show the preview only, until the host starts from there. Otherwise KXGlobalObject
     /// holds the push grant already.
@@ -88,6 +101,27 @@ public:
 
     // Link-mic: MPLiveControllerLinkMic.cpp.
     void didLoginBarrageServer(const QJsonObject& answer) override;
+    void didRecivedLinkMic(const QJsonObject& command) override;
+    void showLinkMicList();
+    /// Made at the first use, off and without applicants.
+    MPLinkMicBtn* linkMicBtn();
+    MPApplyLinkView* applyLinkView();
+    void ignoreUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
+    void allowUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
+    void kickUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
+    void onPreviewClose(const QJsonObject& viewInfo) override;
+
+    // The framework's reports, on the main queue: MPLiveControllerHandOver.cpp and
+    // MPLiveControllerCoHosts.cpp.
+    void onPublishStateUpdate(int state, const QString& streamID);
+    void onPlayStateUpdate(int state, const QString& streamID);
+    void onVideoSizeChangedTo(platform::Size size, const QString& streamID);
+    void onMixStreamConfigUpdate(int error, const QString& mixStreamID, const KeluStreamUrls& streamInfo);
+
+    /// Whether the framework holds the room's camera.
+    bool isLMReady() const { return isLMReady_; }
+    /// The co-host's tile of that stream; null for none.
+    MPPreview* getViewByStreamId(const QString& streamId) const;
 
 protected:
     void viewDidLoad() override;
@@ -140,10 +174,37 @@ private:
 
     // MPLiveControllerLinkMic.cpp
     void checkLinkMic();
+    void addLinkMicButton();
+    void didRecivedLMStatus(qint64 status);
+    void didRecivedLMList(const QJsonObject& command);
     void stopLMLive();
 
+    // MPLiveControllerHandOver.cpp
+    class LinkMicEvents;
+    void initKeluConfig();
+    void perpareKeluLive();
+    void joinLinkMicChannel();
+    void didJoinLinkMicChannel(int error, const QString& channel);
+    void startKeluLive();
+    void sendPublishRecord(bool published, double elapsedMs);
+    /// After a refused login or a failed first publish: the framework lets go, and the push kit's frames
+    /// flow again over its link, which stayed open.
+    void giveCameraBack();
+
+    // MPLiveControllerCoHosts.cpp
+    bool createStream(const QJsonObject& record);
+    MPPreview* createTile(const QJsonObject& record);
+    bool createPlayStream(const QString& streamId, MPPreview* view);
+    void removeStream(const QJsonObject& record);
+    void createStreams();
+    void removeStreams();
+    void updateStreamList(const QJsonArray& list);
+    /// Sends the whole layout of the mix: the host below, each co-host in the corner.
+    void updateStreamInfo();
+
     Phase phase_;
-    std::unique_ptr<JXLiveSession> session_;
+    /// Shared with the hand-over of the camera, which may outlive the room.
+    std::shared_ptr<JXLiveSession> session_;
     platform::Subscription applicationState_;
 
     ui::VideoView* preview_ = nullptr;
@@ -164,7 +225,15 @@ private:
     QString trafficUse_;
 
     bool isLinkMicOffered_ = false;  ///< In this room, whatever the host's stored switch says.
-    bool isLMReady_ = false;         ///< Link-mic holds the camera, and the push kit must leave it alone.
+    bool isLMReady_ = false;         ///< From the framework's room login until link-mic stops.
+    /// From the hand-over of the camera until it comes back: the push kit must leave the camera alone.
+    bool isCameraHandedOver_ = false;
+    bool hasPublishedMix_ = false;  ///< The framework's publish has succeeded, and the push kit has stopped.
+    platform::Size videoSize_;      ///< The mix's canvas.
+    MPLinkMicBtn* linkMicBtn_ = nullptr;
+    MPApplyLinkView* applyLinkView_ = nullptr;
+    /// The framework holds its delegates weakly; this one lives with the room.
+    std::shared_ptr<LinkMicEvents> linkMicEvents_;
 };
 
 }  // namespace kx

@@ -39,6 +39,7 @@ void MPLiveController::addLiveControls() {
     hideBtn_ = addBottomButton("btn_live_chat_on", [this] { showLiveBarrage(); });
     hideBtn_->setPicture("btn_live_chat_off", ui::Button::State::selected);
     addBottomButton("btn_live_beauty", [this] { showCameraView(); });
+    addLinkMicButton();
 
     fireworkTip_ = new MPFireworkTip(this);
     barrageView_ = new MPBarrageView(this, rect());

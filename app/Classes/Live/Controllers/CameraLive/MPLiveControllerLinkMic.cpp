@@ -1,39 +1,194 @@
-// Whether the camera room offers link-mic, and what it tells the chat server of that.
+// Whether the camera room offers link-mic, what it tells the chat server of that, the applicants, and the end
+// of link-mic with the live.
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
+#include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
+#include "app/Common/Log/Logger.h"
+#include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Barrage/BarrageTool.h"
+#include "ui/controls/VideoView.h"
+#include "ui/core/Calls.h"
+#include "ui/overlays/Popup.h"
 
 namespace kx {
 namespace {
 
 constexpr qint64 leastHeatLevel = 15;
+constexpr platform::Size mixCanvas{360, 640};
+
+enum class LMStatus : qint64 { forbidden = -1, off = 0, on = 1 };
+enum class LMAck : qint64 { refused = 0, accepted = 1, disconnected = 2 };
 
 qint64 heatLevel() {
     const auto& room = KXGlobalObject::sharedKXGlobalObject().roomInfo;
     return room && room->anchorAttr && room->anchorAttr->hots ? room->anchorAttr->hots->level : 0;
 }
 
+BarrageTool& chat() {
+    return BarrageTool::sharedBarrageTool();
+}
+
 }  // namespace
 
+// The host's stored switch is left as it is: what this room may not do, the next may.
 void MPLiveController::checkLinkMic() {
     isLinkMicOffered_ =
         !isLandscape() && heatLevel() >= leastHeatLevel && LMLiveApi::shareInstance().serviceAvailable();
+    videoSize_ = mixCanvas;
+}
+
+void MPLiveController::addLinkMicButton() {
+    if (isLinkMicOffered_) {
+        placeInBottomBar(linkMicBtn());
+    }
+}
+
+MPLinkMicBtn* MPLiveController::linkMicBtn() {
+    if (!linkMicBtn_) {
+        linkMicBtn_ = new MPLinkMicBtn(bottomView());
+        linkMicBtn_->setLinkMicEnabled(false);
+        linkMicBtn_->setApplyUserNum(0);
+        linkMicBtn_->onClick = [this] { showLinkMicList(); };
+    }
+    return linkMicBtn_;
+}
+
+MPApplyLinkView* MPLiveController::applyLinkView() {
+    if (!applyLinkView_) {
+        applyLinkView_ = new MPApplyLinkView(sheetFrame(MPApplyLinkView::sheetHeight), this);
+        applyLinkView_->delegate = this;
+    }
+    return applyLinkView_;
+}
+
+void MPLiveController::showLinkMicList() {
+    ui::Popup* popup = sheetPopup(applyLinkView());
+    applyLinkView_->initPop();
+    popup->present();
 }
 
 void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
     const bool isOn =
         isLinkMicOffered_ && phase_ == Phase::live && KXGlobalObject::sharedKXGlobalObject().useLinkMic;
-    BarrageTool::sharedBarrageTool().sendLMSwitch(isOn ? 1 : 0);
+    chat().sendLMSwitch(isOn ? 1 : 0);
     if (isOn) {
-        BarrageTool::sharedBarrageTool().getLMInfo();
+        chat().getLMInfo();
     }
     addMessage(answer, MessageType::greeting);
 }
 
+void MPLiveController::didRecivedLinkMic(const QJsonObject& command) {
+    const QString name = safeStringValueForKey(command, "cmdid");
+    if (name == "lminfo") {
+        if (const auto info = fromJson<LMInfo>(command)) {
+            LMLiveApi::shareInstance().setInfo(*info);
+        }
+    } else if (name == "lmstatus") {
+        didRecivedLMStatus(safeIntegerValueForKey(command, "status"));
+    } else if (name == "lmlist") {
+        didRecivedLMList(command);
+    } else if (name == "lmreq") {
+        CommonFunc::showMessage(safeStringValueForKey(command, "reason"), this);
+    } else if (name == "lmresp") {
+        switch (LMAck{safeIntegerValueForKey(command, "ack", -1)}) {
+        case LMAck::refused: showToast("主播婉拒了您的连麦请求!"); break;
+        case LMAck::accepted: showToast("主播同意了您的连麦请求!"); break;
+        case LMAck::disconnected: showToast("主播断开了与您的连麦!"); break;
+        }
+    } else if (name == "lmstmlist") {
+        updateStreamList(safeArrayForKey(command, "list"));
+    } else if (name == "lmevent") {
+        const QString event = safeStringValueForKey(command, "event");
+        if (event == "startlive") {
+            createStream(command);
+        } else if (event == "stoplive") {
+            removeStream(command);
+        }
+    }
+}
+
+void MPLiveController::didRecivedLMStatus(qint64 status) {
+    switch (LMStatus{status}) {
+    case LMStatus::forbidden: logLine("该房间被禁止连麦"); break;
+    case LMStatus::on:
+        linkMicBtn()->setLinkMicEnabled(true);
+        KXGlobalObject::sharedKXGlobalObject().useLinkMic = true;
+        break;
+    case LMStatus::off:
+        removeStreams();
+        linkMicBtn()->setApplyUserNum(0);
+        break;
+    }
+}
+
+void MPLiveController::didRecivedLMList(const QJsonObject& command) {
+    std::vector<MPLinkUser> users;
+    for (const QJsonValue& entry : safeArrayForKey(command, "list")) {
+        if (auto user = fromJson<MPLinkUser>(entry)) {
+            users.push_back(std::move(*user));
+        }
+    }
+    linkMicBtn()->setApplyUserNum(static_cast<qint64>(users.size()));
+    applyLinkView()->updateLinkMicList(std::move(users));
+}
+
+void MPLiveController::ignoreUser(MPApplyUserCell*, const MPLinkUser& user) {
+    chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::refused));
+}
+
+void MPLiveController::allowUser(MPApplyUserCell*, const MPLinkUser& user) {
+    if (applyLinkView()->currentLinkMicNum() > 0) {
+        showToast("同时只能和一个粉丝连麦");
+        return;
+    }
+    // Without credentials from the chat server there is no room to take the co-host into, and the camera
+    // stays where it is.
+    if (!LMLiveApi::shareInstance().keluLiveApi() || !LMLiveApi::shareInstance().info) {
+        logInfo("连麦服务尚未就绪");
+        return;
+    }
+    chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::accepted));
+    initKeluConfig();
+    perpareKeluLive();
+    joinLinkMicChannel();
+}
+
+void MPLiveController::kickUser(MPApplyUserCell*, const MPLinkUser& user) {
+    removeStream({{"streamid", QString::number(user.userid)}});
+    chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::disconnected));
+}
+
+void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
+    CommonFunc::showConfirm("提示", "是否要断开和当前用户的连麦",
+                            ui::guarded(this, [this, viewInfo](int index) {
+                                if (index == 1) {
+                                    removeStream(viewInfo);
+                                    chat().sendLMResponse(safeIntegerValueForKey(viewInfo, "userid"),
+                                                          static_cast<qint64>(LMAck::disconnected));
+                                }
+                            }));
+}
+
+// Also when link-mic never started. Turning the switch off only stops applications; this ends the rest.
 void MPLiveController::stopLMLive() {
-    BarrageTool::sharedBarrageTool().sendLMSwitch(0);
+    chat().sendLMSwitch(0);
+    removeStreams();
+    LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    if (KeluLiveRoomApi* api = linkMic.keluLiveApi()) {
+        api->updateMixInputStreams({});
+        api->stopPublishing();
+        api->setPreviewView(nullptr);
+        // Otherwise the framework keeps the camera, and the next live has none.
+        if (isCameraHandedOver_) {
+            api->stopPreview();
+        }
+        api->logoutRoom();
+    }
+    linkMic.setLMDelegate(nullptr);
+    linkMic.isReady = false;
     isLMReady_ = false;
+    isCameraHandedOver_ = false;
 }
 
 }  // namespace kx

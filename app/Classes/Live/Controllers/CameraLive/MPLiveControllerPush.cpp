@@ -61,7 +61,7 @@ QString withStreamNameMasked(const MPLiveModel& grant) {
 JXLiveSession& MPLiveController::session() {
     if (!session_) {
         const auto video = videoConfiguration(isLandscape());
-        session_ = std::make_unique<JXLiveSession>(JXLiveAudioConfiguration::defaultConfiguration(), video);
+        session_ = std::make_shared<JXLiveSession>(JXLiveAudioConfiguration::defaultConfiguration(), video);
         session_->reconnectCount = reconnectCount;
         session_->reconnectInterval = reconnectInterval;
         session_->setDelegate(this);
@@ -73,7 +73,7 @@ JXLiveSession& MPLiveController::session() {
 }
 
 void MPLiveController::resumeCapture() {
-    if (!isLMReady_) {
+    if (!isCameraHandedOver_) {
         session().setRunning(true);
     }
 }

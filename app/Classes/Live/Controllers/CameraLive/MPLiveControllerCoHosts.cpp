@@ -1,0 +1,179 @@
+// Link-mic's co-hosts: their streams as the chat server announces them, their tiles over the picture, and the
+// layout of the mix that the platform receives.
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/LinkMic/LMLiveApi.h"
+#include "app/Common/Log/Logger.h"
+#include "ui/controls/Label.h"
+#include "ui/core/Layer.h"
+
+namespace kx {
+namespace {
+
+constexpr int tileSide = 140;
+constexpr int tileRightMargin = 10;
+constexpr int tileBottomMargin = 50;
+constexpr int tileCornerRadius = 4;
+
+QString streamIdOf(const QJsonObject& record) {
+    return safeStringValueForKey(record, "streamid");
+}
+
+KeluLiveRoomApi* framework() {
+    return LMLiveApi::shareInstance().keluLiveApi();
+}
+
+}  // namespace
+
+bool MPLiveController::createStream(const QJsonObject& record) {
+    LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    const QString streamId = streamIdOf(record);
+    if (streamId.isEmpty() || (linkMic.user && streamId.toStdString() == linkMic.user->userId)) {
+        return false;
+    }
+    linkMic.streamInfo[streamId] = record;
+    if (!isLMReady_) {
+        return false;
+    }
+    if (MPPreview* tile = getViewByStreamId(streamId)) {
+        if (tile->state() != MPPreview::stateLoading && tile->state() != MPPreview::statePlaying) {
+            tile->setState(MPPreview::stateLoading);
+            createPlayStream(streamId, tile);
+        }
+        return true;
+    }
+    MPPreview* tile = createTile(record);
+    linkMic.viewMaps[streamId] = tile;
+    createPlayStream(streamId, tile);
+    tile->setState(MPPreview::stateLoading);
+    return true;
+}
+
+// Where the co-host also lies in the mix.
+MPPreview* MPLiveController::createTile(const QJsonObject& record) {
+    const QRect frame(width() - tileSide - tileRightMargin, height() - tileSide - tileBottomMargin, tileSide,
+                      tileSide);
+    auto* tile = new MPPreview(preview_, frame);
+    tile->setShowCloseBtn(true);
+    ui::layer(tile).setClipRadius(tileCornerRadius);
+    tile->nameLabel()->setText(safeStringValueForKey(record, "name"));
+    tile->delegate = this;
+    tile->setViewInfo(record);
+    tile->show();
+    tile->raise();
+    return tile;
+}
+
+bool MPLiveController::createPlayStream(const QString& streamId, MPPreview* view) {
+    KeluLiveRoomApi* api = framework();
+    if (!api) {
+        return false;
+    }
+    const bool accepted = api->startPlayingStream(streamId.toStdString(), view->handle());
+    api->setViewMode(kKeluViewModeFill, streamId.toStdString());
+    return accepted;
+}
+
+// The record goes with or without a tile: a co-host who has left must not be played or mixed later.
+void MPLiveController::removeStream(const QJsonObject& record) {
+    LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    const QString streamId = streamIdOf(record);
+    if (MPPreview* tile = getViewByStreamId(streamId)) {
+        if (KeluLiveRoomApi* api = framework()) {
+            api->stopPlayingStream(streamId.toStdString());
+        }
+        tile->hide();
+        tile->deleteLater();
+    }
+    linkMic.viewMaps.erase(streamId);
+    linkMic.streamInfo.erase(streamId);
+    updateStreamInfo();
+}
+
+void MPLiveController::createStreams() {
+    const auto records = LMLiveApi::shareInstance().streamInfo;
+    for (const auto& [streamId, record] : records) {
+        createStream(record);
+    }
+}
+
+void MPLiveController::removeStreams() {
+    const auto records = LMLiveApi::shareInstance().streamInfo;
+    for (const auto& [streamId, record] : records) {
+        removeStream(record);
+    }
+}
+
+void MPLiveController::updateStreamList(const QJsonArray& list) {
+    auto gone = LMLiveApi::shareInstance().streamInfo;
+    for (const QJsonValue& entry : list) {
+        const QJsonObject record = entry.toObject();
+        createStream(record);
+        gone.erase(streamIdOf(record));
+    }
+    for (const auto& [streamId, record] : gone) {
+        removeStream(record);
+    }
+}
+
+MPPreview* MPLiveController::getViewByStreamId(const QString& streamId) const {
+    const auto& tiles = LMLiveApi::shareInstance().viewMaps;
+    const auto tile = streamId.isEmpty() ? tiles.end() : tiles.find(streamId);
+    return tile == tiles.end() ? nullptr : tile->second.data();
+}
+
+void MPLiveController::updateStreamInfo() {
+    const LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    KeluLiveRoomApi* api = framework();
+    if (!api || !linkMic.info) {
+        return;
+    }
+    const int w = videoSize_.width;
+    const int h = videoSize_.height;
+    std::vector<KeluMixStreamInfo> inputs{
+        {.streamID = linkMic.info->streamid.toStdString(), .top = 0, .left = 0, .bottom = h, .right = w}};
+    for (const auto& [streamId, record] : linkMic.streamInfo) {
+        inputs.push_back({.streamID = streamId.toStdString(),
+                          .top = h - tileSide - tileBottomMargin,
+                          .left = w - tileSide - tileRightMargin,
+                          .bottom = h - tileBottomMargin,
+                          .right = w - tileRightMargin});
+    }
+    api->updateMixInputStreams(inputs);
+}
+
+void MPLiveController::onPlayStateUpdate(int state, const QString& streamID) {
+    MPPreview* tile = getViewByStreamId(streamID);
+    if (state == 0) {
+        logLine(QString("%1, stream: %2").arg(__func__, streamID));
+    } else {
+        logLine(
+            QString("%1, streamID:%2 error: %3").arg(__func__, streamID).arg(static_cast<unsigned>(state)));
+    }
+    if (tile) {
+        tile->setState(state == 0 ? MPPreview::statePlaying : MPPreview::stateDisconnected);
+    }
+    updateStreamInfo();
+}
+
+void MPLiveController::onVideoSizeChangedTo(platform::Size size, const QString& streamID) {
+    logLine(QString("%1, streamID %2 , size: (%3, %4)")
+                .arg(__func__, streamID)
+                .arg(static_cast<double>(size.width), 0, 'f')
+                .arg(static_cast<double>(size.height), 0, 'f'));
+    updateStreamInfo();
+}
+
+// The mix goes to the live's push address, whose stream name stays out of the log: only the counts show.
+void MPLiveController::onMixStreamConfigUpdate(int error, const QString&, const KeluStreamUrls& streamInfo) {
+    QStringList counts;
+    for (const auto& [key, urls] : streamInfo) {
+        counts << QString("%1: %2").arg(QString::fromStdString(key)).arg(urls.size());
+    }
+    if (error != 0) {
+        logLine(QString("MixStream error, %1 streamInfo: %2").arg(error).arg(counts.join(", ")));
+    } else {
+        logLine("=====================\nStreamInfo:\n " + counts.join("\n ") + "\n=====================");
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,247 @@
+// Link-mic's hand-over of the camera: from the push kit to the framework, the framework's room login and its
+// publish into the mix, and the way back to the push kit when either fails.
+#include <chrono>
+#include <thread>
+
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/LinkMic/LMLiveApi.h"
+#include "app/Common/Log/Logger.h"
+#include "app/Common/Timer/AppProfileTimer.h"
+#include "app/Datas/KXGlobalObject.h"
+#include "app/Network/Api/AppLogger.h"
+#include "app/Network/Barrage/BarrageTool.h"
+#include "platform/capture/Camera.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
+#include "platform/device/Machine.h"
+#include "ui/controls/VideoView.h"
+
+namespace kx {
+namespace {
+
+constexpr auto profileName = "profile_vchat";
+constexpr auto publishTitle = "直播标题";
+constexpr int avPreset = 3;  ///< 360 x 640 at 15 frames a second.
+constexpr int beautyFeatures = 1;
+constexpr auto cameraPollInterval = std::chrono::milliseconds(20);
+constexpr int cameraPolls = 250;
+
+/// Where the camera changes hands, one step after the other.
+platform::SerialQueue& cameraQueue() {
+    static auto* queue = new platform::SerialQueue("linkmic.camera");
+    return *queue;
+}
+
+/// The framework lets go of the camera on a thread of its own, some time after it has been asked to.
+void awaitFreeCamera() {
+    for (int poll = 0; poll < cameraPolls; ++poll) {
+        platform::Camera probe;
+        if (probe.start(cameraQueue(), [](const platform::VideoSample&) {})) {
+            probe.stop();
+            return;
+        }
+        std::this_thread::sleep_for(cameraPollInterval);
+    }
+    logInfo("摄像头仍被占用");
+}
+
+/// The session is the room's, which lives on the main thread; so is its last reference.
+void releaseOnMainQueue(std::shared_ptr<JXLiveSession> session) {
+    platform::mainQueue().post([session = std::move(session)] {});
+}
+
+BarrageTool& chat() {
+    return BarrageTool::sharedBarrageTool();
+}
+
+}  // namespace
+
+class MPLiveController::LinkMicEvents : public LMDelegate {
+public:
+    explicit LinkMicEvents(MPLiveController* room) : room_(room) {}
+
+    void onPublishStateUpdate(int state, KeluText streamID, const KeluStreamUrls&) override {
+        if (room_) {
+            room_->onPublishStateUpdate(state, QString::fromStdString(streamID));
+        }
+    }
+    void onMixStreamConfigUpdate(int error, KeluText mixStreamID, const KeluStreamUrls& info) override {
+        if (room_) {
+            room_->onMixStreamConfigUpdate(error, QString::fromStdString(mixStreamID), info);
+        }
+    }
+    void onPlayStateUpdate(int state, KeluText streamID) override {
+        if (room_) {
+            room_->onPlayStateUpdate(state, QString::fromStdString(streamID));
+        }
+    }
+    void onVideoSizeChangedTo(platform::Size size, KeluText streamID) override {
+        if (room_) {
+            room_->onVideoSizeChangedTo(size, QString::fromStdString(streamID));
+        }
+    }
+
+private:
+    QPointer<MPLiveController> room_;
+};
+
+void MPLiveController::initKeluConfig() {
+    LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    if (linkMic.isReady) {
+        return;
+    }
+    if (!linkMicEvents_) {
+        linkMicEvents_ = std::make_shared<LinkMicEvents>(this);
+    }
+    linkMic.setLMDelegate(linkMicEvents_);
+    linkMic.keluLiveApi()->setAVConfig(KeluAVConfig::presetConfigOf(avPreset));
+    const auto& user = KXGlobalObject::sharedKXGlobalObject().user();
+    const QString uid = user ? user->uid : QString();
+    const QString nickname = user ? user->nickname : QString();
+    linkMic.user = LMLiveApi::createUser(uid, nickname);
+    KeluLiveRoomApi::setUserID(uid.toStdString(), nickname.toStdString());
+    linkMic.isHost = 1;
+    linkMic.resetData();
+}
+
+// The picture freezes on the kit's last frame until the framework's preview takes over. The kit stops first:
+// there is one camera, and the framework opens it at startPreview.
+void MPLiveController::perpareKeluLive() {
+    if (!session_ || !session_->running()) {
+        return;
+    }
+    isCameraHandedOver_ = true;
+    session_->setPreView(nullptr);
+    preview_->handle()->present(session_->currentImage());
+    KeluLiveRoomApi* api = LMLiveApi::shareInstance().keluLiveApi();
+    cameraQueue().post([session = session_, view = preview_->handle(), api]() mutable {
+        session->setRunning(false);
+        api->setPreviewViewMode(kKeluViewModeStretch);
+        api->setPreviewView(std::move(view));
+        api->enableBeautifying(beautyFeatures);
+        api->startPreview();
+        releaseOnMainQueue(std::move(session));
+    });
+}
+
+void MPLiveController::joinLinkMicChannel() {
+    const LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    if (!linkMic.keluLiveApi() || !linkMic.info) {
+        return;
+    }
+    const QString channel = linkMic.info->channelid;
+    linkMic.keluLiveApi()->loginRoom(channel.toStdString(), kKeluAnchor,
+                                     [room = QPointer(this), channel](int error, const auto&) {
+                                         if (room) {
+                                             room->didJoinLinkMicChannel(error, channel);
+                                         }
+                                     });
+}
+
+void MPLiveController::didJoinLinkMicChannel(int error, const QString& channel) {
+    if (error == 0) {
+        logLine("成功登录频道: " + channel);
+        isLMReady_ = true;
+        startKeluLive();
+        createStreams();
+        return;
+    }
+    isLMReady_ = false;
+    showToast(QString("无法登录连麦频道，错误码:%1").arg(error));
+    logLine(QString("登录频道失败: %1 err:%2").arg(channel).arg(error));
+    giveCameraBack();
+}
+
+void MPLiveController::startKeluLive() {
+    if (!isLMReady_) {
+        joinLinkMicChannel();
+        return;
+    }
+    platform::machine().idleTimerDisabled.set(true);
+    AppProfileTimer::shareInstance().start(profileName);
+    chat().sendLMIgnore(1);
+    const LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    const MPLiveModel grant = KXGlobalObject::sharedKXGlobalObject().liveModel.value_or(MPLiveModel());
+    linkMic.keluLiveApi()->setMixStreamConfig(
+        {{kKeluMixStreamIDKey, grant.fullPushUrl().toStdString()}, {kKeluMixStreamResolution, videoSize_}});
+    linkMic.keluLiveApi()->startPublishing(linkMic.info->streamid.toStdString(), publishTitle,
+                                           kKeluPublishWithMixing);
+}
+
+void MPLiveController::onPublishStateUpdate(int state, const QString& streamID) {
+    AppProfileTimer& timer = AppProfileTimer::shareInstance();
+    timer.stop(profileName);
+    const double elapsedMs = timer.getElapsedTime(profileName);
+    logLine(QString("onPublishStateUpdate ElapsedTime: %1ms").arg(elapsedMs, 0, 'f', 2));
+    if (state == 0) {
+        logLine(QString("%1, stream: %2").arg(__func__, streamID));
+        // From now on the platform gets the framework's mix at the same address.
+        stopPublishing();
+        hasPublishedMix_ = true;
+        chat().sendLMIgnore(0);
+        sendPublishRecord(true, elapsedMs);
+        // Co-hosts that played before this moment met a mix that did not exist yet.
+        if (!LMLiveApi::shareInstance().streamInfo.empty()) {
+            updateStreamInfo();
+        }
+        return;
+    }
+    logLine(QString("%1, stream: %2, err: %3").arg(__func__, streamID).arg(static_cast<unsigned>(state)));
+    sendPublishRecord(false, elapsedMs);
+    if (!hasPublishedMix_) {
+        giveCameraBack();
+    }
+}
+
+void MPLiveController::sendPublishRecord(bool published, double elapsedMs) {
+    const LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    if (!linkMic.user || !linkMic.info) {
+        return;
+    }
+    const QString nickname = QString::fromStdString(linkMic.user->userName);
+    const qint64 uid = QString::fromStdString(linkMic.user->userId).toLongLong();
+    QJsonObject event{{"cmdid", "lmevent"},
+                      {"event", published ? "startlive" : "stoplive"},
+                      {"nickname", nickname},
+                      {"uid", uid},
+                      {"streamid", linkMic.info->streamid}};
+    if (published) {
+        event["width"] = videoSize_.width;
+        event["height"] = videoSize_.height;
+    }
+    chat().sendJson(event);
+    AppLogger::sendLog({{"etype", published ? "vchat_jg_succ" : "vchat_jg_fail"},
+                        {"roomid", linkMic.info->roomid.toLongLong()},
+                        {"uid", uid},
+                        {"gid", chat().userGid().toLongLong()},
+                        {"content", "ios"},
+                        {"extNum", static_cast<qint64>(elapsedMs)}});
+}
+
+void MPLiveController::giveCameraBack() {
+    LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    removeStreams();
+    if (KeluLiveRoomApi* api = linkMic.keluLiveApi()) {
+        api->setPreviewView(nullptr);
+        api->stopPreview();
+        api->logoutRoom();
+    }
+    linkMic.setLMDelegate(nullptr);
+    isLMReady_ = false;
+    if (!isCameraHandedOver_ || !session_ || phase_ != Phase::live) {
+        return;
+    }
+    session_->setPreView(preview_->handle());
+    cameraQueue().post([session = session_, room = QPointer(this)]() mutable {
+        awaitFreeCamera();
+        session->setRunning(true);
+        releaseOnMainQueue(std::move(session));
+        platform::mainQueue().post([room] {
+            if (room) {
+                room->isCameraHandedOver_ = false;
+            }
+        });
+    });
+}
+
+}  // namespace kx
