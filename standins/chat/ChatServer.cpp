@@ -189,6 +189,11 @@ std::vector<ChatUser> ChatServer::members(std::int64_t roomId) const {
     return users;
 }
 
+std::vector<ChatFrame> ChatServer::received() const {
+    const std::lock_guard lock(mutex_);
+    return received_;
+}
+
 std::vector<ChatFrame> ChatServer::received(const std::string& cmdid) const {
     const std::lock_guard lock(mutex_);
     std::vector<ChatFrame> frames;

@@ -86,6 +86,8 @@ public:
     std::vector<ChatUser> members(std::int64_t roomId) const;
     /// Every frame so far with that "cmdid"; "" gives the heartbeats.
     std::vector<ChatFrame> received(const std::string& cmdid) const;
+    /// Every frame so far, in the order of arrival.
+    std::vector<ChatFrame> received() const;
     void closeConnections() { server_.closeConnections(); }
 
 private:

@@ -65,7 +65,6 @@ void keepRunning(const std::stop_token& stop, const std::vector<std::string>& ar
 
 }  // namespace
 
-Mixer::Mixer(const MixLayout& layout)
-    : baseUrl_(layout.inputs.front().url), thread_(keepRunning, command(layout)) {}
+Mixer::Mixer(const MixLayout& layout) : layout_(layout), thread_(keepRunning, command(layout)) {}
 
 }  // namespace standins

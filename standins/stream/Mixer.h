@@ -15,6 +15,8 @@ struct MixLayout {
         int top = 0;
         int width = 0;
         int height = 0;
+
+        bool operator==(const Input&) const = default;
     };
 
     std::vector<Input> inputs;  ///< The lowest layer first; at least one.
@@ -23,6 +25,8 @@ struct MixLayout {
     int height = 0;
     int frameRate = 0;
     int bitrate = 0;
+
+    bool operator==(const MixLayout&) const = default;
 };
 
 class Mixer {
@@ -30,10 +34,11 @@ public:
     explicit Mixer(const MixLayout& layout);
 
     /// Of the lowest layer, without which there is no mix.
-    const std::string& baseUrl() const { return baseUrl_; }
+    const std::string& baseUrl() const { return layout_.inputs.front().url; }
+    const MixLayout& layout() const { return layout_; }
 
 private:
-    const std::string baseUrl_;
+    const MixLayout layout_;
     std::jthread thread_;
 };
 

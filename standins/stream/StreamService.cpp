@@ -133,8 +133,12 @@ json StreamService::startMix(const json& request) {
         })) {
         return FrameworkService::refusal(badMixInput, "bad input");
     }
-    mixers_.erase(layout.targetUrl);
-    mixers_[layout.targetUrl] = std::make_unique<Mixer>(layout);
+    // As a mixing service would, it leaves a mix alone that is asked for again as it is.
+    if (const auto running = mixers_.find(layout.targetUrl);
+        running == mixers_.end() || !(running->second->layout() == layout)) {
+        mixers_.erase(layout.targetUrl);
+        mixers_[layout.targetUrl] = std::make_unique<Mixer>(layout);
+    }
     const json mixed{{"stream_alias", output.value("stream_id", layout.targetUrl)},
                      {"rtmp_url", layout.targetUrl}};
     return FrameworkService::success({{"play", json::array({mixed})}});

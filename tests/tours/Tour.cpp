@@ -55,7 +55,9 @@ standins::HttpRequest Tour::awaitRequest(const std::string& path, std::size_t co
 }
 
 Recording Tour::awaitRecording() const {
-    await("a recording", [&] { return !world.ingest.publishes().empty() && !lastRecording().empty(); });
+    await("a recording", [&] {
+        return world.ingest.publishes().size() > keptPublish_.value_or(0) && !lastRecording().empty();
+    });
     Recording recording(lastRecording());
     // Sound that a busy machine delivers in a burst shares a time stamp, which only ffmpeg's output minds.
     for (const QString& complaint :
@@ -67,11 +69,13 @@ Recording Tour::awaitRecording() const {
 }
 
 std::filesystem::path Tour::lastRecording() const {
-    return world.ingest.publishes().back().recording;
+    const std::vector<standins::Publish> publishes = world.ingest.publishes();
+    return keptPublish_ ? publishes.at(*keptPublish_).recording : publishes.back().recording;
 }
 
 void Tour::keepRecording() const {
-    if (!world.ingest.publishes().empty() && waitUntil([&] { return !lastRecording().empty(); })) {
+    if (world.ingest.publishes().size() > keptPublish_.value_or(0) &&
+        waitUntil([&] { return !lastRecording().empty(); })) {
         std::error_code ignored;
         std::filesystem::copy_file(lastRecording(), folder.recording(), ignored);
     }

@@ -38,8 +38,10 @@ public:
     void awaitText(const QString& text) const;
     /// The `count`th request to that path of the platform's API.
     standins::HttpRequest awaitRequest(const std::string& path, std::size_t count = 1);
-    /// Of the ingest's last publish, once that has ended; it must decode.
+    /// Of the ingest's last publish, or the one kept, once that has ended; it must decode.
     Recording awaitRecording() const;
+    /// The ingest's publish, by its number from 0, whose recording the tour leaves in place of the last.
+    void keepPublish(std::size_t index) { keptPublish_ = index; }
 
     const TourFolder& folder;
     const std::chrono::seconds liveLength;
@@ -50,6 +52,7 @@ private:
     void keepRecording() const;
 
     std::optional<kx::AppDelegate> app_;
+    std::optional<std::size_t> keptPublish_;
     int steps_ = 0;
 };
 

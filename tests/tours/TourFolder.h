@@ -19,6 +19,8 @@ public:
     std::filesystem::path journal() const { return path_ / "requests.jsonl"; }
     std::filesystem::path console() const { return path_ / "console.log"; }
     std::filesystem::path home() const { return path_ / "home"; }
+    /// "group.figure=value" lines, for the benchmarks.
+    std::filesystem::path figures() const { return path_ / "figures.txt"; }
 
 private:
     void clear() const;
