@@ -93,6 +93,7 @@ void goLive(Tour& tour) {
     tour.expect(awaitFrame(tour, "lmswitch")["status"] == 0, "link-mic off after the chat's log-in");
     tour.await("the kit's stream at the ingest", [&] { return tour.world.ingest.isLive(streamName); });
     tour.expect(waitUntilGone("正在连接服务器"), "no HUD once the stream is on the air");
+    awaitCameraPicture(tour);
 }
 
 void openLinkMic(Tour& tour) {

@@ -1,12 +1,10 @@
 // A host's first live from the camera.
 
-#include <QApplication>
 #include <algorithm>
 
 #include "app/Classes/Live/Overlays/Room/MPOnlineView.h"
 #include "tests/tours/IngestTap.h"
 #include "tests/tours/TourSteps.h"
-#include "ui/controls/VideoView.h"
 
 namespace test {
 namespace {
@@ -28,15 +26,6 @@ void prepare(Tour& tour) {
     click("户外直播");
     click("高清");
     tour.step("preparation");
-}
-
-void awaitCameraPicture(Tour& tour) {
-    tour.await("the camera's picture", [] {
-        return std::ranges::any_of(QApplication::allWidgets(), [](QWidget* widget) {
-            const auto* preview = dynamic_cast<ui::VideoView*>(widget);
-            return preview && preview->isVisible() && !preview->currentPicture().isNull();
-        });
-    });
 }
 
 void awaitLinkMicOff(Tour& tour, std::size_t count) {

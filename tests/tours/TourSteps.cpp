@@ -1,5 +1,10 @@
 #include "tests/tours/TourSteps.h"
 
+#include <QApplication>
+#include <algorithm>
+
+#include "ui/controls/VideoView.h"
+
 namespace test {
 
 void launchFirstTime(Tour& tour) {
@@ -25,6 +30,15 @@ void signInAsDemoHost(Tour& tour) {
     tour.awaitText("还差 600 战斗力");
     tour.step("side-menu");
     closeSideMenu();
+}
+
+void awaitCameraPicture(Tour& tour) {
+    tour.await("the camera's picture", [] {
+        return std::ranges::any_of(QApplication::allWidgets(), [](QWidget* widget) {
+            const auto* preview = dynamic_cast<ui::VideoView*>(widget);
+            return preview && preview->isVisible() && !preview->currentPicture().isNull();
+        });
+    });
 }
 
 void awaitRoomRequests(Tour& tour) {

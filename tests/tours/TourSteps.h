@@ -9,6 +9,8 @@ namespace test {
 void launchFirstTime(Tour& tour);
 /// From the sign-in page, past the captcha and the side menu's guide, to the preparation page.
 void signInAsDemoHost(Tour& tour);
+/// Until the camera room's preview shows a picture.
+void awaitCameraPicture(Tour& tour);
 /// What the platform is asked between the tap on "开始直播" and the chat, in either room.
 void awaitRoomRequests(Tour& tour);
 
