@@ -1,0 +1,128 @@
+// Lives started and stopped one after another in one process must leave no thread or descriptor behind.
+
+#include <algorithm>
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/Controllers/ScreenLive/ScreenLiveController.h"
+#include "app/Classes/Live/Controllers/ScreenLive/ScreenRecorder.h"
+#include "tests/app/Classes/Live/Rooms/RoomTest.h"
+
+namespace kx {
+namespace {
+
+using test::click;
+using test::waitForText;
+using test::waitUntil;
+
+constexpr int liveCount = 20;
+
+/// The name of Qt's pooled threads, which its name look-ups use. They end 30 s after their last job.
+constexpr std::string_view pooledThread = "Thread (pooled)";
+
+std::string firstLineOf(const std::filesystem::path& file) {
+    std::ifstream input(file);
+    std::string line;
+    std::getline(input, line);
+    return line;
+}
+
+std::size_t entriesOf(const char* folder) {
+    std::error_code error;
+    const std::filesystem::directory_iterator entries(folder, error);
+    return static_cast<std::size_t>(std::distance(entries, std::filesystem::directory_iterator()));
+}
+
+std::size_t pooledThreads() {
+    std::error_code error;
+    return static_cast<std::size_t>(std::ranges::count_if(
+        std::filesystem::directory_iterator("/proc/self/task", error),
+        [](const auto& task) { return firstLineOf(task.path() / "comm") == pooledThread; }));
+}
+
+/// What the process holds, less Qt's pooled threads and the event descriptor that each of them has: when
+/// they are gone is up to Qt. The listing of /proc/self/fd holds one descriptor of its own, each time alike.
+struct Census {
+    std::size_t pooled = pooledThreads();
+    std::size_t threads = entriesOf("/proc/self/task") - pooled;
+    std::size_t descriptors = entriesOf("/proc/self/fd") - pooled;
+
+    bool operator==(const Census& other) const {
+        return threads == other.threads && descriptors == other.descriptors;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Census& census) {
+    out << census.threads << " threads (";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        out << ' ' << firstLineOf(task.path() / "comm");
+    }
+    out << ") and " << census.descriptors << " descriptors (";
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        out << ' ' << std::filesystem::read_symlink(descriptor.path(), error).string();
+    }
+    return out << ')';
+}
+
+class ManyLives : public test::RoomTest {
+protected:
+    /// Objects of the process made on first use stay, so the count after the first live is the measure.
+    /// The fixture's stand-ins keep their threads and listening sockets throughout; a connection that they
+    /// close a moment after the app's end is waited for, and nothing else is allowed.
+    template <typename Live>
+    void expectNothingLeftBehind(Live live) {
+        ASSERT_NO_FATAL_FAILURE(live(1));
+        ASSERT_TRUE(waitUntil([&] { return network.openConnectionCount() == 0; }));
+        const Census first;
+        for (int number = 2; number <= liveCount; ++number) {
+            ASSERT_NO_FATAL_FAILURE(live(number)) << number;
+        }
+        ASSERT_TRUE(waitUntil([&] { return network.openConnectionCount() == 0; }));
+        EXPECT_TRUE(waitUntil([&] { return Census() == first; }))
+            << "after one live: " << first << "; after " << liveCount << ": " << Census();
+    }
+
+    void cameraLive(int number) {
+        obtainGrant();
+        QPointer<MPLiveController> room = new MPLiveController(false);
+        home->present(room);
+        test::settleUi();
+        awaitFrame("lmswitch", number);
+        ASSERT_TRUE(waitUntil([&] { return room->session().state() == JXLiveState::connected; }));
+        ASSERT_TRUE(waitUntil([&] { return ingest.isLive("v77&emlogo=1&tool=1"); }));
+        click("ic_live_close");
+        click("确定");
+        ASSERT_TRUE(waitForText("直播时长"));
+        click("完成");
+        ASSERT_TRUE(waitUntil([&] { return !room; }));
+        ASSERT_TRUE(waitUntil([&] { return !ingest.isLive("v77&emlogo=1&tool=1"); }));
+    }
+
+    void screenLive(int) {
+        obtainGrant();
+        QPointer<ScreenLiveController> room = new ScreenLiveController;
+        home->navigation()->push(room);
+        test::settleUi();
+        const auto& recorder = ScreenRecorder::sharedScreenRecorder();
+        ASSERT_TRUE(waitUntil([&] { return recorder.liveStatus() == ScreenRecordingKit::Status::live; }));
+        ASSERT_TRUE(waitUntil([&] { return ingest.isLive("v77&emlogo=0"); }));
+        click("ic_live_close");
+        click("确定");
+        ASSERT_TRUE(waitUntil([&] { return !room; }));
+        ASSERT_TRUE(waitUntil([&] { return !ingest.isLive("v77&emlogo=0"); }));
+    }
+};
+
+TEST_F(ManyLives, TwentyCameraLivesLeaveAsManyThreadsAndDescriptorsAsOne) {
+    expectNothingLeftBehind([this](int number) { cameraLive(number); });
+}
+
+TEST_F(ManyLives, TwentyScreenLivesLeaveAsManyThreadsAndDescriptorsAsOne) {
+    expectNothingLeftBehind([this](int number) { screenLive(number); });
+}
+
+}  // namespace
+}  // namespace kx
