@@ -1,10 +1,14 @@
-// The framework's stored copy of its service's data survives a kill in the middle of saving it.
+// The framework's stored files survive a kill in the middle of writing them: its copy of its service's data
+// with the old or the new content, its log with every line but the one under way.
 
 #include <gmock/gmock.h>
 
 #include "framework/av/net/LocalPattern.h"
+#include "framework/xplatform/common/LogFiles.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "tests/support/KillDuringSaves.h"
+#include "tests/support/Sandbox.h"
 
 namespace KELU::AV {
 namespace {
@@ -41,6 +45,33 @@ TEST(StoredFiles, AKilledSaveOfTheInitDataLeavesTheOldOrTheNewCopy) {
             return *stored == valueOf(number) ? std::optional(number) : std::nullopt;
         });
     EXPECT_EQ(store().Load("route"), "kept");
+}
+
+TEST(StoredFiles, AKilledLogLosesNoMoreThanTheLineUnderWay) {
+    // The first file never fills, since a full one ends wherever the line under way was cut.
+    constexpr std::uint64_t roomyFileBytes = 1ULL << 30;
+    constexpr char key[] = "kelu";
+    const std::filesystem::path folder = test::scratchFolder();
+    const kelu::LogPaths paths{folder / "1.txt", folder / "2.txt", folder / "3.txt"};
+    const auto lineOf = [](int number) { return std::to_string(number) + ' ' + std::string(40, 'x') + '\n'; };
+    test::killDuringSaves(
+        [&](int number) {
+            static auto* files = new kelu::LogFiles(paths, roomyFileBytes, key);
+            files->Write(lineOf(number));
+        },
+        [&]() -> std::optional<int> {
+            const std::string text = kelu::ScrambleLog(platform::readFile(paths[0]).value_or(""), key);
+            int last = 0;
+            for (std::size_t start = 0, end = 0; (end = text.find('\n', start)) != text.npos;
+                 start = end + 1) {
+                const int number = std::atoi(text.c_str() + start);
+                if (number <= last || text.compare(start, end + 1 - start, lineOf(number)) != 0) {
+                    return std::nullopt;
+                }
+                last = number;
+            }
+            return last;
+        });
 }
 
 }  // namespace
