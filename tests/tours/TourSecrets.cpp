@@ -95,6 +95,10 @@ std::vector<TourSecret> secretsOf(standins::World& world, const json& settings) 
             secrets.push_back({"an access token of a social sign-in", token});
         }
     });
+    // Also those of sessions that have ended since.
+    for (const standins::HttpRequest& request : world.api.server().requests()) {
+        secrets.push_back({"the \"sid\" of a request to " + request.path, request.parameter("sid")});
+    }
     for (const standins::ChatFrame& login : world.chat.received("loginreq")) {
         for (const char* member : {"sid", "ssid"}) {
             secrets.push_back({std::string("the \"") + member + "\" of a chat log-in",
@@ -109,6 +113,9 @@ std::vector<TourSecret> secretsOf(standins::World& world, const json& settings) 
     }
     addSettingSecrets(settings, "", false, secrets);
     std::erase_if(secrets, [](const TourSecret& secret) { return secret.value.size() < minimumSecretBytes; });
+    std::ranges::stable_sort(secrets, {}, &TourSecret::value);
+    const auto repeated = std::ranges::unique(secrets, {}, &TourSecret::value);
+    secrets.erase(repeated.begin(), repeated.end());
     // Short, but never where it could be by chance: as the last part of an address.
     world.api.withState([&](const standins::PlatformState& state) {
         for (const auto& [id, room] : state.rooms) {
