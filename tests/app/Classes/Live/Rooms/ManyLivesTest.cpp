@@ -19,7 +19,7 @@ using test::waitUntil;
 
 constexpr int liveCount = 20;
 
-/// The name of Qt's pooled threads, which its name look-ups use. They end 30 s after their last job.
+/// The name of the threads of Qt's own pools, which end 30 s after their last job.
 constexpr std::string_view pooledThread = "Thread (pooled)";
 
 std::string firstLineOf(const std::filesystem::path& file) {
