@@ -9,24 +9,11 @@
 namespace platform {
 namespace {
 
-/// Long enough to take more than one write, so that a cut one would show.
-constexpr int copiesInAValue = 4000;
+using test::savedValueOf;
 
-std::string valueOf(int number) {
-    std::string value;
-    for (int copy = 0; copy < copiesInAValue; ++copy) {
-        value += std::to_string(number) + ',';
-    }
-    return value;
-}
-
-/// The number of which `value` is made, 0 without a value, nothing for a mix or a part of one.
+/// 0 without a value.
 std::optional<int> numberIn(const std::optional<std::string>& value) {
-    if (!value) {
-        return 0;
-    }
-    const int number = std::atoi(value->c_str());
-    return *value == valueOf(number) ? std::optional(number) : std::nullopt;
+    return value ? test::numberInSavedValue(*value) : 0;
 }
 
 struct Store {
@@ -38,11 +25,13 @@ struct Store {
 TEST(Saves, AKilledSaveLeavesTheOldOrTheNewValueAndTheOthersAlone) {
     ASSERT_TRUE(UserDefaults().set("other", "kept"));
     const Store stores[] = {
-        {"a user default", [](int number) { UserDefaults().set("value", valueOf(number)); },
+        {"a user default", [](int number) { UserDefaults().set("value", savedValueOf(number)); },
          [] { return numberIn(UserDefaults().get("value")); }},
         // The first save also makes the installation's key, which must never change once it is used.
         {"a sealed secret",
-         [](int number) { UserDefaults("sealed").set("token", sealSecret(valueOf(number)).value_or("")); },
+         [](int number) {
+             UserDefaults("sealed").set("token", sealSecret(savedValueOf(number)).value_or(""));
+         },
          []() -> std::optional<int> {
              const auto sealed = UserDefaults("sealed").get("token");
              return sealed ? numberIn(openSecret(*sealed)) : 0;

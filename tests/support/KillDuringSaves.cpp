@@ -14,6 +14,8 @@
 namespace test {
 namespace {
 
+constexpr int copiesInAValue = 4000;
+
 /// Far apart, so that a round's numbers never meet those of another.
 constexpr int numbersPerRound = 1'000'000;
 
@@ -73,6 +75,19 @@ void killDuringSaves(const std::function<void(int)>& save, const std::function<s
             << (held ? std::to_string(*held) : "nothing whole") << ", not "
             << (old ? std::to_string(*old) : "none") << " or " << next;
     }
+}
+
+std::string savedValueOf(int number) {
+    std::string value;
+    for (int copy = 0; copy < copiesInAValue; ++copy) {
+        value += std::to_string(number) + ',';
+    }
+    return value;
+}
+
+std::optional<int> numberInSavedValue(std::string_view value) {
+    const int number = std::atoi(std::string(value.substr(0, value.find(','))).c_str());
+    return value == savedValueOf(number) ? std::optional(number) : std::nullopt;
 }
 
 }  // namespace test

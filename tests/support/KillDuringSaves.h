@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace test {
 
@@ -26,5 +28,10 @@ struct KillingPlan {
 /// opens its own and closes it again.
 void killDuringSaves(const std::function<void(int number)>& save,
                      const std::function<std::optional<int>()>& read, KillingPlan plan = {});
+
+/// A value to save: the number over and over, long enough to take several writes, so that a cut shows.
+std::string savedValueOf(int number);
+/// The number of which `value` is made; nothing for a mix or a part of one.
+std::optional<int> numberInSavedValue(std::string_view value);
 
 }  // namespace test

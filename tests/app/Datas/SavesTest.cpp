@@ -14,17 +14,12 @@
 namespace kx {
 namespace {
 
-/// Long enough to fill several pages of the database, so that a cut save would show.
-constexpr int copiesInAValue = 2000;
-
 QString valueOf(int number) {
-    return QString("%1,").arg(number).repeated(copiesInAValue);
+    return QString::fromStdString(test::savedValueOf(number));
 }
 
-/// The number of which `value` is made; nothing for a mix or a part of one.
 std::optional<int> numberIn(const QString& value) {
-    const int number = value.section(',', 0, 0).toInt();
-    return value == valueOf(number) ? std::optional(number) : std::nullopt;
+    return test::numberInSavedValue(value.toStdString());
 }
 
 /// Both the user and the live settings of one save, or nothing.

@@ -13,17 +13,6 @@
 namespace KELU::AV {
 namespace {
 
-/// Long enough to take more than one write, so that a cut one would show.
-constexpr int copiesInAValue = 4000;
-
-std::string valueOf(int number) {
-    std::string value;
-    for (int copy = 0; copy < copiesInAValue; ++copy) {
-        value += std::to_string(number) + ',';
-    }
-    return value;
-}
-
 TEST(StoredFiles, AKilledSaveOfTheInitDataLeavesTheOldOrTheNewCopy) {
     const auto store = [] {
         CKeluLocalPattern pattern;
@@ -32,7 +21,7 @@ TEST(StoredFiles, AKilledSaveOfTheInitDataLeavesTheOldOrTheNewCopy) {
     };
     ASSERT_TRUE(store().Save("route", "kept"));
     test::killDuringSaves(
-        [&](int number) { store().Save("init", valueOf(number)); },
+        [&](int number) { store().Save("init", test::savedValueOf(number)); },
         [&]() -> std::optional<int> {
             const auto stored = store().Load("init");
             if (!stored) {
@@ -41,8 +30,7 @@ TEST(StoredFiles, AKilledSaveOfTheInitDataLeavesTheOldOrTheNewCopy) {
                            ? std::nullopt
                            : std::optional(0);
             }
-            const int number = std::atoi(stored->c_str());
-            return *stored == valueOf(number) ? std::optional(number) : std::nullopt;
+            return test::numberInSavedValue(*stored);
         });
     EXPECT_EQ(store().Load("route"), "kept");
 }
