@@ -52,11 +52,14 @@ TEST(StoredFiles, AKilledLogLosesNoMoreThanTheLineUnderWay) {
             int last = 0;
             for (std::size_t start = 0, end = 0; (end = text.find('\n', start)) != text.npos;
                  start = end + 1) {
+                const std::string_view line = std::string_view(text).substr(start, end + 1 - start);
                 const int number = std::atoi(text.c_str() + start);
-                if (number <= last || text.compare(start, end + 1 - start, lineOf(number)) != 0) {
+                if (number > last && line == lineOf(number)) {
+                    last = number;
+                } else if (!lineOf(last + 1).starts_with(line.substr(0, line.size() - 1))) {
+                    // Nothing but the line under way at a kill, which the next run ends, may be cut.
                     return std::nullopt;
                 }
-                last = number;
             }
             return last;
         });
