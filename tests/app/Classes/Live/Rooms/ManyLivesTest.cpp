@@ -69,18 +69,23 @@ std::ostream& operator<<(std::ostream& out, const Census& census) {
 
 class ManyLives : public test::RoomTest {
 protected:
+    /// The app closes its publishing and its chat a moment after the room has gone.
+    bool isClosed() const {
+        return network.openConnectionCount() == 0 && chatServer.members(standins::demo::roomId).empty();
+    }
+
     /// Objects of the process made on first use stay, so the count after the first live is the measure.
-    /// The fixture's stand-ins keep their threads and listening sockets throughout; a connection that they
-    /// close a moment after the app's end is waited for, and nothing else is allowed.
+    /// The fixture's stand-ins keep their threads and listening sockets throughout; the connections that the
+    /// app closes a moment after a room's end are waited for, and nothing else is allowed.
     template <typename Live>
     void expectNothingLeftBehind(Live live) {
         ASSERT_NO_FATAL_FAILURE(live(1));
-        ASSERT_TRUE(waitUntil([&] { return network.openConnectionCount() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return isClosed(); }));
         const Census first;
         for (int number = 2; number <= liveCount; ++number) {
             ASSERT_NO_FATAL_FAILURE(live(number)) << number;
         }
-        ASSERT_TRUE(waitUntil([&] { return network.openConnectionCount() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return isClosed(); }));
         EXPECT_TRUE(waitUntil([&] { return Census() == first; }))
             << "after one live: " << first << "; after " << liveCount << ": " << Census();
     }
