@@ -82,8 +82,6 @@ Recording Tour::awaitRecording() const {
 void Tour::expectNoSecretsLeft() {
     app_.reset();
     const auto defaults = platform::readFile(platform::folders::installation() / "config" / "defaults.json");
-    nlohmann::json settings = nlohmann::json::parse(defaults.value_or("{}"));
-    settings.merge_patch(world.settingsOverlay());
 
     std::vector<std::filesystem::path> files{folder.console()};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.home())) {
@@ -93,7 +91,8 @@ void Tour::expectNoSecretsLeft() {
     }
     std::string findings;
     for (const std::string& finding :
-         findSecrets(secretsOf(world, settings), files, platform::settings().text("framework.logKey"))) {
+         findSecrets(secretsOf(world, nlohmann::json::parse(defaults.value_or("{}"))), files,
+                     platform::settings().text("framework.logKey"))) {
         findings += "\n  " + finding;
     }
     expect(findings.empty(), "no secret in the clear, yet:" + findings);

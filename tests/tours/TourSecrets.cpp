@@ -82,7 +82,7 @@ std::string scrambled(std::string content, const std::string& key) {
 
 }  // namespace
 
-std::vector<TourSecret> secretsOf(standins::World& world, const json& settings) {
+std::vector<TourSecret> secretsOf(standins::World& world, const json& defaults) {
     std::vector<TourSecret> secrets;
     world.api.withState([&](const standins::PlatformState& state) {
         for (const auto& [uid, account] : state.accounts) {
@@ -111,7 +111,8 @@ std::vector<TourSecret> secretsOf(standins::World& world, const json& settings) 
     for (const standins::ServiceCall& call : world.service.calls()) {
         addServiceSecrets(call.body, secrets);
     }
-    addSettingSecrets(settings, "", false, secrets);
+    addSettingSecrets(defaults, "", false, secrets);
+    addSettingSecrets(world.settingsOverlay(), "", false, secrets);
     std::erase_if(secrets, [](const TourSecret& secret) { return secret.value.size() < minimumSecretBytes; });
     std::ranges::stable_sort(secrets, {}, &TourSecret::value);
     const auto repeated = std::ranges::unique(secrets, {}, &TourSecret::value);

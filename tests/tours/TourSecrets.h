@@ -17,9 +17,9 @@ struct TourSecret {
     std::string value;
 };
 
-/// Those that the stand-ins issued or were given, and every key, salt, secret, signature and token of
-/// `settings`.
-std::vector<TourSecret> secretsOf(standins::World& world, const nlohmann::json& settings);
+/// Those that the stand-ins issued or were given, and every key, salt, secret, signature and token of the
+/// `defaults` and of the stand-ins' settings.
+std::vector<TourSecret> secretsOf(standins::World& world, const nlohmann::json& defaults);
 
 /// Where any of `secrets` stands as it is, in Base64 or in hex: one line for each, naming the file and the
 /// secret. A file is read as it is and also unscrambled with `logKey`, as the framework writes its logs.
