@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -18,6 +20,8 @@ using test::waitForText;
 using test::waitUntil;
 
 constexpr int liveCount = 20;
+/// As many as Qt keeps open to one server.
+constexpr std::size_t connectionsPerServer = 6;
 
 /// The name of the threads of Qt's own pools, which end 30 s after their last job.
 constexpr std::string_view pooledThread = "Thread (pooled)";
@@ -42,12 +46,52 @@ std::size_t pooledThreads() {
         [](const auto& task) { return firstLineOf(task.path() / "comm") == pooledThread; }));
 }
 
-/// What the process holds, less Qt's pooled threads and the event descriptor that each of them has: when
-/// they are gone is up to Qt. The listing of /proc/self/fd holds one descriptor of its own, each time alike.
+int portOf(const std::string& address) {
+    return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
+}
+
+/// The TCP connections of this process, on either side, to or from `port`.
+std::size_t connectionsOf(int port) {
+    std::set<std::string> sockets;
+    std::error_code error;
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(descriptor.path(), error).string();
+        if (target.starts_with("socket:[")) {
+            sockets.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    constexpr std::string_view listening = "0A";
+    std::size_t count = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream input(table);
+        std::string line;
+        std::getline(input, line);
+        while (std::getline(input, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+                inode;
+            count += state != listening && sockets.contains(inode) &&
+                     (portOf(local) == port || portOf(remote) == port);
+        }
+    }
+    return count;
+}
+
+/// What the process holds, less two kinds of things whose number is up to Qt:
+/// - Qt's pooled threads and the event descriptor that each of them has;
+/// - the connections to the platform's API, both ends of them, which Qt keeps for later requests, up to
+///   connectionsPerServer at a time; how many there are depends on how the requests overlapped.
+/// The listing of /proc/self/fd holds one descriptor of its own, each time alike.
 struct Census {
-    std::size_t pooled = pooledThreads();
-    std::size_t threads = entriesOf("/proc/self/task") - pooled;
-    std::size_t descriptors = entriesOf("/proc/self/fd") - pooled;
+    explicit Census(int apiPort)
+        : pooled(pooledThreads()),
+          threads(entriesOf("/proc/self/task") - pooled),
+          descriptors(entriesOf("/proc/self/fd") - pooled - connectionsOf(apiPort)) {}
+
+    std::size_t pooled;
+    std::size_t threads;
+    std::size_t descriptors;
 
     bool operator==(const Census& other) const {
         return threads == other.threads && descriptors == other.descriptors;
@@ -81,13 +125,14 @@ protected:
     void expectNothingLeftBehind(Live live) {
         ASSERT_NO_FATAL_FAILURE(live(1));
         ASSERT_TRUE(waitUntil([&] { return isClosed(); }));
-        const Census first;
+        const Census first(api.server().port());
         for (int number = 2; number <= liveCount; ++number) {
             ASSERT_NO_FATAL_FAILURE(live(number)) << number;
         }
         ASSERT_TRUE(waitUntil([&] { return isClosed(); }));
-        EXPECT_TRUE(waitUntil([&] { return Census() == first; }))
-            << "after one live: " << first << "; after " << liveCount << ": " << Census();
+        EXPECT_TRUE(waitUntil([&] { return Census(api.server().port()) == first; }))
+            << "after one live: " << first << "; after " << liveCount << ": " << Census(api.server().port());
+        EXPECT_LE(connectionsOf(api.server().port()), 2 * connectionsPerServer);
     }
 
     void cameraLive(int number) {
