@@ -50,8 +50,13 @@ int portOf(const std::string& address) {
     return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
 }
 
-/// The TCP connections of this process, on either side, to or from `port`.
-std::size_t connectionsOf(int port) {
+/// The two ends of TCP connections to `port`, both in this process.
+struct Ends {
+    std::size_t client = 0;
+    std::size_t server = 0;
+};
+
+Ends connectionsOf(int port) {
     std::set<std::string> sockets;
     std::error_code error;
     for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
@@ -61,7 +66,7 @@ std::size_t connectionsOf(int port) {
         }
     }
     constexpr std::string_view listening = "0A";
-    std::size_t count = 0;
+    Ends ends;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream input(table);
         std::string line;
@@ -71,27 +76,43 @@ std::size_t connectionsOf(int port) {
             std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
             fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
                 inode;
-            count += state != listening && sockets.contains(inode) &&
-                     (portOf(local) == port || portOf(remote) == port);
+            if (state != listening && sockets.contains(inode)) {
+                ends.client += portOf(remote) == port;
+                ends.server += portOf(local) == port;
+            }
         }
     }
-    return count;
+    return ends;
 }
 
 /// What the process holds, less two kinds of things whose number is up to Qt:
 /// - Qt's pooled threads and the event descriptor that each of them has;
-/// - the connections to the platform's API, both ends of them, which Qt keeps for later requests, up to
-///   connectionsPerServer at a time; how many there are depends on how the requests overlapped.
+/// - the connections to the platform's API, which Qt keeps for later requests, up to connectionsPerServer at
+/// a
+///   time, with both their ends and the stand-in's thread that serves each; how many there are depends on
+///   how the requests overlapped.
 /// The listing of /proc/self/fd holds one descriptor of its own, each time alike.
 struct Census {
     explicit Census(int apiPort)
         : pooled(pooledThreads()),
-          threads(entriesOf("/proc/self/task") - pooled),
-          descriptors(entriesOf("/proc/self/fd") - pooled - connectionsOf(apiPort)) {}
+          kept(connectionsOf(apiPort)),
+          threads(entriesOf("/proc/self/task") - pooled - kept.server),
+          descriptors(entriesOf("/proc/self/fd") - pooled - kept.client - kept.server) {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            held += ' ' + firstLineOf(task.path() / "comm");
+        }
+        held += " /";
+        for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            held += ' ' + std::filesystem::read_symlink(descriptor.path(), error).string();
+        }
+    }
 
     std::size_t pooled;
+    Ends kept;
     std::size_t threads;
     std::size_t descriptors;
+    std::string held;  ///< The names of the threads, then what the descriptors lead to.
 
     bool operator==(const Census& other) const {
         return threads == other.threads && descriptors == other.descriptors;
@@ -99,16 +120,7 @@ struct Census {
 };
 
 std::ostream& operator<<(std::ostream& out, const Census& census) {
-    out << census.threads << " threads (";
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        out << ' ' << firstLineOf(task.path() / "comm");
-    }
-    out << ") and " << census.descriptors << " descriptors (";
-    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        out << ' ' << std::filesystem::read_symlink(descriptor.path(), error).string();
-    }
-    return out << ')';
+    return out << census.threads << " threads and " << census.descriptors << " descriptors:" << census.held;
 }
 
 class ManyLives : public test::RoomTest {
@@ -132,7 +144,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return isClosed(); }));
         EXPECT_TRUE(waitUntil([&] { return Census(api.server().port()) == first; }))
             << "after one live: " << first << "; after " << liveCount << ": " << Census(api.server().port());
-        EXPECT_LE(connectionsOf(api.server().port()), 2 * connectionsPerServer);
+        EXPECT_LE(connectionsOf(api.server().port()).client, connectionsPerServer);
     }
 
     void cameraLive(int number) {
