@@ -64,6 +64,7 @@ Database::Database(const std::filesystem::path& file) {
 }
 
 std::optional<Database::Rows> Database::execute(const QString& sql, const std::vector<Argument>& arguments) {
+    const std::lock_guard lock(mutex_);
     sqlite3_stmt* prepared = nullptr;
     if (!handle_ ||
         sqlite3_prepare_v2(handle_.get(), sql.toUtf8().constData(), -1, &prepared, nullptr) != SQLITE_OK) {
@@ -82,6 +83,19 @@ std::optional<Database::Rows> Database::execute(const QString& sql, const std::v
         rows.push_back(currentRow(prepared));
     }
     return status == SQLITE_DONE ? std::optional(std::move(rows)) : std::nullopt;
+}
+
+bool Database::transaction(const std::function<void()>& change) {
+    const std::lock_guard lock(mutex_);
+    if (!execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    change();
+    if (execute("COMMIT")) {
+        return true;
+    }
+    execute("ROLLBACK");
+    return false;
 }
 
 void Database::open(const std::filesystem::path& file) {

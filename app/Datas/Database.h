@@ -1,9 +1,11 @@
-// An owner-only SQLite file. Any thread; statements run one at a time.
+// An owner-only SQLite file. Any thread; statements and transactions run one at a time.
 #pragma once
 
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -25,6 +27,10 @@ public:
     /// Runs one statement, with `arguments` bound to its "?". Nothing if it fails.
     std::optional<Rows> execute(const QString& sql, const std::vector<Argument>& arguments = {});
 
+    /// Runs the statements that `change` executes, on this thread, as one: a crash keeps all of their
+    /// changes or none. Other threads wait. False, with nothing changed, if it could not be committed.
+    bool transaction(const std::function<void()>& change);
+
 private:
     struct Closer {
         void operator()(sqlite3* handle) const;
@@ -33,6 +39,7 @@ private:
     void open(const std::filesystem::path& file);
     bool isDamaged();
 
+    std::recursive_mutex mutex_;
     std::unique_ptr<sqlite3, Closer> handle_;
 };
 

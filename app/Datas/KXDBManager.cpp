@@ -38,6 +38,10 @@ void KXDBManager::putDict(const QJsonObject& record, const QString& id, const QS
         {id, QString(compactJson(record)), seconds});
 }
 
+void KXDBManager::putTogether(const std::function<void()>& change) {
+    kxStore_.transaction(change);
+}
+
 QJsonValue KXDBManager::getObjectById(const QString& id, const QString& table) {
     const auto rows = run("SELECT json, createdTime from %1 where id = ? Limit 1", table, {id});
     return rows.empty() ? QJsonValue(QJsonValue::Undefined) : parseJson(rows.front().value(0).toUtf8());

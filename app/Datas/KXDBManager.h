@@ -30,6 +30,8 @@ public:
 
     /// Replaces a record of the same id.
     void putDict(const QJsonObject& record, const QString& id, const QString& table);
+    /// Makes the puts of `change` one: a crash keeps all of them or none.
+    void putTogether(const std::function<void()>& change);
     /// Undefined without such a record.
     QJsonValue getObjectById(const QString& id, const QString& table);
     QJsonArray getAllDictionaryItemFromTable(const QString& table);

@@ -56,12 +56,15 @@ void KXGlobalObject::initUserConfig() {
 void KXGlobalObject::saveData() {
     const KXGlobalObject& self = sharedKXGlobalObject();
     auto& store = KXDBManager::sharedKXDBManager();
-    if (self.user_) {
-        KXUser sealed = *self.user_;
-        convertSecrets(sealed, platform::sealSecret);
-        store.putDict(toJson(sealed), KXDBManager::userId, KXDBManager::userTable);
-    }
-    self.saveLiveSettings();
+    // A user of one save beside the live settings of another would be a state that never was.
+    store.putTogether([&] {
+        if (self.user_) {
+            KXUser sealed = *self.user_;
+            convertSecrets(sealed, platform::sealSecret);
+            store.putDict(toJson(sealed), KXDBManager::userId, KXDBManager::userTable);
+        }
+        self.saveLiveSettings();
+    });
 }
 
 void KXGlobalObject::saveLiveSettings() const {

@@ -2,14 +2,27 @@
 
 #include <iostream>
 
+#include "platform/storage/Files.h"
+#include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/Sandbox.h"
+#include "tests/tours/TourSecrets.h"
 
 namespace test {
 
 std::map<std::string, Tour::Script>& Tour::scripts() {
     static std::map<std::string, Script> all;
     return all;
+}
+
+bool Tour::add(const std::string& name, void (*script)(Tour& tour)) {
+    return scripts()
+        .emplace(name,
+                 [script](Tour& tour) {
+                     script(tour);
+                     tour.expectNoSecretsLeft();
+                 })
+        .second;
 }
 
 Tour::Tour(const TourFolder& outFolder, std::chrono::seconds length)
@@ -66,6 +79,25 @@ Recording Tour::awaitRecording() const {
                "a recording that decodes without: " + complaint.toStdString());
     }
     return recording;
+}
+
+void Tour::expectNoSecretsLeft() {
+    app_.reset();
+    const auto defaults = platform::readFile(platform::folders::installation() / "config" / "defaults.json");
+
+    std::vector<std::filesystem::path> files{folder.console()};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.home())) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::string findings;
+    for (const std::string& finding :
+         findSecrets(secretsOf(world, nlohmann::json::parse(defaults.value_or("{}"))), files,
+                     platform::settings().text("framework.logKey"))) {
+        findings += "\n  " + finding;
+    }
+    expect(findings.empty(), "no secret in the clear, yet:" + findings);
 }
 
 std::filesystem::path Tour::lastRecording() const {

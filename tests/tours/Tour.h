@@ -3,6 +3,9 @@
 // A tour is a function in a file of its own, which registers it:
 //
 //     const bool registered = Tour::add("solo", solo);
+//
+// Whatever a tour does, once it has held, the app quits and the tour checks that its folders and its
+// console hold none of the secrets that it used in the clear.
 #pragma once
 
 #include <map>
@@ -17,9 +20,9 @@ namespace test {
 
 class Tour {
 public:
-    using Script = void (*)(Tour& tour);
+    using Script = std::function<void(Tour& tour)>;
 
-    static bool add(const std::string& name, Script script) { return scripts().emplace(name, script).second; }
+    static bool add(const std::string& name, void (*script)(Tour& tour));
     static std::map<std::string, Script>& scripts();
 
     /// Starts the stand-ins and points the settings at them.
@@ -48,6 +51,8 @@ public:
     standins::World world;
 
 private:
+    /// Quits the app and looks for its secrets in the clear.
+    void expectNoSecretsLeft();
     std::filesystem::path lastRecording() const;
     void keepRecording() const;
 

@@ -21,8 +21,16 @@ LogFiles::LogFiles(LogPaths paths, std::uint64_t maxFileBytes, std::string key)
 }
 
 void LogFiles::Open(int flags) {
-    file_.reset(::open(paths_[current_].c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    file_.reset(::open(paths_[current_].c_str(), flags | O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
     size_ = static_cast<std::uint64_t>(std::max<off_t>(::lseek(file_.get(), 0, SEEK_END), 0));
+    // A run that was killed in the middle of a write may have left its last line cut. The next line
+    // begins on a line of its own, so that both can be read.
+    char last = '\n';
+    if (size_ > 0 && size_ < maxFileBytes_ &&
+        ::pread(file_.get(), &last, 1, static_cast<off_t>(size_ - 1)) == 1 &&
+        ScrambleLog(std::string(1, last), key_, size_ - 1) != "\n") {
+        Write("\n");
+    }
 }
 
 void LogFiles::Write(std::string_view text) {

@@ -1,0 +1,148 @@
+#include "tests/tours/TourSecrets.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/Encoding.h"
+#include "platform/storage/Files.h"
+#include "standins/service/ServiceCall.h"
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+/// Shorter ones turn up by chance: the framework's log key "kelu" is part of each of its host names.
+constexpr std::size_t minimumSecretBytes = 8;
+
+constexpr std::string_view secretWords[] = {"key", "salt", "secret", "sign", "token"};
+/// The members of the framework's requests that carry its secrets.
+constexpr const char* serviceSecretMembers[] = {"AppSecret", "signature", "session_secret", "token_key"};
+
+std::string lowerCase(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool isSecretName(const std::string& name) {
+    const std::string lower = lowerCase(name);
+    return std::ranges::any_of(secretWords,
+                               [&](std::string_view word) { return lower.find(word) != lower.npos; });
+}
+
+/// A key table holds several keys, between '|'.
+void addSettingSecrets(const json& node, const std::string& path, bool isSecret,
+                       std::vector<TourSecret>& out) {
+    if (node.is_object()) {
+        for (const auto& [name, value] : node.items()) {
+            addSettingSecrets(value, path.empty() ? name : path + '.' + name, isSecret || isSecretName(name),
+                              out);
+        }
+    } else if (node.is_string() && isSecret) {
+        const std::string value = node.get<std::string>();
+        out.push_back({"the setting " + path, value});
+        for (std::size_t start = 0, end = 0; value.find('|') != value.npos && start < value.size();
+             start = end + 1) {
+            end = std::min(value.find('|', start), value.size());
+            out.push_back({"a key of the setting " + path, value.substr(start, end - start)});
+        }
+    }
+}
+
+void addServiceSecrets(const json& node, std::vector<TourSecret>& out) {
+    if (!node.is_object()) {
+        return;
+    }
+    for (const char* member : serviceSecretMembers) {
+        if (const auto found = node.find(member); found != node.end() && found->is_string()) {
+            out.push_back(
+                {std::string("a \"") + member + "\" of the framework's service", found->get<std::string>()});
+        }
+    }
+    for (const auto& [name, value] : node.items()) {
+        addServiceSecrets(value, out);
+    }
+}
+
+/// The secret as it stands, and in the forms in which bytes are written as text.
+std::vector<std::pair<std::string, std::string>> formsOf(const std::string& value) {
+    std::string base64 = platform::toBase64(value);
+    base64.erase(base64.find_last_not_of('=') + 1);
+    std::string upperHex = platform::toHex(value);
+    std::ranges::transform(upperHex, upperHex.begin(), [](unsigned char c) { return std::toupper(c); });
+    return {{"", value}, {" in Base64", base64}, {" in hex", platform::toHex(value)}, {" in hex", upperHex}};
+}
+
+std::string scrambled(std::string content, const std::string& key) {
+    for (std::size_t at = 0; at < content.size() && !key.empty(); ++at) {
+        content[at] ^= key[at % key.size()];
+    }
+    return content;
+}
+
+}  // namespace
+
+std::vector<TourSecret> secretsOf(standins::World& world, const json& defaults) {
+    std::vector<TourSecret> secrets;
+    world.api.withState([&](const standins::PlatformState& state) {
+        for (const auto& [uid, account] : state.accounts) {
+            secrets.push_back({"the password of " + account.account, account.password});
+        }
+        for (const auto& [token, uid] : state.sessions) {
+            secrets.push_back({"a session token (\"sid\") of user " + std::to_string(uid), token});
+        }
+        for (const auto& [token, openId] : state.socialTokens) {
+            secrets.push_back({"an access token of a social sign-in", token});
+        }
+    });
+    // Also those of sessions that have ended since.
+    for (const standins::HttpRequest& request : world.api.server().requests()) {
+        secrets.push_back({"the \"sid\" of a request to " + request.path, request.parameter("sid")});
+    }
+    for (const standins::ChatFrame& login : world.chat.received("loginreq")) {
+        for (const char* member : {"sid", "ssid"}) {
+            secrets.push_back({std::string("the \"") + member + "\" of a chat log-in",
+                               login.command.value(member, std::string())});
+        }
+    }
+    const auto sign = world.service.appSign(standins::FrameworkService::sampleAppId);
+    secrets.push_back({"the framework's app signature", sign.value_or("")});
+    secrets.push_back({"the framework's app secret", standins::appSecret(sign.value_or(""))});
+    for (const standins::ServiceCall& call : world.service.calls()) {
+        addServiceSecrets(call.body, secrets);
+    }
+    addSettingSecrets(defaults, "", false, secrets);
+    addSettingSecrets(world.settingsOverlay(), "", false, secrets);
+    std::erase_if(secrets, [](const TourSecret& secret) { return secret.value.size() < minimumSecretBytes; });
+    std::ranges::stable_sort(secrets, {}, &TourSecret::value);
+    const auto repeated = std::ranges::unique(secrets, {}, &TourSecret::value);
+    secrets.erase(repeated.begin(), repeated.end());
+    // Short, but never where it could be by chance: as the last part of an address.
+    world.api.withState([&](const standins::PlatformState& state) {
+        for (const auto& [id, room] : state.rooms) {
+            secrets.push_back({"the stream name of room " + std::to_string(id), '/' + room.videoId});
+        }
+    });
+    return secrets;
+}
+
+std::vector<std::string> findSecrets(const std::vector<TourSecret>& secrets,
+                                     const std::vector<std::filesystem::path>& files,
+                                     const std::string& logKey) {
+    std::vector<std::string> findings;
+    for (const auto& file : files) {
+        const std::string content = platform::readFile(file).value_or("");
+        const std::string unscrambled = scrambled(content, logKey);
+        for (const TourSecret& secret : secrets) {
+            for (const auto& [form, text] : formsOf(secret.value)) {
+                if (content.find(text) != content.npos || unscrambled.find(text) != unscrambled.npos) {
+                    findings.push_back(file.string() + " holds " + secret.name + form);
+                    break;
+                }
+            }
+        }
+    }
+    return findings;
+}
+
+}  // namespace test
