@@ -105,18 +105,17 @@ void openLinkMic(Tour& tour) {
     click(widgetOf<ui::Switch>());
     tour.awaitText("已开启连麦功能");
 
-    const auto sent = tour.world.chat.received();
-    std::vector<std::string> order;
-    for (const standins::ChatFrame& frame : sent) {
-        const std::string cmdid = frame.command.value("cmdid", "");
-        if (cmdid == "lmswitch" || cmdid == "lminfo" || cmdid == "lmlist") {
-            order.push_back(cmdid +
-                            (cmdid == "lmswitch" ? std::to_string(frame.command.value("status", -1)) : ""));
+    tour.await("\"lmswitch\" 1, \"lminfo\" and \"lmlist\", in that order", [&] {
+        std::vector<std::string> order;
+        for (const standins::ChatFrame& frame : tour.world.chat.received()) {
+            const std::string cmdid = frame.command.value("cmdid", "");
+            if (cmdid == "lmswitch" || cmdid == "lminfo" || cmdid == "lmlist") {
+                order.push_back(
+                    cmdid + (cmdid == "lmswitch" ? std::to_string(frame.command.value("status", -1)) : ""));
+            }
         }
-    }
-    tour.expect(order.size() >= 4 && std::vector(order.end() - 3, order.end()) ==
-                                         std::vector<std::string>{"lmswitch1", "lminfo", "lmlist"},
-                "\"lmswitch\" 1, \"lminfo\" and \"lmlist\", in that order");
+        return order == std::vector<std::string>{"lmswitch0", "lmswitch1", "lminfo", "lmlist"};
+    });
 
     tour.await("the applicant on the badge", [&] {
         const auto* badge = widgetOf<kx::MPLinkMicBtn>();

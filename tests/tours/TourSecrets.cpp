@@ -16,8 +16,9 @@ using nlohmann::json;
 constexpr std::size_t minimumSecretBytes = 8;
 
 constexpr std::string_view secretWords[] = {"key", "salt", "secret", "sign", "token"};
-/// The members of the framework's requests that carry its secrets.
-constexpr const char* serviceSecretMembers[] = {"AppSecret", "signature", "session_secret", "token_key"};
+/// The members of the framework's requests that carry its secrets. Its "session_secret" is the time of its
+/// first request, which that request also carries as its "timestamp": no log can keep it out.
+constexpr const char* serviceSecretMembers[] = {"AppSecret", "signature", "token_key"};
 
 std::string lowerCase(std::string text) {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
