@@ -2,6 +2,7 @@
 // layout of the mix that the platform receives.
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
+#include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Common/Log/Logger.h"
 #include "ui/controls/Label.h"
 #include "ui/core/Layer.h"
@@ -48,18 +49,19 @@ bool MPLiveController::createStream(const QJsonObject& record) {
     return true;
 }
 
-// Where the co-host also lies in the mix.
+// Where the co-host also lies in the mix. Over the picture and the chat lines, which would otherwise cross
+// the co-host's face, but under the fireworks' badge, the summary and whatever opens later.
 MPPreview* MPLiveController::createTile(const QJsonObject& record) {
     const QRect frame(width() - tileSide - tileRightMargin, height() - tileSide - tileBottomMargin, tileSide,
                       tileSide);
-    auto* tile = new MPPreview(preview_, frame);
+    auto* tile = new MPPreview(this, frame);
+    tile->stackUnder(fireworkTip_);
     tile->setShowCloseBtn(true);
     ui::layer(tile).setClipRadius(tileCornerRadius);
     tile->nameLabel()->setText(safeStringValueForKey(record, "name"));
     tile->delegate = this;
     tile->setViewInfo(record);
     tile->show();
-    tile->raise();
     return tile;
 }
 

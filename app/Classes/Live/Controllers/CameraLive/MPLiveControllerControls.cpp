@@ -41,8 +41,8 @@ void MPLiveController::addLiveControls() {
     addBottomButton("btn_live_beauty", [this] { showCameraView(); });
     addLinkMicButton();
 
-    fireworkTip_ = new MPFireworkTip(this);
     barrageView_ = new MPBarrageView(this, rect());
+    fireworkTip_ = new MPFireworkTip(this);
     barrageView_->fireworkTip = fireworkTip_;
     detailView_ = new MPLiveDetailView(this, rect());
     detailView_->delegate = this;

@@ -41,6 +41,12 @@ void MPLiveController::checkLinkMic() {
 void MPLiveController::addLinkMicButton() {
     if (isLinkMicOffered_) {
         placeInBottomBar(linkMicBtn());
+        // Its pictures leave room round the disc for the badge: at their own size, centred on the slot, the
+        // disc is as large as its neighbours' and lines up with them.
+        const QRect slot = linkMicBtn_->geometry();
+        linkMicBtn_->sizeToFit();
+        linkMicBtn_->move(slot.x() + (slot.width() - linkMicBtn_->width()) / 2,
+                          slot.y() + (slot.height() - linkMicBtn_->height()) / 2);
         linkMicBtn_->show();
     }
 }

@@ -5,6 +5,7 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
+#include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
 #include "platform/gl/GlContext.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
@@ -129,6 +130,24 @@ protected:
               {"name", "F"}});
     }
 
+    /// Whether the chat's lines that cross the tile lie under it. Some must cross it.
+    [[nodiscard]] bool isTileOverTheChat() const {
+        const MPPreview* tile = room->getViewByStreamId(coHostStream);
+        const QRect tileArea(tile->mapTo(tile->window(), QPoint()), tile->size());
+        bool crossed = false;
+        for (const MPMessageCell* cell : room->findChildren<MPMessageCell*>()) {
+            const QRect both = tileArea & QRect(cell->mapTo(cell->window(), QPoint()), cell->size());
+            if (cell->isVisible() && !both.isEmpty()) {
+                crossed = true;
+                const QWidget* hit = tile->window()->childAt(both.center());
+                if (hit != tile && !tile->isAncestorOf(hit)) {
+                    return false;
+                }
+            }
+        }
+        return crossed;
+    }
+
     [[nodiscard]] bool awaitTile(qint64 state) const {
         return waitUntil([&] {
             const MPPreview* tile = room->getViewByStreamId(coHostStream);
@@ -245,6 +264,7 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     const auto coHost = publishCoHost();
     announceCoHost();
     ASSERT_TRUE(awaitTile(MPPreview::statePlaying));
+    EXPECT_TRUE(isTileOverTheChat());
     ASSERT_TRUE(waitUntil(
         [&] { return console.text().find("onVideoSizeChangedTo, streamID 2002") != std::string::npos; }));
     EXPECT_TRUE(service.calls("/mix/start").empty());
