@@ -102,6 +102,7 @@ void MPLiveController::initKeluConfig() {
     KeluLiveRoomApi::setUserID(uid.toStdString(), nickname.toStdString());
     linkMic.isHost = 1;
     linkMic.resetData();
+    linkMic.isReady = true;
 }
 
 // The picture freezes on the kit's last frame until the framework's preview takes over. The kit stops first:
@@ -258,6 +259,7 @@ void MPLiveController::giveCameraBack() {
         api->logoutRoom();
     }
     linkMic.setLMDelegate(nullptr);
+    linkMic.isReady = false;
     isLMReady_ = false;
     if (!isCameraHandedOver_ || !session_ || phase_ != Phase::live) {
         return;

@@ -159,6 +159,11 @@ void MPLiveController::allowUser(MPApplyUserCell*, const MPLinkUser& user) {
         return;
     }
     chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::accepted));
+    // Once this live has set link-mic up, the framework is in its room already. A list that does not show the
+    // first co-host as linked yet must not have it log in and publish again over the running mix.
+    if (LMLiveApi::shareInstance().isReady) {
+        return;
+    }
     initKeluConfig();
     perpareKeluLive();
     joinLinkMicChannel();

@@ -305,10 +305,19 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     EXPECT_EQ(network.connectionCount(), connections);
     EXPECT_FALSE(room->session().uploading());
 
+    // The list may lag behind: a second accept before it shows the co-host as linked sets nothing up again.
+    listApplicants(json::array({applicant(), {{"userid", 2003}, {"nickname", "G"}, {"status", 0}}}));
+    room->allowUser(nullptr, MPLinkUser{.userid = 2003, .nickname = "G"});
+    EXPECT_TRUE(waitUntil([&] { return acks().size() == 2; }));
+    test::runFor(500ms);
+    EXPECT_EQ(service.calls("/liveroom/login").size(), 1u);
+    EXPECT_EQ(service.calls("/anchor/login").size(), 1u);
+    ASSERT_NE(room->getViewByStreamId(coHostStream), nullptr);
+
     room->getViewByStreamId(coHostStream)->onPreviewClose();
     click("确定");
-    EXPECT_TRUE(waitUntil([&] { return acks().size() == 2; }));
-    EXPECT_THAT(acks(), ElementsAre(1, 2));
+    EXPECT_TRUE(waitUntil([&] { return acks().size() == 3; }));
+    EXPECT_THAT(acks(), ElementsAre(1, 1, 2));
     EXPECT_TRUE(awaitMixLayout({hostBox}));
     EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
 
