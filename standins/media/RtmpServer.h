@@ -29,7 +29,8 @@ public:
         std::string name = "rtmp";
         Journal* journal = nullptr;
         /// Gives each application a copy whose players get the video from its next packet on rather than
-        /// from its next key frame, as a mixer wants it. A copy is not recorded, nor listed in publishes().
+        /// from its next key frame, as a mixer wants it. nginx relays a stream to its copy from a key frame
+        /// on, the first or the next. A copy is not recorded, nor listed in publishes().
         bool immediateCopies = false;
     };
 
