@@ -38,12 +38,6 @@ rtmp {
         listen 127.0.0.1:@port@;
         live on;
         wait_key on;
-        record all;
-        record_path "@folder@";
-        record_suffix .part;
-        on_publish @events@/publish;
-        on_publish_done @events@/publish_done;
-        on_record_done @events@/record_done;
         @applications@
     }
 }
@@ -60,6 +54,25 @@ http {
     }
 }
 )";
+
+// nginx relays each publish to the copy over a connection of its own; the copy reports nothing.
+constexpr std::string_view applicationTemplate = R"(
+        application "@name@" {
+            record all;
+            record_path "@folder@";
+            record_suffix .part;
+            on_publish @events@/publish;
+            on_publish_done @events@/publish_done;
+            on_record_done @events@/record_done;
+            @push@
+        }
+)";
+constexpr std::string_view copyTemplate = R"(
+        application "@name@" {
+            wait_key off;
+        }
+)";
+constexpr std::string_view copySuffix = "-immediate";
 
 std::string filled(std::string text, const std::map<std::string, std::string>& values) {
     for (const auto& [name, value] : values) {
@@ -116,6 +129,10 @@ public:
 
     int port() const { return port_; }
 
+    std::string immediateApplication(const std::string& application) const {
+        return options_.immediateCopies ? application + std::string(copySuffix) : application;
+    }
+
     std::vector<Publish> publishes() const {
         const std::lock_guard lock(mutex_);
         std::vector<Publish> all;
@@ -150,14 +167,23 @@ private:
         controlPort_ = freePort();
         std::string applications;
         for (const auto& application : options_.applications) {
-            applications += "application \"" + application + "\" {}\n";
+            const std::string copy = application + std::string(copySuffix);
+            applications +=
+                filled(std::string(applicationTemplate),
+                       {{"name", application},
+                        {"folder", options_.folder},
+                        {"events", events_.url()},
+                        {"push", options_.immediateCopies
+                                     ? "push rtmp://127.0.0.1:" + std::to_string(port_) + " app=" + copy + ";"
+                                     : ""}});
+            if (options_.immediateCopies) {
+                applications += filled(std::string(copyTemplate), {{"name", copy}});
+            }
         }
         const fs::path configuration = options_.folder / "nginx.conf";
         std::ofstream(configuration) << filled(std::string(configurationTemplate),
                                                {{"port", std::to_string(port_)},
                                                 {"controlPort", std::to_string(controlPort_)},
-                                                {"folder", options_.folder},
-                                                {"events", events_.url()},
                                                 {"applications", applications}});
         nginx_.emplace(
             ChildProcess::Options{{"nginx", "-p", options_.folder, "-c", configuration, "-e", "nginx.log"}});
@@ -266,6 +292,10 @@ int RtmpServer::port() const {
 
 std::string RtmpServer::url(const std::string& application) const {
     return "rtmp://127.0.0.1:" + std::to_string(port()) + "/" + application;
+}
+
+std::string RtmpServer::immediateUrl(const std::string& application) const {
+    return url(impl_->immediateApplication(application));
 }
 
 std::vector<Publish> RtmpServer::publishes() const {

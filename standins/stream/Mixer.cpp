@@ -15,6 +15,8 @@ using std::to_string;
 constexpr auto stopCheckInterval = 50ms;
 constexpr auto retryPause = 200ms;
 constexpr char inputTimeoutMicroseconds[] = "5000000";
+// The analysis ends once each input's sound and picture are known: at once from a copy that does not wait for
+// a key frame, after the next key frame from one that does.
 constexpr char keyFrameWaitMicroseconds[] = "4000000";
 
 std::string filterGraph(const MixLayout& layout) {
@@ -36,14 +38,20 @@ std::vector<std::string> command(const MixLayout& layout) {
     const auto add = [&](std::initializer_list<std::string> more) {
         arguments.insert(arguments.end(), more);
     };
+    // Each RTMP exchange of small messages would otherwise wait for the peer's delayed acknowledgement.
+    const std::initializer_list<std::string> noDelay = {"-tcp_nodelay", "1"};
     for (const MixLayout::Input& input : layout.inputs) {
         add({"-rw_timeout", inputTimeoutMicroseconds, "-analyzeduration", keyFrameWaitMicroseconds,
-             "-fpsprobesize", "0", "-i", input.url});
+             "-fpsprobesize", "0"});
+        add(noDelay);
+        // A decoder with a thread per frame holds back as many frames as it has threads, a second at 15 fps.
+        add({"-threads", "1", "-i", input.url});
     }
     add({"-filter_complex", filterGraph(layout), "-map", "[v" + to_string(layout.inputs.size()) + ']', "-map",
          "[a]"});
     add({"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-pix_fmt", "yuv420p"});
     add({"-b:v", to_string(layout.bitrate), "-g", to_string(layout.frameRate), "-c:a", "aac"});
+    add(noDelay);
     add({"-f", "flv", layout.targetUrl});
     return arguments;
 }

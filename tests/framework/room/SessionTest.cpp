@@ -1,3 +1,5 @@
+#include <latch>
+
 #include "framework/room/RoomApi.h"
 #include "tests/framework/room/RoomFixture.h"
 
@@ -9,6 +11,29 @@ using testing::HasSubstr;
 using testing::Not;
 
 using SessionTest = RoomFixture;
+
+// Keeps a task busy until it is opened, so that what is posted to it meanwhile waits in line behind.
+class TaskGate {
+public:
+    explicit TaskGate(kelu::CKELUTaskBase& task) {
+        runner_.AsyncRun([this] { opened_.wait(); }, &task);
+    }
+    TaskGate(const TaskGate&) = delete;
+    TaskGate& operator=(const TaskGate&) = delete;
+    ~TaskGate() { open(); }
+
+    void open() {
+        if (!isOpen_) {
+            isOpen_ = true;
+            opened_.count_down();
+        }
+    }
+
+private:
+    std::latch opened_{1};
+    bool isOpen_ = false;
+    kelu::CKeluQueueRunner runner_;  // Last, so that its end waits for the job that the gate let go.
+};
 
 constexpr char loginPath[] = "/liveroom/login";
 
@@ -154,15 +179,21 @@ TEST_F(SessionTest, ACallersLoginIsAnsweredAsSuchWhateverTheNetworkDoes) {
     EXPECT_EQ(host.next(), "LoginRoom 0 r1 []");
 }
 
+// The service refuses a request older than the user's latest login. So the announcement is served while the
+// room's task is held, and its answer reaches the room only after the network change queued before it has
+// started the next login.
 TEST_F(SessionTest, AnAnnouncementIsAnsweredThoughTheNetworkChangesMeanwhile) {
     host.login();
     service.http().script("/liveroom/stream", {.hold = true});
     host.room->UpdateStreamInfo(KeluStreamUpdateType::added, "s1", nullptr);
     waitForCalls("/liveroom/stream");
     push.setFault(PushFault::holdLogin);
+    TaskGate gate(host.core.GetMainTask());
     host.core.SetNetType(KELUNetType::wifi);
-    EXPECT_EQ(host.next(), "ConnectState 3 0 r1");
     service.http().release();
+    ASSERT_TRUE(test::waitUntil([&] { return !rooms.streamIds("r1").empty(); }));
+    gate.open();
+    EXPECT_EQ(host.next(), "ConnectState 3 0 r1");
     EXPECT_EQ(host.next(), "SendStreamUpdateInfo 0 r1 1");
     push.setFault(PushFault::none);
     EXPECT_EQ(host.next(), "ConnectState 4 0 r1");
