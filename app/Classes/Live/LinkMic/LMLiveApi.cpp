@@ -1,6 +1,7 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 
 #include <QByteArray>
+#include <cstdlib>
 
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Log/Logger.h"
@@ -88,6 +89,12 @@ void LMLiveApi::initKeluLive() {
         identity = fallbackIdentity();
     }
     keluLiveApi_ = KeluLiveRoomApi::initWithAppID(identity.appId, identity.signature);
+    // It lives as long as the process, but its engine must not go on capturing and compiling shaders while
+    // the exit handlers tear down the libraries it uses: those registered before this one run after it.
+    if (keluLiveApi_) {
+        static const bool endsBeforeTheExit = std::atexit([] { shareInstance().keluLiveApi_.reset(); }) == 0;
+        (void)endsBeforeTheExit;
+    }
 }
 
 void LMLiveApi::resetData() {
