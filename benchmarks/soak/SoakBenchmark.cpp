@@ -4,10 +4,12 @@
 //
 // usage: bench_soak [--minutes N]      (N minutes of each half, 10 by default)
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <regex>
+#include <optional>
+#include <sstream>
 
 #include "benchmarks/soak/Drift.h"
 #include "benchmarks/soak/SoakLive.h"

@@ -94,9 +94,13 @@ void goLive() {
 }
 
 void takeCoHost() {
-    test::click(visibleWidget<kx::MPLinkMicBtn>());
+    auto* button = visibleWidget<kx::MPLinkMicBtn>();
+    require(button != nullptr, "the link-mic button");
+    test::click(button);
     require(test::waitForText("未开启连麦功能"), "the link-mic sheet");
-    test::click(visibleWidget<ui::Switch>());
+    auto* toggle = visibleWidget<ui::Switch>();
+    require(toggle != nullptr, "the link-mic switch");
+    test::click(toggle);
     require(test::waitForText("已开启连麦功能"), "link-mic on");
     require(test::waitUntil([] {
                 const auto* badge = visibleWidget<kx::MPLinkMicBtn>();
