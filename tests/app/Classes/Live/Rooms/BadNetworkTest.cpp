@@ -1,16 +1,22 @@
 // A live from the camera while each of its links is cut, stalled or throttled in turn: the live recovers or
 // tells the host as the room says it will, the window keeps answering, and a stop always ends the live.
 
+#include <QApplication>
 #include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
 
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
+#include "app/Classes/Live/LinkMic/MPPreview.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/MainQueue.h"
+#include "standins/world/LinkMicViewer.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/media/IngestWatcher.h"
+#include "ui/controls/Switch.h"
 
 namespace kx {
 namespace {
@@ -218,6 +224,113 @@ TEST_P(BadNetwork, AtThePlatformTheStopStillEndsTheLive) {
     test::awaitRequest(api.server(), stopLivePath, stops + 1);
     EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still";
 }
+
+template <typename Widget>
+Widget* visible() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* found = dynamic_cast<Widget*>(widget); found && found->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+/// The same with a co-host on the air: the framework's service, push channel and media server are reached
+/// through links of their own.
+class BadNetworkWithCoHost : public BadNetwork {
+protected:
+    BadNetworkWithCoHost() {
+        global.useLinkMic = false;  // As a host who has not offered link-mic before.
+        keptServicePort = serviceLink.port();
+        std::string overlay = service.settingsOverlay().dump();
+        const std::string direct = ":" + std::to_string(service.http().port());
+        for (std::size_t at = overlay.find(direct); at != std::string::npos; at = overlay.find(direct, at)) {
+            overlay.replace(at, direct.size(), ":" + std::to_string(serviceLink.port()));
+        }
+        test::applySettings(nlohmann::json::parse(overlay));
+        rooms.patchLoginData({{"push_servers", nlohmann::json::array({{{"push_ip", "127.0.0.1"},
+                                                                       {"push_port", pushLink.port()}}})}});
+    }
+
+    bool coHostOnTheAir() const {
+        const auto* tile = visible<MPPreview>();
+        return viewer.state() == standins::LinkMicViewer::State::publishing && tile &&
+               tile->state() == MPPreview::statePlaying;
+    }
+
+    void takeCoHost() {
+        goLive();
+        click(visible<MPLinkMicBtn>());
+        ASSERT_TRUE(waitForText("未开启连麦功能"));
+        click(visible<ui::Switch>());
+        ASSERT_TRUE(waitForText("已开启连麦功能"));
+        ASSERT_TRUE(waitUntil([] {
+            const auto* badge = visible<MPLinkMicBtn>();
+            return badge && badge->applyUserNum() == 1;
+        }));
+        click("接受");
+        ASSERT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+        probe.reset();
+    }
+
+    /// Ends the live with the co-host in it: the framework lets go of its room as well.
+    void stopWithCoHost() {
+        stopAndCheck();
+        EXPECT_TRUE(waitUntil([&] { return !service.calls("/liveroom/logout").empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return viewer.state() == standins::LinkMicViewer::State::gone; }));
+    }
+
+    standins::FrameworkService service{{.tls = &authority}};
+    standins::RoomService rooms{service, {}};
+    standins::RtmpServer media{{.folder = test::scratchFolder() / "media", .name = "media"}};
+    /// The framework takes its service's address once a process: the link keeps its port from test to test.
+    static inline int keptServicePort = 0;
+    standins::Relay serviceLink{service.http().port(), keptServicePort};
+    standins::Relay pushLink{rooms.push().port()};
+    standins::Relay mediaLink{media.port()};
+    standins::StreamService streams{
+        service, media, {.rtmpUrl = "rtmp://127.0.0.1:" + std::to_string(mediaLink.port()) + "/live"}};
+    standins::LinkMic linkMic{chatServer,
+                              {std::to_string(standins::FrameworkService::sampleAppId),
+                               standins::FrameworkService::sampleAppSign()}};
+    standins::LinkMicViewer viewer{linkMic, rooms, streams, media, {}};
+};
+
+TEST_P(BadNetworkWithCoHost, AtTheFrameworksServiceTheLinkMicHolds) {
+    takeCoHost();
+    apply(serviceLink, GetParam());
+    test::runFor(2s);
+    lift(serviceLink);
+    EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+    stopWithCoHost();
+}
+
+TEST_P(BadNetworkWithCoHost, AtThePushChannelTheRoomComesBack) {
+    takeCoHost();
+    apply(pushLink, GetParam());
+    test::runFor(2s);
+    lift(pushLink);
+    EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+    stopWithCoHost();
+}
+
+TEST_P(BadNetworkWithCoHost, AtTheMediaServerTheStreamsComeBack) {
+    takeCoHost();
+    apply(mediaLink, GetParam());
+    test::runFor(2s);
+    lift(mediaLink);
+    EXPECT_TRUE(waitUntil([&] {
+        test::advance(500ms);
+        return coHostOnTheAir();
+    }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+    stopWithCoHost();
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkMic, BadNetworkWithCoHost,
+                         testing::Values(Fault::cut, Fault::stall, Fault::throttle), nameOf);
 
 INSTANTIATE_TEST_SUITE_P(Solo, BadNetwork, testing::Values(Fault::cut, Fault::stall, Fault::throttle),
                          nameOf);
