@@ -280,6 +280,38 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return viewer.state() == standins::LinkMicViewer::State::gone; }));
     }
 
+    /// What the framework's clients have sent over the link, the first mebibyte of each connection.
+    static std::size_t carried(const standins::Relay& link) {
+        std::size_t bytes = 0;
+        for (std::size_t connection = 0; connection < link.connectionCount(); ++connection) {
+            bytes += link.sentByClient(connection).size();
+        }
+        return bytes;
+    }
+
+    /// Takes the co-host in, faults the link for a while and lifts the fault: the framework goes on over
+    /// the link, the co-host stays on the air, and the stop ends both.
+    void weather(standins::Relay& link) {
+        takeCoHost();
+        const std::size_t connections = link.connectionCount();
+        ASSERT_GT(connections, 0U) << "the link is not in the framework's way";
+        apply(link, GetParam());
+        test::runFor(2s);
+        EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still during the fault";
+        lift(link);
+        const std::size_t before = carried(link);
+        EXPECT_TRUE(waitUntil([&] {
+            test::advance(500ms);
+            return carried(link) > before;
+        })) << "the framework's traffic on the link again";
+        if (GetParam() == Fault::cut) {
+            EXPECT_GT(link.connectionCount(), connections) << "connected again";
+        }
+        EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+        EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+        stopWithCoHost();
+    }
+
     standins::FrameworkService service{{.tls = &authority}};
     standins::RoomService rooms{service, {}};
     standins::RtmpServer media{{.folder = test::scratchFolder() / "media", .name = "media"}};
@@ -297,36 +329,15 @@ protected:
 };
 
 TEST_P(BadNetworkWithCoHost, AtTheFrameworksServiceTheLinkMicHolds) {
-    takeCoHost();
-    apply(serviceLink, GetParam());
-    test::runFor(2s);
-    lift(serviceLink);
-    EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
-    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
-    stopWithCoHost();
+    weather(serviceLink);
 }
 
 TEST_P(BadNetworkWithCoHost, AtThePushChannelTheRoomComesBack) {
-    takeCoHost();
-    apply(pushLink, GetParam());
-    test::runFor(2s);
-    lift(pushLink);
-    EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
-    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
-    stopWithCoHost();
+    weather(pushLink);
 }
 
 TEST_P(BadNetworkWithCoHost, AtTheMediaServerTheStreamsComeBack) {
-    takeCoHost();
-    apply(mediaLink, GetParam());
-    test::runFor(2s);
-    lift(mediaLink);
-    EXPECT_TRUE(waitUntil([&] {
-        test::advance(500ms);
-        return coHostOnTheAir();
-    }));
-    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
-    stopWithCoHost();
+    weather(mediaLink);
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkMic, BadNetworkWithCoHost,
