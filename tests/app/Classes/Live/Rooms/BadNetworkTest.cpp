@@ -153,6 +153,8 @@ protected:
     MainThreadProbe probe;
 };
 
+class BadNetworkOutage : public BadNetwork {};
+
 TEST_P(BadNetwork, AtTheIngestTheLiveComesBack) {
     goLive();
     const std::size_t connections = network.connectionCount();
@@ -178,6 +180,34 @@ TEST_P(BadNetwork, AtTheIngestAStopEndsTheLiveWhileTheFaultLasts) {
     test::runFor(1s);
     stopAndCheck();
     lift(network);
+}
+
+// Outages that outlast what the clients try: the host is told, the live goes on where it can, and the stop
+// still works.
+TEST_F(BadNetworkOutage, AtTheIngestTheHostHearsOfTheLostServer) {
+    goLive();
+    network.setRefusing(true);
+    network.cut();
+    ASSERT_TRUE(waitUntil([] {
+        test::advance(500ms);
+        return isShowing("服务器连接错误");
+    }));
+    network.setRefusing(false);
+    stopAndCheck();
+}
+
+TEST_F(BadNetworkOutage, AtTheOnlyChatServerTheHostHearsOfIt) {
+    api.withState([&](standins::PlatformState& state) {
+        state.chatServers = nlohmann::json::array({state.chatServers.at(0)});
+    });
+    goLive();
+    chatLink.cut();
+    ASSERT_TRUE(waitForText("连接弹幕服务器失败"));
+    click("确定");
+    test::advance(10s);
+    EXPECT_EQ(client.connectState(), BarrageState::closed) << "no retry after the last server";
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the live goes on without its chat";
+    stopAndCheck();
 }
 
 TEST_P(BadNetwork, AtTheChatTheClientLogsInAgain) {
