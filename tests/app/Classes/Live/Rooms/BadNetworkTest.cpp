@@ -196,6 +196,24 @@ TEST_F(BadNetworkOutage, AtTheIngestTheHostHearsOfTheLostServer) {
     stopAndCheck();
 }
 
+TEST_F(BadNetworkOutage, AtTheIngestALongStallEndsInANewConnection) {
+    goLive();
+    const std::size_t connections = network.connectionCount();
+    // Once the socket's buffers are full, a write waits out the link's time-out and the kit reconnects.
+    network.setStalled(true);
+    ASSERT_TRUE(waitUntil([&] {
+        test::advance(500ms);
+        return room->session().state() == JXLiveState::reconnecting;
+    }));
+    network.setStalled(false);
+    ASSERT_TRUE(waitUntil([&] {
+        test::advance(500ms);
+        return network.connectionCount() > connections && room->session().state() == JXLiveState::connected;
+    }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now()));
+    stopAndCheck();
+}
+
 TEST_F(BadNetworkOutage, AtTheOnlyChatServerTheHostHearsOfIt) {
     api.withState([&](standins::PlatformState& state) {
         state.chatServers = nlohmann::json::array({state.chatServers.at(0)});
