@@ -30,16 +30,6 @@ void require(bool holds, const std::string& what) {
     }
 }
 
-template <typename Widget>
-Widget* visibleWidget() {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* found = dynamic_cast<Widget*>(widget); found && found->isVisible()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 /// The kernel's and the allocator's view of the process, for finding what grows.
 std::string memoryFacts() {
     std::ifstream rollup("/proc/self/smaps_rollup");
@@ -94,23 +84,23 @@ void goLive() {
 }
 
 void takeCoHost() {
-    auto* button = visibleWidget<kx::MPLinkMicBtn>();
+    auto* button = test::visibleWidget<kx::MPLinkMicBtn>();
     require(button != nullptr, "the link-mic button");
     test::click(button);
     require(test::waitForText("未开启连麦功能"), "the link-mic sheet");
-    auto* toggle = visibleWidget<ui::Switch>();
+    auto* toggle = test::visibleWidget<ui::Switch>();
     require(toggle != nullptr, "the link-mic switch");
     test::click(toggle);
     require(test::waitForText("已开启连麦功能"), "link-mic on");
     require(test::waitUntil([] {
-                const auto* badge = visibleWidget<kx::MPLinkMicBtn>();
+                const auto* badge = test::visibleWidget<kx::MPLinkMicBtn>();
                 return badge && badge->applyUserNum() == 1;
             }),
             "the applicant");
     test::click("接受");
     require(test::waitUntilGone("已开启连麦功能"), "the sheet to close");
     require(test::waitUntil([] {
-                const auto* tile = visibleWidget<kx::MPPreview>();
+                const auto* tile = test::visibleWidget<kx::MPPreview>();
                 return tile && tile->state() == kx::MPPreview::statePlaying;
             }),
             "the co-host's picture in the tile");

@@ -34,16 +34,6 @@ constexpr QRect coHostBox{210, 450, 140, 140};
 constexpr double coHostPitchHz = 660;
 constexpr double hostPitchHz = 440;
 
-template <typename Widget>
-Widget* widgetOf() {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* found = dynamic_cast<Widget*>(widget); found && found->isVisible()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<nlohmann::json> framesOf(Tour& tour, const std::string& cmdid) {
     std::vector<nlohmann::json> commands;
     for (const standins::ChatFrame& frame : tour.world.chat.received(cmdid)) {
@@ -97,12 +87,12 @@ void goLive(Tour& tour) {
 }
 
 void openLinkMic(Tour& tour) {
-    auto* button = widgetOf<kx::MPLinkMicBtn>();
+    auto* button = visibleWidget<kx::MPLinkMicBtn>();
     tour.expect(button != nullptr, "the link-mic button in the bottom bar");
     click(button);
     tour.awaitText("未开启连麦功能");
     tour.step("link-mic-off");
-    click(widgetOf<ui::Switch>());
+    click(visibleWidget<ui::Switch>());
     tour.awaitText("已开启连麦功能");
 
     tour.await("\"lmswitch\" 1, \"lminfo\" and \"lmlist\", in that order", [&] {
@@ -118,7 +108,7 @@ void openLinkMic(Tour& tour) {
     });
 
     tour.await("the applicant on the badge", [&] {
-        const auto* badge = widgetOf<kx::MPLinkMicBtn>();
+        const auto* badge = visibleWidget<kx::MPLinkMicBtn>();
         return badge && badge->applyUserNum() == 1 && badge->linkMicEnabled();
     });
     tour.awaitText("F");
@@ -178,10 +168,10 @@ void welcomeCoHost(Tour& tour) {
         return viewer && viewer->state() == standins::LinkMicViewer::State::publishing;
     });
     tour.await("the co-host's picture in the tile", [] {
-        const auto* tile = widgetOf<kx::MPPreview>();
+        const auto* tile = visibleWidget<kx::MPPreview>();
         return tile && tile->state() == kx::MPPreview::statePlaying && !tile->currentPicture().isNull();
     });
-    tour.expect(widgetOf<kx::MPPreview>()->viewInfo().value("streamid").toString() == coHostStream,
+    tour.expect(visibleWidget<kx::MPPreview>()->viewInfo().value("streamid").toString() == coHostStream,
                 "the co-host's stream in the tile");
     tour.awaitText("F");
     tour.await("the co-host in the mix", [&] {
@@ -222,7 +212,7 @@ void closeTile(Tour& tour) {
         const auto calls = callsTo(tour, "/mix/start");
         return calls.size() > mixes && mixRectangles(calls.back()).size() == 1;
     });
-    tour.expect(widgetOf<kx::MPPreview>() == nullptr, "no tile");
+    tour.expect(visibleWidget<kx::MPPreview>() == nullptr, "no tile");
 }
 
 void stop(Tour& tour) {

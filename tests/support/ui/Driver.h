@@ -5,6 +5,7 @@
 // waits for its target, skips running transitions, and throws DriverError when it runs out of patience.
 #pragma once
 
+#include <QApplication>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -38,6 +39,17 @@ T* find(const QString& name) {
         }
     }
     throw DriverError("\"" + name.toStdString() + "\" is a widget of another kind");
+}
+
+/// The first visible widget of that kind, or null. Does not wait.
+template <typename T>
+T* visibleWidget() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 QStringList visibleTexts();

@@ -273,16 +273,6 @@ TEST_P(BadNetwork, AtThePlatformTheStopStillEndsTheLive) {
     EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still";
 }
 
-template <typename Widget>
-Widget* visible() {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* found = dynamic_cast<Widget*>(widget); found && found->isVisible()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 /// The same with a co-host on the air: the framework's service, push channel and media server are reached
 /// through links of their own.
 class BadNetworkWithCoHost : public BadNetwork {
@@ -301,19 +291,19 @@ protected:
     }
 
     bool coHostOnTheAir() const {
-        const auto* tile = visible<MPPreview>();
+        const auto* tile = test::visibleWidget<MPPreview>();
         return viewer.state() == standins::LinkMicViewer::State::publishing && tile &&
                tile->state() == MPPreview::statePlaying;
     }
 
     void takeCoHost() {
         goLive();
-        click(visible<MPLinkMicBtn>());
+        click(test::visibleWidget<MPLinkMicBtn>());
         ASSERT_TRUE(waitForText("未开启连麦功能"));
-        click(visible<ui::Switch>());
+        click(test::visibleWidget<ui::Switch>());
         ASSERT_TRUE(waitForText("已开启连麦功能"));
         ASSERT_TRUE(waitUntil([] {
-            const auto* badge = visible<MPLinkMicBtn>();
+            const auto* badge = test::visibleWidget<MPLinkMicBtn>();
             return badge && badge->applyUserNum() == 1;
         }));
         click("接受");
