@@ -279,7 +279,9 @@ void checkRecording(Tour& tour) {
 }
 
 void writeFigures(Tour& tour, const IngestWatcher& watcher, const HandOver& times) {
-    const auto mixFirstPicture = watcher.firstPictureAfter(times.mixRequested);
+    // The kit's last pictures may still arrive after the mix has been asked for: the mix's come in a play of
+    // their own, once the kit's publish has ended.
+    const auto mixFirstPicture = watcher.firstPictureOfAPlayAfter(times.accepted);
     tour.expect(mixFirstPicture.has_value(), "the mix's pictures at the ingest");
     const auto gap = watcher.longestGap(times.accepted, *mixFirstPicture + 1s);
     const auto mixer =

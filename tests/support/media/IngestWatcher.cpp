@@ -47,6 +47,10 @@ void IngestWatcher::playOnce(const std::stop_token& stop) {
         return;
     }
     ++plays_;
+    {
+        const std::lock_guard lock(mutex_);
+        playStarts_.emplace_back(Clock::now(), pictures_.size());
+    }
     RTMPPacket packet{};
     while (!stop.stop_requested() && RTMP_IsConnected(rtmp.get())) {
         // A read that times out may have left a message half read: the play starts again.
@@ -94,6 +98,17 @@ std::optional<IngestWatcher::Clock::time_point> IngestWatcher::firstPictureAfter
     const std::vector<Clock::time_point> all = pictures();
     const auto found = std::ranges::upper_bound(all, moment);
     return found == all.end() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<IngestWatcher::Clock::time_point> IngestWatcher::firstPictureOfAPlayAfter(
+    Clock::time_point moment) const {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [began, firstPicture] : playStarts_) {
+        if (began > moment && firstPicture < pictures_.size()) {
+            return pictures_[firstPicture];
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace test

@@ -30,6 +30,8 @@ public:
     std::chrono::milliseconds longestGap(Clock::time_point from, Clock::time_point until) const;
     /// The first picture after that moment, if one has come.
     std::optional<Clock::time_point> firstPictureAfter(Clock::time_point moment) const;
+    /// The first picture of a play that began after that moment: the first of a publisher who came later.
+    std::optional<Clock::time_point> firstPictureOfAPlayAfter(Clock::time_point moment) const;
 
 private:
     void watch(const std::stop_token& stop);
@@ -38,6 +40,8 @@ private:
     const std::string url_;
     mutable std::mutex mutex_;
     std::vector<Clock::time_point> pictures_;
+    /// When each play began, and the number of pictures before it.
+    std::vector<std::pair<Clock::time_point, std::size_t>> playStarts_;
     std::atomic<int> plays_ = 0;
     std::jthread thread_;
 };
