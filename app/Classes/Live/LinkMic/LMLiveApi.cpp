@@ -1,7 +1,6 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 
 #include <QByteArray>
-#include <cstdlib>
 
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Log/Logger.h"
@@ -90,10 +89,15 @@ void LMLiveApi::initKeluLive() {
     }
     keluLiveApi_ = KeluLiveRoomApi::initWithAppID(identity.appId, identity.signature);
     // It lives as long as the process, but its engine must not go on capturing and compiling shaders while
-    // the exit handlers tear down the libraries it uses: those registered before this one run after it.
+    // the exit handlers tear down the libraries it uses. Its release only queues the engine's shutdown on the
+    // framework's tasks, which wait for that only while the main thread's own objects end, before any exit
+    // handler; released later, from an exit handler, the shutdown races the GL driver's teardown and may
+    // never run. Those objects end latest first, so this one, made after the framework's, ends before it.
+    struct ReleasedBeforeTheExit {
+        ~ReleasedBeforeTheExit() { shareInstance().keluLiveApi_.reset(); }
+    };
     if (keluLiveApi_) {
-        static const bool endsBeforeTheExit = std::atexit([] { shareInstance().keluLiveApi_.reset(); }) == 0;
-        (void)endsBeforeTheExit;
+        thread_local const ReleasedBeforeTheExit releasedBeforeTheExit;
     }
 }
 
