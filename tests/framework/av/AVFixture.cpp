@@ -11,7 +11,9 @@ AVFixture::AVFixture() : media({.folder = test::scratchFolder()}) {
     platform::settings().set("capture.camera", test::makeClip().string());
 }
 
-AVFixture::~AVFixture() {
+void AVFixture::TearDown() {
+    SetCallback(nullptr);
+    SetLiveEventCallback(nullptr);
     stop();
 }
 

@@ -22,7 +22,8 @@ class AVFixture : public testing::Test,
                   private IKeluLiveEventCallback {
 protected:
     AVFixture();
-    ~AVFixture() override;
+    /// Before any destructor, so that no report can reach a fixture that is being destroyed.
+    void TearDown() override;
 
     /// Initialises the layer, waits for its init data and logs in.
     void start();
