@@ -296,6 +296,8 @@ TEST_F(Ingest, GetsEachLiveOfAnOldSystemFromTheLegacyEncoder) {
         EXPECT_EQ(recording.video.profile, "Constrained Baseline");
         EXPECT_EQ(recording.decodeErrors(), "");
     }
+    // The last state reaches the main thread after the publish has ended.
+    EXPECT_TRUE(test::waitUntil([&] { return states.size() >= 6; }));
     EXPECT_THAT(states, ElementsAre(1, 2, 3, 1, 2, 3));
 }
 
