@@ -30,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto streamName = "v77&emlogo=1&tool=1";
 constexpr auto stopLivePath = "/anchor/live_user.stoplive";
-/// How long the window may go without running the main queue.
-/// A window that stands still for longer has frozen; a sanitizer on a busy machine may well take 200 ms.
+/// How long the window may go without running the main queue before it counts as frozen. A sanitizer on a
+/// busy machine may well take 200 ms.
 constexpr auto answerWithin = 1s;
 /// Slow enough to hold the live's stream back, fast enough for a command of the chat or the platform.
 constexpr std::size_t throttledBytesPerSecond = 16 * 1024;
