@@ -279,6 +279,9 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     EXPECT_EQ(event["height"], 640);
     EXPECT_TRUE(waitUntil([&] { return !logRecords().empty(); }));
     EXPECT_THAT(logRecords(), ElementsAre("vchat_jg_succ"));
+    // The first mix is asked for after the publish has been reported.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !service.calls("/anchor/login").empty() && !service.calls("/mix/start").empty(); }));
     const json publish = service.calls("/anchor/login").at(0).body;
     EXPECT_EQ(publish.at("flag"), 2);
     EXPECT_EQ(publish.at("title"), "直播标题");
