@@ -70,7 +70,7 @@ bool LMLiveApi::isTimeBetween(const QString& start, const QString& end) {
 void LMLiveApi::setInfo(const LMInfo& newInfo) {
     info = newInfo;
     initKeluLive();
-    if (!isLinkMicRunning_) {
+    if (!isReady) {
         resetData();
     }
 }
@@ -107,7 +107,6 @@ void LMLiveApi::resetData() {
 }
 
 void LMLiveApi::setLMDelegate(const std::shared_ptr<LMDelegate>& delegate) {
-    isLinkMicRunning_ = delegate != nullptr;
     if (keluLiveApi_) {
         keluLiveApi_->setRoomDelegate(delegate);
         keluLiveApi_->setPublisherDelegate(delegate);

@@ -39,15 +39,14 @@ public:
     static bool isTimeBetween(const QString& start, const QString& end);
 
     /// Keeps the credentials and makes the framework object if there is none. The co-hosts are forgotten,
-    /// unless link-mic runs: the chat server sends them again after each reconnect.
+    /// unless link-mic runs (`isReady`): the chat server sends them again after each reconnect.
     void setInfo(const LMInfo& info);
     /// The first credentials of the process make the object; with unusable ones the fallback identity of
     /// the settings does. Nothing happens while one exists.
     void initKeluLive();
     void resetData();
-    /// The framework holds it weakly; null clears it. A delegate marks link-mic as running.
+    /// The framework holds it weakly; null clears it.
     void setLMDelegate(const std::shared_ptr<LMDelegate>& delegate);
-    bool isLinkMicRunning() const { return isLinkMicRunning_; }
 
     static KeluUser createUser(const QString& userId, const QString& userName);
 
@@ -69,14 +68,13 @@ public:
     std::map<QString, QPointer<MPPreview>> viewMaps;
     std::map<QString, QJsonObject> streamInfo;
     qint64 isHost = 0;
-    bool isReady = false;
+    bool isReady = false;  ///< From the room's link-mic set-up until its stop or its give-back.
     bool enabled = false;
 
 private:
     LMLiveApi() = default;
 
     std::unique_ptr<KeluLiveRoomApi> keluLiveApi_;
-    bool isLinkMicRunning_ = false;
 };
 
 }  // namespace kx
