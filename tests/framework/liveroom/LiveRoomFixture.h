@@ -44,6 +44,21 @@ struct Reports : KeluRoomDelegate,
     void onRecvRoomMessage(KeluText room, const std::vector<KeluRoomMessage>& messages) override {
         add("message", room, messages.at(0).fromUserId, messages.at(0).content);
     }
+    void onRecvConversationMessage(KeluText room, KeluText id,
+                                   const KeluConversationMessage& message) override {
+        add("conversation", room, id, message.fromUserId, message.content);
+    }
+    void onConnectState(int state) override { add("connect", state); }
+    void onRecvGroupChatMessage(KeluText id, const KeluConversationMessage& message) override {
+        add("group", id, message.fromUserId, message.content);
+    }
+    void onRecvRequestVideoTalk(int seq, KeluText id, KeluText name, KeluText videoRoom) override {
+        talkSeq = seq;
+        add("asked", id, name, videoRoom);
+    }
+    void onRecvCancelVideoTalk(int seq, KeluText id, KeluText) override {
+        add("cancelled", seq == talkSeq ? "it" : "another", id);
+    }
     void onRecvRespondVideoTalk(int seq, KeluText id, KeluText, bool agreed) override {
         add("talk", seq, id, agreed);
     }
@@ -51,6 +66,7 @@ struct Reports : KeluRoomDelegate,
     std::vector<std::string> lines;
     KeluStreamUrls urls;
     int joinSeq = 0;
+    int talkSeq = 0;  ///< Of the last video talk that somebody asked for.
 };
 
 struct LiveRoomFixture : testing::Test {

@@ -95,6 +95,64 @@ TEST_F(Room, TheChatRoomComesAndGoesBesideTheLiveRoom) {
     EXPECT_THAT(rooms.userIds("r1"), testing::ElementsAre("u1"));
 }
 
+// The chat room keeps its group chats apart from the live room's conversations.
+TEST_F(Room, TheChatRoomsGroupChatIsMadeQueriedUsedAndHeardThere) {
+    KeluLiveRoomApi::setUseChatRoom(true);
+    login();
+    ASSERT_TRUE(api->loginChatRoomWithCompletion([&](int error) { reports->add("chat", error); }));
+    ASSERT_TRUE(heard("chat 0"));
+    EXPECT_FALSE(api->createGroupChat("g", {}));
+    EXPECT_FALSE(api->sendGroupChatMessage(std::string(512, 'x'), 1, "c1"));
+    EXPECT_FALSE(api->getGroupChatInfo("", [](auto...) {}));
+
+    api->createGroupChat("friends", {{"u2", "Two"}}, [&](int error, KeluText id) {
+        reports->add("made", error, id);
+        api->getGroupChatInfo(id, [&](int error, KeluText id, const KeluConversationInfo& info) {
+            reports->add("info", error, id, info.conversationName, info.creatorId, info.members.size());
+        });
+        api->sendGroupChatMessage("hi", 1, id, [&](int error, KeluText id, std::uint64_t message) {
+            reports->add("sent", error, id, message);
+        });
+    });
+    EXPECT_TRUE(heard("made 0 c1"));
+    EXPECT_TRUE(heard("info 0 c1 friends u1 2"));
+    EXPECT_TRUE(heard("sent 0 c1 1"));
+    for (const auto& call : service.calls("/liveroom/im")) {
+        EXPECT_EQ(call.body.at("room_id"), "0");
+    }
+
+    const nlohmann::json said{{"room_id", "0"},        {"cvst_id", "c1"}, {"id_name", "u2"},
+                              {"nick_name", "Two"},    {"msg_id", 2},     {"msg_type", 1},
+                              {"msg_content", "hello"}};
+    rooms.push().push("u1", 13105, said.dump());
+    EXPECT_TRUE(heard("group c1 u2 hello"));
+    EXPECT_THAT(reports->lines, testing::Not(testing::Contains(testing::StartsWith("conversation"))));
+}
+
+TEST_F(Room, OnlyTheRequesterCancelsAVideoTalk) {
+    KeluLiveRoomApi::setUseChatRoom(true);
+    login();
+    ASSERT_TRUE(api->loginChatRoomWithCompletion([&](int error) { reports->add("chat", error); }));
+    ASSERT_TRUE(heard("chat 0"));
+    const auto talk = [&](const std::string& from, const char* command) {
+        const nlohmann::json content{{"command", command}, {"content", "v1"}};
+        const nlohmann::json signal{{"room_id", "0"},
+                                    {"request_id", "t1"},
+                                    {"from_userid", from},
+                                    {"from_username", from + '!'},
+                                    {"custom_content", content.dump()}};
+        rooms.push().push("u1", 11005, signal.dump());
+    };
+    talk("u2", "RequestVideoTalk");
+    ASSERT_TRUE(heard("asked u2 u2! v1"));
+    talk("u3", "CancelVideoTalk");
+    talk("u2", "CancelVideoTalk");
+    ASSERT_TRUE(heard("cancelled it u2"));
+    EXPECT_THAT(reports->lines, testing::Not(testing::Contains("cancelled it u3")));
+    api->respondVideoTalk(reports->talkSeq, true, [&](int error) { reports->add("answered", error); });
+    EXPECT_TRUE(heard("answered -1"));
+}
+
 TEST_F(Room, OnlyTheInviteeCanAnswerAnInvitation) {
     login();
     publish();
