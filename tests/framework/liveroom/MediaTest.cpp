@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/storage/Settings.h"
 #include "tests/framework/liveroom/LiveRoomFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/media/Clips.h"
@@ -120,6 +121,82 @@ TEST_F(Media, AKickOutLeavesTheMediaAndANewInstanceStartsAfresh) {
     api->startPublishing("s2", "", 0);
     expectToPlay({"a", "b", "c"});
     EXPECT_TRUE(heard("publish 0 s2"));
+}
+
+TEST_F(Media, SnapshotsShowWhatIsPlayedAndWhatTheCameraSees) {
+    platform::settings().set("capture.camera", test::makeClip().string());
+    const auto ffmpeg = publishByFfmpeg({"a"});
+    login();
+    const auto keep = [&](const std::string& name) {
+        return [this, name](const platform::PixelBufferPtr& image) {
+            EXPECT_EQ(image->format(), platform::PixelFormat::rgba);
+            reports->add(name.c_str(), image->width(), image->height(), test::quadrantsOf(*image));
+        };
+    };
+    EXPECT_FALSE(api->takeSnapshotOfStream("a", keep("early")));
+    expectToPlay({"a"});
+    ASSERT_TRUE(api->takeSnapshotOfStream("a", keep("played")));
+    EXPECT_TRUE(heard("played 640 480 RGBW"));
+
+    api->startPreview();
+    ASSERT_TRUE(api->takePreviewSnapshot(keep("preview")));
+    EXPECT_TRUE(heard("preview 360 640 RGBW"));
+}
+
+TEST_F(Media, TheAppsSoundIsPublishedAndRecordedAndItsLocalMuteSparesThePublish) {
+    struct AppSound : KeluLivePublisherDelegate, KeluAudioRecordDelegate {
+        void onAuxCallback(std::uint8_t* data, int& length, int& sampleRate, int& channels) override {
+            EXPECT_FALSE(platform::mainQueue().isCurrent());
+            sampleRate = 48000;
+            channels = 1;
+            const std::span samples(reinterpret_cast<std::int16_t*>(data), length / sizeof(std::int16_t));
+            for (std::int16_t& sample : samples) {
+                sample = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 500 * phase++ / sampleRate));
+            }
+        }
+        void onAudioRecord(const std::vector<std::uint8_t>& data, int sampleRate, int channels,
+                           int bitDepth) override {
+            EXPECT_TRUE(platform::mainQueue().isCurrent());
+            EXPECT_EQ(bitDepth, 16);
+            EXPECT_EQ(sampleRate * channels, 48000 * 2);
+            const std::span samples(reinterpret_cast<const std::int16_t*>(data.data()),
+                                    data.size() / sizeof(std::int16_t));
+            int peak = 0;
+            for (const std::int16_t sample : samples) {
+                peak = std::max(peak, std::abs(int{sample}));
+            }
+            peaks.push_back(peak);
+        }
+        /// Whether the last `count` recorded blocks all lie above or all below the level.
+        bool lastAre(std::size_t count, bool loud) const {
+            return peaks.size() >= count &&
+                   std::all_of(peaks.end() - static_cast<std::ptrdiff_t>(count), peaks.end(),
+                               [&](int peak) { return (peak > 2000) == loud; });
+        }
+
+        std::uint64_t phase = 0;  ///< On the engine's thread.
+        std::vector<int> peaks;   ///< Of each recorded block.
+    };
+    platform::settings().set("capture.microphone", "silence");
+    platform::settings().set("capture.speaker", "silence");
+    const auto sound = std::make_shared<AppSound>();
+    login();
+    api->setPublisherDelegate(sound);
+    api->setAudioRecordDelegate(sound);
+    publish();
+    ASSERT_TRUE(test::waitUntil([&] { return media.isLive("s1"); }));
+    api->enableAux(true);
+    api->enableAudioRecord(true);
+    ASSERT_TRUE(test::waitUntil([&] { return sound->lastAre(5, true); }));
+
+    api->muteAux(true);
+    ASSERT_TRUE(test::waitUntil([&] { return sound->lastAre(25, false); }));
+    test::runFor(1s);
+    const test::Recording recording = finishRecording();
+    const std::vector<std::int16_t> published = recording.sound({44100, 1});
+    ASSERT_GT(published.size(), 44100U / 2);
+    // The last half second was published after the mute.
+    EXPECT_GT(*std::max_element(published.end() - 44100 / 2, published.end()), 2000);
 }
 
 TEST_F(Media, ExternalRenderingFillsTheAppsBuffer) {
