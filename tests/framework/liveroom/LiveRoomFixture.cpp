@@ -4,7 +4,8 @@
 #include "platform/storage/Settings.h"
 #include "tests/support/media/Clips.h"
 
-LiveRoomFixture::LiveRoomFixture() {
+LiveRoomFixture::LiveRoomFixture(int heartbeatSeconds)
+    : streams(service, media, {.heartbeatSeconds = heartbeatSeconds}) {
     // The engine ends after its instance, so a short test could exit while it is still loading the GL driver.
     EXPECT_TRUE(platform::GlContext::create());
     platform::settings().overlayText(service.settingsOverlay().dump(), "the framework's service");

@@ -70,7 +70,8 @@ struct Reports : KeluRoomDelegate,
 };
 
 struct LiveRoomFixture : testing::Test {
-    LiveRoomFixture();
+    /// The stream service asks a publisher for a heartbeat at that interval.
+    explicit LiveRoomFixture(int heartbeatSeconds = 10);
 
     void create();
     /// Creates an instance and enters "r1" as the anchor "u1".
@@ -86,7 +87,7 @@ struct LiveRoomFixture : testing::Test {
     standins::FrameworkService service{{.tls = &authority}};
     standins::RoomService rooms{service, {}};
     standins::RtmpServer media{{.folder = test::scratchFolder()}};
-    standins::StreamService streams{service, media, {}};
+    standins::StreamService streams;
     const std::shared_ptr<Reports> reports = std::make_shared<Reports>();
     std::unique_ptr<KeluLiveRoomApi> api;
 };

@@ -79,6 +79,27 @@ TEST_F(Media, AStreamThatTheRoomRefusesEnds) {
     EXPECT_TRUE(test::waitUntil([&] { return !media.isLive("s1"); }));
 }
 
+struct QuickHeartbeats : LiveRoomFixture {
+    QuickHeartbeats() : LiveRoomFixture(1) {}
+};
+
+TEST_F(QuickHeartbeats, APublishThatEndsWhileTheRoomIsAskedIsNotAnnouncedByItsAnswer) {
+    login();
+    service.http().script("/liveroom/stream", {.hold = true});
+    service.http().script("/anchor/hb",
+                          {.times = standins::HttpFault::always, .reply = standins::HttpReply{500}});
+    publish();
+    ASSERT_TRUE(called("/liveroom/stream"));
+    ASSERT_TRUE(heard("publish 10 s1"));
+    EXPECT_TRUE(called("/liveroom/stream", 2)) << "the stream is taken off the room";
+    service.http().release();
+    // The room answers the announcement before a later request.
+    ASSERT_TRUE(test::waitUntil([&] { return !rooms.streamIds("r1").empty(); }));
+    api->sendRoomMessage("after", 1, 1, 2, [&](int error, KeluText, auto) { reports->add("sent", error); });
+    ASSERT_TRUE(heard("sent 0"));
+    EXPECT_THAT(reports->lines, ElementsAre("publish 10 s1", "sent 0"));
+}
+
 TEST_F(Media, AStopDoesNotEndThePublishThatFollowsIt) {
     login();
     publish();
