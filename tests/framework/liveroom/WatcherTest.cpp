@@ -10,12 +10,13 @@ using testing::ElementsAre;
 using Watcher = LiveRoomFixture;
 
 TEST_F(Watcher, HeadphonesAndBluetoothAreAHeadSetAndOnlyADeviceThatComesOrGoesIsTold) {
+    using enum platform::AudioRoute;
+    platform::machine().audioRoute.set(speaker);
     std::vector<bool> told;
     const platform::Subscription observer = platform::notificationCenter().observe(
         "KeluHeadSetStateChangedNotification",
         [&](const std::any& hasHeadSet) { told.push_back(std::any_cast<bool>(hasHeadSet)); });
     create();
-    using enum platform::AudioRoute;
     for (const platform::AudioRoute route : {headphones, bluetooth, speaker}) {
         platform::machine().audioRoute.set(route);
     }
