@@ -149,18 +149,24 @@ const Operation operations[] = {
          test.signIn();
      },
      [](WrongShapes&, const Shape& shape) {
-         // A status that is no number reads as 0, under review; "12" is no status, and routes nowhere.
-         if (std::string_view(shape.name) != "EachKeyANumberAsText") {
-             WrongShapes::expectShowing("正在审核中");
-         }
+         // A status that is no number reads as 0, under review; "12" is no known status.
+         WrongShapes::expectShowing(std::string_view(shape.name) == "EachKeyANumberAsText"
+                                        ? "申请状态未知，请稍后重试"
+                                        : "正在审核中");
      }},
     {"RoomOfThePreparationPage", "/static/v2.1/room/*", roomKeys,
      [](WrongShapes& test) {
          test.signInDemoUser();
          test.launch();
      },
-     [](WrongShapes&, const Shape&) {
+     [](WrongShapes&, const Shape& shape) {
          EXPECT_TRUE(waitUntilGone("正在准备直播.."));
+         if (!shape.dataIsObject) {
+             // Without a room the page must say so, and not go on loading.
+             WrongShapes::expectShowing("获取房间信息失败");
+             EXPECT_TRUE(waitUntilGone("加载中..."));
+             click("确定");
+         }
          WrongShapes::expectShowing("开始直播");
          openSideMenu();  // The menu shows the room's heat and category.
          WrongShapes::expectShowing("我的收益");

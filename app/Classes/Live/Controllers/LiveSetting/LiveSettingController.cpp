@@ -174,10 +174,18 @@ void LiveSettingController::loadData() {
         CommonFunc::showAlert(message);
     };
     ApiCallbacks callbacks{.owner = this};
-    callbacks.success = [this](const ApiReply& reply) {
+    callbacks.success = [this, complain](const ApiReply& reply) {
+        auto room = fromJson<KXRoomInfo>(reply.payload());
+        if (!room) {
+            // Without a room there is nothing more to wait for; a room held from before stays.
+            isRoomUnavailable_ = true;
+            reloadRows();
+            complain("获取房间信息失败");
+            return;
+        }
         CommonFunc::clearAllMessages(this);
         auto& global = KXGlobalObject::sharedKXGlobalObject();
-        global.roomInfo = fromJson<KXRoomInfo>(reply.payload());
+        global.roomInfo = std::move(room);
         if (menuController_) {
             menuController_->updateAnchorInfo(global.roomInfo);
         }
@@ -192,7 +200,11 @@ void LiveSettingController::loadData() {
 
 void LiveSettingController::reloadRows() {
     const auto& global = KXGlobalObject::sharedKXGlobalObject();
-    roomTitleCell_->roomTitle()->setText(global.roomInfo ? global.roomInfo->title : loadingTitle);
+    if (global.roomInfo) {
+        roomTitleCell_->roomTitle()->setText(global.roomInfo->title);
+    } else {
+        roomTitleCell_->roomTitle()->setText(isRoomUnavailable_ ? QString() : loadingTitle);
+    }
     oritationSettingCell_->setCheckBoxType(qToUnderlying(global.orientationType));
     recordTypeSettingCell_->setCheckBoxType(qToUnderlying(global.recordType));
     qualitySettingCell_->setCheckBoxType(qToUnderlying(global.qualityType));

@@ -61,8 +61,9 @@ private:
 
     static constexpr auto loadingTitle = "加载中...";
 
-    bool isHaveBigAvatar_ = false;   ///< The room has a cover.
-    bool isUploadLocation_ = false;  ///< The platform knows where the host is.
+    bool isHaveBigAvatar_ = false;    ///< The room has a cover.
+    bool isUploadLocation_ = false;   ///< The platform knows where the host is.
+    bool isRoomUnavailable_ = false;  ///< The room's reply held no room, so the title is no longer loading.
     QPointer<MenuController> menuController_;
     LiveTitleCell* roomTitleCell_ = nullptr;
     SettingCheckBoxGroup* oritationSettingCell_ = nullptr;
