@@ -114,7 +114,8 @@ TEST_F(Login, RoutesByHostStatus) {
     for (const Case& c :
          {Case{false, 1, "您还未申请成为Varnix主播", "取消"},
           Case{true, {}, "您还未申请成为Varnix主播", "取消"}, Case{true, 0, "正在审核中", "确定"},
-          Case{true, 2, "您的信息申请未通过，请重新填写资料", "取消"}, Case{true, 3, "开始直播", "高清"}}) {
+          Case{true, 2, "您的信息申请未通过，请重新填写资料", "取消"},
+          Case{true, 5, "申请状态未知，请稍后重试", "确定"}, Case{true, 3, "开始直播", "高清"}}) {
         api.withState([&](standins::PlatformState& state) {
             standins::Account& host = state.accounts[standins::demo::uid];
             host.isAnchor = c.isAnchor;
@@ -125,7 +126,7 @@ TEST_F(Login, RoutesByHostStatus) {
         ASSERT_TRUE(waitForText(c.shown)) << c.shown;
         click(c.wayOut);
     }
-    EXPECT_EQ(api.server().requests("/anchor/anchor.applyStatus").size(), 4U);
+    EXPECT_EQ(api.server().requests("/anchor/anchor.applyStatus").size(), 5U);
     global.initUserConfig();
     EXPECT_EQ(global.user()->applyLevel(), 2);
 }

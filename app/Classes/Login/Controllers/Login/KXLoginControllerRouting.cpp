@@ -62,6 +62,8 @@ void KXLoginController::goControllerWithApplyStatus(ApplyStatus status) {
     case ApplyStatus::alsoApproved: return goAnchorController();
     case ApplyStatus::rejected: return goApplyController("您的信息申请未通过，请重新填写资料");
     }
+    // A status that this build does not know would otherwise leave the tap on "登录" without any answer.
+    CommonFunc::showAlert("申请状态未知，请稍后重试");
 }
 
 void KXLoginController::goAnchorController() {
