@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QRawFont>
 #include <thread>
 
@@ -90,6 +91,31 @@ TEST_F(Controls, ATextFieldRefusesWhatItsKeyboardOrItsOwnerDoesNot) {
     EXPECT_EQ(field->text(), "");
     test::clickAt({100, 400});
     EXPECT_EQ(log.join(' '), "1234 ended");
+}
+
+TEST_F(Controls, ASecureFieldMasksEachCharacterNarrowly) {
+    const QFont font = ui::font(17);
+    auto* field = add<ui::TextField>({20, 40, 300, 40}, "密码", font);
+    field->setSecure(true);
+    test::type("密码", "secret12");
+    test::keepScreenshot("ui-secure");
+    EXPECT_EQ(field->text(), "secret12");
+
+    // The inked columns of the mask and the cursor: eight circles as wide as CJK characters would reach
+    // further.
+    const QImage shot = test::screenshot().copy(field->geometry());
+    int left = shot.width();
+    int right = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "nothing is shown";
+    EXPECT_LT(right - left, 8 * QFontMetrics(font).horizontalAdvance(u'好') * 3 / 4);
 }
 
 TEST_F(Controls, TheInnermostGestureWinsAndControlsKeepTheirTaps) {

@@ -1,10 +1,12 @@
 #include "ui/controls/TextField.h"
 
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <algorithm>
 
 #include "ui/controls/Button.h"
 #include "ui/core/Calls.h"
+#include "ui/core/Theme.h"
 
 namespace ui {
 namespace {
@@ -20,6 +22,35 @@ bool hasKey(TextField::Keyboard keyboard, QChar key) {
     case TextField::Keyboard::phone: return isDigit || QStringView(u"+*#,;").contains(key);
     }
     return false;
+}
+
+/// The usual mask, a black circle, is as wide as a CJK character in our font, and so is the CJK font's
+/// bullet; a Latin font's bullet makes a row of close dots, as a phone shows them.
+class SecureEntryStyle : public QProxyStyle {
+public:
+    static constexpr QChar maskCharacter{0x2022};
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) {
+            return maskCharacter.unicode();
+        }
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+
+    static SecureEntryStyle* shared() {
+        static auto* instance = new SecureEntryStyle;
+        return instance;
+    }
+};
+
+/// Only the families, so that the editor still takes its size and weight from the field.
+QFont maskFont() {
+    QStringList families = font(0).families();
+    families.prepend("DejaVu Sans");
+    QFont result;
+    result.setFamilies(families);
+    return result;
 }
 
 }  // namespace
@@ -54,6 +85,10 @@ void TextField::setAlignment(Qt::Alignment alignment) {
 }
 
 void TextField::setSecure(bool secure) {
+    if (secure) {
+        editor_->setStyle(SecureEntryStyle::shared());
+    }
+    editor_->setFont(secure ? maskFont() : QFont());
     editor_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
 }
 
