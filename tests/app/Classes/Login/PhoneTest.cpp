@@ -100,6 +100,7 @@ TEST_F(Phone, TheVoicePageHasANumberBoundFirstAndThenVerifiesIt) {
     type(codeField, awaitPhoneCode(api, "+86 13900002002"));
     click("提交");
     ASSERT_TRUE(waitUntilGone("绑定手机"));
+    EXPECT_TRUE(waitForText("手机号： 13900002002"));
 
     click("获取验证码");
     type(codeField, awaitPhoneCode(api, "+86 13900002002"));

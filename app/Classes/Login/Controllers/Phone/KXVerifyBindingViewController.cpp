@@ -25,8 +25,8 @@ QString boundNumber() {
 
 void KXVerifyBindingViewController::viewDidLoad() {
     addBaseNavigation("验证手机");
-    labelWithText(containerView(), "手机号： " + boundNumber(), 17, Qt::black)
-        ->setGeometry(addForm(addHeader("需要验证手机才能领取奖励"), "5s重新发送"));
+    numberLabel_ = labelWithText(containerView(), {}, 17, Qt::black);
+    numberLabel_->setGeometry(addForm(addHeader("需要验证手机才能领取奖励"), "5s重新发送"));
 
     ui::RichText text;
     text.append("请留意来自", ui::font(12), Qt::black)
@@ -36,6 +36,11 @@ void KXVerifyBindingViewController::viewDidLoad() {
     const int noteWidth = width() - 2 * margin;
     note->setGeometry(margin, bottom(verifyCodeTF()) + margin, noteWidth, note->heightForWidth(noteWidth));
     addCommitButton("提交", note);
+}
+
+void KXVerifyBindingViewController::viewWillAppear() {
+    // The number may have been bound on the page that this one opened for it.
+    numberLabel_->setText("手机号： " + boundNumber());
 }
 
 void KXVerifyBindingViewController::checkBindPhone() {

@@ -11,6 +11,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear() override;
     void viewDidAppear() override { checkBindPhone(); }
 
 private:
@@ -19,6 +20,7 @@ private:
     void commitBtnClicked() override;
 
     static inline int secondsLeft_ = resendSeconds;
+    ui::Label* numberLabel_ = nullptr;
 };
 
 }  // namespace kx
