@@ -1,4 +1,6 @@
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -115,6 +117,93 @@ TEST_F(Encoders, TheLegacyEncoderLosesNothingWhenItChangesFiles) {
     EXPECT_EQ(JXSeqParamSet::parse(JXNALUnit(video.all().back().sps)).value().level, 41);
     EXPECT_TRUE(std::filesystem::is_empty(platform::folders::temporary()));
     expectDecodes();
+}
+
+TEST_F(Encoders, TheLegacyEncoderSharesTheTimeBetweenPicturesThatCameWithout) {
+    JXH264VideoEncoder encoder(*configuration);
+    encoder.setDelegate(this);
+    // A picture whose time is 0 has none; those that follow get times between their neighbours'.
+    for (const std::uint64_t timeMs : {10, 0, 0, 40, 50, 60}) {
+        encoder.encodeVideoData(test::makeQuadrants({90, 160}), timeMs);
+    }
+    ASSERT_TRUE(video.waitFor(5));
+    std::vector<std::uint64_t> times;
+    for (const JXVideoFrame& frame : video.all()) {
+        times.push_back(frame.timestamp);
+    }
+    EXPECT_THAT(times, ElementsAre(10, 20, 20, 40, 50));
+    EXPECT_THAT(keyFrameTimes(), ElementsAre(10));
+}
+
+TEST_F(Encoders, TheLegacyEncoderMovesToTheNextFileAfterFiftyMegabytes) {
+    // Noise does not compress, so at this rate each picture takes about a megabyte of the file.
+    configuration->videoBitRate = 400'000'000;
+    configuration->setVideoSize({720, 1280});
+    std::mt19937 random(7);
+    const auto noise = [&] {
+        auto picture = platform::PixelBuffer::create(platform::PixelFormat::i420, {720, 1280});
+        for (int plane = 0; plane < picture->planeCount(); ++plane) {
+            std::uint8_t* bytes = picture->data(plane);
+            for (int i = 0; i < picture->stride(plane) * picture->rowCount(plane); ++i) {
+                bytes[i] = static_cast<std::uint8_t>(random());
+            }
+        }
+        return picture;
+    };
+    const std::filesystem::path first = platform::folders::temporary() / "capture1.mp4";
+    const std::filesystem::path second = platform::folders::temporary() / "capture2.mp4";
+    std::uint64_t crossedAt = 0;
+    {
+        JXH264VideoEncoder encoder(*configuration);
+        encoder.setDelegate(this);
+        constexpr std::uintmax_t fiftyMegabytes = 52'428'800;
+        std::error_code missing;
+        while (std::filesystem::file_size(first, missing) <= fiftyMegabytes || missing) {
+            encoder.encodeVideoData(noise(), ++pictureCount);
+            ASSERT_LT(pictureCount, 400U) << "the first file does not grow";
+            ASSERT_TRUE(video.waitFor(pictureCount - 1));
+        }
+        crossedAt = pictureCount + 1;
+        EXPECT_FALSE(std::filesystem::exists(second));
+        feed(encoder, 3);
+        ASSERT_TRUE(video.waitFor(pictureCount - 1));
+        EXPECT_FALSE(std::filesystem::exists(first));
+        EXPECT_TRUE(std::filesystem::exists(second));
+    }
+    EXPECT_THAT(keyFrameTimes(), ElementsAre(1, crossedAt));
+    std::vector<std::uint64_t> times;
+    for (const JXVideoFrame& frame : video.all()) {
+        times.push_back(frame.timestamp);
+    }
+    std::vector<std::uint64_t> expected(pictureCount - 1);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(times, expected) << "each picture once, in order, across the change of file";
+    EXPECT_TRUE(std::filesystem::is_empty(platform::folders::temporary()));
+}
+
+TEST(LegacyPictures, EndWhereTheNextAccessUnitBegins) {
+    const struct {
+        const char* previous;
+        const char* unit;
+        bool begins;
+    } cases[] = {
+        {"41 9A", "41 9A", true},      // a predicted picture after another, both from macroblock 0
+        {"41 9A", "41 40 12", false},  // a second slice of the same picture
+        {"41 9A", "65 88", true},      // a key picture after a predicted one
+        {"65 88", "65 40 12", false},  // a second slice of a key picture
+        {"41 9A", "01 9A", true},      // the reference flag changes to 0
+        {"41 9A", "06 05 10", true},   // an SEI opens the next access unit
+        {"01 9A", "06 05 10", true},
+        {"06 05 10", "65 88", false},  // and the key slice after it belongs to it
+        {"06 05 10", "41 9A", false},
+        {"06 05 10", "06 01 10", false},
+        {"41 9A", "67 42 C0 29", true},  // so do parameter sets
+        {"67 42 C0 29", "68 CE 3C 80", false},
+        {"68 CE 3C 80", "65 88", false},
+    };
+    for (const auto& [previous, unit, begins] : cases) {
+        EXPECT_EQ(beginsNewPicture(bytes(previous), bytes(unit)), begins) << previous << " | " << unit;
+    }
 }
 
 TEST_F(Encoders, AudioIsGatheredIntoFramesThatCarryTheTimeOfTheirLastPart) {

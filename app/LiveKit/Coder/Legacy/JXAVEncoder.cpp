@@ -33,18 +33,37 @@ bool isReference(std::string_view unit) {
     return !unit.empty() && (unit.front() & referenceMask) != 0;
 }
 
+bool isSlice(NalType type) {
+    return type >= NalType::slice && type <= NalType::idrSlice;
+}
+
+/// The units that go in front of a picture's slices.
+bool opensPicture(NalType type) {
+    constexpr auto accessUnitDelimiter = static_cast<NalType>(9);
+    return type == NalType::sei || type == NalType::sps || type == NalType::pps ||
+           type == accessUnitDelimiter;
+}
+
 }  // namespace
 
 bool beginsNewPicture(std::string_view previous, std::string_view unit) {
     const NalType type = platform::nalType(unit);
+    const NalType previousType = platform::nalType(previous);
+    // An SEI or a parameter set after a slice opens the next picture, and the slices after it belong to the
+    // picture it opened: the rules for slices would tear it off its picture, where it would use up a time.
+    if (!isSlice(type)) {
+        return isSlice(previousType) && opensPicture(type);
+    }
+    if (!isSlice(previousType)) {
+        return !opensPicture(previousType);
+    }
     if (isReference(previous) != isReference(unit) ||
-        (platform::nalType(previous) == NalType::idrSlice) != (type == NalType::idrSlice)) {
+        (previousType == NalType::idrSlice) != (type == NalType::idrSlice)) {
         return true;
     }
     JXNALUnit slice(unit);
     slice.readByte();
-    return type >= NalType::slice && type <= NalType::idrSlice && slice.readUnsigned() == 0 &&
-           !slice.hasFailed();
+    return slice.readUnsigned() == 0 && !slice.hasFailed();
 }
 
 JXAVEncoder::JXAVEncoder(platform::Size size, int bitrate, int frameRate, Output output,
