@@ -2,10 +2,13 @@
 
 #include "app/Common/UI/CircleProgressView.h"
 #include "app/Common/UI/DeviceAuthTool.h"
+#include "app/Common/UI/HttpTool.h"
+#include "app/Common/UI/ImageTool.h"
 #include "app/Common/UI/ViewGeometry.h"
 #include "app/Common/UI/WidgetExtensions.h"
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
+#include "platform/storage/Folders.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ImageView.h"
@@ -125,6 +128,46 @@ TEST_F(Tools, HighlightsFillTheButtonAndStretchedPicturesKeepTheirCaps) {
     EXPECT_EQ(shown.pixelColor(4, 204), QColor(Qt::white));
     EXPECT_EQ(shown.pixelColor(60, 204), ui::rgb(0xE3F5FD));
     EXPECT_EQ(shown.pixelColor(300, 315), ui::rgb(0xE3F5FD));
+}
+
+TEST(ImageTool, StretchesToTheExactSizeAndSavesPng) {
+    QImage wide(1000, 500, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (int y = 0; y < wide.height(); ++y) {
+        for (int x = 500; x < wide.width(); ++x) {
+            wide.setPixelColor(x, y, Qt::blue);
+        }
+    }
+    const QImage square = ImageTool::imageWithImageSimple(wide, {720, 720});
+    ASSERT_EQ(square.size(), QSize(720, 720));
+    EXPECT_EQ(square.devicePixelRatio(), 1);
+    // Stretched, not cropped or letterboxed: each half keeps its half of the width, over the whole height.
+    for (const QPoint at : {QPoint(0, 0), QPoint(350, 719)}) {
+        EXPECT_EQ(square.pixelColor(at), QColor(Qt::red)) << at.x() << "," << at.y();
+    }
+    for (const QPoint at : {QPoint(370, 0), QPoint(719, 719)}) {
+        EXPECT_EQ(square.pixelColor(at), QColor(Qt::blue)) << at.x() << "," << at.y();
+    }
+
+    std::filesystem::create_directories(platform::folders::documents());
+    ImageTool::saveImage(square, "cover.png");
+    const QImage saved(QString::fromStdString(platform::folders::documents() / "cover.png"), "PNG");
+    EXPECT_EQ(saved.size(), square.size());
+    EXPECT_EQ(saved.pixelColor(719, 719), QColor(Qt::blue));
+    ImageTool::saveImage(square, "no/such/folder.png");  // Ignored, as it says.
+}
+
+TEST_F(Tools, AnAddressThatIsNoWebAddressLeavesThePlaceholder) {
+    QPixmap place(10, 10);
+    place.fill(Qt::green);
+    auto* view = new ui::ImageView(showPage());
+    view->setGeometry(0, 100, 100, 100);
+    for (const char* url : {"", "not a url", "file:///etc/passwd", "https://"}) {
+        HttpTool::downloadImage(url, place, view);
+        test::settleUi();
+        EXPECT_EQ(test::screenshot().pixelColor(50, 150), QColor(Qt::green)) << url;
+    }
+    HttpTool::downloadImage("not a url", place, nullptr);
 }
 
 }  // namespace

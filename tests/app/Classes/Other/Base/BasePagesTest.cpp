@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "app/Classes/Other/Base/KXBaseCell.h"
 #include "app/Classes/Other/Base/KXBaseViewController.h"
 #include "app/Classes/Other/Base/KXNavigationController.h"
 #include "app/Classes/Other/Base/KXTabBarController.h"
 #include "app/Classes/Other/Base/SettingCheckBoxGroup.h"
 #include "app/Common/Tool/DeviceTool.h"
 #include "tests/support/ui/WindowTest.h"
+#include "ui/lists/ListView.h"
 
 namespace {
 
@@ -110,6 +112,41 @@ TEST_F(BasePages, TheRadioGroupHasOneChoice) {
     EXPECT_EQ(test::findAll("ic_radio_checked").size(), 1);
     group->setIsTwoOption(true);
     EXPECT_FALSE(test::isShowing("超清"));
+}
+
+TEST_F(BasePages, ACellShowsItsSelectedBackgroundOnlyWhilePressed) {
+    const auto solid = [](const QColor& color) {
+        QPixmap picture(4, 4);
+        picture.fill(color);
+        return picture;
+    };
+    auto* list = new ui::ListView(showPage());
+    list->setGeometry(0, 100, 375, 300);
+    list->setRowHeight(60);
+    list->rowCount = [](int) { return 2; };
+    list->makeCell = [&](ui::IndexPath) {
+        auto* cell = new KXBaseCell;
+        cell->normalBg()->setImage(solid(Qt::red));
+        cell->selectedBg()->setImage(solid(Qt::blue));
+        return cell;
+    };
+    int selected = 0;
+    list->onSelect = [&](ui::IndexPath) { ++selected; };
+    list->reloadData();
+    test::settleUi();
+    const auto colourAt = [](int y) { return test::screenshot().pixelColor(370, y); };
+    // Both backgrounds cover the whole cell, from its first point to its last.
+    EXPECT_EQ(colourAt(101), QColor(Qt::red));
+    EXPECT_EQ(colourAt(158), QColor(Qt::red));
+
+    test::dragFrom({180, 130}, {}, test::DragEnd::hold);
+    EXPECT_EQ(colourAt(101), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(158), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(190), QColor(Qt::red)) << "the other row";
+    test::releaseMouse();
+    test::settleUi();
+    EXPECT_EQ(colourAt(130), QColor(Qt::red));
+    EXPECT_EQ(selected, 1);
 }
 
 }  // namespace
