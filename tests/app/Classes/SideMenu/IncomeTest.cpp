@@ -101,5 +101,58 @@ TEST_F(Income, OrdersAndFiltersWhatTheServerSends) {
     EXPECT_TRUE(isShowing("¥12.50"));
 }
 
+TEST_F(Income, ADroppedOrRefusedRequestStopsItsControlAndKeepsTheRows) {
+    open();
+    auto* gifts = find<kx::IncomeList>("2017-01-10");
+    const int sections = gifts->sectionCount();
+    // A dropped connection is tried again by the network stack, so each fault stays until it is healed.
+    api.server().script(giftPath, {.times = standins::HttpFault::always, .cut = true});
+    gifts->loadMoreFooter()->beginRefreshing();
+    asked(giftPath, 2);
+    api.server().heal();
+    EXPECT_EQ(gifts->loadMoreFooter()->state(), ui::LoadMoreFooter::State::idle);
+    EXPECT_EQ(gifts->sectionCount(), sections);
+    // The page that failed is asked for again, not skipped.
+    const std::size_t next = api.server().requests(giftPath).size() + 1;
+    gifts->loadMoreFooter()->beginRefreshing();
+    EXPECT_EQ(asked(giftPath, next), "2017-01-01 2017-01-10 20 20");
+
+    const standins::HttpFault faults[] = {
+        {.times = standins::HttpFault::always, .cut = true},
+        {.times = standins::HttpFault::always,
+         .reply = standins::HttpReply{.status = 503, .body = "busy", .contentType = "text/plain"}}};
+    const struct {
+        const char* path;
+        const char* tab;
+        const char* logged;
+    } lists[] = {{giftPath, "礼物明细", "礼物Fail"},
+                 {beanPath, "金豆流水", "金豆Fail"},
+                 {adPath, "广告收入", "广告 Fail"}};
+    const auto rowsOf = [](ui::ListView* list) {
+        int rows = 0;
+        const int sections = list->sectionCount ? list->sectionCount() : 1;
+        for (int section = 0; section < sections; ++section) {
+            rows += list->rowCount(section);
+        }
+        return rows;
+    };
+    for (const auto& list : lists) {
+        click(list.tab);
+        auto* shown = visibleWidget<kx::IncomeList>();
+        ASSERT_NE(shown, nullptr) << list.tab;
+        const int rows = rowsOf(shown);
+        for (const standins::HttpFault& fault : faults) {
+            const std::size_t before = api.server().requests(list.path).size();
+            api.server().script(list.path, fault);
+            chooseMonth("上月记录");
+            asked(list.path, before + 1);
+            api.server().heal();
+            EXPECT_FALSE(shown->refreshHeader()->isRefreshing()) << list.tab;
+            EXPECT_EQ(rowsOf(shown), rows) << list.tab;
+        }
+        EXPECT_THAT(console.text(), testing::HasSubstr(list.logged));
+    }
+}
+
 }  // namespace
 }  // namespace test

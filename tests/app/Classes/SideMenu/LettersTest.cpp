@@ -4,6 +4,8 @@
 #include "app/Classes/SideMenu/Letters/KXPrivateLetterTopBar.h"
 #include "app/Classes/SideMenu/Letters/MailboxController.h"
 #include "tests/support/app/PagesTest.h"
+#include "ui/lists/LoadMoreFooter.h"
+#include "ui/lists/RefreshHeader.h"
 #include "ui/pages/Navigation.h"
 
 namespace test {
@@ -49,6 +51,21 @@ protected:
         awaitReplies();
     }
 
+    /// Answers that list's requests so until the one that `ask` makes has been answered. A dropped connection
+    /// is tried again by the network stack, so the fault stays until then.
+    void fail(const std::string& name, standins::HttpFault fault, const std::function<void()>& ask) {
+        const std::size_t before = count(name);
+        fault.times = standins::HttpFault::always;
+        api.server().script("/user/letter." + name, std::move(fault));
+        ask();
+        awaitRequest(api.server(), "/user/letter." + name, before + 1);
+        awaitReplies();
+        api.server().heal();
+        settleUi();
+    }
+
+    static ui::ListView* listOf(kx::MailboxController* box) { return box->findChild<ui::ListView*>(); }
+
     kx::KXContainerViewController* page = nullptr;
 };
 
@@ -68,6 +85,43 @@ TEST_F(Letters, PagesThroughTheInboxNewestDayFirst) {
     answerOnce(api.server(), "/user/letter.inbox", R"({"code":0,"data":{"total":0}})");
     page->recieveVC()->refreshData();
     EXPECT_TRUE(waitUntil([this] { return inbox().empty(); }));
+}
+
+TEST_F(Letters, AListThatCannotBeReachedStopsAndKeepsItsLetters) {
+    const auto expectToast = [](const QString& text) {
+        EXPECT_TRUE(waitForText(text)) << text.toStdString();
+        advance(2s);
+        settleUi();
+    };
+    ui::ListView* inboxList = listOf(page->recieveVC());
+    const auto loadMore = [inboxList] { inboxList->loadMoreFooter()->beginRefreshing(); };
+    fail("inbox", {.reply = standins::HttpReply{.status = 502, .body = "", .contentType = "text/plain"}},
+         loadMore);
+    EXPECT_NE(inboxList->loadMoreFooter()->state(), ui::LoadMoreFooter::State::loading);
+    expectToast("请检查网络");
+    EXPECT_EQ(inbox().size(), 20u);
+    // The page that failed is the one asked for next.
+    const std::size_t next = count("inbox") + 1;
+    loadMore();
+    EXPECT_THAT(sent("inbox", {"page"}, next), ElementsAre("2"));
+    EXPECT_TRUE(waitUntil([this] { return inbox().size() == 27; }));
+
+    fail("inbox", {.cut = true}, [inboxList] { inboxList->refreshHeader()->beginRefreshing(); });
+    EXPECT_FALSE(inboxList->refreshHeader()->isRefreshing());
+    expectToast("请检查网络");
+    EXPECT_EQ(inbox().size(), 27u);
+
+    // The outbox answers an error and a lost connection alike: the list stops and says why.
+    click("发件箱");
+    ui::ListView* outboxList = listOf(page->sendVC());
+    fail("outbox", {.reply = standins::HttpReply{.body = refusal}},
+         [outboxList] { outboxList->refreshHeader()->beginRefreshing(); });
+    EXPECT_FALSE(outboxList->refreshHeader()->isRefreshing());
+    expectToast("稍后再试");
+    fail("outbox", {.cut = true}, [] { platform::notificationCenter().post(kx::sendMessageSucceed); });
+    EXPECT_FALSE(outboxList->refreshHeader()->isRefreshing());
+    expectToast("请检查网络");
+    EXPECT_EQ(outbox().size(), 3u);
 }
 
 TEST_F(Letters, ChangesThatTheServerDoesNotMakeAreTakenBack) {
