@@ -5,6 +5,7 @@
 #include "platform/device/Permissions.h"
 #include "tests/support/app/AccountSteps.h"
 #include "tests/support/app/PagesTest.h"
+#include "ui/pages/ImagePicker.h"
 #include "ui/pages/Window.h"
 
 namespace test {
@@ -145,6 +146,34 @@ TEST_F(Application, AFailedUploadKeepsTheEarlierPhotoAndAClosedFaceReviewMeansMa
     const auto manual = awaitRequest(api.server(), "/anchor/anchor.apply", 2);
     EXPECT_THAT(manual.form, IsSupersetOf({Pair("gender", "1"), Pair("broadband", "1")}));
     expectPhotosIn(manual);
+}
+
+TEST_F(Application, APhotoMayBeTakenWithTheCameraButNotUploadedWithoutAUser) {
+    answerOnce(api.server(), "/anchor/anchor.faceCheck", R"({"code":-1002,"message":"未开放"})");
+    reachPhotosWithoutLiveness();
+    std::vector<ui::ImageSource> sources;
+    ui::setImageChooser([&](ui::ImageSource source) {
+        sources.push_back(source);
+        QImage photo(320, 240, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        return photo;
+    });
+    const QImage placeholder = find("ic_idcardfront_normal")->grab().toImage();
+    global.isLogin = false;
+    click("ic_idcardfront_normal");
+    click("拍照");
+    EXPECT_TRUE(waitForText("您还未登录"));
+    click("确定");
+    EXPECT_EQ(find("ic_idcardfront_normal")->grab().toImage(), placeholder);
+    awaitReplies();
+    EXPECT_TRUE(api.server().requests("/anchor/anchor.upload").empty());
+
+    global.isLogin = true;
+    click("ic_idcardfront_normal");
+    click("拍照");
+    awaitRequest(api.server(), "/anchor/anchor.upload");
+    EXPECT_TRUE(waitUntilGone("上传中..."));
+    EXPECT_EQ(sources, std::vector(2, ui::ImageSource::camera));
 }
 
 TEST_F(Application, TheFormSurvivesAMissingGameListAndShowsAPickedCategory) {

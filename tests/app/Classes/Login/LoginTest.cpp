@@ -5,6 +5,7 @@
 #include "tests/support/app/PagesTest.h"
 #include "ui/controls/TextField.h"
 #include "ui/pages/Window.h"
+#include "ui/pictures/WebImageLoader.h"
 
 namespace test {
 namespace {
@@ -83,6 +84,22 @@ TEST_F(Login, FallsBackOnTheImageCodeWithTheTextsNowInTheFields) {
     EXPECT_EQ(global.user()->password, standins::demo::password);
 }
 
+TEST_F(Login, TheImageCodePageSignsNobodyInFromAReplyWithoutAUser) {
+    api.server().script(challengePath,
+                        {.reply = standins::HttpReply{
+                             .body = nlohmann::json{{"success", "1"}, {"gt", std::string(31, 'a')}}.dump()}});
+    submitSignIn();
+    typeImageCode(1);
+    answerOnce(api.server(), loginPath, noUser);
+    click("确定");
+    EXPECT_TRUE(waitForText("服务器返回登录信息错误"));
+    EXPECT_FALSE(global.isLogin);
+    EXPECT_EQ(global.user(), nullptr);
+    click("确定");
+    settleUi();
+    EXPECT_TRUE(isShowing("输入验证码"));
+}
+
 TEST_F(Login, GoesOnWithoutACaptchaThatCannotBeReached) {
     answerOnce(api.server(), loginPath, noUser);
     signInWithoutCaptcha();
@@ -142,6 +159,27 @@ TEST_F(Login, ANewSocialUserGetsTheAccountsPicture) {
     EXPECT_EQ(awaitRequest(api.server(), "/tuvel/upload/user.avatar").parameter("img_160_160").find("\r\n"),
               64U);
     EXPECT_TRUE(waitUntil([&] { return global.user()->avatar.contains("/pictures/"); }));
+}
+
+TEST_F(Login, ANewSocialUserWhosePictureDoesNotLoadKeepsTheDefaultOne) {
+    api.server().script("/pictures/*", {.times = standins::HttpFault::always,
+                                        .reply = standins::HttpReply{
+                                            .status = 404, .body = "", .contentType = "text/plain"}});
+    authorize("微博", "mei");
+    EXPECT_TRUE(waitForText("您还未申请成为Varnix主播"));
+    const QString icon =
+        QString::fromStdString(api.server().url() + awaitRequest(api.server(), "/pictures/*").target);
+    // The loader tells those who wait for one address in turn, so once this is told, the page has been.
+    bool told = false;
+    QObject owner;
+    ui::WebImageLoader::shared().load(icon, &owner, [&](const ui::WebImage& image) {
+        EXPECT_TRUE(image.picture.isNull());
+        told = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return told; }));
+    awaitReplies();
+    EXPECT_TRUE(api.server().requests("/tuvel/upload/user.avatar").empty());
+    EXPECT_FALSE(global.user()->avatar.contains("/pictures/"));
 }
 
 TEST_F(Login, SocialSignInReportsEachFailure) {

@@ -66,6 +66,45 @@ TEST_F(Phone, RegistrationChecksItsFieldsInOrderAndUsesThePickedCountry) {
     EXPECT_EQ(global.user()->password, "123456");
 }
 
+TEST_F(Phone, ACaptchaThatCannotBeReachedGivesTheCodeButtonBack) {
+    click("注册");
+    type("请填写手机号码", "66001122");
+    answerOnce(api.server(), "/captcha/puzzle", "<html>");
+    click("btn_verify_phone_normal");
+    EXPECT_TRUE(waitUntil([] { return find<ui::Button>("btn_verify_phone_normal")->isEnabled(); }));
+    awaitReplies();
+    EXPECT_TRUE(api.server().requests("/auth/user.send_code").empty());
+
+    // A challenge that is no use sends the code without the puzzle.
+    answerOnce(api.server(), "/auth/user.geetest_str",
+               nlohmann::json{{"success", "1"}, {"gt", std::string(31, 'a')}}.dump());
+    click("btn_verify_phone_normal");
+    EXPECT_FALSE(awaitRequest(api.server(), "/auth/user.send_code").form.contains("geetest_challenge"));
+}
+
+TEST_F(Phone, ARegistrationAnsweredWithoutATokenSignsNobodyIn) {
+    click("注册");
+    type("请填写手机号码", "66001122");
+    type("请填写收到的验证码", "000000");
+    type("请输入密码", "123456");
+    type("6-24位中英文/数字/下划线", "小满");
+    const char* replies[] = {R"({"code":0,"data":{"uid":9,"nickname":"小满","isAnchor":0}})",
+                             R"({"code":0,"data":{"uid":9,"nickname":"小满","token":"  "}})"};
+    std::size_t count = 0;
+    for (const char* reply : replies) {
+        answerOnce(api.server(), "/auth/user.mobile_register", reply);
+        click("注册并登录");
+        awaitRequest(api.server(), "/auth/user.mobile_register", ++count);
+        awaitReplies();
+        settleUi();
+        EXPECT_FALSE(global.isLogin) << reply;
+        EXPECT_EQ(global.user(), nullptr) << reply;
+        EXPECT_FALSE(isShowing("完善资料")) << reply;
+        EXPECT_FALSE(isShowing("正在注册...")) << reply;
+        EXPECT_TRUE(isShowing("注册并登录")) << reply;
+    }
+}
+
 TEST_F(Phone, TwoCodeRequestsRunOneCountdownOfSixtyOneTicks) {
     using namespace std::chrono_literals;
     openVoicePage("13800001001");
