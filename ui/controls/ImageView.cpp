@@ -4,7 +4,6 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
-#include <algorithm>
 
 #include <qdrawutil.h>
 
@@ -46,7 +45,6 @@ ImageView::~ImageView() = default;
 
 void ImageView::setImage(const QPixmap& image) {
     load_.reset();
-    frames_.stop();
     fade_.finish();
     setAccessibleDescription({});
     display(image);
@@ -56,16 +54,6 @@ void ImageView::setImage(const QPixmap& image) {
 void ImageView::setPicture(const QString& name) {
     setImage(picture(name));
     setAccessibleDescription(name);
-}
-
-void ImageView::setFrames(const QList<QPixmap>& frames, platform::Duration period) {
-    setImage(frames.value(0));
-    if (frames.size() > 1) {
-        frames_.startLooping(period, [this, frames](double progress) {
-            const auto index = static_cast<qsizetype>(progress * static_cast<double>(frames.size()));
-            display(frames[std::min(index, frames.size() - 1)]);
-        });
-    }
 }
 
 void ImageView::setImageUrl(const QString& url, const QPixmap& placeholder,
@@ -107,12 +95,6 @@ void ImageView::display(const QPixmap& image) {
         rendered_ = {};
         update();
     }
-}
-
-void ImageView::setContentMode(ContentMode mode) {
-    mode_ = mode;
-    rendered_ = {};
-    update();
 }
 
 void ImageView::setCapInsets(const QMargins& insets) {

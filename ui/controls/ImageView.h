@@ -25,16 +25,13 @@ public:
     ~ImageView() override;
 
     QPixmap image() const { return image_; }
-    /// Each of these four ends the load or the animation before it.
+    /// Each of these three ends the load before it.
     void setImage(const QPixmap& image);
     void setPicture(const QString& name);
-    /// Shows the frames in turn, over and over.
-    void setFrames(const QList<QPixmap>& frames, platform::Duration period);
     /// The placeholder stays if the load fails; `done` then gets a null picture.
     void setImageUrl(const QString& url, const QPixmap& placeholder = {},
                      std::function<void(const QPixmap&)> done = {});
 
-    void setContentMode(ContentMode mode);
     /// Keeps these margins of the picture, in points, as they are and stretches the rest.
     void setCapInsets(const QMargins& insets);
 
@@ -52,10 +49,9 @@ private:
     QPixmap rendered_;  ///< image_ at the view's size, kept because video beneath repaints it often.
     QPixmap fadingOut_;
     double fadeProgress_ = 1;
-    ContentMode mode_;
+    const ContentMode mode_;
     QMargins capInsets_;
     std::unique_ptr<QObject> load_;  ///< Owns the running load and the movie that came of it.
-    Animation frames_;
     Animation fade_{Animation::Kind::transition};
 };
 

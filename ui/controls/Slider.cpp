@@ -16,29 +16,12 @@ Slider::Slider(QWidget* parent, double value) : View(parent), value_(value) {
 }
 
 void Slider::setValue(double value) {
-    value_ = std::clamp(value, minimum_, maximum_);
-    update();
-}
-
-void Slider::setRange(double minimum, double maximum) {
-    minimum_ = minimum;
-    maximum_ = maximum;
-    setValue(value_);
-}
-
-void Slider::setColors(const QColor& fill, const QColor& track) {
-    fill_ = fill;
-    track_ = track;
-    update();
-}
-
-void Slider::setKnobImage(const QPixmap& image) {
-    knob_ = image;
+    value_ = std::clamp(value, 0.0, 1.0);
     update();
 }
 
 double Slider::knobRadius() const {
-    return knob_.isNull() ? std::min(11.0, height() / 2.0) : knob_.deviceIndependentSize().width() / 2;
+    return std::min(11.0, height() / 2.0);
 }
 
 void Slider::mousePressEvent(QMouseEvent* event) {
@@ -48,7 +31,7 @@ void Slider::mousePressEvent(QMouseEvent* event) {
 void Slider::mouseMoveEvent(QMouseEvent* event) {
     const double share = (event->position().x() - knobRadius()) / std::max(1.0, width() - 2 * knobRadius());
     const double before = value_;
-    setValue(minimum_ + share * (maximum_ - minimum_));
+    setValue(share);
     if (value_ != before) {
         call(onChange, value_);
     }
@@ -60,20 +43,15 @@ void Slider::mouseReleaseEvent(QMouseEvent*) {
 
 void Slider::paint(QPainter& painter) {
     const double radius = knobRadius();
-    const double share = maximum_ > minimum_ ? (value_ - minimum_) / (maximum_ - minimum_) : 0;
-    const QPointF knob(radius + share * (width() - 2 * radius), height() / 2.0);
+    const QPointF knob(radius + value_ * (width() - 2 * radius), height() / 2.0);
     painter.setOpacity(isEnabled() ? 1 : 0.5);
-    painter.setPen(QPen(track_, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(rgb(0x787880, 0.3), 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(knob, QPointF(width() - 2, knob.y()));
-    painter.setPen(QPen(fill_, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(theme::accent, 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(2, knob.y()), knob);
-    if (knob_.isNull()) {
-        painter.setPen(rgb(0x000000, 0.18));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(knob, radius - 0.5, radius - 0.5);
-    } else {
-        painter.drawPixmap(knob - QPointF(radius, knob_.deviceIndependentSize().height() / 2), knob_);
-    }
+    painter.setPen(rgb(0x000000, 0.18));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(knob, radius - 0.5, radius - 0.5);
 }
 
 }  // namespace ui

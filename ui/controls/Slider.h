@@ -1,4 +1,4 @@
-// A knob on a track, from 0 to 1 unless the range is set. Main thread.
+// A knob on a track, from 0 to 1. Main thread.
 #pragma once
 
 #include <functional>
@@ -17,9 +17,6 @@ public:
 
     double value() const { return value_; }
     void setValue(double value);
-    void setRange(double minimum, double maximum);
-    void setColors(const QColor& fill, const QColor& track);
-    void setKnobImage(const QPixmap& image);
 
     QSize sizeHint() const override { return {120, 31}; }
 
@@ -33,11 +30,6 @@ private:
     double knobRadius() const;
 
     double value_;
-    double minimum_ = 0;
-    double maximum_ = 1;
-    QColor fill_ = theme::accent;
-    QColor track_ = rgb(0x787880, 0.3);
-    QPixmap knob_;
 };
 
 }  // namespace ui

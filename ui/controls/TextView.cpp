@@ -49,11 +49,6 @@ void TextView::appendText(const QString& text) {
     editor_->ensureCursorVisible();
 }
 
-void TextView::setDocument(const QString& html) {
-    const QSignalBlocker quiet(editor_);
-    editor_->setHtml(html);
-}
-
 void TextView::setPlaceholder(const QString& placeholder) {
     editor_->setPlaceholderText(placeholder);
     setAccessibleDescription(placeholder);

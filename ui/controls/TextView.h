@@ -15,8 +15,6 @@ public:
     void setText(const QString& text);
     /// Adds to the end and scrolls there.
     void appendText(const QString& text);
-    /// A formatted document that ships with the program. Never for outside text.
-    void setDocument(const QString& html);
     void setPlaceholder(const QString& placeholder);
     /// A text that cannot be edited scrolls when it is dragged.
     void setEditable(bool editable);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "ui/core/Calls.h"
@@ -130,13 +129,6 @@ void animateGeometry(QWidget* widget, const QRect& target, platform::Duration du
 void animateOpacity(QWidget* widget, double target, platform::Duration duration, Animation::Done done) {
     const auto step = [widget, from = layer(widget).opacity(), target](double progress) {
         layer(widget).setOpacity(mix(from, target, progress));
-    };
-    animate(widget, duration, step, std::move(done));
-}
-
-void animateScale(QWidget* widget, double target, platform::Duration duration, Animation::Done done) {
-    const auto step = [widget, from = layer(widget).scale(), target](double progress) {
-        layer(widget).setScale(mix(from, target, progress));
     };
     animate(widget, duration, step, std::move(done));
 }

@@ -54,7 +54,6 @@ void animate(QWidget* owner, platform::Duration duration, Animation::Step step, 
 void animateGeometry(QWidget* widget, const QRect& target, platform::Duration duration,
                      Animation::Done done = {});
 void animateOpacity(QWidget* widget, double target, platform::Duration duration, Animation::Done done = {});
-void animateScale(QWidget* widget, double target, platform::Duration duration, Animation::Done done = {});
 
 /// The value at `progress` on the way between two numbers, points or sizes.
 template <typename T>

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
-#include <vector>
 
 #include "platform/core/Timer.h"
 #include "ui/core/Calls.h"

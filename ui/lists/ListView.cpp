@@ -175,15 +175,6 @@ ListCell* ListView::cellAt(IndexPath path) const {
     return found == shown_.end() ? nullptr : dynamic_cast<ListCell*>(found->second.widget.data());
 }
 
-std::optional<IndexPath> ListView::indexPathOf(const QWidget* widget) const {
-    for (const auto& [path, shown] : shown_) {
-        if (path.row != headerRow && shown.widget && shown.widget->isAncestorOf(widget)) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
-
 void ListView::scrollToRow(IndexPath path, bool animated) {
     layoutSubviews();
     if (const auto item = std::ranges::find(items_, path, &Item::path); item != items_.end()) {

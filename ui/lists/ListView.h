@@ -7,7 +7,6 @@
 
 #include <QPointer>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "ui/lists/ListCell.h"
@@ -56,13 +55,10 @@ public:
 
     /// Null for a row that is out of sight.
     ListCell* cellAt(IndexPath path) const;
-    /// The row whose cell is, or holds, `widget`.
-    std::optional<IndexPath> indexPathOf(const QWidget* widget) const;
 
     /// Scrolls as little as it takes to show the row.
     void scrollToRow(IndexPath path, bool animated = false);
     void scrollToEnd(bool animated = false);
-    bool isAtEnd() const { return contentOffset().y() >= offsetRange().bottom(); }
 
     /// Returns whether any were showing.
     bool hideSwipeActions();

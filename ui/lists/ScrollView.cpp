@@ -113,7 +113,7 @@ void ScrollView::drag(const Pan& pan) {
         break;
     case GesturePhase::changed: {
         const QPoint wanted = offsetAtPanStart_ - along(pan.translation).toPoint();
-        applyOffset(mix(clamped(wanted), wanted, bounces_ ? overscrollShare : 0), true);
+        applyOffset(mix(clamped(wanted), wanted, overscrollShare), true);
         break;
     }
     case GesturePhase::ended:

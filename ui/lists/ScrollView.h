@@ -30,10 +30,8 @@ public:
     void setContentOffset(const QPoint& offset, bool animated = false);
     /// The offsets at which the content can rest.
     QRect offsetRange() const;
-    bool isDragging() const { return dragging_; }
 
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
-    void setBounces(bool bounces) { bounces_ = bounces; }
     /// Lets content that fits be dragged in these directions all the same.
     void setAlwaysBounces(Qt::Orientations directions) { alwaysBounces_ = directions; }
     void setIndicatorEnabled(bool enabled) { indicatorEnabled_ = enabled; }
@@ -68,7 +66,6 @@ private:
     QPoint offsetAtPanStart_;
     Qt::Orientations alwaysBounces_;
     bool scrollEnabled_ = true;
-    bool bounces_ = true;
     bool paging_ = false;
     bool indicatorEnabled_ = true;
     bool dragging_ = false;

@@ -30,8 +30,6 @@ public:
 
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index, bool animated = false);
-    /// Null until the page has been shown.
-    Page* pageAt(int index) const { return pages_.at(index); }
 
 protected:
     void viewDidLoad() override;

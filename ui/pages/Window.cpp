@@ -6,7 +6,6 @@
 
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
-#include "ui/core/Calls.h"
 #include "ui/overlays/NotificationBanner.h"
 #include "ui/pages/PageStack.h"
 #include "ui/pages/PermissionsPage.h"
@@ -55,10 +54,6 @@ Window* Window::current() {
 
 void Window::setRootPage(Page* page) {
     stack_->setPages({page}, false);
-}
-
-Page* Window::rootPage() const {
-    return stack_->pages().empty() ? nullptr : stack_->pages().front();
 }
 
 Page* Window::frontPage() const {

@@ -32,7 +32,6 @@ public:
 
     /// Takes ownership; all earlier pages go.
     void setRootPage(Page* page);
-    Page* rootPage() const;
     /// The last presented page, or else the root page.
     Page* frontPage() const;
     /// See Page::present() and Page::dismiss().
