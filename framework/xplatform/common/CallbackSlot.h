@@ -37,12 +37,6 @@ public:
         Set(nullptr, seq_ + 1);
     }
 
-    /// Keeps the receiver, and accepts any number next.
-    void ResetSeq() {
-        const std::lock_guard lock(mutex_);
-        seq_ = 0;
-    }
-
     /// Calls a member function of the receiver, or a function that takes it first. False without one.
     template <typename Function, typename... Args>
     bool Call(Function&& function, Args&&... args) const {

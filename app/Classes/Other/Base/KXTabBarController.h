@@ -17,7 +17,6 @@ public:
     /// Takes ownership of the pages, of which there is at least one.
     explicit KXTabBarController(std::vector<ui::Page*> pages);
 
-    ui::Page* selectedPage() const { return selected_; }
     void setSelectedIndex(int index);
 
     /// Hides the bar while the selected page is a stack whose top page wants that.
