@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
 #include "platform/capture/CaptureResult.h"
 #include "platform/device/Permissions.h"

@@ -8,7 +8,6 @@
 #include "platform/device/Permissions.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/Button.h"
-#include "ui/controls/Label.h"
 #include "ui/pages/Pager.h"
 #include "ui/pages/SideMenu.h"
 #include "ui/pages/UrlOpener.h"

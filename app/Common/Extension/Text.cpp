@@ -4,7 +4,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>

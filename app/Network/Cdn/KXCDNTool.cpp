@@ -1,7 +1,5 @@
 #include "app/Network/Cdn/KXCDNTool.h"
 
-#include <algorithm>
-
 #include "app/Common/Extension/Url.h"
 #include "app/Network/Api/Endpoints/Dispatch.h"
 #include "app/Network/Cdn/KXSwitchIPTool.h"

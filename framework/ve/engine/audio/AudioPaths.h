@@ -7,7 +7,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 
 #include "framework/ve/engine/audio/Aux.h"
 #include "framework/ve/engine/audio/SpeechProcessor.h"

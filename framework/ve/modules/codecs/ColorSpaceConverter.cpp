@@ -1,7 +1,6 @@
 #include "framework/ve/modules/codecs/ColorSpaceConverter.h"
 
 #include <algorithm>
-#include <functional>
 #include <mutex>
 
 #include <libyuv.h>

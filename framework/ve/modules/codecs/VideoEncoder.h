@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "framework/ve/modules/codecs/RawVideo.h"
 

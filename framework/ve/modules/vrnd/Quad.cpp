@@ -1,6 +1,5 @@
 #include "framework/ve/modules/vrnd/Quad.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace AVE {

@@ -16,7 +16,6 @@
 #include "platform/device/Machine.h"
 #include "platform/storage/UserDefaults.h"
 #include "ui/controls/TextField.h"
-#include "ui/core/Calls.h"
 #include "ui/core/Gestures.h"
 #include "ui/pages/SideMenu.h"
 #include "ui/pages/Window.h"
