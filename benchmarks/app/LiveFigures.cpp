@@ -18,11 +18,7 @@ constexpr auto keyFrameStart = "\x17\x01\x00\x00\x00"sv;
 constexpr int liveSeconds = 10;
 
 void prepare() {
-    test::submitSignIn();
-    test::solveSlider();
-    test::awaitPreparationPage();
-    test::click("ic_sidemenu_tip");
-    test::closeSideMenu();
+    test::signInToPreparation();
     for (const char* choice : {"竖屏直播", "户外直播", "超清"}) {
         test::click(choice);
     }

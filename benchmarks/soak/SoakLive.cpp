@@ -68,11 +68,7 @@ double residentGrowthMb(const char* half, std::chrono::seconds length) {
 }
 
 void prepare() {
-    test::submitSignIn();
-    test::solveSlider();
-    test::awaitPreparationPage();
-    test::click("ic_sidemenu_tip");
-    test::closeSideMenu();
+    test::signInToPreparation();
     test::click("竖屏直播");
     test::click("户外直播");
 }

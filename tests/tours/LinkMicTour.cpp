@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 using standins::demo::roomId;
 using Clock = IngestWatcher::Clock;
 
-constexpr auto streamName = "v77&emlogo=1&tool=1";
 constexpr auto hostStream = "1001";
 constexpr auto coHostStream = "2002";
 constexpr auto channel = "c77";
@@ -81,9 +80,7 @@ void goLive(Tour& tour) {
     answerPermission(true);
     awaitRoomRequests(tour);
     tour.expect(awaitFrame(tour, "lmswitch")["status"] == 0, "link-mic off after the chat's log-in");
-    tour.await("the kit's stream at the ingest", [&] { return tour.world.ingest.isLive(streamName); });
-    tour.expect(waitUntilGone("正在连接服务器"), "no HUD once the stream is on the air");
-    awaitCameraPicture(tour);
+    awaitCameraOnAir(tour);
 }
 
 void openLinkMic(Tour& tour) {
@@ -140,8 +137,9 @@ HandOver acceptCoHost(Tour& tour) {
     const standins::ServiceCall firstMix = awaitCall(tour, "/mix/start");
     times.mixRequested = Clock::now();
     tour.expect(mixRectangles(firstMix).size() == 1, "a mix of one input at first");
-    tour.expect(firstMix.body.at("MixOutput").at(0).value("mixurl", "").find(streamName) != std::string::npos,
-                "the mix goes to the live's push address");
+    tour.expect(
+        firstMix.body.at("MixOutput").at(0).value("mixurl", "").find(cameraStreamName) != std::string::npos,
+        "the mix goes to the live's push address");
 
     tour.expect(awaitFrame(tour, "lmignore", 2)["ignore"] == 0,
                 "applications again once the mix is on the air");

@@ -12,7 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 using standins::demo::roomId;
 
-constexpr auto streamName = "v77&emlogo=1&tool=1";
 constexpr auto title = "环岛路看日落";
 constexpr std::size_t keyFrameInterval = 72;
 /// More than the publisher holds back to put its frames in order.
@@ -42,9 +41,7 @@ void goLive(Tour& tour) {
     awaitRoomRequests(tour);
     tour.awaitRequest("/user/rich.get");
     awaitLinkMicOff(tour, 1);
-    tour.await("the stream at the ingest", [&] { return tour.world.ingest.isLive(streamName); });
-    tour.expect(waitUntilGone("正在连接服务器"), "no HUD once the stream is on the air");
-    awaitCameraPicture(tour);
+    awaitCameraOnAir(tour);
 }
 
 void beLive(Tour& tour) {
@@ -80,7 +77,7 @@ void stop(Tour& tour) {
     click("确定");
     awaitLinkMicOff(tour, 2);
     tour.awaitRequest("/anchor/live_user.stoplive");
-    tour.await("the end of the stream", [&] { return !tour.world.ingest.isLive(streamName); });
+    tour.await("the end of the stream", [&] { return !tour.world.ingest.isLive(cameraStreamName); });
     tour.awaitText("直播时长");
     tour.expect(!findAll("120").isEmpty(), "the peak of 120 viewers");
     tour.step("summary");

@@ -41,6 +41,12 @@ void awaitCameraPicture(Tour& tour) {
     });
 }
 
+void awaitCameraOnAir(Tour& tour) {
+    tour.await("the stream at the ingest", [&] { return tour.world.ingest.isLive(cameraStreamName); });
+    tour.expect(waitUntilGone("正在连接服务器"), "no HUD once the stream is on the air");
+    awaitCameraPicture(tour);
+}
+
 void awaitRoomRequests(Tour& tour) {
     const standins::HttpRequest start = tour.awaitRequest("/anchor/live_user.startlive");
     tour.expect(start.parameter("source") == "web" && start.parameter("verscr") == "1" &&

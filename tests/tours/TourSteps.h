@@ -5,12 +5,17 @@
 
 namespace test {
 
+/// The name under which the demo host's camera room publishes.
+constexpr auto cameraStreamName = "v77&emlogo=1&tool=1";
+
 /// The first launch, up to the sign-in page.
 void launchFirstTime(Tour& tour);
 /// From the sign-in page, past the captcha and the side menu's guide, to the preparation page.
 void signInAsDemoHost(Tour& tour);
 /// Until the camera room's preview shows a picture.
 void awaitCameraPicture(Tour& tour);
+/// Until the camera room's stream is at the ingest, its HUD has gone and its preview shows a picture.
+void awaitCameraOnAir(Tour& tour);
 /// What the platform is asked between the tap on "开始直播" and the chat, in either room.
 void awaitRoomRequests(Tour& tour);
 

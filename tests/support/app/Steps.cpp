@@ -41,4 +41,12 @@ void closeSideMenu() {
     settleUi();
 }
 
+void signInToPreparation() {
+    submitSignIn();
+    solveSlider();
+    awaitPreparationPage();
+    click("ic_sidemenu_tip");
+    closeSideMenu();
+}
+
 }  // namespace test

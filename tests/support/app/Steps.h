@@ -18,5 +18,8 @@ void answerPermission(bool granted);
 void awaitPreparationPage();
 void openSideMenu();
 void closeSideMenu();
+/// The demo host's way from the sign-in page, past the captcha and the side menu's guide, to the
+/// preparation page.
+void signInToPreparation();
 
 }  // namespace test
