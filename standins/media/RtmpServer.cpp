@@ -236,7 +236,14 @@ private:
         const std::lock_guard lock(mutex_);
         if (Session* session = sessionOf(event)) {
             keepFile(*session);
-            session->publish.recording = session->keptFile;
+            // nginx writes a file's header with its first frame: of a publish that ended before one, such as
+            // a mixer's that was replaced at once, it leaves an empty file, which no player can read.
+            std::error_code error;
+            if (fs::file_size(session->keptFile, error) == 0 && !error) {
+                fs::remove(session->keptFile, error);
+            } else if (!error) {
+                session->publish.recording = session->keptFile;
+            }
         }
         return {};
     }

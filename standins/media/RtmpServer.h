@@ -16,8 +16,10 @@ struct Publish {
     std::string name;   ///< Up to a '?'; "&" is part of a name.
     std::string query;  ///< What followed the '?'.
     std::string tcUrl;
-    bool live = true;                 ///< False once the publisher has gone.
-    std::filesystem::path recording;  ///< An FLV file; set once it is complete, just after the publish ends.
+    bool live = true;  ///< False once the publisher has gone.
+    /// An FLV file; set once it is complete, just after the publish ends. It stays empty for a publish that
+    /// ended before its first frame, of which nothing is recorded.
+    std::filesystem::path recording;
 };
 
 class RtmpServer {

@@ -68,6 +68,34 @@ TEST(RtmpServer, ServesRecordsAndDropsAPublish) {
     EXPECT_THAT(runProgram({"ffprobe", server.publishes()[0].recording}).errors, HasSubstr("64x48"));
 }
 
+// Each publish's file is named when the next of the name comes; one that ended before its first frame has
+// none, rather than an empty file that no player reads.
+TEST(RtmpServer, RecordsNothingOfAPublishWithoutFrames) {
+    const std::filesystem::path folder = test::scratchFolder();
+    RtmpServer server({.folder = folder, .applications = {"host/kxlive"}});
+    const std::string name = "v77";
+    std::vector<std::string> empty = publisher(server, name);
+    empty.insert(empty.end() - 7, {"-frames:v", "0", "-c:v", "flv"});
+    EXPECT_EQ(runProgram(empty).status, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return server.publishes().size() == 1 && !server.isLive(name); }));
+    ChildProcess second({publisher(server, name)});
+    ASSERT_TRUE(test::waitUntil([&] { return server.isLive(name); }));
+    // Once a picture has passed, one has been recorded.
+    EXPECT_EQ(runProgram({"ffmpeg", "-analyzeduration", "1", "-i", server.url("host/kxlive") + "/" + name,
+                          "-frames:v", "1", "-f", "null", "-"})
+                  .status,
+              0);
+    server.dropPublisher("host/kxlive", name);
+    ASSERT_TRUE(test::waitUntil([&] { return !server.publishes().back().recording.empty(); }));
+    ASSERT_EQ(server.publishes().size(), 2u);
+    EXPECT_TRUE(server.publishes()[0].recording.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".flv") {
+            EXPECT_EQ(runProgram({"ffprobe", "-v", "error", entry.path()}).status, 0) << entry.path();
+        }
+    }
+}
+
 TEST(RtmpServer, GivesACopyWhosePlayersNeedNoKeyFrame) {
     RtmpServer server({.folder = test::scratchFolder(), .immediateCopies = true});
     // A key frame every 2 s. nginx's relay to the copy starts at a key frame, likely the second: the player
