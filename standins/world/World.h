@@ -39,8 +39,8 @@ public:
     void startAudience() { audience_.emplace(chat, api); }
     void stopAudience() { audience_.reset(); }
     /// From now on, a viewer applies whenever the demo host opens link-mic.
-    void startLinkMicViewer() {
-        linkMicViewer_.emplace(linkMic, rooms, streams, media, LinkMicViewer::Options{});
+    void startLinkMicViewer(LinkMicViewer::Options options = {}) {
+        linkMicViewer_.emplace(linkMic, rooms, streams, media, std::move(options));
     }
     void stopLinkMicViewer() { linkMicViewer_.reset(); }
     /// Null unless it has been started.

@@ -26,6 +26,8 @@ using Clock = IngestWatcher::Clock;
 constexpr auto hostStream = "1001";
 constexpr auto coHostStream = "2002";
 constexpr auto channel = "c77";
+/// Longer than the tile's name label is wide.
+constexpr auto coHostName = "爱唱歌的小鹿粉丝小F";
 constexpr platform::Size mixSize{360, 640};
 /// The co-host's box in the mix, as the room lays it out.
 constexpr QRect coHostBox{210, 450, 140, 140};
@@ -108,7 +110,7 @@ void openLinkMic(Tour& tour) {
         const auto* badge = visibleWidget<kx::MPLinkMicBtn>();
         return badge && badge->applyUserNum() == 1 && badge->linkMicEnabled();
     });
-    tour.awaitText("F");
+    tour.awaitText(coHostName);
     tour.step("applicants");
 }
 
@@ -171,7 +173,7 @@ void welcomeCoHost(Tour& tour) {
     });
     tour.expect(visibleWidget<kx::MPPreview>()->viewInfo().value("streamid").toString() == coHostStream,
                 "the co-host's stream in the tile");
-    tour.awaitText("F");
+    tour.awaitText(coHostName);
     tour.await("the co-host in the mix", [&] {
         const auto calls = callsTo(tour, "/mix/start");
         return std::ranges::any_of(calls, [](const auto& call) { return mixRectangles(call).size() == 2; });
@@ -302,7 +304,9 @@ void speakIntoMicrophone() {
 
 void linkmic(Tour& tour) {
     speakIntoMicrophone();
-    tour.world.startLinkMicViewer();
+    standins::LinkMicViewer::Options coHost;
+    coHost.applicant.nickname = coHostName;
+    tour.world.startLinkMicViewer(coHost);
     IngestWatcher watcher(tour.world.cameraWatchUrl());
     launchFirstTime(tour);
     signInAsDemoHost(tour);

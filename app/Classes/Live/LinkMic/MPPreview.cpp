@@ -13,8 +13,10 @@ constexpr int loadingFontSize = 12;
 constexpr QSize closeSize(16, 16);
 constexpr int closeInset = 2;
 constexpr int nameInset = 4;
-constexpr QSize nameSize(60, 12);
+constexpr int nameHeight = 12;
 constexpr int nameFontSize = 10;
+/// A long name shrinks this far before it is cut short.
+constexpr double nameMinimumScale = 0.8;
 
 }  // namespace
 
@@ -26,8 +28,8 @@ MPPreview::MPPreview(QWidget* parent, const QRect& frame)
     setBorder(borderColor, borderWidth);
     setInteractive(true);
     loading_->resize(loadingSize);
-    nameLabel_->resize(nameSize);
     nameLabel_->setTextShadow({Qt::black, {0, 0}, 1});
+    nameLabel_->setMinimumScale(nameMinimumScale);
     closeBtn_->setPicture("ic_linkmic_close");
     closeBtn_->setPicture("ic_linkmic_close", ui::Button::State::highlighted);
     closeBtn_->resize(closeSize);
@@ -71,7 +73,9 @@ void MPPreview::layoutSubviews() {
     // The rectangle's own centre lies half a point up and left of the middle.
     loading_->setCenter({width() / 2, height() / 2});
     closeBtn_->move(width() - closeInset - closeSize.width(), closeInset);
-    nameLabel_->move(nameInset, height() - nameInset - nameSize.height());
+    // Along the whole bottom edge, which nothing else takes: 60 points hold five characters of a name.
+    nameLabel_->setGeometry(nameInset, height() - nameInset - nameHeight, width() - 2 * nameInset,
+                            nameHeight);
 }
 
 }  // namespace kx

@@ -199,6 +199,7 @@ private:
     // MPLiveControllerCoHosts.cpp
     bool createStream(const QJsonObject& record);
     MPPreview* createTile(const QJsonObject& record);
+    void fitChatBesideTiles();
     bool createPlayStream(const QString& streamId, MPPreview* view);
     void removeStream(const QJsonObject& record);
     void createStreams();
@@ -233,6 +234,8 @@ private:
     bool isLMReady_ = false;         ///< From the framework's room login until link-mic stops.
     /// From the hand-over of the camera until it comes back: the push kit must leave the camera alone.
     bool isCameraHandedOver_ = false;
+    /// From a give-back until the kit has the camera again; a hand-over meanwhile queues up behind it.
+    bool isCameraReturning_ = false;
     bool hasPublishedMix_ = false;  ///< The framework's publish has succeeded, and the push kit has stopped.
     platform::Size videoSize_;      ///< The mix's canvas.
     MPLinkMicBtn* linkMicBtn_ = nullptr;

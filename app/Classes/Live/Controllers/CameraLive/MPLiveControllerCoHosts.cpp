@@ -2,6 +2,7 @@
 // layout of the mix that the platform receives.
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
+#include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Common/Log/Logger.h"
 #include "ui/controls/Label.h"
@@ -14,6 +15,8 @@ constexpr int tileSide = 140;
 constexpr int tileRightMargin = 10;
 constexpr int tileBottomMargin = 50;
 constexpr int tileCornerRadius = 4;
+/// Between the chat's lines and the co-host's tile beside them.
+constexpr int chatGapToTile = 5;
 
 QString streamIdOf(const QJsonObject& record) {
     return safeStringValueForKey(record, "streamid");
@@ -44,13 +47,14 @@ bool MPLiveController::createStream(const QJsonObject& record) {
     }
     MPPreview* tile = createTile(record);
     linkMic.viewMaps[streamId] = tile;
+    fitChatBesideTiles();
     createPlayStream(streamId, tile);
     tile->setState(MPPreview::stateLoading);
     return true;
 }
 
-// Where the co-host also lies in the mix. Over the picture and the chat lines, which would otherwise cross
-// the co-host's face, but under the fireworks' badge, the summary and whatever opens later.
+// Where the co-host also lies in the mix. Over the picture and the chat list, whose lines keep clear of it,
+// but under the fireworks' badge, the summary and whatever opens later.
 MPPreview* MPLiveController::createTile(const QJsonObject& record) {
     const QRect frame(width() - tileSide - tileRightMargin, height() - tileSide - tileBottomMargin, tileSide,
                       tileSide);
@@ -88,7 +92,24 @@ void MPLiveController::removeStream(const QJsonObject& record) {
     }
     linkMic.viewMaps.erase(streamId);
     linkMic.streamInfo.erase(streamId);
+    fitChatBesideTiles();
     updateStreamInfo();
+}
+
+// The tiles lie in the corner of the mix, across the chat's newest lines: while one shows, the lines end
+// beside it instead of under it.
+void MPLiveController::fitChatBesideTiles() {
+    if (!barrageView_) {
+        return;
+    }
+    std::optional<int> left;
+    for (const auto& [streamId, tile] : LMLiveApi::shareInstance().viewMaps) {
+        if (tile && tile->parentWidget() == this) {
+            left = std::min(left.value_or(tile->x()), tile->x());
+        }
+    }
+    barrageView_->keepLinesLeftOf(left ? std::optional(*left - chatGapToTile - barrageView_->x())
+                                       : std::nullopt);
 }
 
 void MPLiveController::createStreams() {

@@ -108,10 +108,13 @@ void MPLiveController::initKeluConfig() {
 // The picture freezes on the kit's last frame until the framework's preview takes over. The kit stops first:
 // there is one camera, and the framework opens it at startPreview.
 void MPLiveController::perpareKeluLive() {
-    if (!session_ || !session_->running()) {
+    // A kit that is still being given the camera back is as good as running: its start waits on the camera's
+    // queue, and this hand-over follows it there.
+    if (!session_ || (!session_->running() && !isCameraReturning_)) {
         return;
     }
     isCameraHandedOver_ = true;
+    isCameraReturning_ = false;
     session_->setPreView(nullptr);
     preview_->handle()->present(session_->currentImage());
     KeluLiveRoomApi* api = LMLiveApi::shareInstance().keluLiveApi();
@@ -265,12 +268,15 @@ void MPLiveController::giveCameraBack() {
         return;
     }
     session_->setPreView(preview_->handle());
+    isCameraReturning_ = true;
     cameraQueue().post([session = session_, room = QPointer(this)]() mutable {
         awaitFreeCamera();
         session->setRunning(true);
         releaseOnMainQueue(std::move(session));
         platform::mainQueue().post([room] {
-            if (room) {
+            // Unless the host has accepted again meanwhile, and the camera is on its way to the framework.
+            if (room && room->isCameraReturning_) {
+                room->isCameraReturning_ = false;
                 room->isCameraHandedOver_ = false;
             }
         });

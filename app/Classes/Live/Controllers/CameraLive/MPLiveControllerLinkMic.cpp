@@ -202,6 +202,7 @@ void MPLiveController::stopLMLive() {
     linkMic.isReady = false;
     isLMReady_ = false;
     isCameraHandedOver_ = false;
+    isCameraReturning_ = false;
 }
 
 }  // namespace kx

@@ -1,5 +1,8 @@
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
 #include "app/Common/Extension/Json.h"
@@ -103,7 +106,7 @@ void MPBarrageView::layoutSubviews() {
 }
 
 void MPBarrageView::addMessage(const QJsonObject& message, MessageType type) {
-    appendMessage(std::make_shared<MPMessage>(type, message, ui::screenSize().width() - widthBesideLines));
+    appendMessage(std::make_shared<MPMessage>(type, message, lineWidth()));
     if (type == MessageType::gift) {
         giftMaskView_->addGiftEffect(message, false);
     }
@@ -131,6 +134,27 @@ void MPBarrageView::appendMessage(std::shared_ptr<const MPMessage> message) {
         chatTableView_->scrollToEnd();
     }
     scrollToEnd_.start(0s, [this] { chatTableView_->scrollToEnd(true); });
+}
+
+int MPBarrageView::lineWidth() const {
+    const int usual = ui::screenSize().width() - widthBesideLines;
+    return linesRight_ ? std::min(usual, MPMessage::maxCellWidthWithin(*linesRight_ - leftMargin)) : usual;
+}
+
+void MPBarrageView::keepLinesLeftOf(std::optional<int> x) {
+    if (x == linesRight_) {
+        return;
+    }
+    linesRight_ = x;
+    for (Row& row : dataSource_) {
+        row.message =
+            std::make_shared<MPMessage>(row.message->type(), row.message->originMessage(), lineWidth());
+        if (MPMessageCell* cell = std::exchange(row.cell, nullptr)) {
+            cell->remove();
+        }
+    }
+    chatTableView_->reloadData();
+    chatTableView_->scrollToEnd();
 }
 
 void MPBarrageView::addFireworks(const QJsonObject& command) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "app/Classes/Live/Overlays/Chat/MPMessage.h"
 #include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
@@ -50,6 +51,10 @@ public:
     /// When the live has ended: nothing is added or scrolled by itself any more.
     void destroy();
 
+    /// Lines end left of that x, in this view's points, so that what lies over the list there leaves them
+    /// readable; none for their usual width. The lines shown so far are laid out again.
+    void keepLinesLeftOf(std::optional<int> x);
+
     /// Floods the list with numbered tips, to try it under load.
     void startTestTimer();
     void stopTimer();
@@ -71,11 +76,13 @@ private:
 
     void setUpTable();
     void appendMessage(std::shared_ptr<const MPMessage> message);
+    int lineWidth() const;
 
     MPGradientMaskView* headerMaskView_;
     ui::ListView* chatTableView_;
     MPGiftEffectView* giftMaskView_;
     std::deque<Row> dataSource_;  ///< Oldest first.
+    std::optional<int> linesRight_;
     platform::Timer scrollToEnd_;
     platform::Timer testTimer_;
 };

@@ -145,4 +145,8 @@ int MPMessage::cellHeight() const {
     return cellFrame().height() + rowGap;
 }
 
+int MPMessage::maxCellWidthWithin(int bubbleWidth) {
+    return bubbleWidth - bubblePadding.left() - bubblePadding.right();
+}
+
 }  // namespace kx

@@ -28,6 +28,8 @@ public:
     /// The bubble within the row.
     QRect cellFrame() const;
     int cellHeight() const;
+    /// The widest text whose bubble fits in that width.
+    static int maxCellWidthWithin(int bubbleWidth);
 
 private:
     MessageType type_;

@@ -130,22 +130,30 @@ protected:
               {"name", "F"}});
     }
 
-    /// Whether the chat's lines that cross the tile lie under it. Some must cross it.
-    [[nodiscard]] bool isTileOverTheChat() const {
+    /// The chat's lines that show beside the tile's rows, and whether any of them reaches under the tile.
+    struct ChatBesideTile {
+        int linesBeside = 0;
+        bool isAnyCovered = false;
+    };
+    [[nodiscard]] ChatBesideTile chatBesideTile() const {
         const MPPreview* tile = room->getViewByStreamId(coHostStream);
         const QRect tileArea(tile->mapTo(tile->window(), QPoint()), tile->size());
-        bool crossed = false;
-        for (const MPMessageCell* cell : room->findChildren<MPMessageCell*>()) {
-            const QRect both = tileArea & QRect(cell->mapTo(cell->window(), QPoint()), cell->size());
-            if (cell->isVisible() && !both.isEmpty()) {
-                crossed = true;
-                const QWidget* hit = tile->window()->childAt(both.center());
-                if (hit != tile && !tile->isAncestorOf(hit)) {
-                    return false;
-                }
+        ChatBesideTile chat;
+        // Without a meta-object of its own, the cell is found as any widget.
+        for (const QWidget* widget : room->findChildren<QWidget*>()) {
+            const auto* cell = dynamic_cast<const MPMessageCell*>(widget);
+            if (!cell) {
+                continue;
+            }
+            // The bubble, not the row, which spans the list.
+            const QRect line(cell->mapTo(cell->window(), cell->childrenRect().topLeft()),
+                             cell->childrenRect().size());
+            if (cell->isVisible() && line.top() < tileArea.bottom() && line.bottom() > tileArea.top()) {
+                ++chat.linesBeside;
+                chat.isAnyCovered = chat.isAnyCovered || line.intersects(tileArea);
             }
         }
-        return crossed;
+        return chat;
     }
 
     [[nodiscard]] bool awaitTile(qint64 state) const {
@@ -264,7 +272,16 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     const auto coHost = publishCoHost();
     announceCoHost();
     ASSERT_TRUE(awaitTile(MPPreview::statePlaying));
-    EXPECT_TRUE(isTileOverTheChat());
+    // The tile lies over the chat list's newest lines, which end beside it while it shows.
+    for (int line = 0; line < 3; ++line) {
+        send({{"cmdid", "chatmessage"},
+              {"fromuid", 3003},
+              {"fromname", "G"},
+              {"content", "一条足够长的弹幕，长到在平时会伸到连麦窗口的下面去"}});
+    }
+    ASSERT_TRUE(waitUntil([&] { return chatBesideTile().linesBeside >= 2; }));
+    test::settleUi();
+    EXPECT_FALSE(chatBesideTile().isAnyCovered);
     ASSERT_TRUE(waitUntil(
         [&] { return console.text().find("onVideoSizeChangedTo, streamID 2002") != std::string::npos; }));
     EXPECT_TRUE(service.calls("/mix/start").empty());
@@ -371,6 +388,42 @@ TEST_F(LinkMic, ARefusedLoginOrAFailedFirstPublishGivesTheCameraBackToTheKit) {
     EXPECT_THAT(acks(), ElementsAre(1, 1));
     EXPECT_EQ(chatServer.received("lmevent").at(0).command["event"], "stoplive");
     EXPECT_EQ(ingest.publishes().size(), 1);
+}
+
+// The host accepts again while the camera is still on its way back to the kit: it goes on to the framework
+// behind the give-back, rather than stay with the kit while the framework publishes without a picture.
+TEST_F(LinkMic, AnAcceptRightAfterAGiveBackHandsTheCameraOverAgain) {
+    goLive();
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+    service.http().script("/liveroom/login", {.hold = true, .reply = standins::HttpReply{.status = 500}});
+    accept();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !room->session().running() && !service.http().requests("/liveroom/login").empty(); }));
+    service.http().release();
+    ASSERT_TRUE(
+        waitUntil([&] { return console.text().find("登录频道失败: c77 err:") != std::string::npos; }));
+    service.http().heal();
+    room->allowUser(nullptr, room->applyLinkView()->userList().at(0));
+    awaitMixing();
+    EXPECT_THAT(acks(), ElementsAre(1, 1));
+    // Long enough for a give-back that had been overtaken to hand the camera to the kit.
+    test::runFor(1s);
+    EXPECT_FALSE(room->session().running()) << "the kit took the camera back from the framework";
+    stop();
+    close();
+    EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
+    // The host's own stream in the framework's room carried the camera's pictures.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::any_of(media.publishes(), [](const standins::Publish& publish) {
+            return publish.name == "1001" && !publish.recording.empty();
+        });
+    }));
+    for (const standins::Publish& publish : media.publishes()) {
+        if (publish.name == "1001") {
+            EXPECT_TRUE(test::Recording(publish.recording).picture(0)) << "a picture of the host";
+        }
+    }
 }
 
 TEST_F(LinkMic, ACoHostWhoLeftBeforeTheLoginIsNeitherPlayedNorMixed) {
