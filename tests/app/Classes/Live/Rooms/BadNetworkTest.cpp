@@ -299,6 +299,13 @@ protected:
 
     void takeCoHost() {
         goLive();
+        acceptCoHost();
+        ASSERT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+        probe.reset();
+    }
+
+    /// Switches link-mic on and accepts the viewer, who applies at once.
+    void acceptCoHost() {
         click(test::visibleWidget<MPLinkMicBtn>());
         ASSERT_TRUE(waitForText("未开启连麦功能"));
         click(test::visibleWidget<ui::Switch>());
@@ -308,8 +315,16 @@ protected:
             return badge && badge->applyUserNum() == 1;
         }));
         click("接受");
-        ASSERT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
-        probe.reset();
+    }
+
+    /// Accepts the viewer again, who has applied anew.
+    void acceptAgain() {
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& users = room->applyLinkView()->userList();
+            return users.size() == 1 && users.front().status == MPLinkUser::applying;
+        }));
+        click(test::visibleWidget<MPLinkMicBtn>());
+        click("接受");
     }
 
     /// Ends the live with the co-host in it: the framework lets go of its room as well.
@@ -377,6 +392,88 @@ TEST_P(BadNetworkWithCoHost, AtThePushChannelTheRoomComesBack) {
 
 TEST_P(BadNetworkWithCoHost, AtTheMediaServerTheStreamsComeBack) {
     weather(mediaLink);
+}
+
+// Shorter faults than those of the solo live: moving the clock by minutes would end the framework's plays,
+// for which a quarter of a minute on the clock without a byte is the end of a stream.
+TEST_P(BadNetworkWithCoHost, AtTheChatTheClientStaysOrLogsInAgainAndTheCoHostStaysOrComesBack) {
+    takeCoHost();
+    const std::size_t connections = chatLink.connectionCount();
+    apply(chatLink, GetParam());
+    test::runFor(2s);
+    EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still during the fault";
+    lift(chatLink);
+    if (GetParam() == Fault::cut) {
+        // The next server of the list, after the client's pause.
+        ASSERT_TRUE(waitUntil([&] { return client.connectState() != BarrageState::loggedIn; }));
+        test::advance(5100ms);
+        EXPECT_TRUE(waitUntil([&] { return chatLink.connectionCount() > connections; }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return client.connectState() == BarrageState::loggedIn; }));
+    EXPECT_FALSE(isShowing("连接弹幕服务器失败"));
+    if (viewer.state() != standins::LinkMicViewer::State::publishing) {
+        // The chat server ended link-mic when the host left it. The room's new log-in switches it on again,
+        // the viewer applies anew, and the host takes them in once more: the tile plays again.
+        acceptAgain();
+    }
+    EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+    EXPECT_EQ(service.calls("/liveroom/login").size(), 1U) << "the framework stayed in its room";
+    stopWithCoHost();
+}
+
+// The link-mic needs nothing of the platform; its stop does, and must not wait for it.
+TEST_P(BadNetworkWithCoHost, AtThePlatformTheLinkMicHoldsAndTheStopStillEndsIt) {
+    goLive();
+    apply(apiLink, GetParam());
+    acceptCoHost();
+    ASSERT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+    const std::size_t stops = requestCount(stopLivePath);
+    click("ic_live_close");
+    click("确定");
+    test::advance(600ms);
+    EXPECT_TRUE(isShowing("直播时长")) << "the summary does not wait for the platform";
+    EXPECT_FALSE(room->session().uploading());
+    EXPECT_TRUE(waitUntil([&] { return !service.calls("/liveroom/logout").empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return viewer.state() == standins::LinkMicViewer::State::gone; }));
+    lift(apiLink);
+    test::awaitRequest(api.server(), stopLivePath, stops + 1);
+    EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still";
+}
+
+// The ingest faults before the camera changes hands, so that the kit's link is stuck while the framework
+// takes over; with a stall its write blocks once the buffers are full.
+TEST_P(BadNetworkWithCoHost, AtTheIngestTheMixTakesOverFromAStuckKit) {
+    goLive();
+    apply(network, GetParam());
+    test::runFor(3s);
+    acceptCoHost();
+    // The framework's publish stops the kit, whatever its link is doing.
+    ASSERT_TRUE(waitUntil([&] { return !chatServer.received("lmevent").empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !room->session().uploading(); }));
+    EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still while the kit stopped";
+    lift(network);
+    EXPECT_TRUE(waitUntil([&] { return coHostOnTheAir(); }));
+    EXPECT_TRUE(awaitPictureAfter(Clock::now())) << "the mix at the live's address";
+    stopWithCoHost();
+}
+
+TEST_P(BadNetworkWithCoHost, AtTheIngestAStopDuringTheHandOverEndsTheLive) {
+    goLive();
+    apply(network, GetParam());
+    test::runFor(3s);
+    // The framework's publish waits, so the kit still holds its stuck link when the host stops.
+    service.http().script("/anchor/login", {.hold = true});
+    acceptCoHost();
+    ASSERT_TRUE(waitUntil([&] {
+        return !service.calls("/liveroom/login").empty() && !service.http().requests("/anchor/login").empty();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !room->session().running(); }));
+    stopAndCheck();
+    service.http().heal();
+    EXPECT_TRUE(waitUntil([&] { return !service.calls("/liveroom/logout").empty(); }));
+    lift(network);
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkMic, BadNetworkWithCoHost,
