@@ -223,11 +223,12 @@ void stop(Tour& tour) {
     awaitCall(tour, "/mix/stop");
     awaitCall(tour, "/anchor/logout");
     awaitCall(tour, "/liveroom/logout");
-    tour.expect(std::ranges::any_of(callsTo(tour, "/liveroom/stream"),
-                                    [](const standins::ServiceCall& call) {
-                                        return call.body.value("push_subcmd", 0) == 2002;
-                                    }),
-                "the host's stream gone from the room");
+    // The stream's removal and the logout are two requests in flight at once: either may arrive first.
+    tour.await("the host's stream gone from the room", [&] {
+        return std::ranges::any_of(callsTo(tour, "/liveroom/stream"), [](const standins::ServiceCall& call) {
+            return call.body.value("push_subcmd", 0) == 2002;
+        });
+    });
     tour.awaitRequest("/anchor/live_user.stoplive");
     tour.awaitText("直播时长");
     tour.step("summary");
