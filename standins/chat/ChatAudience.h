@@ -16,8 +16,6 @@ public:
     ChatAudience(ChatServer& server, PlatformApi& api, std::int64_t roomId = demo::roomId,
                  std::chrono::microseconds pace = std::chrono::milliseconds(400));
 
-    std::size_t actsPlayed() const { return actsPlayed_; }
-
 private:
     struct Act;
 

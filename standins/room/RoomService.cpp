@@ -280,11 +280,6 @@ void RoomService::kick(const std::string& roomId, const std::string& userId) {
     removeMember(roomOf(roomId), userId);
 }
 
-void RoomService::skipStreamSeq(const std::string& roomId) {
-    const std::lock_guard lock(mutex_);
-    ++roomOf(roomId).streamSeq;
-}
-
 void RoomService::patchLoginData(json patch) {
     const std::lock_guard lock(mutex_);
     loginPatch_ = std::move(patch);

@@ -49,8 +49,6 @@ public:
     void say(const std::string& roomId, const User& user, const std::string& text);
 
     void kick(const std::string& roomId, const std::string& userId);
-    /// Moves the stream sequence on, as if a push had been lost.
-    void skipStreamSeq(const std::string& roomId);
     /// A JSON merge patch for the "data" of every later login reply.
     void patchLoginData(nlohmann::json patch);
 

@@ -108,11 +108,6 @@ json FrameworkService::settingsOverlay() const {
     return overlay;
 }
 
-void FrameworkService::addApp(std::uint32_t appId, std::string sign) {
-    const std::lock_guard lock(mutex_);
-    apps_[appId] = std::move(sign);
-}
-
 std::optional<std::string> FrameworkService::appSign(std::uint32_t appId) const {
     const std::lock_guard lock(mutex_);
     return apps_.contains(appId) ? std::optional(apps_.at(appId)) : std::nullopt;

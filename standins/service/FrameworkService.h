@@ -50,7 +50,6 @@ public:
     /// The settings that point every environment of a client at this service and make it trust it.
     nlohmann::json settingsOverlay() const;
 
-    void addApp(std::uint32_t appId, std::string sign);
     std::optional<std::string> appSign(std::uint32_t appId) const;
 
     /// Takes the place of the path's earlier handler.

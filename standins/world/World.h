@@ -42,7 +42,6 @@ public:
     void startLinkMicViewer(LinkMicViewer::Options options = {}) {
         linkMicViewer_.emplace(linkMic, rooms, streams, media, std::move(options));
     }
-    void stopLinkMicViewer() { linkMicViewer_.reset(); }
     /// Null unless it has been started.
     const LinkMicViewer* linkMicViewer() const { return linkMicViewer_ ? &*linkMicViewer_ : nullptr; }
 

@@ -6,11 +6,6 @@
 namespace kx {
 
 struct MPLinkUser {
-    // Ranks in the room.
-    static constexpr qint64 roomAdministrator = 10;
-    static constexpr qint64 roomAdministrator2 = 20;
-    static constexpr qint64 host = 30;
-    static constexpr qint64 superAdministrator = 40;
     // Statuses.
     static constexpr qint64 applying = 0;
     static constexpr qint64 linked = 1;

@@ -3,7 +3,6 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
-#include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Common/Log/Logger.h"
 #include "ui/controls/Label.h"
 #include "ui/core/Layer.h"

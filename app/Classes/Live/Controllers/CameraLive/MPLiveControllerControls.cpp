@@ -12,7 +12,6 @@
 #include "app/Kits/Analytics/KXTrackTool.h"
 #include "app/Network/Api/Endpoints/Room.h"
 #include "ui/controls/Button.h"
-#include "ui/controls/VideoView.h"
 #include "ui/core/Calls.h"
 #include "ui/core/Gestures.h"
 #include "ui/core/Layer.h"

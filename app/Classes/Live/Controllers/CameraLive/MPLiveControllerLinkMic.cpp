@@ -7,7 +7,6 @@
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Barrage/BarrageTool.h"
-#include "ui/controls/VideoView.h"
 #include "ui/core/Calls.h"
 #include "ui/overlays/Popup.h"
 
