@@ -26,8 +26,9 @@ void applyOptions() {
     QCommandLineParser parser;
     parser.setApplicationDescription("A live-streaming host's app. Its settings are read from $KX_SETTINGS.");
     parser.addHelpOption();
-    parser.addOptions({{"camera", "auto, generated, /dev/videoN or a video file.", "SOURCE"},
-                       {"microphone", "auto, pulse, tone, silence or a media file.", "SOURCE"}});
+    parser.addOptions(
+        {{"camera", "auto, generated, none, /dev/videoN or a video file.", "SOURCE"},
+         {"microphone", "auto, pulse, pulse:SOURCE, tone, silence, none or a media file.", "SOURCE"}});
     parser.process(QApplication::arguments());
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
