@@ -4,6 +4,7 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
+#include "tests/support/media/IngestWatcher.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
 
@@ -20,6 +21,9 @@ using testing::Not;
 
 constexpr auto startLivePath = "/anchor/live_user.startlive";
 constexpr auto stopLivePath = "/anchor/live_user.stoplive";
+constexpr auto streamName = "v77&emlogo=1&tool=1";
+/// A second of live, past what the publisher holds back.
+constexpr int picturesPerFilter = 24;
 
 /// Judged below the watermark.
 bool isGrey(const platform::PixelBuffer& picture) {
@@ -96,7 +100,7 @@ TEST_F(CameraRoom, ARefusedOrUnansweredStartGivesTheControlsBack) {
     ASSERT_TRUE(waitForText("获取直播码超时"));
 
     countDown();
-    EXPECT_TRUE(waitUntil([&] { return ingest.isLive("v77&emlogo=1&tool=1"); }));
+    EXPECT_TRUE(waitUntil([&] { return ingest.isLive(streamName); }));
     EXPECT_TRUE(isShowing("btn_live_more"));
     EXPECT_THAT(console.text(), HasSubstr("fullPushUrl"));
     EXPECT_THAT(console.text(), Not(HasSubstr("v77")));
@@ -135,7 +139,7 @@ TEST_F(CameraRoom, TheForegroundRepublishesAFailedLiveButNotAStoppedOne) {
     }));
     network.setRefusing(false);
     leaveAndReturn();
-    ASSERT_TRUE(waitUntil([&] { return ingest.isLive("v77&emlogo=1&tool=1"); }));
+    ASSERT_TRUE(waitUntil([&] { return ingest.isLive(streamName); }));
 
     stop();
     const std::size_t connections = network.connectionCount();
@@ -207,21 +211,32 @@ TEST_F(CameraRoom, TheCameraControlsKeepToWhatEachCameraCan) {
 }
 
 TEST_F(CameraRoom, AFilterChangesWhatTheIngestGets) {
+    const test::IngestWatcher watcher{ingest.url() + '/' + streamName};
+    const auto picturesSince = [&](test::IngestWatcher::Clock::time_point moment) {
+        return std::ranges::count_if(watcher.pictures(), [&](auto picture) { return picture > moment; });
+    };
     goLive();
+    // The kit sends nothing before a key frame that follows the first sound. Where the picture's first key
+    // frame came before it, that is the next one, a whole key-frame interval later.
+    ASSERT_TRUE(waitUntil([&] { return !watcher.pictures().empty(); }));
     click("btn_live_beauty");
     click("beautySwitch");
     click("滤镜");
-    const auto choose = [&](const char* filter) {
+    const auto choose = [&](const char* filter, bool grey) {
         test::advance(2s);
         test::scrollTo(filter, {180, 560});
         click(filter);
-        // Each call waits for a picture; more than the publisher holds back.
-        for (int picture = 0; picture < 24; ++picture) {
-            room->session().currentImage();
-        }
+        ASSERT_TRUE(waitUntil([&] {
+            const platform::PixelBufferPtr picture = room->session().currentImage();
+            return picture && isGrey(*picture) == grey;
+        })) << filter;
+        // From here on the camera's pictures show the filter; enough of them must reach the ingest for every
+        // eighth to show it, past those that were still on their way.
+        const auto shown = test::IngestWatcher::Clock::now();
+        ASSERT_TRUE(waitUntil([&] { return picturesSince(shown) >= picturesPerFilter; })) << filter;
     };
-    choose("黑白");
-    choose("原图");
+    ASSERT_NO_FATAL_FAILURE(choose("黑白", true));
+    ASSERT_NO_FATAL_FAILURE(choose("原图", false));
     room->stopLive();
     ASSERT_TRUE(waitUntil([&] { return !ingest.publishes().back().recording.empty(); }));
 
