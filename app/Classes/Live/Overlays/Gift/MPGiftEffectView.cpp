@@ -12,6 +12,9 @@ namespace kx {
 namespace {
 
 constexpr std::size_t mostOnShow = 2;
+/// Two senders who keep giving hold the two places on show for as long as they go on, and a busy room
+/// lights fireworks faster than their banners can leave: the queue is kept to what would still be news.
+constexpr std::size_t mostWaiting = 20;
 /// Left of the area, from where a banner slides in.
 constexpr int startLeft = -200;
 
@@ -48,16 +51,14 @@ void MPGiftEffectView::addGiftEffect(const QJsonObject& command, bool isGame) {
     banner->uid = uid;
     banner->tid = tid;
     banner->setGiftData(command);
-    if (enqueue(banner)) {
-        std::ranges::stable_sort(giftEffectWaitList_, {}, &MPBaseEffectView::totalPrice);
-    }
+    enqueue(banner, true);
 }
 
 void MPGiftEffectView::addFireWorkEffect(const KXFireWorkModel& model) {
     if (model.bp != 0) {
         auto* banner = new MPFireworkCell(this, {startLeft, height() - 50, 180, 50});
         banner->setFireworkData(model);
-        enqueue(banner);
+        enqueue(banner, false);
     }
 }
 
@@ -79,14 +80,21 @@ bool MPGiftEffectView::checkDisplayingWithUId(const QString& uid, qint64 tid, qi
     return false;
 }
 
-bool MPGiftEffectView::enqueue(MPBaseEffectView* banner) {
-    const bool waits = giftEffectList_.size() >= mostOnShow;
-    if (waits) {
-        giftEffectWaitList_.push_back(banner);
-    } else {
+void MPGiftEffectView::enqueue(MPBaseEffectView* banner, bool sorts) {
+    if (giftEffectList_.size() < mostOnShow) {
         showEffect(banner);
+        return;
     }
-    return waits;
+    giftEffectWaitList_.push_back(banner);
+    if (sorts) {
+        std::ranges::stable_sort(giftEffectWaitList_, {}, &MPBaseEffectView::totalPrice);
+    }
+    // The front is the cheapest and, among equals, the oldest: it gives way. Its gift or firework still has
+    // its chat line, and a firework its place in the badge.
+    while (giftEffectWaitList_.size() > mostWaiting) {
+        delete giftEffectWaitList_.front();
+        giftEffectWaitList_.erase(giftEffectWaitList_.begin());
+    }
 }
 
 void MPGiftEffectView::showEffect(MPBaseEffectView* banner) {

@@ -1,4 +1,4 @@
-// The area in which gifts and fireworks get banners: two at a time, while the rest wait. Main thread.
+// The area in which gifts and fireworks get banners: two at a time, while up to twenty wait. Main thread.
 #pragma once
 
 #include <QJsonObject>
@@ -29,8 +29,8 @@ public:
 private:
     /// Whether a banner that is waiting or on show has taken the gift.
     bool checkDisplayingWithUId(const QString& uid, qint64 tid, qint64 count);
-    /// Returns whether the banner has to wait.
-    bool enqueue(MPBaseEffectView* banner);
+    /// Shows the banner, or queues it, sorted if `sorts`, behind a bounded number of others.
+    void enqueue(MPBaseEffectView* banner, bool sorts);
     void showEffect(MPBaseEffectView* banner);
     void refreshDelay(MPBaseEffectView* banner);
     void hideEffect(MPBaseEffectView* banner);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
@@ -71,6 +73,32 @@ TEST_F(Effects, AComboKeepsItsBannerUnlessThatIsLeaving) {
     gift("a", 7, 7);
     test::advance(1s);
     EXPECT_EQ(banners(), "a7 |");
+}
+
+// Two senders who keep giving hold both places on show; what arrives meanwhile must not pile up for ever.
+TEST_F(Effects, TheOldestWaitingBannersGiveWayToTheNewest) {
+    gift("a", 7, 1);
+    gift("b", 7, 1);
+    for (int sender = 1; sender <= 30; ++sender) {
+        gift(QString("s%1").arg(sender), 7, 1);
+        if (sender % 5 == 0) {
+            firework("甲", 3, 60);
+        }
+        test::advance(2s);
+        gift("a", 7, 1);
+        gift("b", 7, 1);
+    }
+    // Of the thirty gifts and six fireworks that waited, the twenty latest still do (a firework shows as
+    // "0"), and those that gave way are gone.
+    EXPECT_EQ(banners(),
+              "a31 b31 | s151 0 s161 s171 s181 s191 s201 0 s211 s221 s231 s241 s251 0 s261 s271 s281 "
+              "s291 s301 0");
+    EXPECT_EQ(
+        std::ranges::count_if(area().children(),
+                              [](QObject* child) { return dynamic_cast<kx::MPBaseEffectView*>(child); }),
+        22);
+    test::advance(2min);
+    EXPECT_EQ(banners(), "|");
 }
 
 TEST_F(Effects, AFireworksBannerStaysTenSecondsAndTakesNoGift) {
