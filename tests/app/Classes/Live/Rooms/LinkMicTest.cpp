@@ -14,6 +14,7 @@
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/media/Clips.h"
+#include "tests/support/media/IngestWatcher.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
 
@@ -404,12 +405,16 @@ TEST_F(LinkMic, AnAcceptRightAfterAGiveBackHandsTheCameraOverAgain) {
     ASSERT_TRUE(
         waitUntil([&] { return console.text().find("登录频道失败: c77 err:") != std::string::npos; }));
     service.http().heal();
+    const test::IngestWatcher host{media.url() + "/1001"};
     room->allowUser(nullptr, room->applyLinkView()->userList().at(0));
     awaitMixing();
     EXPECT_THAT(acks(), ElementsAre(1, 1));
     // Long enough for a give-back that had been overtaken to hand the camera to the kit.
     test::runFor(1s);
     EXPECT_FALSE(room->session().running()) << "the kit took the camera back from the framework";
+    // On a busy machine the framework's first picture can take more than that second to be filtered and
+    // encoded, and a publish stopped before it is recorded as sound alone.
+    ASSERT_TRUE(waitUntil([&] { return !host.pictures().empty(); })) << "the host's stream without pictures";
     stop();
     close();
     EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
