@@ -86,6 +86,9 @@ struct QuickHeartbeats : LiveRoomFixture {
 TEST_F(QuickHeartbeats, APublishThatEndsWhileTheRoomIsAskedIsNotAnnouncedByItsAnswer) {
     login();
     service.http().script("/liveroom/stream", {.hold = true});
+    // The removal is answered without touching the room, so that the held announcement alone changes it,
+    // whichever of the two the service gets to first.
+    service.http().script("/liveroom/stream", {.reply = {{.body = R"({"code":0})"}}});
     service.http().script("/anchor/hb",
                           {.times = standins::HttpFault::always, .reply = standins::HttpReply{500}});
     publish();
