@@ -24,7 +24,8 @@ constexpr auto publishTitle = "直播标题";
 constexpr int avPreset = 3;  ///< 360 x 640 at 15 frames a second.
 constexpr int beautyFeatures = 1;
 constexpr auto cameraPollInterval = std::chrono::milliseconds(20);
-constexpr int cameraPolls = 250;
+// Fifteen seconds: on a busy machine the framework's capture thread has taken more than five to let go.
+constexpr int cameraPolls = 750;
 
 /// Where the camera changes hands, one step after the other.
 platform::SerialQueue& cameraQueue() {
