@@ -114,8 +114,9 @@ struct Census {
     std::size_t descriptors;
     std::string held;  ///< The names of the threads, then what the descriptors lead to.
 
-    bool operator==(const Census& other) const {
-        return threads == other.threads && descriptors == other.descriptors;
+    /// No more of either: the first count can hold a descriptor of a moment, such as a pooled thread's.
+    bool holdsNoMoreThan(const Census& other) const {
+        return threads <= other.threads && descriptors <= other.descriptors;
     }
 };
 
@@ -142,7 +143,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(live(number)) << number;
         }
         ASSERT_TRUE(waitUntil([&] { return isClosed(); }));
-        EXPECT_TRUE(waitUntil([&] { return Census(api.server().port()) == first; }))
+        EXPECT_TRUE(waitUntil([&] { return Census(api.server().port()).holdsNoMoreThan(first); }))
             << "after one live: " << first << "; after " << liveCount << ": " << Census(api.server().port());
         EXPECT_LE(connectionsOf(api.server().port()).client, connectionsPerServer);
     }
