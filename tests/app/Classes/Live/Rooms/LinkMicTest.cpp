@@ -355,6 +355,28 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     EXPECT_TRUE(waitUntil([&] { return hasShownBothPictures(ingest.publishes()); }));
 }
 
+// Coming back to the foreground while the framework joins its room leaves it the camera.
+TEST_F(LinkMic, ComingBackWhileTheFrameworkJoinsLeavesItTheCamera) {
+    goLive();
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+    service.http().script("/liveroom/login", {.hold = true});
+    accept();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !room->session().running() && !service.http().requests("/liveroom/login").empty(); }));
+    ASSERT_FALSE(room->isLMReady());
+
+    // The kit has handed the camera over, and the room's login has not been answered yet.
+    const std::size_t connections = network.connectionCount();
+    leaveAndReturn();
+    EXPECT_FALSE(room->session().running());
+    EXPECT_EQ(network.connectionCount(), connections);
+
+    service.http().release();
+    EXPECT_TRUE(waitUntil([&] { return room->isLMReady(); }));
+    EXPECT_FALSE(room->session().running());
+}
+
 TEST_F(LinkMic, ARefusedLoginOrAFailedFirstPublishGivesTheCameraBackToTheKit) {
     goLive();
     sendInfo();
