@@ -28,7 +28,7 @@ using test::waitForText;
 using test::waitUntil;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto streamName = "v77&emlogo=1&tool=1";
+using test::cameraStreamName;
 constexpr auto stopLivePath = "/anchor/live_user.stoplive";
 /// How long the window may go without running the main queue before it counts as frozen. A sanitizer on a
 /// busy machine may well take 200 ms.
@@ -149,7 +149,7 @@ protected:
 
     standins::Relay chatLink{chatServer.port()};
     standins::Relay apiLink{api.server().port()};
-    test::IngestWatcher watcher{ingest.url() + '/' + streamName};
+    test::IngestWatcher watcher{ingest.url() + '/' + cameraStreamName};
     QPointer<MPLiveController> room;
     MainThreadProbe probe;
 };
@@ -165,7 +165,7 @@ TEST_P(BadNetwork, AtTheIngestTheLiveComesBack) {
         // The kit retries after its interval and publishes again.
         ASSERT_TRUE(waitUntil([&] {
             test::advance(500ms);
-            return network.connectionCount() > connections && ingest.isLive(streamName);
+            return network.connectionCount() > connections && ingest.isLive(cameraStreamName);
         }));
     }
     lift(network);

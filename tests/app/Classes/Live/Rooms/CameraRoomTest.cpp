@@ -21,7 +21,7 @@ using testing::Not;
 
 constexpr auto startLivePath = "/anchor/live_user.startlive";
 constexpr auto stopLivePath = "/anchor/live_user.stoplive";
-constexpr auto streamName = "v77&emlogo=1&tool=1";
+using test::cameraStreamName;
 /// A second of live, past what the publisher holds back.
 constexpr int picturesPerFilter = 24;
 
@@ -100,7 +100,7 @@ TEST_F(CameraRoom, ARefusedOrUnansweredStartGivesTheControlsBack) {
     ASSERT_TRUE(waitForText("获取直播码超时"));
 
     countDown();
-    EXPECT_TRUE(waitUntil([&] { return ingest.isLive(streamName); }));
+    EXPECT_TRUE(waitUntil([&] { return ingest.isLive(cameraStreamName); }));
     EXPECT_TRUE(isShowing("btn_live_more"));
     EXPECT_THAT(console.text(), HasSubstr("fullPushUrl"));
     EXPECT_THAT(console.text(), Not(HasSubstr("v77")));
@@ -139,7 +139,7 @@ TEST_F(CameraRoom, TheForegroundRepublishesAFailedLiveButNotAStoppedOne) {
     }));
     network.setRefusing(false);
     leaveAndReturn();
-    ASSERT_TRUE(waitUntil([&] { return ingest.isLive(streamName); }));
+    ASSERT_TRUE(waitUntil([&] { return ingest.isLive(cameraStreamName); }));
 
     stop();
     const std::size_t connections = network.connectionCount();
@@ -211,7 +211,7 @@ TEST_F(CameraRoom, TheCameraControlsKeepToWhatEachCameraCan) {
 }
 
 TEST_F(CameraRoom, AFilterChangesWhatTheIngestGets) {
-    const test::IngestWatcher watcher{ingest.url() + '/' + streamName};
+    const test::IngestWatcher watcher{ingest.url() + '/' + cameraStreamName};
     const auto picturesSince = [&](test::IngestWatcher::Clock::time_point moment) {
         return std::ranges::count_if(watcher.pictures(), [&](auto picture) { return picture > moment; });
     };

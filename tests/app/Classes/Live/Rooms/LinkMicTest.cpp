@@ -29,7 +29,7 @@ using test::waitUntil;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr auto pushName = "v77&emlogo=1&tool=1";
+using test::cameraStreamName;
 constexpr auto channel = "c77";
 constexpr auto coHostStream = "2002";
 
@@ -109,7 +109,7 @@ protected:
     void awaitMixing(std::size_t count = 1) {
         EXPECT_EQ(awaitFrame("lmevent", count).command["event"], "startlive");
         EXPECT_TRUE(waitUntil([&] { return !room->session().uploading(); }));
-        EXPECT_TRUE(waitUntil([&] { return ingest.isLive(pushName); }));
+        EXPECT_TRUE(waitUntil([&] { return ingest.isLive(cameraStreamName); }));
     }
 
     /// A co-host whose picture is the four coloured quadrants, in the framework's room.
@@ -228,7 +228,7 @@ protected:
 /// Whether a mix with the co-host's quadrants in its corner reached the platform.
 bool hasShownBothPictures(const std::vector<standins::Publish>& publishes) {
     for (const standins::Publish& publish : publishes) {
-        if (publish.name != pushName || publish.recording.empty()) {
+        if (publish.name != cameraStreamName || publish.recording.empty()) {
             continue;
         }
         std::optional<test::Recording> readable;

@@ -155,13 +155,13 @@ protected:
         test::settleUi();
         awaitFrame("lmswitch", number);
         ASSERT_TRUE(waitUntil([&] { return room->session().state() == JXLiveState::connected; }));
-        ASSERT_TRUE(waitUntil([&] { return ingest.isLive("v77&emlogo=1&tool=1"); }));
+        ASSERT_TRUE(waitUntil([&] { return ingest.isLive(test::cameraStreamName); }));
         click("ic_live_close");
         click("确定");
         ASSERT_TRUE(waitForText("直播时长"));
         click("完成");
         ASSERT_TRUE(waitUntil([&] { return !room; }));
-        ASSERT_TRUE(waitUntil([&] { return !ingest.isLive("v77&emlogo=1&tool=1"); }));
+        ASSERT_TRUE(waitUntil([&] { return !ingest.isLive(test::cameraStreamName); }));
     }
 
     void screenLive(int) {

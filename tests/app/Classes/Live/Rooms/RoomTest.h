@@ -12,6 +12,9 @@
 
 namespace test {
 
+/// The name under which the demo host's camera live reaches the ingest.
+constexpr auto cameraStreamName = "v77&emlogo=1&tool=1";
+
 class RoomTest : public ChatTest {
 protected:
     RoomTest();
