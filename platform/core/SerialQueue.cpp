@@ -1,7 +1,9 @@
 #include "platform/core/SerialQueue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
+#include <list>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -15,7 +17,8 @@ constexpr std::size_t longestThreadNameBytes = 15;
 constexpr std::chrono::hours longestSleep{1};
 constexpr std::chrono::seconds longestWaitAtExit{5};
 
-// Counts the background jobs, so that exit does not pull the libraries from under one that still runs.
+// Keeps the background jobs' threads, so that exit does not pull the libraries from under one that still
+// runs, nor from under one that has finished its job but is still ending.
 class BackgroundJobs {
 public:
     static BackgroundJobs& shared() {
@@ -25,29 +28,51 @@ public:
 
     void run(Job job) {
         const std::lock_guard lock(mutex_);
-        ++running_;
-        std::thread([this, job = std::move(job)]() mutable {
+        joinFinished();
+        Worker& worker = workers_.emplace_back();
+        worker.thread = std::thread([this, &worker, job = std::move(job)]() mutable {
             setThreadName("background");
             std::exchange(job, nullptr)();
             const std::lock_guard finished(mutex_);
-            --running_;
+            worker.finished = true;
             idle_.notify_all();
-        }).detach();
+        });
     }
 
 private:
+    struct Worker {
+        std::thread thread;
+        bool finished = false;
+    };
+
     BackgroundJobs() {
         std::atexit([] { shared().waitUntilIdle(); });
     }
 
     void waitUntilIdle() {
         std::unique_lock lock(mutex_);
-        idle_.wait_for(lock, longestWaitAtExit, [this] { return running_ == 0; });
+        idle_.wait_for(lock, longestWaitAtExit,
+                       [this] { return std::ranges::all_of(workers_, &Worker::finished); });
+        joinFinished();
+        // Those still running after the wait are left to the end of the process.
+        for (Worker& worker : workers_) {
+            worker.thread.detach();
+        }
+    }
+
+    // A finished worker has let go of the lock, so joining it under the lock only waits for its end.
+    void joinFinished() {
+        std::erase_if(workers_, [](Worker& worker) {
+            if (worker.finished && worker.thread.joinable()) {
+                worker.thread.join();
+            }
+            return worker.finished;
+        });
     }
 
     std::mutex mutex_;
     std::condition_variable idle_;
-    int running_ = 0;
+    std::list<Worker> workers_;
 };
 
 }  // namespace

@@ -1,5 +1,11 @@
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -97,6 +103,37 @@ TEST(SerialQueue, MayBeDestroyedByItsOwnJob) {
         done = true;
     });
     EXPECT_TRUE(test::waitUntil([&] { return done.load(); }));
+}
+
+// Counts the threads that run background jobs.
+std::ptrdiff_t backgroundThreads() {
+    return std::ranges::count_if(std::filesystem::directory_iterator("/proc/self/task"),
+                                 [](const auto& task) {
+                                     std::string name;
+                                     std::ifstream(task.path() / "comm") >> name;
+                                     return name == "background";
+                                 });
+}
+
+// A thread's own objects go when it ends, after its job has returned.
+struct SlowToEnd {
+    ~SlowToEnd() { std::this_thread::sleep_for(100ms); }
+};
+
+TEST(BackgroundJobDeathTest, ExitWaitsForARunningJobAndForTheEndOfAFinishedOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto leave = [] {
+        static std::atomic<bool> slowJobDone = false;
+        // Registered before the background jobs' own, so it runs after theirs.
+        std::atexit([] { std::fputs(slowJobDone && backgroundThreads() == 0 ? "ended" : "left", stderr); });
+        runInBackground([] { thread_local const SlowToEnd ending; });
+        runInBackground([] {
+            std::this_thread::sleep_for(50ms);
+            slowJobDone = true;
+        });
+        std::exit(0);
+    };
+    EXPECT_EXIT(leave(), testing::ExitedWithCode(0), "^ended$");
 }
 
 TEST(NotificationCenter, AnObserverThatHasLeftIsNotCalled) {
