@@ -8,8 +8,12 @@ KX_SANITIZER_HOOK __ubsan_default_options() {
     return "print_stacktrace=1";
 }
 
+// The sanitizers' runtime guesses where a library's dynamic thread storage lies from a header that this C
+// library no longer writes: now and then it takes a bogus range for the software OpenGL driver's and the
+// leak check dies in the middle. Without that guess the check still follows such storage, as memory that
+// the dynamic linker allocated.
 KX_SANITIZER_HOOK __lsan_default_options() {
-    return "print_suppressions=0";
+    return "print_suppressions=0:intercept_tls_get_addr=0";
 }
 
 KX_SANITIZER_HOOK __lsan_default_suppressions() {
