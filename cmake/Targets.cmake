@@ -2,6 +2,11 @@
 
 include(GoogleTest)
 
+# Every test starts with empty folders, and so with an empty cache of the software OpenGL driver, which then
+# compiles the picture filters' shaders anew in each: on a busy machine that held a live's first picture back
+# by many seconds. The tests share one cache in the build folder.
+set(KX_TEST_ENVIRONMENT MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/mesa-shader-cache)
+
 # kx_library(<name> [SHARED] SOURCES <file>... [PUBLIC <target>...] [PRIVATE <target>...])
 #
 # The library owns the current folder and every folder below it that has no library of its own.
@@ -42,7 +47,7 @@ function(kx_test name)
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 240)
+        PROPERTIES TIMEOUT 240 ENVIRONMENT ${KX_TEST_ENVIRONMENT})
 endfunction()
 
 # kx_fuzzer(<name> SOURCES <file>... LINK <target>...)
