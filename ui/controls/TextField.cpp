@@ -46,7 +46,7 @@ public:
 
 /// Only the families, so that the editor still takes its size and weight from the field.
 QFont maskFont() {
-    QStringList families = font(0).families();
+    QStringList families = fontFamilies();
     families.prepend("DejaVu Sans");
     QFont result;
     result.setFamilies(families);

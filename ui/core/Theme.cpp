@@ -1,11 +1,13 @@
 #include "ui/core/Theme.h"
 
-#include <QStringList>
-
 namespace ui {
 
+QStringList fontFamilies() {
+    return {"Noto Sans CJK SC", "Noto Color Emoji"};
+}
+
 QFont font(int size) {
-    QFont result(QStringList{"Noto Sans CJK SC", "Noto Color Emoji"});
+    QFont result(fontFamilies());
     result.setPixelSize(size);
     result.setHintingPreference(QFont::PreferVerticalHinting);
     result.setStyleStrategy(QFont::NoSubpixelAntialias);

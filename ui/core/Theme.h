@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 namespace ui {
 
@@ -12,6 +13,8 @@ constexpr QColor rgb(unsigned hex, double alpha = 1.0) {
             static_cast<int>(hex & 0xFF), static_cast<int>(alpha * 255 + 0.5)};
 }
 
+/// The families of every font of the kit, in the order in which they are tried.
+QStringList fontFamilies();
 /// Sizes are in points, the unit of all geometry in the window.
 QFont font(int size);
 QFont boldFont(int size);
