@@ -86,8 +86,8 @@ void LinkMic::switchLinkMic(const ChatUser& host, const json& command) {
     } else if (status == 0) {
         turns = close(room, host.roomId);
     }
-    lock.unlock();
     server_.sendTo(host, {{"cmdid", "lmstatus"}, {"status", status}});
+    lock.unlock();
     tell(turns);
 }
 
@@ -101,12 +101,10 @@ void LinkMic::sendInfo(const ChatUser& host, const json&) {
 }
 
 void LinkMic::sendList(const ChatUser& host, const json&) {
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     Room& room = rooms_[host.roomId];
     room.host = host;
-    const json list = listOf(room);
-    lock.unlock();
-    server_.sendTo(host, list);
+    server_.sendTo(host, listOf(room));
 }
 
 void LinkMic::respond(const ChatUser& host, const json& command) {
@@ -134,13 +132,12 @@ void LinkMic::respond(const ChatUser& host, const json& command) {
     case Ack::disconnect: room.applicants.erase(applicant); break;
     default: return;
     }
-    const json list = listOf(room);
-    lock.unlock();
     server_.sendTo({.uid = answered.uid, .roomId = host.roomId},
                    {{"cmdid", "lmresp"}, {"userid", uid}, {"ack", static_cast<int>(ack)}});
     if (turn.kind == Kind::dropped) {
-        server_.sendTo(host, list);
+        server_.sendTo(host, listOf(room));
     }
+    lock.unlock();
     tell({turn});
 }
 
@@ -177,7 +174,7 @@ std::vector<LinkMic::Turn> LinkMic::close(Room& room, std::int64_t roomId) {
 }
 
 bool LinkMic::apply(std::int64_t roomId, const LinkMicApplicant& applicant) {
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     Room& room = rooms_[roomId];
     if (!room.open || !room.host ||
         std::ranges::find(room.applicants, applicant.uid, &LinkMicApplicant::uid) != room.applicants.end()) {
@@ -185,47 +182,38 @@ bool LinkMic::apply(std::int64_t roomId, const LinkMicApplicant& applicant) {
     }
     room.applicants.push_back(applicant);
     room.applicants.back().status = Status::applying;
-    const ChatUser host = *room.host;
-    const json list = listOf(room);
-    lock.unlock();
     server_.sendTo(
-        host, {{"cmdid", "lmreq"}, {"userid", applicant.uid}, {"reason", applicant.nickname + " 申请连麦"}});
-    server_.sendTo(host, list);
+        *room.host,
+        {{"cmdid", "lmreq"}, {"userid", applicant.uid}, {"reason", applicant.nickname + " 申请连麦"}});
+    server_.sendTo(*room.host, listOf(room));
     return true;
 }
 
 bool LinkMic::coHostLive(std::int64_t roomId, std::int64_t uid, const std::string& streamId) {
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     Room& room = rooms_[roomId];
     const auto coHost = std::ranges::find(room.applicants, uid, &LinkMicApplicant::uid);
     if (coHost == room.applicants.end() || coHost->status != Status::accepted || !room.host) {
         return false;
     }
     coHost->status = Status::linked;
-    const ChatUser host = *room.host;
-    const json event = {{"cmdid", "lmevent"},
-                        {"event", "startlive"},
-                        {"streamid", streamId},
-                        {"userid", uid},
-                        {"name", coHost->nickname}};
-    const json list = listOf(room);
-    lock.unlock();
-    server_.sendTo(host, event);
-    server_.sendTo(host, list);
+    server_.sendTo(*room.host, {{"cmdid", "lmevent"},
+                                {"event", "startlive"},
+                                {"streamid", streamId},
+                                {"userid", uid},
+                                {"name", coHost->nickname}});
+    server_.sendTo(*room.host, listOf(room));
     return true;
 }
 
 void LinkMic::withdraw(std::int64_t roomId, std::int64_t uid) {
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     Room& room = rooms_[roomId];
     if (std::erase_if(room.applicants, [uid](const auto& applicant) { return applicant.uid == uid; }) == 0 ||
         !room.host) {
         return;
     }
-    const ChatUser host = *room.host;
-    const json list = listOf(room);
-    lock.unlock();
-    server_.sendTo(host, list);
+    server_.sendTo(*room.host, listOf(room));
 }
 
 json LinkMic::listOf(const Room& room) const {

@@ -254,6 +254,33 @@ TEST_F(LinkMicTest, AnswersOnlyTheHostAndOnlyForApplicants) {
     EXPECT_FALSE(world.linkMic.apply(demo::roomId, {.uid = guestUid, .nickname = "G"})) << "closed";
 }
 
+TEST_F(LinkMicTest, NoListReachesTheHostAfterANewerOne) {
+    host.send({{"cmdid", "lmswitch"}, {"status", 1}});
+    host.await("lmstatus");
+    // The host asks while viewers apply: each application and each request sends a list.
+    constexpr int threads = 4;
+    constexpr int applicants = 150;
+    std::vector<std::jthread> viewers;
+    for (int thread = 0; thread < threads; ++thread) {
+        viewers.emplace_back([&, thread] {
+            for (int viewer = thread; viewer < applicants; viewer += threads) {
+                EXPECT_TRUE(world.linkMic.apply(demo::roomId, {.uid = 10000 + viewer, .nickname = "V"}));
+            }
+        });
+    }
+    for (int request = 0; request < applicants; ++request) {
+        host.send({{"cmdid", "lmlist"}});
+    }
+    viewers.clear();
+    host.await("lmlist", 2 * applicants);
+    std::size_t longest = 0;
+    for (const json& list : host.received("lmlist")) {
+        ASSERT_GE(list["list"].size(), longest) << "an older list came later";
+        longest = list["list"].size();
+    }
+    EXPECT_EQ(longest, std::size_t{applicants});
+}
+
 TEST_F(LinkMicTest, AcceptedViewerGoesOnTheAirUntilTheLiveLetsThemGo) {
     world.startLinkMicViewer();
     const LinkMicViewer& viewer = *world.linkMicViewer();
@@ -270,7 +297,8 @@ TEST_F(LinkMicTest, AcceptedViewerGoesOnTheAirUntilTheLiveLetsThemGo) {
                                                       {"userid", viewerUid},
                                                       {"name", "F"}}));
         EXPECT_EQ(host.await("lmlist", lists), listOf({entry(viewerUid, "F", 10, 1)}));
-        EXPECT_EQ(viewer.state(), State::publishing);
+        // The viewer's own thread marks it so just after telling the host.
+        EXPECT_TRUE(test::waitUntil([&] { return viewer.state() == State::publishing; }));
         EXPECT_TRUE(world.media.isLive("2002"));
         EXPECT_THAT(world.streams.listed("c77"), Contains("2002"));
         EXPECT_THAT(world.rooms.streamIds("c77"), Contains("2002"));
