@@ -102,20 +102,22 @@ void printLog(const std::filesystem::path& log, bool whole) {
 }
 
 /// The recordings of the kit's solo publish and of the mixer's longest, once the ingest has completed them.
+/// A mixer replaced before its first frame leaves none.
 std::pair<std::filesystem::path, std::filesystem::path> recordings(const standins::World& world) {
+    const auto sizeOf = [](const standins::Publish& publish) {
+        return publish.recording.empty() ? 0 : std::filesystem::file_size(publish.recording);
+    };
+    std::vector<standins::Publish> publishes;
     const auto complete = [&] {
-        const auto publishes = world.ingest.publishes();
-        return publishes.size() >= 2 && std::ranges::all_of(publishes, [](const standins::Publish& publish) {
-                   return !publish.live && !publish.recording.empty();
-               });
+        publishes = world.ingest.publishes();
+        return publishes.size() >= 2 && std::ranges::all_of(publishes, &standins::Publish::finished) &&
+               sizeOf(publishes.front()) > 0 &&
+               std::ranges::any_of(publishes.begin() + 1, publishes.end(), sizeOf);
     };
     if (!test::waitUntil(complete, 2min)) {
         fail("The ingest holds no complete recordings of the kit and the mixer");
     }
-    const auto publishes = world.ingest.publishes();
-    const auto mixer = std::ranges::max_element(
-        publishes.begin() + 1, publishes.end(), {},
-        [](const standins::Publish& publish) { return std::filesystem::file_size(publish.recording); });
+    const auto mixer = std::ranges::max_element(publishes.begin() + 1, publishes.end(), {}, sizeOf);
     return {publishes.front().recording, mixer->recording};
 }
 

@@ -133,6 +133,8 @@ public:
         return options_.immediateCopies ? application + std::string(copySuffix) : application;
     }
 
+    fs::path draftOf(const std::string& name) const { return options_.folder / draftName(name); }
+
     std::vector<Publish> publishes() const {
         const std::lock_guard lock(mutex_);
         std::vector<Publish> all;
@@ -244,6 +246,7 @@ private:
             } else if (!error) {
                 session->publish.recording = session->keptFile;
             }
+            session->publish.finished = true;
         }
         return {};
     }
@@ -253,7 +256,7 @@ private:
         if (session.keptFile.empty()) {
             session.keptFile = options_.folder / ("publish-" + std::to_string(++recordings_) + ".flv");
             std::error_code ignored;
-            fs::rename(options_.folder / draftName(session.publish.name), session.keptFile, ignored);
+            fs::rename(draftOf(session.publish.name), session.keptFile, ignored);
         }
     }
 
@@ -307,6 +310,10 @@ std::string RtmpServer::immediateUrl(const std::string& application) const {
 
 std::vector<Publish> RtmpServer::publishes() const {
     return impl_->publishes();
+}
+
+fs::path RtmpServer::draftOf(const std::string& name) const {
+    return impl_->draftOf(name);
 }
 
 bool RtmpServer::isLive(const std::string& name) const {

@@ -20,6 +20,7 @@ struct Publish {
     /// An FLV file; set once it is complete, just after the publish ends. It stays empty for a publish that
     /// ended before its first frame, of which nothing is recorded.
     std::filesystem::path recording;
+    bool finished = false;  ///< True once the server is done with the recording, or with the lack of one.
 };
 
 class RtmpServer {
@@ -50,6 +51,8 @@ public:
     /// Every accepted publish so far, oldest first.
     std::vector<Publish> publishes() const;
     bool isLive(const std::string& name) const;
+    /// Where nginx writes the recording of the name's live publish, until it ends.
+    std::filesystem::path draftOf(const std::string& name) const;
 
     /// Closes the connection of the stream's publisher.
     void dropPublisher(const std::string& application, const std::string& name);

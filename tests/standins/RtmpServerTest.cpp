@@ -89,6 +89,8 @@ TEST(RtmpServer, RecordsNothingOfAPublishWithoutFrames) {
     ASSERT_TRUE(test::waitUntil([&] { return !server.publishes().back().recording.empty(); }));
     ASSERT_EQ(server.publishes().size(), 2u);
     EXPECT_TRUE(server.publishes()[0].recording.empty());
+    EXPECT_TRUE(server.publishes()[0].finished) << "done with it, though it left no file";
+    EXPECT_TRUE(server.publishes()[1].finished);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() == ".flv") {
             EXPECT_EQ(runProgram({"ffprobe", "-v", "error", entry.path()}).status, 0) << entry.path();

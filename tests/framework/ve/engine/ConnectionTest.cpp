@@ -120,7 +120,7 @@ TEST_F(ConnectionTest, AGivenAddressIsUsedWhileTheServerSeesTheHost) {
     Publisher publisher(application + "/s1?token=1", "127.0.0.1");
     ASSERT_THAT(publisher.await(1), ElementsAre(started));
     EXPECT_THAT(server.publishes(),
-                ElementsAre(testing::FieldsAre("live", "s1", "token=1", application, true, "")));
+                ElementsAre(testing::FieldsAre("live", "s1", "token=1", application, true, "", false)));
 }
 
 TEST_F(ConnectionTest, ASilentServerEndsInATimeOutOrAStop) {
