@@ -49,6 +49,20 @@ void advance(platform::Duration step) {
     }
 }
 
+bool advanceUntil(const std::function<bool()>& done, platform::Duration step, platform::Duration realTime,
+                  platform::Duration timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        const platform::Duration left = end - std::chrono::steady_clock::now();
+        if (left <= platform::Duration::zero()) {
+            return false;
+        }
+        advance(step);
+        std::ignore = waitUntil(done, std::min<platform::Duration>(realTime, left));
+    }
+    return true;
+}
+
 void setEventPump(std::function<void()> pump) {
     eventPump = std::move(pump);
 }

@@ -24,6 +24,13 @@ void runFor(platform::Duration realTime);
 /// Moves the platform clock forward, stopping at each deadline of the main queue to run what is due.
 void advance(platform::Duration step);
 
+/// Moves the platform clock `step` at a time until `done` holds, with `realTime` between the steps: it
+/// hurries through the waits of timers while media, which keeps the machine's time, still fills each period
+/// that is measured on the platform clock (a stream that sends nothing for two of them is taken for dead).
+/// Returns false after `timeout` of real time.
+[[nodiscard]] bool advanceUntil(const std::function<bool()>& done, platform::Duration step,
+                                platform::Duration realTime, platform::Duration timeout = patience);
+
 /// Stops the platform clock while it lives, so that "not yet at 29.9 s" holds on a busy machine too.
 class FrozenClock {
 public:

@@ -59,6 +59,19 @@ standins::ServiceCall awaitCall(Tour& tour, const std::string& path, std::size_t
     return callsTo(tour, path)[count - 1];
 }
 
+/// Whether, within the patience, the mix at the ingest stays live for `length` while no layout is sent.
+bool mixSettles(Tour& tour, platform::Duration length) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < end) {
+        const std::size_t mixes = callsTo(tour, "/mix/start").size();
+        runFor(length);
+        if (tour.world.ingest.publishes().back().live && callsTo(tour, "/mix/start").size() == mixes) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The inputs of a "/mix/start", as top, left, bottom, right.
 std::vector<std::array<int, 4>> mixRectangles(const standins::ServiceCall& call) {
     std::vector<std::array<int, 4>> rectangles;
@@ -184,13 +197,13 @@ void welcomeCoHost(Tour& tour) {
     tour.expect(
         mixRectangles(*withCoHost) == std::vector<std::array<int, 4>>{{0, 0, 640, 360}, {450, 210, 590, 350}},
         "the host's picture whole, the co-host's in the corner");
-    // The stand-in's mixer starts a publish of its own for each new layout: the last holds both.
+    // The stand-in's mixer starts a publish of its own for each layout that it is sent, and the app sends
+    // the layout again once the co-host's picture has its size: the last publish holds both.
     tour.await("the mix with the co-host at the ingest",
                [&] { return tour.world.ingest.publishes().back().live; });
-    runFor(2s);
-    tour.expect(
-        tour.world.ingest.publishes().back().live && callsTo(tour, "/mix/start").size() == calls.size(),
-        "the mix with the co-host stays on the air");
+    tour.expect(mixSettles(tour, 2s), "the mix with the co-host stays on the air");
+    tour.expect(mixRectangles(callsTo(tour, "/mix/start").back()) == mixRectangles(*withCoHost),
+                "the same layout sent again");
     tour.keepPublish(tour.world.ingest.publishes().size() - 1);
     tour.step("co-host");
 }

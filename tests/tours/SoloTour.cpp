@@ -94,9 +94,15 @@ void checkRecording(Tour& tour, const IngestTap& tap) {
     tour.expect(tap.metadata("videodatarate") == 800, "800 kbit/s");
     tour.expect(recording.audio.codec == "aac" && recording.audioFormat.sampleRate == 44100,
                 "AAC at 44100 Hz");
-    // The encoder counts its frames from 1, and the very first is a key frame anyway.
-    for (std::size_t frame = 1; frame < recording.video.packets.size(); ++frame) {
-        tour.expect(recording.video.packets[frame].isKeyFrame == ((frame + 1) % keyFrameInterval == 0),
+    // The encoder counts its frames from 1, and the very first is a key frame anyway. The push holds the
+    // pictures back until a key frame follows the first sound, so the recording may begin at the second key
+    // frame instead, a whole interval apart from the next.
+    const auto& packets = recording.video.packets;
+    tour.expect(!packets.empty() && packets.front().isKeyFrame, "a key frame first");
+    const std::size_t first =
+        packets.size() > keyFrameInterval - 1 && packets[keyFrameInterval - 1].isKeyFrame ? 1 : 0;
+    for (std::size_t frame = 1; frame < packets.size(); ++frame) {
+        tour.expect(packets[frame].isKeyFrame == ((frame + first) % keyFrameInterval == 0),
                     "a key frame every 72 frames, unlike frame " + std::to_string(frame));
     }
 }

@@ -1,5 +1,6 @@
 // The whole engine, with an app's own devices, filters and renderer.
 
+#include <atomic>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -20,13 +21,16 @@ using namespace std::chrono_literals;
 using platform::PixelBufferPtr;
 using testing::HasSubstr;
 
-// A factory and its one device, which calls `feed` every 20 ms with the time.
+// A factory and its one device, which calls `feed` every 20 ms with the time, and counts the calls.
 template <typename Factory, typename Device>
 struct Source : Factory, Device {
     using Client = typename Device::Client;
 
     Source(int bufferType, std::function<void(Client&, int timeMs)> feed)
-        : bufferType(bufferType), timer("app", 20ms, [this, feed] { feed(*client, timeMs += 20); }) {}
+        : bufferType(bufferType), timer("app", 20ms, [this, feed] {
+              ++fed;
+              feed(*client, timeMs += 20);
+          }) {}
 
     Device* Create(const std::string&) override { return this; }
     void Destroy(Device*) override {}
@@ -45,6 +49,7 @@ struct Source : Factory, Device {
     const int bufferType;
     std::shared_ptr<Client> client;
     int timeMs = 5000;
+    std::atomic<int> fed = 0;
     CTimer timer;
 };
 
@@ -112,10 +117,12 @@ TEST(PlugIns, FramesInMemoryAreTurnedCutAndScaledForEitherEncoder) {
     VideoSource source(90, [picture = test::makeQuadrants({400, 300})] { return picture; });
     for (const std::string hardware : {"false", "true"}) {
         CEngine::SetConfig("video_hw_encoder=" + hardware);
+        source.fed = 0;
         const test::Recording recording = publishBriefly();
         EXPECT_EQ(recording.size, (platform::Size{360, 640}));
-        // A busy machine drops frames, but the app's time stamps never give more than were asked for.
-        EXPECT_LE(recording.video.packetsPerSecond(), 17);
+        // Of the app's 50 frames a second, no more go out than the 15 asked for. A busy machine drops more,
+        // and when the sound lags, the pictures' times wait for it and bunch up.
+        EXPECT_LE(recording.video.packets.size(), source.fed * 15 / 50 + 2);
         EXPECT_GE(recording.video.packetsPerSecond(), 3);
         EXPECT_EQ(test::quadrantsOf(*recording.picture(3)), "BRWG");
     }

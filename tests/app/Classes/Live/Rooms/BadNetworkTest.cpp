@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <atomic>
+#include <sstream>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -117,9 +118,21 @@ protected:
         probe.reset();
     }
 
-    /// Whether the ingest shows a picture of the live that left after that moment.
+    /// Whether the ingest shows a picture of the live that left after that moment. If not, says what the
+    /// watcher and the ingest saw, so that a failure tells a live that never published from a play that
+    /// never began.
     [[nodiscard]] bool awaitPictureAfter(Clock::time_point moment) {
-        return waitUntil([&] { return watcher.firstPictureAfter(moment).has_value(); });
+        if (waitUntil([&] { return watcher.firstPictureAfter(moment).has_value(); })) {
+            return true;
+        }
+        std::ostringstream seen;
+        seen << "the watcher began " << watcher.plays() << " plays and saw " << watcher.pictures().size()
+             << " pictures; the ingest had these publishes:";
+        for (const standins::Publish& publish : ingest.publishes()) {
+            seen << " \"" << publish.name << "\" " << (publish.live ? "live" : "ended") << ';';
+        }
+        ADD_FAILURE() << seen.str();
+        return false;
     }
 
     void apply(standins::Relay& link, Fault fault) {
@@ -354,10 +367,10 @@ protected:
         EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still during the fault";
         lift(link);
         const std::size_t before = carried(link);
-        EXPECT_TRUE(waitUntil([&] {
-            test::advance(500ms);
-            return carried(link) > before;
-        })) << "the framework's traffic on the link again";
+        // Up to the next heartbeat or reconnection, at five times real time: faster, and the framework would
+        // find too few bytes in its streams' periods and start them anew.
+        EXPECT_TRUE(test::advanceUntil([&] { return carried(link) > before; }, 500ms, 100ms))
+            << "the framework's traffic on the link again";
         if (GetParam() == Fault::cut) {
             EXPECT_GT(link.connectionCount(), connections) << "connected again";
         }
@@ -394,8 +407,8 @@ TEST_P(BadNetworkWithCoHost, AtTheMediaServerTheStreamsComeBack) {
     weather(mediaLink);
 }
 
-// Shorter faults than those of the solo live: moving the clock by minutes would end the framework's plays,
-// for which a quarter of a minute on the clock without a byte is the end of a stream.
+// Shorter faults than those of the solo live: moving the clock by minutes would start the framework's streams
+// anew, which measures them in periods of its clock (six seconds on it without media restart a play).
 TEST_P(BadNetworkWithCoHost, AtTheChatTheClientStaysOrLogsInAgainAndTheCoHostStaysOrComesBack) {
     takeCoHost();
     const std::size_t connections = chatLink.connectionCount();

@@ -1,4 +1,7 @@
 #include <QByteArray>
+#include <algorithm>
+#include <filesystem>
+#include <future>
 
 #include <gmock/gmock.h>
 
@@ -63,8 +66,11 @@ protected:
     }
 
     void goLive() {
+        // The live's chat log-in sets the switch; only from then on does the room hear the chat server. A
+        // live before it set the switch too, and again at its stop.
+        const std::size_t switches = chatServer.received("lmswitch").size();
         open();
-        awaitFrame("lmswitch", ++switches);
+        awaitFrame("lmswitch", switches + 1);
         ASSERT_TRUE(waitUntil([&] { return room->session().state() == JXLiveState::connected; }));
     }
 
@@ -221,33 +227,51 @@ protected:
     standins::RtmpServer media{{.folder = folderFor("media")}};
     standins::StreamService streams{service, media, {}};
     QPointer<MPLiveController> room;
-    std::size_t switches = 0;
     std::size_t lives = 0;
 };
 
 /// Whether a mix with the co-host's quadrants in its corner reached the platform.
-bool hasShownBothPictures(const std::vector<standins::Publish>& publishes) {
-    for (const standins::Publish& publish : publishes) {
-        if (publish.name != cameraStreamName || publish.recording.empty()) {
-            continue;
-        }
-        std::optional<test::Recording> readable;
-        try {
-            readable.emplace(publish.recording);
-        } catch (const std::runtime_error&) {
-            continue;  // Only the mix matters here, not whether the kit's publish is readable.
-        }
-        const test::Recording& recording = *readable;
-        for (int index = 0; const auto picture = recording.picture(index); index += 10) {
-            const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
-            if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
-                at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
-                at(180, 320).distanceTo({255, 0, 0}) > 80) {
-                return true;
-            }
+bool showsBothPictures(const std::filesystem::path& file) {
+    std::optional<test::Recording> readable;
+    try {
+        readable.emplace(file);
+    } catch (const std::runtime_error&) {
+        return false;  // Only the mix matters here, not whether the kit's publish is readable.
+    }
+    const test::Recording& recording = *readable;
+    for (int index = 0; const auto picture = recording.picture(index); index += 10) {
+        const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
+        if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
+            at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
+            at(180, 320).distanceTo({255, 0, 0}) > 80) {
+            return true;
         }
     }
     return false;
+}
+
+bool hasShownBothPictures(const std::vector<standins::Publish>& publishes) {
+    return std::ranges::any_of(publishes, [](const standins::Publish& publish) {
+        return publish.name == cameraStreamName && !publish.recording.empty() &&
+               showsBothPictures(publish.recording);
+    });
+}
+
+/// Looks at the live publish's recording so far, away from the main thread, which the room needs meanwhile.
+bool awaitBothPicturesLive(const standins::RtmpServer& ingest) {
+    std::future<bool> look;
+    return waitUntil([&] {
+        if (look.valid() && look.wait_for(0s) == std::future_status::ready && look.get()) {
+            return true;
+        }
+        if (const auto publishes = ingest.publishes(); !look.valid() && !publishes.empty()) {
+            look = std::async(std::launch::async, [publish = publishes.back(), &ingest] {
+                return publish.live && publish.name == cameraStreamName &&
+                       showsBothPictures(ingest.draftOf(publish.name));
+            });
+        }
+        return false;
+    });
 }
 
 TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
@@ -311,12 +335,12 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
 
     // The chat server sends the credentials again after a reconnect; the co-host stays as it is.
     sendInfo("8");
-    // The mixer starts again with each layout; this one should be seen for a while.
+    // The mixer starts again with each layout; this one should reach the ingest with both pictures.
     ASSERT_TRUE(waitUntil([&] {
         const auto publishes = ingest.publishes();
         return publishes.size() >= 2 && publishes.back().live;
     }));
-    test::runFor(3s);
+    ASSERT_TRUE(awaitBothPicturesLive(ingest));
     test::keepScreenshot("linkmic-cohost");
     ASSERT_NE(room->getViewByStreamId(coHostStream), nullptr);
     // Back from the background the mix goes on, and the push kit stays off.
@@ -344,9 +368,9 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
 
     stop();
     EXPECT_EQ(awaitFrame("lmswitch", 2).command["status"], 0);
-    EXPECT_TRUE(waitUntil([&] { return !service.calls("/liveroom/logout").empty(); }));
-    for (const char* path : {"/mix/stop", "/anchor/logout"}) {
-        EXPECT_FALSE(service.calls(path).empty()) << path;
+    // Each goes out on its own, so they may arrive in any order.
+    for (const char* path : {"/liveroom/logout", "/mix/stop", "/anchor/logout"}) {
+        EXPECT_TRUE(waitUntil([&] { return !service.calls(path).empty(); })) << path;
     }
     EXPECT_EQ(requestCount("/anchor/live_user.stoplive"), 1);
     EXPECT_TRUE(waitUntil([&] { return streamSubCommands() == std::vector<int>{2001, 2002}; }));
