@@ -30,13 +30,18 @@ public:
         const std::lock_guard lock(mutex_);
         joinFinished();
         Worker& worker = workers_.emplace_back();
-        worker.thread = std::thread([this, &worker, job = std::move(job)]() mutable {
-            setThreadName("background");
-            std::exchange(job, nullptr)();
-            const std::lock_guard finished(mutex_);
-            worker.finished = true;
-            idle_.notify_all();
-        });
+        try {
+            worker.thread = std::thread([this, &worker, job = std::move(job)]() mutable {
+                setThreadName("background");
+                std::exchange(job, nullptr)();
+                const std::lock_guard finished(mutex_);
+                worker.finished = true;
+                idle_.notify_all();
+            });
+        } catch (...) {
+            workers_.pop_back();
+            throw;
+        }
     }
 
 private:

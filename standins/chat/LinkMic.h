@@ -1,7 +1,7 @@
 // The chat server's link-mic: for each room the host's switch, the viewers who apply and the co-host, and
 // the commands ("lmswitch", "lminfo", "lmlist", "lmresp", "lmignore", "lmevent") with which the host runs
-// them. Only the room's host may send these. Any thread: what it sends of a room leaves while the room is
-// locked, so that no list reaches the host after a newer one.
+// them. Only the room's host may send these. Any thread: what it sends of a room leaves under the lock of
+// the rooms, so that no list reaches the host after a newer one.
 //
 // Viewers who apply are played by the stand-ins themselves; they hear of the host's decisions through the
 // listener, and say through coHostLive() when their stream is on the air.

@@ -1,11 +1,7 @@
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <future>
-#include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -105,19 +101,13 @@ TEST(SerialQueue, MayBeDestroyedByItsOwnJob) {
     EXPECT_TRUE(test::waitUntil([&] { return done.load(); }));
 }
 
-// Counts the threads that run background jobs.
-std::ptrdiff_t backgroundThreads() {
-    return std::ranges::count_if(std::filesystem::directory_iterator("/proc/self/task"),
-                                 [](const auto& task) {
-                                     std::string name;
-                                     std::ifstream(task.path() / "comm") >> name;
-                                     return name == "background";
-                                 });
-}
-
 // A thread's own objects go when it ends, after its job has returned.
 struct SlowToEnd {
-    ~SlowToEnd() { std::this_thread::sleep_for(100ms); }
+    ~SlowToEnd() {
+        std::this_thread::sleep_for(100ms);
+        gone = true;
+    }
+    static inline std::atomic<bool> gone = false;
 };
 
 TEST(BackgroundJobDeathTest, ExitWaitsForARunningJobAndForTheEndOfAFinishedOne) {
@@ -125,7 +115,7 @@ TEST(BackgroundJobDeathTest, ExitWaitsForARunningJobAndForTheEndOfAFinishedOne) 
     const auto leave = [] {
         static std::atomic<bool> slowJobDone = false;
         // Registered before the background jobs' own, so it runs after theirs.
-        std::atexit([] { std::fputs(slowJobDone && backgroundThreads() == 0 ? "ended" : "left", stderr); });
+        std::atexit([] { std::fputs(slowJobDone && SlowToEnd::gone ? "ended" : "left", stderr); });
         runInBackground([] { thread_local const SlowToEnd ending; });
         runInBackground([] {
             std::this_thread::sleep_for(50ms);

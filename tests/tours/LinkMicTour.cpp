@@ -203,7 +203,7 @@ void welcomeCoHost(Tour& tour) {
                [&] { return tour.world.ingest.publishes().back().live; });
     tour.expect(mixSettles(tour, 2s), "the mix with the co-host stays on the air");
     tour.expect(mixRectangles(callsTo(tour, "/mix/start").back()) == mixRectangles(*withCoHost),
-                "the same layout sent again");
+                "the last layout sent still holds both pictures");
     tour.keepPublish(tour.world.ingest.publishes().size() - 1);
     tour.step("co-host");
 }

@@ -367,8 +367,8 @@ protected:
         EXPECT_LE(probe.longestWait(), answerWithin) << "the main thread stood still during the fault";
         lift(link);
         const std::size_t before = carried(link);
-        // Up to the next heartbeat or reconnection, at five times real time: faster, and the framework would
-        // find too few bytes in its streams' periods and start them anew.
+        // Up to the next heartbeat or reconnection, at about six times real time: faster, and the framework
+        // would find too few bytes in its streams' periods and start them anew.
         EXPECT_TRUE(test::advanceUntil([&] { return carried(link) > before; }, 500ms, 100ms))
             << "the framework's traffic on the link again";
         if (GetParam() == Fault::cut) {

@@ -67,7 +67,7 @@ protected:
 
     void goLive() {
         // The live's chat log-in sets the switch; only from then on does the room hear the chat server. A
-        // live before it set the switch too, and again at its stop.
+        // live before it set the switch too, and again at its stop, which a test awaits before it goes on.
         const std::size_t switches = chatServer.received("lmswitch").size();
         open();
         awaitFrame("lmswitch", switches + 1);
@@ -231,21 +231,25 @@ protected:
 };
 
 /// Whether a mix with the co-host's quadrants in its corner reached the platform.
+/// Looks at the pictures that the file held when it was first read: a live publish's file keeps growing, and
+/// the mixer may move it away for a new layout meanwhile.
 bool showsBothPictures(const std::filesystem::path& file) {
-    std::optional<test::Recording> readable;
     try {
-        readable.emplace(file);
-    } catch (const std::runtime_error&) {
-        return false;  // Only the mix matters here, not whether the kit's publish is readable.
-    }
-    const test::Recording& recording = *readable;
-    for (int index = 0; const auto picture = recording.picture(index); index += 10) {
-        const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
-        if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
-            at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
-            at(180, 320).distanceTo({255, 0, 0}) > 80) {
-            return true;
+        const test::Recording recording(file);
+        for (std::size_t index = 0; index < recording.video.packets.size(); index += 10) {
+            const auto picture = recording.picture(static_cast<int>(index));
+            if (!picture) {
+                break;
+            }
+            const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
+            if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
+                at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
+                at(180, 320).distanceTo({255, 0, 0}) > 80) {
+                return true;
+            }
         }
+    } catch (const std::runtime_error&) {
+        // Only the mix matters here, not whether the kit's publish is readable.
     }
     return false;
 }
@@ -516,6 +520,7 @@ TEST_F(LinkMic, TheButtonAndTheAcceptKeepToTheirRules) {
     test::settleUi();
     room->closeLiveView();
     ASSERT_TRUE(waitUntil([&] { return !room; }));
+    EXPECT_EQ(awaitFrame("lmswitch", 2).command["status"], 0) << "the stop closed the switch";
 
     global.roomInfo->anchorAttr->hots->level = 15;
     // Unusable credentials fall back to the identity of the settings, which here is the service's own.
@@ -567,6 +572,7 @@ TEST_F(LinkMic, ASecondLiveInTheSameProcessTakesACoHostToo) {
             EXPECT_EQ(awaitFrame("lmresp", 3).command["ack"], 2);
         }
         stop();
+        EXPECT_EQ(awaitFrame("lmswitch", 2 * lives).command["status"], 0);
         EXPECT_TRUE(waitUntil([&] { return service.calls("/liveroom/logout").size() == lives; }));
         EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
         close();
