@@ -176,7 +176,7 @@ void GeneratedScene::prepare(Size size) {
     }
 }
 
-PixelBufferPtr GeneratedScene::pictureAt(MediaClock::time_point time, Size wanted) {
+VideoSample GeneratedScene::pictureAt(MediaClock::time_point time, Size wanted) {
     const Size size = wanted.isEmpty() ? defaultSize : wanted;
     if (!backdrop_ || backdrop_->size() != size) {
         prepare(size);
@@ -196,7 +196,7 @@ PixelBufferPtr GeneratedScene::pictureAt(MediaClock::time_point time, Size wante
     if (motif_ == Motif::studio) {
         paintEyes(*picture, shiftX / unitOf(size), shiftY / unitOf(size), seconds);
     }
-    return picture;
+    return {picture, time};
 }
 
 }  // namespace platform

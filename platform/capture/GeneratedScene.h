@@ -14,7 +14,7 @@ public:
 
     explicit GeneratedScene(Motif motif) : motif_(motif) {}
 
-    PixelBufferPtr pictureAt(MediaClock::time_point time, Size wanted) override;
+    VideoSample pictureAt(MediaClock::time_point time, Size wanted) override;
 
 private:
     void prepare(Size size);

@@ -75,8 +75,8 @@ MediaClock::duration VideoFeed::capture(MediaClock::time_point due) {
     const std::shared_ptr<VideoSource> source = source_;
     lock.unlock();
 
-    if (const PixelBufferPtr picture = source->pictureAt(due, shape.size)) {
-        if (mailbox_->put({shaped(picture, shape), due})) {
+    if (const VideoSample taken = source->pictureAt(due, shape.size); taken.pixels) {
+        if (mailbox_->put({shaped(taken.pixels, shape), taken.time})) {
             queue_.post([mailbox = mailbox_] { mailbox->arrived.notify(mailbox->take()); });
         }
     }

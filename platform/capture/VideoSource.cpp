@@ -1,6 +1,8 @@
 #include "platform/capture/VideoSource.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -25,7 +27,9 @@ public:
     FileSource(std::unique_ptr<MediaInput> input, const std::string& path)
         : input_(std::move(input)), playhead_(Playhead::of(path)), next_(input_->readFrame()) {}
 
-    PixelBufferPtr pictureAt(MediaClock::time_point time, Size) override {
+    // A new picture shows the moment at which the playhead passed its frame, as the file's sound does; one
+    // shown again shows the moment at which it is read.
+    VideoSample pictureAt(MediaClock::time_point time, Size) override {
         const auto position = (playhead_->elapsedAt(time) + roundingSlack) % input_->length();
         if (position < position_ || position > position_ + longestCatchUp) {
             input_->seek(position);
@@ -36,10 +40,18 @@ public:
         while (next_ && input_->positionOf(*next_) <= position) {
             newest = std::exchange(next_, input_->readFrame());
         }
+        MediaClock::time_point shown = time;
+        if (newest) {
+            // No earlier than the last reading, which did not find it.
+            const MediaClock::duration early = position - roundingSlack - input_->positionOf(*newest);
+            shown = std::max(time - early, lastRead_.value_or(time - early));
+        }
+        lastRead_ = time;
         if (const PixelBufferPtr picture = newest ? converter_.convert(std::move(newest)) : nullptr) {
             picture_ = turned(picture, input_->turnDegrees(), pool_);
+            return {picture_, shown};
         }
-        return picture_;
+        return {picture_, time};
     }
 
 private:
@@ -51,6 +63,7 @@ private:
     std::shared_ptr<Playhead> playhead_;
     ffmpeg::Frame next_;
     MediaClock::duration position_{};
+    std::optional<MediaClock::time_point> lastRead_;
     ffmpeg::PictureConverter converter_;
     PixelBufferPool pool_;
     PixelBufferPtr picture_;
@@ -63,13 +76,13 @@ public:
 
     DeviceSource(std::unique_ptr<MediaInput> input, Kind kind) : input_(std::move(input)), kind_(kind) {}
 
-    PixelBufferPtr pictureAt(MediaClock::time_point, Size) override {
+    VideoSample pictureAt(MediaClock::time_point time, Size) override {
         ffmpeg::Packet newest = input_->readPacket();
         while (ffmpeg::Packet newer = kind_ == Kind::camera ? input_->readPacket() : nullptr) {
             newest = std::move(newer);
         }
         ffmpeg::Frame frame = newest ? input_->decode(*newest) : nullptr;
-        return frame ? converter_.convert(std::move(frame)) : nullptr;
+        return {frame ? converter_.convert(std::move(frame)) : nullptr, time};
     }
 
 private:

@@ -11,8 +11,9 @@ class VideoSource {
 public:
     virtual ~VideoSource() = default;
 
-    /// The upright picture at `time`, in any format; null if there is no new one. `wanted` is a hint.
-    virtual PixelBufferPtr pictureAt(MediaClock::time_point time, Size wanted) = 0;
+    /// The upright picture at `time`, in any format, and the moment that it shows, which may lie a little
+    /// before `time`; no pixels if there is no new one. `wanted` is a hint.
+    virtual VideoSample pictureAt(MediaClock::time_point time, Size wanted) = 0;
 };
 
 /// Both follow the settings, and set `source` if they succeed.

@@ -350,8 +350,8 @@ int CEngineImpl::GetNetworkStat(CNetworkStat& stat) {
     return 0;
 }
 
-void CEngineImpl::OnMicrophone(SampleView block) {
-    const Ticks time{captureClock_.Tick(Ticks(blockDuration).count())};
+void CEngineImpl::OnMicrophone(SampleView block, platform::MediaClock::time_point recorded) {
+    const Ticks time{captureClock_.Tick(Ticks(blockDuration).count(), recorded)};
     publishSound(sound_.FromMicrophone(block), time);
 }
 

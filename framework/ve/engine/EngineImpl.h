@@ -123,7 +123,7 @@ private:
     int setPaused(int moduleType, bool paused);
 
     // On the media threads.
-    void OnMicrophone(SampleView block);
+    void OnMicrophone(SampleView block, platform::MediaClock::time_point recorded);
     void OnExternalCapCallback(const platform::AudioBlock& sound, Ticks time);
     void publishSound(SampleView samples, Ticks time);
     void OnEncodedVideo(CMemDataBlock& block);

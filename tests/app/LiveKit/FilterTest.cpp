@@ -37,7 +37,7 @@ TEST(Filters, BeautyGivesTheColoursOfItsFormula) {
 
 TEST(Filters, EveryEffectHasALookOfItsOwnOnEveryFrame) {
     const PixelBufferPtr scene =
-        platform::GeneratedScene(platform::GeneratedScene::Motif::studio).pictureAt({}, size);
+        platform::GeneratedScene(platform::GeneratedScene::Motif::studio).pictureAt({}, size).pixels;
     std::vector<ImageFilterPtr> filters = customFilters();
     ASSERT_EQ(filters.size(), 10U);
     filters.push_back(std::make_shared<KXRainFilter>());

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "platform/capture/AudioSession.h"
@@ -93,9 +95,32 @@ TEST_F(AudioCapture, AFileLoopsWithoutAGap) {
     EXPECT_GT(test::toneShare(heard.all(), format, 1000), 0.999);
 }
 
+struct Heard {
+    MediaClock::time_point time;
+    std::vector<std::int16_t> samples;
+};
+
+/// The loudness of what was heard during `length` from `from`; nothing where the microphone did not listen.
+std::optional<double> loudnessDuring(const std::vector<Heard>& blocks, MediaClock::time_point from,
+                                     MediaClock::duration length) {
+    std::vector<std::int16_t> samples;
+    for (const Heard& block : blocks) {
+        for (std::size_t frame = 0; frame < block.samples.size(); ++frame) {
+            const auto time = block.time + durationOf(static_cast<std::int64_t>(frame), format.sampleRate);
+            if (time >= from && time < from + length) {
+                samples.push_back(block.samples[frame]);
+            }
+        }
+    }
+    const bool whole = std::ssize(samples) + 1 >= length * format.sampleRate / 1s;
+    return whole ? std::optional(test::loudness(samples)) : std::nullopt;
+}
+
 TEST_F(AudioCapture, OneFileAsCameraAndMicrophonePlaysInStep) {
+    constexpr int frameRate = 30;
     const std::string file = test::makeClip({.picture = test::Clip::Picture::flashes,
                                              .size = {64, 64},
+                                             .frameRate = frameRate,
                                              .sound = test::Clip::Sound::beeps,
                                              .seconds = 1});
     settings().set("capture.camera", file);
@@ -104,36 +129,66 @@ TEST_F(AudioCapture, OneFileAsCameraAndMicrophonePlaysInStep) {
         MediaClock::time_point time;
         bool on;
     };
-    test::Collected<Moment> pictures;
-    test::Collected<Moment> blocks;
-    SerialQueue queue("camera");
-    Camera camera({.preset = {64, 64}});
-    ASSERT_TRUE(camera.start(queue, [&](const VideoSample& sample) {
-        pictures.add({sample.time, test::meanBrightness(*sample.pixels) > 128});
-    }));
-    ASSERT_TRUE(pictures.waitFor(13));  // The microphone joins in the middle of the file.
-    ASSERT_TRUE(microphone.start(format, blockFrames, [&](auto samples, auto time) {
-        blocks.add({time, test::loudness(samples) > 3000});
-    }));
-    EXPECT_TRUE(blocks.waitFor(110));
-    microphone.stop();
+    // Whichever starts first starts the file, and the other joins it at any moment.
+    for (const bool cameraFirst : {true, false}) {
+        SCOPED_TRACE(cameraFirst ? "the camera first" : "the microphone first");
+        test::Collected<Moment> pictures;
+        test::Collected<Heard> heard;
+        SerialQueue queue("camera");
+        Camera camera({.preset = {64, 64}, .frameRate = frameRate});
+        const auto startCamera = [&] {
+            return camera.start(queue, [&](const VideoSample& sample) {
+                pictures.add({sample.time, test::meanBrightness(*sample.pixels) > 128});
+            });
+        };
+        const auto startMicrophone = [&] {
+            return microphone.start(format, blockFrames, [&](auto samples, auto time) {
+                heard.add({time, {samples.begin(), samples.end()}});
+            });
+        };
+        ASSERT_TRUE(cameraFirst ? startCamera() : startMicrophone());
+        ASSERT_TRUE(cameraFirst ? pictures.waitFor(13) : heard.waitFor(13));  // The other joins mid-file.
+        ASSERT_TRUE(cameraFirst ? startMicrophone() : startCamera());
+        EXPECT_TRUE(heard.waitFor(110));
+        microphone.stop();
+        camera.stop();
 
-    // Around each picture there is a block of sound that agrees with it. Time stamps decide, not arrival.
-    const auto sound = blocks.all();
-    int flashes = 0;
-    for (const Moment& picture : pictures.all()) {
-        std::vector<bool> around;
-        for (const Moment& block : sound) {
-            if (std::chrono::abs(block.time - picture.time) <= 60ms) {
-                around.push_back(block.on);
+        // Around each picture there is a block of sound that agrees with it. Time stamps decide, not arrival.
+        const auto sound = heard.all();
+        int flashes = 0;
+        for (const Moment& picture : pictures.all()) {
+            std::vector<bool> around;
+            for (const Heard& block : sound) {
+                if (std::chrono::abs(block.time - picture.time) <= 60ms) {
+                    around.push_back(test::loudness(block.samples) > 3000);
+                }
+            }
+            if (around.size() >= 6) {
+                EXPECT_THAT(around, testing::Contains(picture.on));
+                flashes += picture.on;
             }
         }
-        if (around.size() >= 6) {
-            EXPECT_THAT(around, testing::Contains(picture.on));
-            flashes += picture.on;
+        EXPECT_GT(flashes, 0);
+
+        // More closely: the sound agrees with each picture from its time stamp for as long as a frame of the
+        // file lasts, though flash and beep change with the frame before or after. Where the file starts
+        // over, its compressed sound comes in only after half a frame of the codec, some 11 ms.
+        constexpr auto fadeIn = 12ms;
+        constexpr auto margin = 2ms;
+        constexpr auto span = 5ms;
+        const auto frameTime = std::chrono::duration_cast<MediaClock::duration>(1s) / frameRate;
+        int judged = 0;
+        for (const Moment& picture : pictures.all()) {
+            const auto early = loudnessDuring(sound, picture.time + fadeIn, span);
+            const auto late = loudnessDuring(sound, picture.time + frameTime - margin - span, span);
+            if (early && late) {
+                EXPECT_EQ(*early > 3000, picture.on);
+                EXPECT_EQ(*late > 3000, picture.on);
+                ++judged;
+            }
         }
+        EXPECT_GT(judged, 30);
     }
-    EXPECT_GT(flashes, 0);
 }
 
 }  // namespace

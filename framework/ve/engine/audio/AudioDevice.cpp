@@ -8,7 +8,10 @@ namespace AVE {
 AudioDevice::AudioDevice(Callbacks callbacks)
     : callbacks_(std::move(callbacks)),
       captureStandBy_("acap-standby", blockDuration,
-                      [this] { callbacks_.captured(Samples(blockSamples(speechFormat))); }),
+                      [this] {
+                          callbacks_.captured(Samples(blockSamples(speechFormat)),
+                                              platform::MediaClock::now() - blockDuration);
+                      }),
       playoutStandBy_("arnd-standby", blockDuration,
                       [this] {
                           Samples unheard(blockSamples(playoutFormat));
@@ -59,8 +62,8 @@ void AudioDevice::restartCapture() {
         return;
     }
     callbacks_.captureWillStart();
-    const auto onBlock = [this](SampleView block, platform::MediaClock::time_point) {
-        callbacks_.captured(block);
+    const auto onBlock = [this](SampleView block, platform::MediaClock::time_point time) {
+        callbacks_.captured(block, time);
     };
     if (!wanted_.devicesAllowed() ||
         !succeeded(microphone_.start(speechFormat, blockFrames(speechFormat), onBlock), "microphone")) {

@@ -19,7 +19,8 @@ namespace AVE {
 class AudioDevice {
 public:
     struct Callbacks {
-        std::function<void(SampleView block)> captured;             ///< In speechFormat.
+        /// In speechFormat; `time` is that of its first sample.
+        std::function<void(SampleView block, platform::MediaClock::time_point time)> captured;
         std::function<void(std::span<std::int16_t> block)> render;  ///< In playoutFormat; it comes silent.
         std::function<void()> captureWillStart;
         std::function<void(const std::string& device, int error)> failed;

@@ -1,12 +1,21 @@
 #include "framework/ve/engine/base/CaptureClock.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "framework/ve/engine/base/Log.h"
+#include "framework/ve/engine/base/MemDataBlock.h"
 
 namespace AVE {
+namespace {
 
-std::int64_t CCaptureClock::GetTime(std::int64_t elapsed, bool first) {
+// A picture is never put further back than this before the sound's present.
+constexpr std::int64_t longestLookBack = Ticks(std::chrono::milliseconds{500}).count();
+
+}  // namespace
+
+std::int64_t CCaptureClock::GetTime(std::int64_t elapsed, bool first,
+                                    std::optional<platform::MediaClock::time_point> taken) {
     const std::lock_guard lock(mutex_);
     if (elapsed < 0) {
         CLog::RT("[Warning] tElapsed < 0 \n");
@@ -14,7 +23,12 @@ std::int64_t CCaptureClock::GetTime(std::int64_t elapsed, bool first) {
     if (first || elapsed < 0) {
         CLog::RT("[Info] CaptureClock -- get first frame time: %f, %f\n", static_cast<double>(tickTime_),
                  static_cast<double>(current_));
-        current_ = std::max(tickTime_, current_);
+        // The picture's own moment, which a block of sound is far too coarse to stand for. It may lie well
+        // before the sound's present: by the way through the camera, and as far as a block of sound runs
+        // ahead of its delivery.
+        const std::int64_t sinceTick =
+            taken && tickStep_ != 0 ? std::chrono::duration_cast<Ticks>(*taken - tickMoment_).count() : 0;
+        current_ = std::max(tickTime_ + std::clamp(sinceTick, -longestLookBack, tickStep_), current_);
     } else {
         current_ += elapsed;
     }
@@ -24,10 +38,11 @@ std::int64_t CCaptureClock::GetTime(std::int64_t elapsed, bool first) {
     return std::min(current_, tickTime_ + tickStep_);
 }
 
-std::int64_t CCaptureClock::Tick(std::int64_t step) {
+std::int64_t CCaptureClock::Tick(std::int64_t step, platform::MediaClock::time_point recorded) {
     const std::lock_guard lock(mutex_);
     tickStep_ = step;
     tickTime_ += step;
+    tickMoment_ = recorded + std::chrono::duration_cast<platform::MediaClock::duration>(Ticks(step));
     return tickTime_ - step;
 }
 

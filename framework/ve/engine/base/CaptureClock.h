@@ -5,16 +5,22 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
+
+#include "platform/media/SampleBuffer.h"
 
 namespace AVE {
 
 class CCaptureClock {
 public:
-    /// The time of a picture taken `elapsed` after the one before; `first` joins it to the sound anew.
-    std::int64_t GetTime(std::int64_t elapsed, bool first);
+    /// The time of a picture taken `elapsed` after the one before; `first` joins it to the sound anew, at
+    /// the moment at which it was `taken` if that is known, else at the end of the last block.
+    std::int64_t GetTime(std::int64_t elapsed, bool first,
+                         std::optional<platform::MediaClock::time_point> taken = std::nullopt);
 
-    /// A block of sound of length `step` has been captured. Returns the time of its first sample.
-    std::int64_t Tick(std::int64_t step);
+    /// A block of sound of length `step`, whose first sample was recorded at `recorded`, has been
+    /// captured. Returns the time of that sample.
+    std::int64_t Tick(std::int64_t step, platform::MediaClock::time_point recorded);
     void StopTicking();
 
 private:
@@ -24,7 +30,8 @@ private:
     std::mutex mutex_;
     std::int64_t current_ = origin;
     std::int64_t tickTime_ = origin;
-    std::int64_t tickStep_ = 0;  ///< 0 while no sound ticks.
+    std::int64_t tickStep_ = 0;                    ///< 0 while no sound ticks.
+    platform::MediaClock::time_point tickMoment_;  ///< When the sound stood at tickTime_.
 };
 
 }  // namespace AVE

@@ -75,7 +75,9 @@ void CVideoCapImpl::OnFrame(const platform::VideoSample& sample) {
 
 std::int64_t CVideoCapImpl::captureTimeOf(Ticks cameraTime) {
     const auto last = std::exchange(lastCameraTime_, cameraTime);
-    return clock_.GetTime(last ? (cameraTime - *last).count() : 0, !last);
+    return clock_.GetTime(last ? (cameraTime - *last).count() : 0, !last,
+                          platform::MediaClock::time_point(
+                              std::chrono::duration_cast<platform::MediaClock::duration>(cameraTime)));
 }
 
 /// False for a picture that the camera took before it was turned.
