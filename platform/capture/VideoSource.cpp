@@ -44,7 +44,7 @@ public:
         if (newest) {
             // No earlier than the last reading, which did not find it.
             const MediaClock::duration early = position - roundingSlack - input_->positionOf(*newest);
-            shown = std::max(time - early, lastRead_.value_or(time - early));
+            shown = std::min(time, std::max(time - early, lastRead_.value_or(time - early)));
         }
         lastRead_ = time;
         if (const PixelBufferPtr picture = newest ? converter_.convert(std::move(newest)) : nullptr) {

@@ -12,7 +12,8 @@ public:
     virtual ~VideoSource() = default;
 
     /// The upright picture at `time`, in any format, and the moment that it shows, which may lie a little
-    /// before `time`; no pixels if there is no new one. `wanted` is a hint.
+    /// before `time`. Without a new picture a device gives no pixels, and a file its last picture again,
+    /// at `time`. `wanted` is a hint.
     virtual VideoSample pictureAt(MediaClock::time_point time, Size wanted) = 0;
 };
 

@@ -35,11 +35,23 @@ std::int64_t CCaptureClock::GetTime(std::int64_t elapsed, bool first,
     if (tickStep_ == 0) {
         tickTime_ = current_;
     }
+    if (taken) {
+        lastPicture_ = Picture{current_, *taken};
+    } else {
+        lastPicture_.reset();
+    }
     return std::min(current_, tickTime_ + tickStep_);
 }
 
 std::int64_t CCaptureClock::Tick(std::int64_t step, platform::MediaClock::time_point recorded) {
     const std::lock_guard lock(mutex_);
+    if (tickStep_ == 0 && lastPicture_) {
+        // The pictures went on alone, so the sound joins them: a block comes long after the picture
+        // before it, or a little before, as far as the camera lags.
+        const std::int64_t sincePicture =
+            std::chrono::duration_cast<Ticks>(recorded - lastPicture_->taken).count();
+        tickTime_ = std::max(lastPicture_->time + std::max(sincePicture, -longestLookBack), soundEnd_);
+    }
     tickStep_ = step;
     tickTime_ += step;
     tickMoment_ = recorded + std::chrono::duration_cast<platform::MediaClock::duration>(Ticks(step));
@@ -49,6 +61,7 @@ std::int64_t CCaptureClock::Tick(std::int64_t step, platform::MediaClock::time_p
 void CCaptureClock::StopTicking() {
     const std::lock_guard lock(mutex_);
     tickStep_ = 0;
+    soundEnd_ = std::max(soundEnd_, tickTime_);
 }
 
 }  // namespace AVE

@@ -19,7 +19,8 @@ public:
                          std::optional<platform::MediaClock::time_point> taken = std::nullopt);
 
     /// A block of sound of length `step`, whose first sample was recorded at `recorded`, has been
-    /// captured. Returns the time of that sample.
+    /// captured. Returns the time of that sample. The first block after a silence joins the pictures'
+    /// time line at its own moment, if the last picture's is known, else at that picture's time.
     std::int64_t Tick(std::int64_t step, platform::MediaClock::time_point recorded);
     void StopTicking();
 
@@ -32,6 +33,13 @@ private:
     std::int64_t tickTime_ = origin;
     std::int64_t tickStep_ = 0;                    ///< 0 while no sound ticks.
     platform::MediaClock::time_point tickMoment_;  ///< When the sound stood at tickTime_.
+    std::int64_t soundEnd_ = origin;               ///< Where the sound stopped; it never starts before.
+
+    struct Picture {
+        std::int64_t time;
+        platform::MediaClock::time_point taken;
+    };
+    std::optional<Picture> lastPicture_;  ///< The latest, if its moment is known.
 };
 
 }  // namespace AVE

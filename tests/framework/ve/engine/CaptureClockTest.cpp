@@ -18,13 +18,14 @@ TEST(CaptureClock, AFirstPictureJoinsTheSoundAtItsOwnMoment) {
         const char* what;
         std::optional<MediaClock::duration> taken;  ///< After the last block's first sample.
         Ticks expected;                             ///< After that sample's time.
+        Ticks next;  ///< How far a picture 5 ms later moves on, no more than a block ahead of the sound.
     };
     const Case cases[] = {
-        {"within the block", 7ms, 7ms},
-        {"before the block, as a file's picture may be", -31ms, -31ms},
-        {"with no moment, at the block's end", std::nullopt, block},
-        {"at most a block ahead of the sound", 45ms, 2 * block},
-        {"never much before the sound's present", -2s, block - 500ms},
+        {"within the block", 7ms, 7ms, 5ms},
+        {"before the block, as a file's picture may be", -31ms, -31ms, 5ms},
+        {"with no moment, at the block's end", std::nullopt, block, 5ms},
+        {"at most a block ahead of the sound", 45ms, 2 * block, 0ms},
+        {"never much before the sound's present", -2s, block - 500ms, 5ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -38,18 +39,47 @@ TEST(CaptureClock, AFirstPictureJoinsTheSoundAtItsOwnMoment) {
         const auto taken = c.taken ? std::optional(recorded + *c.taken) : std::nullopt;
         const Ticks first{clock.GetTime(0, true, taken)};
         EXPECT_EQ(first - last, c.expected);
-        // The next picture counts on from there, as far as the sound allows.
-        EXPECT_EQ(Ticks{clock.GetTime(Ticks(5ms).count(), false)} - first,
-                  std::min(Ticks(5ms), last + 2 * block - first));
+        EXPECT_EQ(Ticks{clock.GetTime(Ticks(5ms).count(), false, taken)} - first, c.next);
     }
 }
 
-TEST(CaptureClock, PicturesCountOnWithoutSoundAndNeverGoBack) {
+// A camera that previews before the sound begins: the first block joins the pictures at its own moment.
+TEST(CaptureClock, SoundThatBeginsAfterThePicturesJoinsThemAtItsOwnMoment) {
+    struct Case {
+        const char* what;
+        MediaClock::duration recorded;  ///< After the last picture was taken.
+        Ticks expected;                 ///< After that picture's time.
+    };
+    const Case cases[] = {
+        {"after the last picture", 30ms, 30ms},
+        {"a little before it, as the camera lags", -12ms, -12ms},
+        {"long before it, no further back than half a second", -2s, -500ms},
+    };
+    const MediaClock::time_point start = MediaClock::time_point() + 10s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCaptureClock clock;
+        clock.GetTime(0, true, start);
+        const Ticks picture{clock.GetTime(Ticks(1s).count(), false, start + 1s)};
+        EXPECT_EQ(Ticks{clock.Tick(block.count(), start + 1s + c.recorded)} - picture, c.expected);
+    }
+
+    // Sound that stops and begins again never goes back before where it stopped.
     CCaptureClock clock;
-    const std::int64_t first = clock.GetTime(0, true, MediaClock::now());
+    clock.GetTime(0, true, start);
+    const Ticks sound{clock.Tick(block.count(), start)};
+    clock.StopTicking();
+    clock.GetTime(Ticks(5ms).count(), false, start + 5ms);
+    EXPECT_EQ(Ticks{clock.Tick(block.count(), start - 100ms)}, sound + block);
+}
+
+TEST(CaptureClock, PicturesCountOnWithoutSoundAndNeverGoBack) {
+    const MediaClock::time_point start = MediaClock::time_point() + 10s;
+    CCaptureClock clock;
+    const std::int64_t first = clock.GetTime(0, true, start);
     EXPECT_EQ(clock.GetTime(Ticks(33ms).count(), false), first + Ticks(33ms).count());
-    clock.Tick(block.count(), MediaClock::now());
-    EXPECT_GE(clock.GetTime(0, true, MediaClock::now() - 1s), first + Ticks(33ms).count());
+    clock.Tick(block.count(), start + 40ms);
+    EXPECT_GE(clock.GetTime(0, true, start - 1s), first + Ticks(33ms).count());
 }
 
 }  // namespace
