@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
 #include "app/Classes/Live/LinkMic/MPPreview.h"
 #include "app/Classes/Other/AppDelegate.h"
@@ -93,6 +94,9 @@ void takeCoHost() {
                 return badge && badge->applyUserNum() == 1;
             }),
             "the applicant");
+    // An accept before the chat server's credentials is refused as too early.
+    require(test::waitUntil([] { return kx::LMLiveApi::shareInstance().info.has_value(); }),
+            "the link-mic credentials");
     test::click("接受");
     require(test::waitUntilGone("已开启连麦功能"), "the sheet to close");
     require(test::waitUntil([] {

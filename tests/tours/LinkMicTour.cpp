@@ -7,6 +7,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
 #include "app/Classes/Live/LinkMic/MPPreview.h"
 #include "platform/storage/Settings.h"
@@ -123,6 +124,8 @@ void openLinkMic(Tour& tour) {
         const auto* badge = visibleWidget<kx::MPLinkMicBtn>();
         return badge && badge->applyUserNum() == 1 && badge->linkMicEnabled();
     });
+    // An accept before the chat server's credentials is refused as too early.
+    tour.await("the link-mic credentials", [] { return kx::LMLiveApi::shareInstance().info.has_value(); });
     tour.awaitText(coHostName);
     tour.step("applicants");
 }

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
 #include "app/Classes/Live/LinkMic/MPPreview.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
@@ -327,6 +328,9 @@ protected:
             const auto* badge = test::visibleWidget<MPLinkMicBtn>();
             return badge && badge->applyUserNum() == 1;
         }));
+        // The chat server's credentials may come just after the application; an accept before them is
+        // refused as too early.
+        ASSERT_TRUE(waitUntil([] { return LMLiveApi::shareInstance().info.has_value(); }));
         click("接受");
     }
 
