@@ -35,22 +35,18 @@ std::int64_t CCaptureClock::GetTime(std::int64_t elapsed, bool first,
     if (tickStep_ == 0) {
         tickTime_ = current_;
     }
-    if (taken) {
-        lastPicture_ = Picture{current_, *taken};
-    } else {
-        lastPicture_.reset();
-    }
+    lastPictureTaken_ = taken;
     return std::min(current_, tickTime_ + tickStep_);
 }
 
 std::int64_t CCaptureClock::Tick(std::int64_t step, platform::MediaClock::time_point recorded) {
     const std::lock_guard lock(mutex_);
-    if (tickStep_ == 0 && lastPicture_) {
+    if (tickStep_ == 0 && lastPictureTaken_) {
         // The pictures went on alone, so the sound joins them: a block comes long after the picture
         // before it, or a little before, as far as the camera lags.
         const std::int64_t sincePicture =
-            std::chrono::duration_cast<Ticks>(recorded - lastPicture_->taken).count();
-        tickTime_ = std::max(lastPicture_->time + std::max(sincePicture, -longestLookBack), soundEnd_);
+            std::chrono::duration_cast<Ticks>(recorded - *lastPictureTaken_).count();
+        tickTime_ = std::max(current_ + std::max(sincePicture, -longestLookBack), soundEnd_);
     }
     tickStep_ = step;
     tickTime_ += step;

@@ -34,12 +34,8 @@ private:
     std::int64_t tickStep_ = 0;                    ///< 0 while no sound ticks.
     platform::MediaClock::time_point tickMoment_;  ///< When the sound stood at tickTime_.
     std::int64_t soundEnd_ = origin;               ///< Where the sound stopped; it never starts before.
-
-    struct Picture {
-        std::int64_t time;
-        platform::MediaClock::time_point taken;
-    };
-    std::optional<Picture> lastPicture_;  ///< The latest, if its moment is known.
+    /// When the latest picture, the one at current_, was taken, if that is known.
+    std::optional<platform::MediaClock::time_point> lastPictureTaken_;
 };
 
 }  // namespace AVE

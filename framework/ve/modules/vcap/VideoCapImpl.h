@@ -91,7 +91,7 @@ private:
     void DoStopCapture();
     void reportCameraError(int result);
     void OnFrame(const platform::VideoSample& sample);
-    std::int64_t captureTimeOf(Ticks cameraTime);
+    std::int64_t captureTimeOf(Ticks cameraTime, platform::MediaClock::time_point taken);
     bool updateGeometry(platform::Size cameraSize);
     void OnFiltered(const platform::PixelBufferPtr& picture, std::int64_t timestamp);
     void OnProcessCallback(GlPicture picture, std::int64_t timestamp);

@@ -57,7 +57,7 @@ void CVideoCapImpl::OnFrame(const platform::VideoSample& sample) {
         return;
     }
     const auto cameraTime = std::chrono::duration_cast<Ticks>(sample.time.time_since_epoch());
-    const std::int64_t timestamp = captureTimeOf(cameraTime);
+    const std::int64_t timestamp = captureTimeOf(cameraTime, sample.time);
     const platform::GlContext::Scope scope(gl_);
     if (!updateGeometry(sample.pixels->size()) || !frameRateControl_.UpdateFrame(cameraTime)) {
         return;
@@ -73,11 +73,9 @@ void CVideoCapImpl::OnFrame(const platform::VideoSample& sample) {
     }
 }
 
-std::int64_t CVideoCapImpl::captureTimeOf(Ticks cameraTime) {
+std::int64_t CVideoCapImpl::captureTimeOf(Ticks cameraTime, platform::MediaClock::time_point taken) {
     const auto last = std::exchange(lastCameraTime_, cameraTime);
-    return clock_.GetTime(last ? (cameraTime - *last).count() : 0, !last,
-                          platform::MediaClock::time_point(
-                              std::chrono::duration_cast<platform::MediaClock::duration>(cameraTime)));
+    return clock_.GetTime(last ? (cameraTime - *last).count() : 0, !last, taken);
 }
 
 /// False for a picture that the camera took before it was turned.
