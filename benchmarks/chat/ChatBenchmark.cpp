@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "benchmarks/support/Figures.h"
+#include "platform/core/MainQueue.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/chat/ChatTest.h"
@@ -58,6 +59,7 @@ private:
         for (std::size_t at = 0; at < stream.size(); at += deliveryBytes) {
             client.socketDidReadData(std::string_view(stream).substr(at, deliveryBytes));
         }
+        platform::mainQueue().runUntil([&] { return client.hasReadEverything(); }, 10min);
         bench::report("chat.commands_per_s", 2 * rounds / Seconds(Clock::now() - start).count());
     }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Network/Barrage/BarrageTool.h"
+#include "platform/core/MainQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t start = 0; start < stream.size(); start += piece) {
         client.socketDidReadData(stream.substr(start, piece));
     }
+    platform::mainQueue().runUntil([&] { return client.hasReadEverything(); }, std::chrono::seconds(10));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/Common/Log/Logger.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -16,12 +17,49 @@ platform::Signal<const QString&>& written() {
     return *signal;
 }
 
-void write(const QString& prefix, const QString& message) {
+bool isControl(char16_t character) {
+    constexpr char16_t lastC0 = 0x1F;
+    constexpr char16_t del = 0x7F;
+    constexpr char16_t lastC1 = 0x9F;
+    constexpr char16_t lineSeparator = 0x2028;
+    constexpr char16_t paragraphSeparator = 0x2029;
+    return character <= lastC0 || (character >= del && character <= lastC1) || character == lineSeparator ||
+           character == paragraphSeparator;
+}
+
+/// `text` as one line: messages carry what servers and users wrote, and a line break or a terminal's
+/// control sequence in it must not start a line of their choosing or rewrite the console.
+QString escaped(const QString& text) {
+    if (std::ranges::none_of(text, [](QChar character) { return isControl(character.unicode()); })) {
+        return text;
+    }
+    QString result;
+    result.reserve(text.size() + 8);
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (!isControl(code)) {
+            result += character;
+        } else if (code == '\n') {
+            result += "\\n";
+        } else if (code == '\r') {
+            result += "\\r";
+        } else if (code == '\t') {
+            result += "\\t";
+        } else {
+            result += QString(code < 0x100 ? "\\x%1" : "\\u%1")
+                          .arg(static_cast<unsigned>(code), code < 0x100 ? 2 : 4, 16, QChar('0'));
+        }
+    }
+    return result;
+}
+
+/// `text` is written as it is.
+void writeLine(const QString& prefix, const QString& text) {
     const QString time = date::now().toString("yyyy-MM-dd HH:mm:ss.zzz ");
     // One call, so that the lines of several threads do not mix.
-    const QByteArray line = (time + prefix + message + '\n').toUtf8();
+    const QByteArray line = (time + prefix + text + '\n').toUtf8();
     std::fwrite(line.constData(), 1, line.size(), stderr);
-    written().notify(message);
+    written().notify(text);
 }
 
 void write(LogFlag flag, const char* word, const QString& message, SourcePlace place) {
@@ -29,7 +67,8 @@ void write(LogFlag flag, const char* word, const QString& message, SourcePlace p
         return;
     }
     const QString file = QString(place.file).section('/', -1);
-    write(QString("%1 [%2:%3 %4] ").arg(word, file, QString::number(place.line), place.function), message);
+    writeLine(QString("%1 [%2:%3 %4] ").arg(word, file, QString::number(place.line), place.function),
+              escaped(message));
 }
 
 }  // namespace
@@ -55,11 +94,13 @@ void logDebug(const QString& message, SourcePlace place) {
 }
 
 void logLine(const QString& message) {
-    write({}, message);
+    writeLine({}, escaped(message));
 }
 
+// The frame's own line breaks stay.
 void logFramed(const QString& title, const QString& detail) {
-    logLine(QString("\n===================\n【%1】\n %2 \n===================").arg(title, detail));
+    writeLine({}, QString("\n===================\n【%1】\n %2 \n===================")
+                      .arg(escaped(title), escaped(detail)));
 }
 
 platform::Subscription watchConsole(std::function<void(const QString&)> watcher) {

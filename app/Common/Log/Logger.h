@@ -1,4 +1,7 @@
 // The app's console: levelled lines with their place in the source, and plain lines. Any thread.
+//
+// A message is always one line: its control characters and line breaks are written as escapes ("\n",
+// "\x1b"), since much of what is logged comes from servers.
 #pragma once
 
 #include <QString>
@@ -38,7 +41,7 @@ void logLine(const QString& message);
 /// A line that stands out between two rules, for a request that went wrong.
 void logFramed(const QString& title, const QString& detail);
 
-/// `watcher` gets each message that is written, on the thread that wrote it.
+/// `watcher` gets each message as it is written, on the thread that wrote it.
 [[nodiscard]] platform::Subscription watchConsole(std::function<void(const QString& message)> watcher);
 
 }  // namespace kx

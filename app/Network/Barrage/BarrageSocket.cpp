@@ -15,12 +15,8 @@ using namespace std::chrono_literals;
 constexpr auto connectTimeout = 8s;
 /// How long a closed socket may take to send what was written to it.
 constexpr auto lingerTime = 5s;
-
-/// Looking a name up blocks.
-platform::SerialQueue& resolverQueue() {
-    static auto* queue = new platform::SerialQueue("com.morvane.barragesocket");
-    return *queue;
-}
+/// What the socket takes from the system while the client takes nothing; beyond it, the server waits.
+constexpr qint64 readBufferBytes = 1024 * 1024;
 
 /// Calls a copy, since the event may destroy the socket that holds it.
 template <typename Event, typename... Args>
@@ -38,9 +34,15 @@ BarrageSocket::BarrageSocket(const QString& host, quint16 port, Events events) :
             connectTo(address, port);
         }
     });
-    resolverQueue().post([host, resolved] {
+    // Looking a name up blocks.
+    ioQueue().post([host, resolved] {
         platform::mainQueue().post(std::bind_front(resolved, DeviceTool::getIPV6(host)));
     });
+}
+
+platform::SerialQueue& BarrageSocket::ioQueue() {
+    static auto* queue = new platform::SerialQueue("com.morvane.barragesocket");
+    return *queue;
 }
 
 BarrageSocket::~BarrageSocket() {
@@ -58,6 +60,7 @@ BarrageSocket::~BarrageSocket() {
 
 void BarrageSocket::connectTo(const QString& address, quint16 port) {
     socket_ = new QTcpSocket(QCoreApplication::instance());
+    socket_->setReadBufferSize(readBufferBytes);
     const auto listen = [this](auto signal, auto handler, Qt::ConnectionType type = Qt::DirectConnection) {
         QObject::connect(socket_, signal, socket_, lifetime_.bind(handler), type);
     };
@@ -66,8 +69,10 @@ void BarrageSocket::connectTo(const QString& address, quint16 port) {
         raise(events_.connected);
     });
     listen(&QTcpSocket::readyRead, [this](auto&&...) {
-        const QByteArray bytes = socket_->readAll();
-        raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
+        if (!events_.takesBytes || events_.takesBytes()) {
+            const QByteArray bytes = socket_->readAll();
+            raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
+        }
     });
     // Queued, because Qt may report an error from within a call.
     listen(
@@ -84,6 +89,16 @@ bool BarrageSocket::isConnected() const {
 
 void BarrageSocket::write(const QByteArray& bytes) {
     socket_->write(bytes);
+}
+
+// Later, so that no event comes from within the call.
+void BarrageSocket::readWaiting() {
+    platform::mainQueue().post(lifetime_.bind([this] {
+        if (socket_ && socket_->bytesAvailable() > 0) {
+            const QByteArray bytes = socket_->readAll();
+            raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
+        }
+    }));
 }
 
 }  // namespace kx

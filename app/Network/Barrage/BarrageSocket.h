@@ -13,6 +13,10 @@
 #include "platform/core/Lifetime.h"
 #include "platform/core/Timer.h"
 
+namespace platform {
+class SerialQueue;
+}  // namespace platform
+
 class QTcpSocket;
 
 namespace kx {
@@ -24,6 +28,8 @@ public:
         std::function<void(const QString& error)> refused;
         std::function<void()> connected;
         std::function<void(std::string_view bytes)> read;
+        /// Asked before each read: while it says no, the bytes wait, and the server is held back.
+        std::function<bool()> takesBytes;
         /// The attempt has failed, or the connection is lost.
         std::function<void(const QString& error)> disconnected;
     };
@@ -31,8 +37,13 @@ public:
     BarrageSocket(const QString& host, quint16 port, Events events);
     ~BarrageSocket();
 
+    /// For the connection's own work off the main thread: name look-ups and the reading of frames.
+    static platform::SerialQueue& ioQueue();
+
     bool isConnected() const;
     void write(const QByteArray& bytes);
+    /// Reads what has come while it took no bytes.
+    void readWaiting();
 
 private:
     void connectTo(const QString& address, quint16 port);

@@ -32,7 +32,14 @@ BarrageTool& BarrageTool::sharedBarrageTool() {
     return *tool;
 }
 
-BarrageTool::BarrageTool() : reader_([this](const QJsonObject& command) { parsePacketData(command); }) {}
+BarrageTool::BarrageTool()
+    : reader_({.command = [this](const QJsonObject& command) { parsePacketData(command); },
+               .idle =
+                   [this] {
+                       if (socketClient_) {
+                           socketClient_->readWaiting();
+                       }
+                   }}) {}
 
 BarrageTool::~BarrageTool() = default;
 
@@ -132,6 +139,7 @@ void BarrageTool::openSocket(const QString& host, quint16 port) {
         BarrageSocket::Events{.refused = refused,
                               .connected = [this] { socketDidConnect(); },
                               .read = [this](std::string_view bytes) { socketDidReadData(bytes); },
+                              .takesBytes = [this] { return reader_.isIdle(); },
                               .disconnected = [this](const QString& error) { socketDidDisconnect(error); }});
 }
 
@@ -173,7 +181,7 @@ void BarrageTool::retryConnectIMServer() {
 void BarrageTool::socketDidConnect() {
     logLine("【BarrageTool】2、连接上弹幕服务器..");
     socketConnectNum_ = 0;
-    lastRecMsgTime_.reset();
+    lastRecMsgTime_ = platform::clock::now();
     connectState_ = BarrageState::connected;
     heartTimer_.startRepeating(heartbeatInterval, [this] { sendHeartBeat(); });
     onBarrageStatusChanged();

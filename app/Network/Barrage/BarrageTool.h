@@ -14,8 +14,8 @@
 
 #include "app/Common/Tool/Owner.h"
 #include "app/Network/Api/Models/KXRoomInfo.h"
+#include "app/Network/Barrage/CommandReader.h"
 #include "app/Network/Barrage/Frame.h"
-#include "app/Network/Barrage/FrameReader.h"
 #include "app/Network/Barrage/KXBarrageDelegate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
@@ -80,8 +80,10 @@ public:
     /// Shows the text as the user's own line and sends nothing.
     void sendMsgToLocal(const QString& text, bool isHots);
 
-    /// Takes the next bytes from the server.
+    /// Takes the next bytes from the server; their commands follow on the main queue.
     void socketDidReadData(std::string_view bytes) { reader_.feed(bytes); }
+    /// Whether every command of the bytes so far has been handled.
+    bool hasReadEverything() const { return reader_.isIdle(); }
     void parsePacketData(const QJsonObject& command);
 
     BarrageState connectState() const { return connectState_; }
@@ -170,7 +172,9 @@ private:
     int socketConnectNum_ = 0;  ///< Failures in a row.
     QString chatRoomID_;
     std::unique_ptr<BarrageSocket> socketClient_;
-    FrameReader reader_;
+    CommandReader reader_;
+    /// Of the last command, or else of the connect: a server that never answers is as dead as one that
+    /// stops answering.
     std::optional<platform::TimePoint> lastRecMsgTime_;
     platform::Timer heartTimer_;
     platform::Timer retryTimer_;

@@ -2,12 +2,33 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 #include <zlib.h>
 
 #include "app/Network/Barrage/Frame.h"
 
 namespace kx {
+namespace {
+
+constexpr std::size_t inflateStepBytes = 64 * 1024;
+
+/// Ends the inflation however it ends.
+struct Inflation {
+    Inflation() : isOpen(inflateInit(&stream) == Z_OK) {}
+    Inflation(const Inflation&) = delete;
+    Inflation& operator=(const Inflation&) = delete;
+    ~Inflation() {
+        if (isOpen) {
+            inflateEnd(&stream);
+        }
+    }
+
+    z_stream stream{};
+    bool isOpen;
+};
+
+}  // namespace
 
 FrameReader::FrameReader(CommandHandler onCommand) : onCommand_(std::move(onCommand)) {}
 
@@ -18,7 +39,8 @@ void FrameReader::feed(std::string_view delivery) {
     }
     std::string_view rest = isBuffered ? baseBuf_.bytes() : delivery;
 
-    while (rest.size() > FrameHeader::size) {
+    isPaused_ = false;
+    while (rest.size() > FrameHeader::size && !isPaused_) {
         const FrameHeader header = FrameHeader::read(rest);
         const std::uint64_t frameBytes = std::uint64_t{header.payloadLength} + FrameHeader::size;
         if (frameBytes > maxFrameBytes) {
@@ -54,15 +76,42 @@ std::string_view FrameReader::textOf(const FrameHeader& header, std::string_view
     if (header.inflatedLength == 0) {
         return payload;
     }
-    if (header.inflatedLength > maxFrameBytes) {
-        return {};
+    if (header.inflatedLength > maxInflatedBytes || !inflateInSteps(payload, header.inflatedLength)) {
+        uncompressBuf_.SetSize(0);
     }
-    uncompressBuf_.SetSize(header.inflatedLength);
-    uLongf length = header.inflatedLength;
-    const int status = uncompress(reinterpret_cast<Bytef*>(uncompressBuf_.GetBuffer()), &length,
-                                  reinterpret_cast<const Bytef*>(payload.data()), payload.size());
-    uncompressBuf_.SetSize(status == Z_OK ? length : 0);
     return uncompressBuf_.bytes();
+}
+
+// As a one-shot inflation into `limit` bytes would: a payload that holds more fails, one that holds less
+// gives what it holds, and whatever follows the end of its data is ignored.
+bool FrameReader::inflateInSteps(std::string_view payload, std::size_t limit) {
+    Inflation inflation;
+    z_stream& stream = inflation.stream;
+    if (!inflation.isOpen) {
+        return false;
+    }
+    // zlib does not write to its input, whatever its type says.
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(payload.data()));
+    stream.avail_in = static_cast<uInt>(payload.size());
+    uncompressBuf_.SetSize(0);
+    for (;;) {
+        const std::size_t produced = stream.total_out;
+        if (stream.avail_out == 0 && produced < limit) {
+            const std::size_t step = std::min(inflateStepBytes, limit - produced);
+            uncompressBuf_.SetSize(produced + step);
+            stream.next_out = reinterpret_cast<Bytef*>(uncompressBuf_.GetBuffer() + produced);
+            stream.avail_out = static_cast<uInt>(step);
+        }
+        // With no room left, a call still reads the end of the data, or finds that more would follow.
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            uncompressBuf_.SetSize(stream.total_out);
+            return true;
+        }
+        if (status != Z_OK) {
+            return false;
+        }
+    }
 }
 
 bool FrameReader::dispatch(std::string_view text) {

@@ -69,5 +69,28 @@ TEST(Logger, WritesWhatItsLevelAllows) {
     EXPECT_EQ(messages, (QStringList{"info", "plain"}));
 }
 
+TEST(Logger, WritesEachMessageAsOneLineWhateverItHolds) {
+    const std::vector<std::pair<QString, std::string>> cases{
+        {"cmdid:getuc\n2026-12-29 12:00:00.000 【BarrageTool】5、成功登录弹幕服务器",
+         "cmdid:getuc\\n2026-12-29 12:00:00.000 【BarrageTool】5、成功登录弹幕服务器"},
+        {QString("a\r\tb\x1b[2J") + QChar(0x7F) + QChar(0x85) + QChar(0x2028) + "c",
+         "a\\r\\tb\\x1b[2J\\x7f\\x85\\u2028c"},
+        {"主播好[微笑]", "主播好[微笑]"},
+    };
+    for (const auto& [message, line] : cases) {
+        testing::internal::CaptureStderr();
+        logLine(message);
+        logInfo(message);
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::ranges::count(written, '\n'), 2) << written;
+        EXPECT_THAT(written, testing::HasSubstr(" " + line + "\n"));
+    }
+    testing::internal::CaptureStderr();
+    logFramed("user/rich.get", "余额\n不足");
+    EXPECT_THAT(
+        testing::internal::GetCapturedStderr(),
+        testing::EndsWith("\n===================\n【user/rich.get】\n 余额\\n不足 \n===================\n"));
+}
+
 }  // namespace
 }  // namespace kx

@@ -1,6 +1,7 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Log/Logger.h"
@@ -65,6 +66,21 @@ bool LMLiveApi::isTimeBetween(const QString& start, const QString& end) {
         opens && closes && (now == *opens || now == *closes || (now > *opens && now < *closes));
     logLine(between ? "在该时间之间！" : "不在该时间之间！");
     return between;
+}
+
+bool LMLiveApi::isStreamId(const QString& text) {
+    // The ids are 64-bit numbers.
+    constexpr qsizetype mostDigits = 20;
+    return !text.isEmpty() && text.size() <= mostDigits &&
+           std::ranges::all_of(text, [](QChar character) { return character >= '0' && character <= '9'; });
+}
+
+bool LMLiveApi::isChannelId(const QString& text) {
+    return text.startsWith('c') && isStreamId(text.mid(1));
+}
+
+bool LMLiveApi::isUsable(const LMInfo& info) {
+    return isStreamId(info.streamid) && isChannelId(info.channelid);
 }
 
 void LMLiveApi::setInfo(const LMInfo& newInfo) {

@@ -50,6 +50,16 @@ public:
 
     static KeluUser createUser(const QString& userId, const QString& userName);
 
+    // What the chat server may name in the framework. The framework also takes a local file's address, or
+    // whatever a service makes of a name, for a stream: from the chat server only the protocol's own forms
+    // are passed on.
+    /// A user's id in decimal.
+    static bool isStreamId(const QString& text);
+    /// "c" and a room's id in decimal.
+    static bool isChannelId(const QString& text);
+    /// Whether the credentials name a stream and a room of those forms.
+    static bool isUsable(const LMInfo& info);
+
     // Shown on the main queue; each button calls back with its index.
     static void recvLMRequestConfirm(const QString& name, CommonFunc::ButtonHandler callback);
     static void sendLMRequestConfirm(const QString& name, CommonFunc::ButtonHandler callback);

@@ -1,8 +1,12 @@
+#include <fstream>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "platform/core/Encoding.h"
 #include "platform/storage/Settings.h"
 #include "standins/chat/ChatAudience.h"
+#include "standins/chat/HostileChat.h"
 #include "tests/support/PrintQt.h"
 #include "tests/support/Wait.h"
 #include "tests/support/chat/ChatTest.h"
@@ -39,6 +43,23 @@ struct Listener : kx::KXBarrageDelegate {
     std::vector<int> states;
     QStringList calls;
 };
+
+/// Of this process: at present, or at its highest since resetHighestResidentBytes().
+long residentBytes(const std::string& field = "VmRSS:") {
+    std::ifstream status("/proc/self/status");
+    for (std::string name; status >> name;) {
+        long kilobytes = 0;
+        if (name == field && status >> kilobytes) {
+            return kilobytes * 1024;
+        }
+    }
+    ADD_FAILURE() << "No " << field;
+    return 0;
+}
+
+void resetHighestResidentBytes() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 class BarrageTool : public test::ChatTest {
 protected:
@@ -147,6 +168,58 @@ TEST_F(BarrageTool, ReconnectsAfterFiveSilentMinutes) {
     test::advance(1s);
     EXPECT_EQ(attempts(), 2);
     EXPECT_TRUE(awaitState(BarrageState::loggedIn));
+}
+
+TEST_F(BarrageTool, AServerThatNeverAnswersTheLogInIsLeftAsASilentOne) {
+    const standins::SilentChatServer silent;
+    listServers(json::array({silent.listEntry()}));
+    startChat();
+    ASSERT_TRUE(awaitState(BarrageState::connected));
+    test::advance(299s);
+    EXPECT_EQ(attempts(), 1);
+    test::advance(1s);
+    EXPECT_EQ(attempts(), 2);
+    EXPECT_THAT(console.text(), HasSubstr("正在重连..\n"));
+    EXPECT_TRUE(awaitState(BarrageState::connected));
+    EXPECT_TRUE(test::waitUntil([&] { return silent.connections() == 2; }));
+}
+
+// A few hundred kilobytes that inflate to a hundred megabytes of commands, once with the truth in the header
+// and once claiming four megabytes.
+TEST_F(BarrageTool, AnInflationBombIsRefusedAndTheLinkStaysOpen) {
+    joinChat();
+    constexpr std::size_t bombBytes = 100 << 20;
+    const std::string bombs =
+        standins::inflationBomb(bombBytes) + standins::inflationBomb(bombBytes, 4 << 20);
+    const long before = residentBytes();
+    resetHighestResidentBytes();
+    chatServer.sendBytes(roomId, bombs);
+    chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
+    ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); }));
+    EXPECT_EQ(listener.calls.filter("count"), QStringList("count 7"));
+    EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
+    EXPECT_LE(residentBytes("VmHWM:") - before, 64L << 20);
+}
+
+TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {
+    joinChat();
+    constexpr int count = 100'000;
+    const std::string flood = standins::commandFlood(count, 500);
+    // The client holds the server back while it works through what has come: the server must not wait on
+    // the thread that does that work.
+    std::jthread server([&] { chatServer.sendBytes(roomId, flood); });
+    using Clock = std::chrono::steady_clock;
+    Clock::duration longest{};
+    auto last = Clock::now();
+    ASSERT_TRUE(test::waitUntil([&] {
+        longest = std::max(longest, Clock::now() - last);
+        last = Clock::now();
+        return listener.calls.size() > count;
+    }));
+    EXPECT_LE(longest, 50ms);
+    EXPECT_EQ(listener.calls.at(1), "count 1");
+    EXPECT_EQ(listener.calls.last(), QString("count %1").arg(count));
+    EXPECT_EQ(listener.calls.size(), count + 1);
 }
 
 TEST_F(BarrageTool, ErrorCodesKeepRetryOrEndTheConnection) {

@@ -77,6 +77,24 @@ TEST_F(FrameReader, DropsTheDeliveryOfAnOversizedFrameButWaitsForTheLargestAllow
     EXPECT_THAT(seen, IsEmpty());
 }
 
+// The inflation goes in steps of its own size: a payload that fills its last step exactly must still end.
+TEST_F(FrameReader, InflatesToItsBoundAndNoFurther) {
+    const auto padded = [](std::size_t inflatedBytes) {
+        const std::size_t frameText = json({{"n", 1}, {"pad", ""}}).dump().size();
+        return standins::encodeChatFrame({{"n", 1}, {"pad", std::string(inflatedBytes - frameText, 'x')}},
+                                         true);
+    };
+    constexpr std::size_t bound = kx::FrameReader::maxInflatedBytes;
+    for (const std::size_t bytes : {std::size_t{64 * 1024}, bound}) {
+        seen.clear();
+        reader.feed(padded(bytes) + frame(2));
+        EXPECT_THAT(seen, ElementsAre(1, 2)) << bytes;
+    }
+    seen.clear();
+    reader.feed(padded(bound + 1) + frame(2));
+    EXPECT_THAT(seen, ElementsAre(2));
+}
+
 TEST_F(FrameReader, AHandlerMayResetItInTheMiddleOfBufferedBytes) {
     resetAt = 1;
     const std::string stream = standins::encodeChatFrame(json::array({{{"n", 1}}, {{"n", 2}}}), true) +

@@ -33,6 +33,10 @@ bool MPLiveController::createStream(const QJsonObject& record) {
     if (streamId.isEmpty() || (linkMic.user && streamId.toStdString() == linkMic.user->userId)) {
         return false;
     }
+    if (!LMLiveApi::isStreamId(streamId)) {
+        logInfo("连麦流名不可用, 不予播放: " + streamId);
+        return false;
+    }
     linkMic.streamInfo[streamId] = record;
     if (!isLMReady_) {
         return false;

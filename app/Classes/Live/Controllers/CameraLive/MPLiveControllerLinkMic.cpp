@@ -89,8 +89,11 @@ void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
 void MPLiveController::didRecivedLinkMic(const QJsonObject& command) {
     const QString name = safeStringValueForKey(command, "cmdid");
     if (name == "lminfo") {
-        if (const auto info = fromJson<LMInfo>(command)) {
+        if (const auto info = fromJson<LMInfo>(command); info && LMLiveApi::isUsable(*info)) {
             LMLiveApi::shareInstance().setInfo(*info);
+        } else if (info) {
+            logInfo(
+                QString("连麦凭据的房间或流名不可用, 不予采用: %1 %2").arg(info->channelid, info->streamid));
         }
     } else if (name == "lmstatus") {
         didRecivedLMStatus(safeIntegerValueForKey(command, "status"));

@@ -18,6 +18,8 @@ constexpr int typeLabelWidth = 60;
 constexpr QSize timeSize(36, 13);
 constexpr int timeDrop = 5;
 constexpr QColor brown(153, 102, 51);
+/// Of each list, as in the gift area's queue: every sender adds one, and a room may have any number of them.
+constexpr std::size_t mostFireworks = 20;
 
 auto findByUid(auto& models, const QString& uid) {
     return std::ranges::find(models, uid, &KXFireWorkModel::uid);
@@ -62,6 +64,10 @@ void MPFireworkTip::addFirework(const KXFireWorkModel& model) {
         return;
     }
     fireworks_.push_back(model);
+    // The lowest tier, or else the oldest, gives way; the new one's banner still shows.
+    if (fireworks_.size() > mostFireworks) {
+        removePending(std::ranges::min_element(fireworks_, {}, &KXFireWorkModel::bp) - fireworks_.begin());
+    }
     if (isHidden()) {
         show();
         current_ = fireworks_.size() - 1;
@@ -117,6 +123,10 @@ void MPFireworkTip::countDown() {
         if (firework.lefttime == 0) {
             const bool wasOnShow = index == current_;
             explodeFireworks_.push_back(firework);
+            // The server's report of the oldest is the one most likely lost.
+            if (explodeFireworks_.size() > mostFireworks) {
+                explodeFireworks_.erase(explodeFireworks_.begin());
+            }
             removePending(index);
             if (!wasOnShow) {
                 handleTap();

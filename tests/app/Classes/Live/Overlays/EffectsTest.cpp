@@ -132,6 +132,37 @@ TEST_F(Effects, TheFireworkBadgeCountsStepsAndNeverFreezes) {
     EXPECT_TRUE(room->fireworks->isHidden());
 }
 
+// A room of many senders, or a server that makes them up, must not grow the badge's lists for ever.
+TEST_F(Effects, TheFireworkBadgeKeepsTwentyPendingAndTwentyRunOut) {
+    const auto kept = [&](const QString& prefix, int first, int last) {
+        QStringList missing;
+        for (int number = first; number <= last; ++number) {
+            if (!room->fireworks->getFireworkModelByUid(prefix + QString::number(number))) {
+                missing << prefix + QString::number(number);
+            }
+        }
+        return missing;
+    };
+    // Each runs out at once, as the badge starts.
+    for (int number = 1; number <= 25; ++number) {
+        firework(QString("out%1").arg(number), 5, 1);
+    }
+    EXPECT_TRUE(room->fireworks->isHidden());
+    EXPECT_EQ(kept("out", 1, 5), QStringList({"out1", "out2", "out3", "out4", "out5"}));
+    EXPECT_TRUE(kept("out", 6, 25).isEmpty());
+
+    firework("top", 9, 300);
+    firework("low", 2, 300);
+    for (int number = 1; number <= 25; ++number) {
+        firework(QString("s%1").arg(number), 5, 300);
+    }
+    EXPECT_FALSE(room->fireworks->getFireworkModelByUid("low"));
+    EXPECT_TRUE(room->fireworks->getFireworkModelByUid("top"));
+    EXPECT_EQ(kept("s", 1, 6).size(), 6);
+    EXPECT_TRUE(kept("s", 7, 25).isEmpty());
+    EXPECT_TRUE(test::isShowing("firework_9"));
+}
+
 TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
     room->likes->recvData({{"total", 80}, {"tm", 2000}});
     room->likes->recvData({{"total", 70}, {"tm", -850}});

@@ -509,6 +509,52 @@ TEST_F(LinkMic, ACoHostWhoLeftBeforeTheLoginIsNeitherPlayedNorMixed) {
     EXPECT_TRUE(awaitMixLayout({hostBox}));
 }
 
+// The framework plays a local file for a stream id that names one; the chat server's ids never reach it so.
+TEST_F(LinkMic, TakesFromTheChatServerOnlyIdsOfItsOwnForm) {
+    goLive();
+    sendInfo();
+    const std::string file = "file://" + test::makeClip({.size = {480, 480}, .frameRate = 15}).string();
+    const auto refusals = [&] {
+        const std::string text = console.text();
+        long count = 0;
+        for (auto at = text.find("不予"); at != std::string::npos; at = text.find("不予", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    send({{"cmdid", "lminfo"},
+          {"appid", "7"},
+          {"key", sampleKey()},
+          {"channelid", channel},
+          {"streamid", file}});
+    send({{"cmdid", "lminfo"},
+          {"appid", "7"},
+          {"key", sampleKey()},
+          {"channelid", "../c77"},
+          {"streamid", "1001"}});
+    ASSERT_TRUE(waitUntil([&] { return refusals() == 2; }));
+    EXPECT_EQ(LMLiveApi::shareInstance().info->streamid, "1001");
+    EXPECT_EQ(LMLiveApi::shareInstance().info->channelid, channel);
+
+    listApplicants(json::array({applicant()}));
+    accept();
+    awaitMixing();
+    for (const std::string& id : {file, std::string("2002/../1001"), std::string(" 2002")}) {
+        send({{"cmdid", "lmevent"},
+              {"event", "startlive"},
+              {"streamid", id},
+              {"userid", 2002},
+              {"name", "F"}});
+    }
+    send({{"cmdid", "lmstmlist"}, {"list", json::array({{{"streamid", file}, {"userid", 2002}}})}});
+    ASSERT_TRUE(waitUntil([&] { return refusals() == 6; }));
+    EXPECT_THAT(console.text(), HasSubstr("连麦流名不可用, 不予播放: " + file + "\n"));
+    test::runFor(1s);
+    EXPECT_TRUE(LMLiveApi::shareInstance().viewMaps.empty());
+    EXPECT_TRUE(LMLiveApi::shareInstance().streamInfo.empty());
+    EXPECT_TRUE(awaitMixLayout({hostBox}));
+}
+
 TEST_F(LinkMic, TheButtonAndTheAcceptKeepToTheirRules) {
     global.roomInfo->anchorAttr->hots->level = 14;
     goLive();

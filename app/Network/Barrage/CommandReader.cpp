@@ -1,0 +1,114 @@
+#include "app/Network/Barrage/CommandReader.h"
+
+#include <chrono>
+
+#include "app/Network/Barrage/BarrageSocket.h"
+#include "app/Network/Barrage/FrameReader.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Of the machine's own time, not the platform clock's: it measures the work itself. Well below the 50 ms
+/// that a user notices, with room for the command that ends a slice.
+constexpr auto sliceTime = 10ms;
+/// The I/O queue stops after this many, until the main thread has handed them on.
+constexpr std::size_t batchCommands = 4096;
+
+}  // namespace
+
+/// Lives on the I/O queue, which alone touches it.
+struct CommandReader::Worker {
+    std::vector<QJsonObject> batch;
+    FrameReader reader{[this](const QJsonObject& command) {
+        batch.push_back(command);
+        if (batch.size() >= batchCommands) {
+            reader.pause();
+        }
+    }};
+};
+
+CommandReader::CommandReader(Events events)
+    : events_(std::move(events)), worker_(std::make_shared<Worker>()) {}
+
+CommandReader::~CommandReader() = default;
+
+bool CommandReader::isIdle() const {
+    return pending_.empty() && jobsOnQueue_ == 0 && !workerHasMore_;
+}
+
+void CommandReader::feed(std::string_view bytes) {
+    if (!bytes.empty()) {
+        read(std::string(bytes));
+    }
+}
+
+void CommandReader::read(std::string bytes) {
+    ++jobsOnQueue_;
+    auto deliver = lifetime_.bind([this](Batch& batch) { received(std::move(batch)); });
+    BarrageSocket::ioQueue().post([worker = worker_, bytes = std::move(bytes), generation = generation_,
+                                   deliver = std::move(deliver)]() mutable {
+        worker->reader.feed(bytes);
+        Batch batch{generation, std::exchange(worker->batch, {}), false};
+        // A pause leaves frames behind only if the last command came from the middle of the bytes.
+        batch.hasMore = batch.commands.size() >= batchCommands;
+        platform::mainQueue().post(
+            [deliver = std::move(deliver), batch = std::move(batch)]() mutable { deliver(batch); });
+    });
+}
+
+void CommandReader::reset() {
+    ++generation_;
+    pending_.clear();
+    jobsOnQueue_ = 0;
+    workerHasMore_ = false;
+    BarrageSocket::ioQueue().post([worker = worker_] {
+        worker->reader.reset();
+        worker->batch.clear();
+    });
+}
+
+void CommandReader::received(Batch batch) {
+    if (batch.generation != generation_) {
+        return;
+    }
+    --jobsOnQueue_;
+    workerHasMore_ = batch.hasMore;
+    pending_.insert(pending_.end(), std::make_move_iterator(batch.commands.begin()),
+                    std::make_move_iterator(batch.commands.end()));
+    if (!isSliceScheduled_) {
+        handOnSlice();
+    }
+}
+
+void CommandReader::handOnSlice() {
+    isSliceScheduled_ = false;
+    const std::uint64_t generation = generation_;
+    const auto end = std::chrono::steady_clock::now() + sliceTime;
+    while (!pending_.empty() && std::chrono::steady_clock::now() < end) {
+        const QJsonObject command = std::move(pending_.front());
+        pending_.pop_front();
+        events_.command(command);
+        if (generation != generation_) {
+            return;
+        }
+    }
+    if (!pending_.empty()) {
+        scheduleSlice();
+    } else if (workerHasMore_ && jobsOnQueue_ == 0) {
+        workerHasMore_ = false;
+        read({});
+    } else if (isIdle()) {
+        events_.idle();
+    }
+}
+
+void CommandReader::scheduleSlice() {
+    isSliceScheduled_ = true;
+    platform::mainQueue().post(lifetime_.bind([this] { handOnSlice(); }));
+}
+
+}  // namespace kx

@@ -1,0 +1,62 @@
+// The commands of a chat connection: its bytes are taken apart, inflated and parsed on the socket's I/O
+// queue, and the commands handed to the main thread a slice at a time, so that a server that sends a flood
+// of them never holds the main thread for long, and what waits to be handled stays small. Main thread.
+#pragma once
+
+#include <QJsonObject>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Lifetime.h"
+
+namespace kx {
+
+class CommandReader {
+public:
+    struct Events {
+        /// It may call reset(), which drops all that has not been handed on.
+        std::function<void(const QJsonObject& command)> command;
+        /// All that was fed has been handed on: more may come.
+        std::function<void()> idle;
+    };
+
+    explicit CommandReader(Events events);
+    ~CommandReader();
+
+    /// Whether all that was fed has been handed on. More may be fed at any time.
+    bool isIdle() const;
+    void feed(std::string_view bytes);
+    /// Forgets the stream so far.
+    void reset();
+
+private:
+    struct Worker;
+    struct Batch {
+        std::uint64_t generation = 0;
+        std::vector<QJsonObject> commands;
+        /// Frames are waiting on the I/O queue.
+        bool hasMore = false;
+    };
+
+    /// Posts a job that feeds the worker and sends back what it gave.
+    void read(std::string bytes);
+    void received(Batch batch);
+    /// Hands on commands for a while, then lets the main thread do other work.
+    void handOnSlice();
+    void scheduleSlice();
+
+    Events events_;
+    std::shared_ptr<Worker> worker_;
+    std::deque<QJsonObject> pending_;
+    std::uint64_t generation_ = 0;
+    int jobsOnQueue_ = 0;
+    bool workerHasMore_ = false;
+    bool isSliceScheduled_ = false;
+    platform::Lifetime lifetime_;
+};
+
+}  // namespace kx

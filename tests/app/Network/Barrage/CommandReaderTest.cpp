@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+
+#include "app/Network/Barrage/CommandReader.h"
+#include "standins/chat/ChatFrame.h"
+#include "standins/chat/HostileChat.h"
+#include "tests/support/Wait.h"
+
+namespace {
+
+constexpr std::size_t deliveryBytes = 1460;
+
+/// The counts of "getuc" commands, as the main thread gets them.
+class CommandReader : public testing::Test {
+protected:
+    void feed(const std::string& stream) {
+        for (std::size_t at = 0; at < stream.size(); at += deliveryBytes) {
+            reader.feed(std::string_view(stream).substr(at, deliveryBytes));
+        }
+    }
+    [[nodiscard]] bool awaitIdle() {
+        return test::waitUntil([&] { return reader.isIdle(); });
+    }
+    std::vector<int> counts(int first, int last) const {
+        std::vector<int> numbers;
+        for (int number = first; number <= last; ++number) {
+            numbers.push_back(number);
+        }
+        return numbers;
+    }
+
+    std::vector<int> seen;
+    int idles = 0;
+    int resetAt = 0;
+    kx::CommandReader reader{{.command =
+                                  [this](const QJsonObject& command) {
+                                      seen.push_back(command["count"].toInt());
+                                      if (seen.back() == resetAt) {
+                                          reader.reset();
+                                      }
+                                  },
+                              .idle = [this] { ++idles; }}};
+};
+
+TEST_F(CommandReader, HandsOnAFloodWholeAndInOrder) {
+    feed(standins::commandFlood(30'000, 700));
+    EXPECT_FALSE(reader.isIdle());
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(seen, counts(1, 30'000));
+    EXPECT_GE(idles, 1);
+}
+
+// What was read before the reset, still on the I/O queue or waiting its turn, is gone; what follows is whole.
+TEST_F(CommandReader, AResetFromAHandlerDropsTheRestOfTheStream) {
+    resetAt = 5000;
+    const std::string flood = standins::commandFlood(20'000, 700);
+    feed(flood);
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() >= 5000; }));
+    feed(standins::encodeChatFrame({{"cmdid", "getuc"}, {"count", 0}}, false));
+    ASSERT_TRUE(awaitIdle());
+    std::vector<int> expected = counts(1, 5000);
+    expected.push_back(0);
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
