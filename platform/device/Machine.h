@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ struct InterfaceCounters {
     unsigned flags = 0;  ///< IFF_UP, IFF_RUNNING, IFF_LOOPBACK, ...
     std::uint64_t bytesReceived = 0;
     std::uint64_t bytesSent = 0;
+    /// One of this process's TCP connections goes over it.
+    bool carriesOwnConnections = false;
 };
 
 class Machine {
@@ -58,12 +62,22 @@ public:
     /// For tests; an empty function restores the kernel's counters.
     void setInterfaceCounterSource(std::function<std::vector<InterfaceCounters>()> source);
 
+    /// The bytes received and sent over every active interface but loopback, and over loopback too while
+    /// it carries one of this process's connections, as when the servers run on this machine; a byte over
+    /// loopback is sent and received here, and counts once. It grows from reading to reading by what each
+    /// interface moved in between while it counted, so an interface that starts to count, or whose counter
+    /// starts again from 0, adds no jump. Take the difference of two readings.
+    std::uint64_t trafficBytes();
+
 private:
     Machine();
     friend Machine& machine();
 
     mutable std::mutex mutex_;
     std::function<std::vector<InterfaceCounters>()> counterSource_;
+    std::mutex trafficMutex_;
+    std::map<std::string, InterfaceCounters, std::less<>> lastCounters_;
+    std::uint64_t trafficBytes_ = 0;
     Timer reachabilityPoll_;
 };
 
