@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <tuple>
 
 #include <ifaddrs.h>
+#include <linux/tcp.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include "platform/core/UniqueHandle.h"
@@ -46,133 +49,142 @@ std::uint64_t kernelCounter(const std::string& interface, const char* counter) {
     return value;
 }
 
-/// An IPv4 address in the last 4 bytes, as an IPv4-mapped IPv6 address has it.
-struct Address {
-    std::array<unsigned char, 16> bytes{};
-
-    bool operator==(const Address&) const = default;
-    bool isV4() const {
-        constexpr std::array<unsigned char, 12> mappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-        return std::equal(mappedPrefix.begin(), mappedPrefix.end(), bytes.begin());
-    }
-    bool isLoopback() const {
-        constexpr std::array<unsigned char, 16> v6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-        return isV4() ? bytes[12] == 127 : bytes == v6Loopback;
-    }
-    /// Whether both lie in the same network of that mask.
-    bool matches(const Address& other, const Address& mask) const {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if ((bytes[i] & mask.bytes[i]) != (other.bytes[i] & mask.bytes[i])) {
-                return false;
-            }
-        }
-        return isV4() == other.isV4();
-    }
-};
+/// An IPv4 address as an IPv4-mapped IPv6 address, so that both kinds compare.
+using Address = std::array<unsigned char, 16>;
 
 std::optional<Address> addressOf(const sockaddr* socket) {
-    Address address;
+    Address address{};
     if (socket && socket->sa_family == AF_INET) {
-        address.bytes[10] = address.bytes[11] = 0xFF;
-        std::memcpy(&address.bytes[12], &reinterpret_cast<const sockaddr_in*>(socket)->sin_addr, 4);
+        address[10] = address[11] = 0xFF;
+        std::memcpy(&address[12], &reinterpret_cast<const sockaddr_in*>(socket)->sin_addr, 4);
     } else if (socket && socket->sa_family == AF_INET6) {
-        std::memcpy(address.bytes.data(), &reinterpret_cast<const sockaddr_in6*>(socket)->sin6_addr, 16);
+        std::memcpy(address.data(), &reinterpret_cast<const sockaddr_in6*>(socket)->sin6_addr, 16);
     } else {
         return std::nullopt;
     }
     return address;
 }
 
-/// The kernel writes each 32-bit word of an address of /proc/net/tcp in hexadecimal, as the host holds it.
-Address parseProcAddress(std::string_view hex) {
-    Address address;
-    const bool isV4 = hex.size() == 8;
-    if (isV4) {
-        address.bytes[10] = address.bytes[11] = 0xFF;
-    }
-    for (std::size_t word = 0; word < hex.size() / 8; ++word) {
-        std::uint32_t value = 0;
-        std::from_chars(hex.data() + 8 * word, hex.data() + 8 * word + 8, value, 16);
-        std::memcpy(&address.bytes[(isV4 ? 12 : 0) + 4 * word], &value, 4);
-    }
-    return address;
+bool isLoopback(const Address& address) {
+    constexpr Address v6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const bool isV4 =
+        std::all_of(address.begin(), address.begin() + 10, [](auto byte) { return byte == 0; }) &&
+        address[10] == 0xFF && address[11] == 0xFF;
+    return isV4 ? address[12] == 127 : address == v6Loopback;
 }
 
-struct Connection {
-    Address local;
-    Address remote;
+std::set<Address> ownAddresses() {
+    std::set<Address> addresses;
+    forEachInterfaceAddress([&](const ifaddrs& entry, int) {
+        if (const auto address = addressOf(entry.ifa_addr)) {
+            addresses.insert(*address);
+        }
+    });
+    return addresses;
+}
+
+/// An address with its port.
+using Endpoint = std::pair<Address, std::uint16_t>;
+
+std::optional<Endpoint> endpointOf(const sockaddr_storage& socket) {
+    const auto address = addressOf(reinterpret_cast<const sockaddr*>(&socket));
+    if (!address) {
+        return std::nullopt;
+    }
+    const auto port = socket.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(socket).sin_port
+                                                  : reinterpret_cast<const sockaddr_in6&>(socket).sin6_port;
+    return Endpoint{*address, ntohs(port)};
+}
+
+struct OwnConnection {
+    ino_t inode;
+    Endpoint local;
+    Endpoint peer;
+    std::uint64_t bytesReceived;
+    std::uint64_t bytesSent;
 };
 
-/// The process's established TCP connections, found by the inodes of its open sockets.
-std::vector<Connection> ownConnections() {
-    std::set<std::string, std::less<>> inodes;
+/// The TCP connection that `descriptor` holds, if it is one.
+std::optional<OwnConnection> connectionOf(int descriptor) {
+    struct stat status {};
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    sockaddr_storage local{};
+    sockaddr_storage peer{};
+    socklen_t localLength = sizeof local;
+    socklen_t peerLength = sizeof peer;
+    tcp_info info{};
+    socklen_t infoLength = sizeof info;
+    if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode) ||
+        getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM ||
+        getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+        getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &infoLength) != 0) {
+        return std::nullopt;
+    }
+    const auto localEnd = endpointOf(local);
+    const auto peerEnd = endpointOf(peer);
+    if (!localEnd || !peerEnd) {
+        return std::nullopt;
+    }
+    return OwnConnection{status.st_ino, *localEnd, *peerEnd, info.tcpi_bytes_received, info.tcpi_bytes_acked};
+}
+
+/// This process's TCP connections to this machine. Of a connection between two of its own sockets, one
+/// end alone, since each holds all that went between them.
+std::vector<OwnConnection> ownLoopbackConnections() {
+    const std::set<Address> machineAddresses = ownAddresses();
+    std::vector<OwnConnection> connections;
     std::error_code error;
     for (fs::directory_iterator fd("/proc/self/fd", error), end; !error && fd != end; fd.increment(error)) {
-        std::error_code ignored;
-        const std::string target = fs::read_symlink(fd->path(), ignored).string();
-        if (target.starts_with("socket:[") && target.ends_with(']')) {
-            inodes.insert(target.substr(8, target.size() - 9));
+        int descriptor = -1;
+        const std::string name = fd->path().filename().string();
+        std::from_chars(name.data(), name.data() + name.size(), descriptor);
+        if (auto connection = connectionOf(descriptor);
+            connection &&
+            (isLoopback(connection->peer.first) || machineAddresses.contains(connection->peer.first))) {
+            connections.push_back(*connection);
         }
     }
-    constexpr std::string_view established = "01";
-    std::vector<Connection> connections;
-    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
-        std::istringstream lines(readFile(table).value_or(""));
-        std::string line;
-        std::getline(lines, line);  // the heading
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
-                inode;
-            if (state == established && inodes.contains(inode)) {
-                connections.push_back({parseProcAddress(local.substr(0, local.find(':'))),
-                                       parseProcAddress(remote.substr(0, remote.find(':')))});
-            }
-        }
+    std::set<std::pair<Endpoint, Endpoint>> ends;
+    for (const OwnConnection& connection : connections) {
+        ends.emplace(connection.local, connection.peer);
     }
+    std::erase_if(connections, [&](const OwnConnection& connection) {
+        return connection.local > connection.peer && ends.contains({connection.peer, connection.local});
+    });
     return connections;
 }
 
-/// The names of the interfaces that carry the process's connections. A connection to an address of this
-/// machine goes over loopback, whichever interface holds that address.
-std::set<std::string, std::less<>> interfacesOfOwnConnections() {
-    struct Network {
-        std::string name;
-        bool isLoopback;
-        Address address;
-        Address mask;
-    };
-    std::vector<Network> networks;
-    forEachInterfaceAddress([&](const ifaddrs& entry, int) {
-        const auto address = addressOf(entry.ifa_addr);
-        const auto mask = addressOf(entry.ifa_netmask);
-        if (address && mask) {
-            networks.push_back({entry.ifa_name, (entry.ifa_flags & IFF_LOOPBACK) != 0, *address, *mask});
-        }
-    });
-    std::set<std::string, std::less<>> names;
-    for (const Connection& connection : ownConnections()) {
-        const bool local =
-            connection.local.isLoopback() ||
-            std::ranges::any_of(networks, [&](const Network& n) { return n.address == connection.remote; });
-        for (const Network& network : networks) {
-            if (local ? network.isLoopback : connection.local.matches(network.address, network.mask)) {
-                names.insert(network.name);
-            }
-        }
+/// What this process's connections to this machine have moved since it first looked: each connection by
+/// the inode of its socket, from its start, and one that has closed up to the last look. Loopback's own
+/// counters would also hold what the servers there send back, and whatever other programs move. Called
+/// under the machine's lock.
+std::pair<std::uint64_t, std::uint64_t> ownLoopbackBytes() {
+    static auto& before = *new std::map<ino_t, std::pair<std::uint64_t, std::uint64_t>>;
+    static std::uint64_t received = 0;
+    static std::uint64_t sent = 0;
+    std::map<ino_t, std::pair<std::uint64_t, std::uint64_t>> now;
+    for (const OwnConnection& connection : ownLoopbackConnections()) {
+        const auto [earlierReceived, earlierSent] = before[connection.inode];
+        received += connection.bytesReceived - std::min(earlierReceived, connection.bytesReceived);
+        sent += connection.bytesSent - std::min(earlierSent, connection.bytesSent);
+        now[connection.inode] = {connection.bytesReceived, connection.bytesSent};
     }
-    return names;
+    before = std::move(now);
+    return {received, sent};
 }
 
 std::vector<InterfaceCounters> kernelCounters() {
-    const auto carriers = interfacesOfOwnConnections();
     std::vector<InterfaceCounters> counters;
     forEachInterfaceAddress([&](const ifaddrs& entry, int family) {
         if (family == AF_PACKET) {
             const std::string name = entry.ifa_name;
-            counters.push_back({name, entry.ifa_flags, kernelCounter(name, "rx_bytes"),
-                                kernelCounter(name, "tx_bytes"), carriers.contains(name)});
+            counters.push_back(
+                {name, entry.ifa_flags, kernelCounter(name, "rx_bytes"), kernelCounter(name, "tx_bytes")});
+            if (entry.ifa_flags & IFF_LOOPBACK) {
+                std::tie(counters.back().ownBytesReceived, counters.back().ownBytesSent) = ownLoopbackBytes();
+            }
         }
     });
     return counters;
@@ -241,15 +253,12 @@ std::uint64_t Machine::trafficBytes() {
         };
         const std::uint64_t received = moved(now.bytesReceived, before.bytesReceived);
         const std::uint64_t sent = moved(now.bytesSent, before.bytesSent);
+        const std::uint64_t ownMoved = moved(now.ownBytesReceived, before.ownBytesReceived) +
+                                       moved(now.ownBytesSent, before.ownBytesSent);
         before = now;
         const bool isLoopback = (now.flags & IFF_LOOPBACK) != 0 || now.name.starts_with("lo");
-        if ((now.flags & (IFF_UP | IFF_RUNNING)) == 0) {
-            continue;
-        }
-        if (!isLoopback) {
-            trafficBytes_ += received + sent;
-        } else if (now.carriesOwnConnections) {
-            trafficBytes_ += sent;
+        if ((now.flags & (IFF_UP | IFF_RUNNING)) != 0) {
+            trafficBytes_ += isLoopback ? ownMoved : received + sent;
         }
     }
     return trafficBytes_;

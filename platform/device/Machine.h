@@ -41,8 +41,9 @@ struct InterfaceCounters {
     unsigned flags = 0;  ///< IFF_UP, IFF_RUNNING, IFF_LOOPBACK, ...
     std::uint64_t bytesReceived = 0;
     std::uint64_t bytesSent = 0;
-    /// One of this process's TCP connections goes over it.
-    bool carriesOwnConnections = false;
+    /// Loopback alone: what this process's own connections to this machine moved, from the first reading on.
+    std::uint64_t ownBytesReceived = 0;
+    std::uint64_t ownBytesSent = 0;
 };
 
 class Machine {
@@ -62,11 +63,10 @@ public:
     /// For tests; an empty function restores the kernel's counters.
     void setInterfaceCounterSource(std::function<std::vector<InterfaceCounters>()> source);
 
-    /// The bytes received and sent over every active interface but loopback, and over loopback too while
-    /// it carries one of this process's connections, as when the servers run on this machine; a byte over
-    /// loopback is sent and received here, and counts once. It grows from reading to reading by what each
-    /// interface moved in between while it counted, so an interface that starts to count, or whose counter
-    /// starts again from 0, adds no jump. Take the difference of two readings.
+    /// The bytes received and sent over every active interface: over loopback, which the servers of this
+    /// machine share with every program, those of this process's own connections. It grows from reading to
+    /// reading by what each interface moved in between, so a counter that starts again from 0 adds no jump.
+    /// Take the difference of two readings.
     std::uint64_t trafficBytes();
 
 private:

@@ -66,21 +66,25 @@ TEST(Machine, TrafficCountsWhatTheCountedInterfacesMovedBetweenReadings) {
         return machine().trafficBytes();
     };
     constexpr unsigned active = IFF_UP | IFF_RUNNING;
-    const auto loopback = [](std::uint64_t bytes, bool carries) {
-        return InterfaceCounters{"lo", active | IFF_LOOPBACK, bytes, bytes, carries};
+    const auto loopback = [](std::uint64_t bytes, std::uint64_t ownReceived, std::uint64_t ownSent) {
+        return InterfaceCounters{"lo", active | IFF_LOOPBACK, bytes, bytes, ownReceived, ownSent};
     };
     const std::uint64_t start =
-        reading({{"eth0", active, 100, 50}, loopback(7'000, false), {"wlan0", 0, 9, 9}});
+        reading({{"eth0", active, 100, 50}, loopback(7'000, 0, 0), {"wlan0", 0, 9, 9}});
     EXPECT_EQ(start, 150u);
     const struct {
         std::vector<InterfaceCounters> counters;
         std::uint64_t moved;
         const char* what;
     } steps[] = {
-        {{{"eth0", active, 300, 50}, loopback(9'000, false), {"wlan0", 0, 90, 90}}, 200, "loopback alone"},
-        {{{"eth0", active, 300, 50}, loopback(12'000, true), {"wlan0", 0, 90, 90}}, 3'000, "loopback once"},
-        {{{"eth0", active, 10, 5}, loopback(12'500, true), {"wlan0", active, 95, 95}}, 510, "a new start"},
-        {{loopback(12'500, true), {"eth0", active, 20, 5}}, 10, "a missing interface"},
+        {{{"eth0", active, 300, 50}, loopback(9'000, 0, 0), {"wlan0", 0, 90, 90}},
+         200,
+         "others over loopback"},
+        {{{"eth0", active, 300, 50}, loopback(12'000, 100, 2'900), {"wlan0", 0, 90, 90}}, 3'000, "our own"},
+        {{{"eth0", active, 10, 5}, loopback(12'500, 100, 3'400), {"wlan0", active, 95, 95}},
+         510,
+         "a new start"},
+        {{loopback(12'500, 100, 3'400), {"eth0", active, 20, 5}}, 10, "a missing interface"},
     };
     std::uint64_t total = start;
     for (const auto& step : steps) {
@@ -90,8 +94,8 @@ TEST(Machine, TrafficCountsWhatTheCountedInterfacesMovedBetweenReadings) {
     machine().setInterfaceCounterSource({});
 }
 
-// The servers of a developer's machine listen on loopback, as ours do in tests.
-TEST(Machine, TrafficOverLoopbackCountsWhileTheProcessHasAConnectionThere) {
+// The servers of a developer's machine listen on loopback, as the stand-ins do.
+TEST(Machine, TrafficOverLoopbackIsWhatTheProcessMovesThere) {
     constexpr std::size_t payloadBytes = 1 << 20;
     const FileDescriptor listener(socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
@@ -102,13 +106,6 @@ TEST(Machine, TrafficOverLoopbackCountsWhileTheProcessHasAConnectionThere) {
     const FileDescriptor client(socket(AF_INET, SOCK_STREAM, 0));
     ASSERT_EQ(connect(client.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
     const FileDescriptor server(accept(listener.get(), nullptr, nullptr));
-
-    const auto counters = machine().interfaceCounters();
-    const auto lo = std::ranges::find_if(counters, [](const auto& c) { return c.flags & IFF_LOOPBACK; });
-    ASSERT_NE(lo, counters.end());
-    EXPECT_TRUE(lo->carriesOwnConnections);
-    EXPECT_FALSE(std::ranges::any_of(
-        counters, [](const auto& c) { return !(c.flags & IFF_LOOPBACK) && c.carriesOwnConnections; }));
 
     const std::uint64_t before = machine().trafficBytes();
     std::thread reader([&] {
@@ -126,7 +123,9 @@ TEST(Machine, TrafficOverLoopbackCountsWhileTheProcessHasAConnectionThere) {
         sent += static_cast<std::size_t>(wrote);
     }
     reader.join();
-    EXPECT_GE(machine().trafficBytes() - before, payloadBytes);
+    // Both ends are ours, and each byte counts once.
+    EXPECT_TRUE(test::waitUntil([&] { return machine().trafficBytes() - before >= payloadBytes; }));
+    EXPECT_LT(machine().trafficBytes() - before, payloadBytes * 3 / 2);
 }
 
 TEST(Machine, RefusesAnUnknownChoice) {
