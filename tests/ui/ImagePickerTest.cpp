@@ -85,6 +85,7 @@ TEST_F(ImagePicker, GoesUpFromAFolderThatDoesNotExistAndIntoAnEmptyOne) {
 
     pick(ui::ImageSource::library);
     ASSERT_TRUE(test::waitForText("找不到这个文件夹"));
+    test::keepScreenshot("image-picker-missing");
     test::click("上一级");
     ASSERT_TRUE(test::waitUntil([] { return test::isShowing("desk.png"); }));
     EXPECT_FALSE(test::isShowing("找不到这个文件夹"));
