@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/Classes/Other/AppDelegate.h"
 #include "platform/capture/CaptureSources.h"
@@ -28,7 +30,8 @@ void applyOptions() {
     parser.addHelpOption();
     parser.addOptions(
         {{"camera", "auto, generated, none, /dev/videoN or a video file.", "SOURCE"},
-         {"microphone", "auto, pulse, pulse:SOURCE, tone, silence, none or a media file.", "SOURCE"}});
+         {"microphone", "auto, pulse, pulse:SOURCE, tone, silence, none or a media file.", "SOURCE"},
+         {"check-settings", "Reports the first mistake in the settings, if any, and ends."}});
     parser.process(QApplication::arguments());
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
@@ -61,6 +64,10 @@ void exitWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString
 
 int run(int argc, char** argv) {
     checkSettings();
+    // For scripts that start other programs with these settings, and want to report a mistake first.
+    if (std::find(argv + 1, argv + argc, std::string_view("--check-settings")) != argv + argc) {
+        return EXIT_SUCCESS;
+    }
     qInstallMessageHandler(exitWithoutDisplay);
     const QApplication application(argc, argv);
     qInstallMessageHandler(nullptr);

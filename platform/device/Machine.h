@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ struct InterfaceCounters {
     unsigned flags = 0;  ///< IFF_UP, IFF_RUNNING, IFF_LOOPBACK, ...
     std::uint64_t bytesReceived = 0;
     std::uint64_t bytesSent = 0;
+    /// Loopback alone: what this process's own connections to this machine moved, from the first reading on.
+    std::uint64_t ownBytesReceived = 0;
+    std::uint64_t ownBytesSent = 0;
 };
 
 class Machine {
@@ -58,12 +63,21 @@ public:
     /// For tests; an empty function restores the kernel's counters.
     void setInterfaceCounterSource(std::function<std::vector<InterfaceCounters>()> source);
 
+    /// The bytes received and sent over every active interface: over loopback, which the servers of this
+    /// machine share with every program, those of this process's own connections. It grows from reading to
+    /// reading by what each interface moved in between, so a counter that starts again from 0 adds no jump.
+    /// Take the difference of two readings.
+    std::uint64_t trafficBytes();
+
 private:
     Machine();
     friend Machine& machine();
 
     mutable std::mutex mutex_;
     std::function<std::vector<InterfaceCounters>()> counterSource_;
+    std::mutex trafficMutex_;
+    std::map<std::string, InterfaceCounters, std::less<>> lastCounters_;
+    std::uint64_t trafficBytes_ = 0;
     Timer reachabilityPoll_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -55,11 +56,22 @@ void flatten(const rapidjson::Value& object, const std::string& prefix, const st
     }
 }
 
+/// "line 3, column 7" for a byte offset; the column counts characters, not bytes.
+std::string placeOf(std::string_view json, std::size_t offset) {
+    const std::string_view before = json.substr(0, std::min(offset, json.size()));
+    const std::size_t newline = before.rfind('\n');
+    const std::string_view lineBefore =
+        newline == std::string_view::npos ? before : before.substr(newline + 1);
+    const auto isContinuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    const auto line = 1 + std::ranges::count(before, '\n');
+    const auto column = 1 + std::ranges::count_if(lineBefore, std::not_fn(isContinuation));
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 Values parse(std::string_view json, const std::string& origin) {
     rapidjson::Document document;
     if (document.Parse(json.data(), json.size()).HasParseError()) {
-        const auto line = 1 + std::ranges::count(json.substr(0, document.GetErrorOffset()), '\n');
-        throw SettingsError(origin + ", line " + std::to_string(line) + ": " +
+        throw SettingsError(origin + ", " + placeOf(json, document.GetErrorOffset()) + ": " +
                             rapidjson::GetParseError_En(document.GetParseError()) +
                             " Mend or remove the file.");
     }

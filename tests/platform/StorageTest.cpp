@@ -37,7 +37,8 @@ TEST(Settings, EachMistakeGivesOneLineThatNamesIt) {
     };
     expectError("cannot read");
     for (const auto& [content, detail] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"{\n\"tls\": {,}}", "line 2"},
+             {"{\n\"tls\": {,}}", "line 2, column 9:"},
+             {"{\"device\": {\"model\": \"相机\" \"x\"}}", "line 1, column 27:"},
              {"[]", "JSON object"},
              {R"({"tls": {"caFlie": ""}})", "\"tls.caFlie\" is not a setting"},
              {R"({"tls": {"caFile": 3}})", "\"tls.caFile\" must be a text"},

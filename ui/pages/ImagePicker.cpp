@@ -1,15 +1,13 @@
 #include "ui/pages/ImagePicker.h"
 
-#include <QFileDialog>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <algorithm>
 
 #include "platform/device/Permissions.h"
 #include "ui/core/Calls.h"
 #include "ui/overlays/Alert.h"
-#include "ui/overlays/Toast.h"
 #include "ui/pages/CameraPage.h"
+#include "ui/pages/ImagePickerPage.h"
 #include "ui/pages/Window.h"
 
 namespace ui {
@@ -26,24 +24,12 @@ void fail(const QString& reason, const Picked& picked) {
     Alert::open("提示", reason, {{"确定", Choice::Role::highlighted}}, [picked](int) { picked({}); });
 }
 
-void chooseFile(QWidget* owner, const Picked& picked) {
-    auto* dialog =
-        new QFileDialog(owner, "选择照片", QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                        "图片 (*.jpg *.jpeg *.png *.bmp *.gif)");
-    dialog->setFont(font(13));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::rejected, owner, [picked] { picked({}); });
-    QObject::connect(dialog, &QFileDialog::fileSelected, owner, [owner, picked](const QString& path) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            Toast::open(owner, "无法读取这张图片", std::chrono::seconds(2));
-        }
-        picked(image);
-    });
-    dialog->open();
+/// The user's picture folder, where a phone's photo library would be.
+std::filesystem::path pictureFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder =
+        pictures.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : pictures;
+    return folder.toStdString();
 }
 
 }  // namespace
@@ -62,13 +48,13 @@ void pickImage(QWidget* owner, ImageSource source, ImageEditing editing, Picked 
         return;
     }
     const bool isCamera = source == ImageSource::camera;
-    const auto open = [owner, isCamera, deliver](bool granted) {
+    const auto open = [isCamera, deliver](bool granted) {
         if (!granted) {
             fail(isCamera ? "没有访问相机的权限" : "没有访问照片的权限", deliver);
         } else if (isCamera) {
             Window::current()->present(new CameraPage(deliver));
         } else {
-            chooseFile(owner, deliver);
+            Window::current()->present(new ImagePickerPage(pictureFolder(), deliver));
         }
     };
     platform::permissions::request(isCamera ? platform::Permission::camera : platform::Permission::photos,

@@ -1,4 +1,5 @@
-// Lets the user take a photo or choose a picture file, without blocking. Main thread.
+// Lets the user take a photo or choose one of their pictures, on pages of the app's own, without blocking.
+// Main thread.
 #pragma once
 
 #include <QImage>

@@ -131,14 +131,7 @@ void toFullScreen(bool landscape) {
 }
 
 qint64 getInterfaceBytes() {
-    std::uint64_t sum = 0;
-    for (const auto& counters : platform::machine().interfaceCounters()) {
-        const bool loopback = (counters.flags & IFF_LOOPBACK) != 0 || counters.name.starts_with("lo");
-        if (!loopback && (counters.flags & (IFF_UP | IFF_RUNNING)) != 0) {
-            sum += counters.bytesReceived + counters.bytesSent;
-        }
-    }
-    return static_cast<qint64>(sum);
+    return static_cast<qint64>(platform::machine().trafficBytes());
 }
 
 QString formatIPV4Address(const in_addr& address) {

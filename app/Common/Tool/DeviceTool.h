@@ -42,7 +42,8 @@ void setOrientationControl(OrientationControl control);
 bool isPortrait();
 void toFullScreen(bool landscape);
 
-/// Bytes received and sent over every active interface but loopback. Take the difference of two readings.
+/// Bytes received and sent over every active interface; over loopback, those of the app's own connections
+/// (see platform::Machine::trafficBytes). Take the difference of two readings.
 qint64 getInterfaceBytes();
 
 QString formatIPV4Address(const in_addr& address);

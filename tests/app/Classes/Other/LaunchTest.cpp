@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 using testing::HasSubstr;
 using testing::Not;
 using Launch = PagesTest;
+namespace fs = std::filesystem;
 
 constexpr auto profilePath = "/user/user.info";
 
@@ -98,6 +99,26 @@ TEST(Program, NamesABadSettingOrSourceInOneLine) {
         EXPECT_THAT(result.errors, HasSubstr(named));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
     }
+}
+
+// What scripts/run asks before it starts the stand-ins, which copy the user's file into one of their own.
+TEST(Program, ChecksTheUsersSettingsAloneOnRequest) {
+    const std::string program = builtProgram("KXAnchorTool");
+    const fs::path file = scratchFolder() / "mine.json";
+    const auto check = [&](std::string_view json) {
+        platform::writeFile(file, json);
+        return standins::runProgram({"env", "KX_SETTINGS=" + file.string(), "DISPLAY=", "WAYLAND_DISPLAY=",
+                                     "QT_QPA_PLATFORM=", program, "--check-settings"});
+    };
+    const auto wrong = check(R"({"capture": {"camera": 5}})");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_THAT(wrong.errors, HasSubstr(file.string() + ": \"capture.camera\" must be a text"));
+    const auto unparsed = check("{\n  \"capture\": {\"camera\" \"auto\"}}");
+    EXPECT_EQ(unparsed.status, 1);
+    EXPECT_THAT(unparsed.errors, HasSubstr(file.string() + ", line 2, column 24:"));
+    const auto sound = check(R"({"capture": {"camera": "generated"}})");
+    EXPECT_EQ(sound.status, 0) << sound.errors;
+    EXPECT_EQ(sound.errors + sound.output, "");
 }
 
 }  // namespace
