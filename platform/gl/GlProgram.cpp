@@ -42,12 +42,15 @@ void main() {
 GlProgram::GlProgram(std::string_view vertexShader, std::string_view fragmentShader,
                      std::initializer_list<const char*> attributes)
     : object_(glCreateProgram(), glDeleteProgram) {
-    if (!attach(GL_VERTEX_SHADER, vertexShader)) {
-        failure_ = Failure::vertexShader;
+    if (object_.name() == 0) {
+        failure_ = Failure::program;
         return;
     }
-    if (!attach(GL_FRAGMENT_SHADER, fragmentShader)) {
-        failure_ = Failure::fragmentShader;
+    failure_ = attach(GL_VERTEX_SHADER, vertexShader);
+    if (failure_ == Failure::none) {
+        failure_ = attach(GL_FRAGMENT_SHADER, fragmentShader);
+    }
+    if (failure_ != Failure::none) {
         return;
     }
     GLuint location = 0;
@@ -63,9 +66,13 @@ GlProgram::GlProgram(std::string_view vertexShader, std::string_view fragmentSha
     }
 }
 
-bool GlProgram::attach(unsigned type, std::string_view source) {
+GlProgram::Failure GlProgram::attach(unsigned type, std::string_view source) {
+    const bool isVertex = type == GL_VERTEX_SHADER;
     // A shader lives on for as long as it is attached.
     const GlObject shader(glCreateShader(type), glDeleteShader);
+    if (shader.name() == 0) {
+        return isVertex ? Failure::vertexShaderObject : Failure::fragmentShaderObject;
+    }
     const char* const text = source.data();
     const auto length = static_cast<GLint>(source.size());
     glShaderSource(shader.name(), 1, &text, &length);
@@ -74,10 +81,10 @@ bool GlProgram::attach(unsigned type, std::string_view source) {
     glGetShaderiv(shader.name(), GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
         log_ = logOf(shader.name(), glGetShaderInfoLog);
-        return false;
+        return isVertex ? Failure::vertexShader : Failure::fragmentShader;
     }
     glAttachShader(object_.name(), shader.name());
-    return true;
+    return Failure::none;
 }
 
 void GlProgram::use() const {

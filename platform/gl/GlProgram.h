@@ -24,7 +24,17 @@ public:
     /// Samples `frame` at `textureCoordinate`.
     static const std::string_view plainFragmentShader;
 
-    enum class Failure { none, vertexShader, fragmentShader, link };
+    /// What went wrong first: the driver made no program or shader object, a shader did not compile, or the
+    /// pair did not link.
+    enum class Failure {
+        none,
+        program,
+        vertexShaderObject,
+        vertexShader,
+        fragmentShaderObject,
+        fragmentShader,
+        link
+    };
 
     /// The attributes get the locations 0, 1, ... in this order.
     GlProgram(std::string_view vertexShader, std::string_view fragmentShader,
@@ -49,7 +59,7 @@ public:
     void draw(const GlQuad& positions = wholeViewport, const GlQuad& coordinates = wholeTexture) const;
 
 private:
-    bool attach(unsigned type, std::string_view source);
+    Failure attach(unsigned type, std::string_view source);
 
     GlObject object_;
     Failure failure_ = Failure::none;

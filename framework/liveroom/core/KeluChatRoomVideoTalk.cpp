@@ -7,7 +7,7 @@ namespace KELU::LIVEROOM {
 
 void KeluChatRoom::RequestVideoTalk(int seq, Users members, Text videoRoomId) {
     KELU_NOTICE(tag, "[RequestVideoTalk] requestSeq %d", seq);
-    const std::string requestId = SendForRequestId([&](std::span<char> id) {
+    const std::string requestId = SendForRequestId<videoTalkRequestIdBytes>([&](std::span<char> id) {
         return room_->RequestVideoTalk(UserIdsOf(members), videoRoomId.c_str(), id);
     });
     if (requestId.empty()) {

@@ -13,7 +13,7 @@ constexpr int declinedResult = 1;
 
 std::string KeluLiveRoomImpl::SendSignal(const OutgoingRequest& request,
                                          const std::function<bool(std::span<char>)>& send) {
-    std::string requestID = room_ ? SendForRequestId(send) : "";
+    std::string requestID = room_ ? SendForRequestId<signalRequestIdBytes>(send) : "";
     if (!requestID.empty()) {
         outgoingRequests_[requestID] = request;
     }

@@ -14,10 +14,16 @@ struct RoomReleaser {
 };
 using RoomPtr = std::unique_ptr<ROOM::IKeluRoom, RoomReleaser>;
 
-/// Runs `send` with a buffer for the request id. Empty if it refuses or writes none.
-template <typename Send>
+/// Join-live signals and custom commands come back only with request ids shorter than this.
+constexpr std::size_t signalRequestIdBytes = 148;
+/// Video talks take any request id that a room text can hold.
+constexpr std::size_t videoTalkRequestIdBytes = ROOM::maxTextBytes + 1;
+
+/// Runs `send` with a buffer of `bufferBytes` for the request id. Empty if it refuses or writes none: the
+/// room leaves the buffer alone for an id that does not fit.
+template <std::size_t bufferBytes, typename Send>
 std::string SendForRequestId(Send send) {
-    std::array<char, ROOM::maxTextBytes + 1> requestId{};
+    std::array<char, bufferBytes> requestId{};
     return send(std::span<char>(requestId)) ? requestId.data() : "";
 }
 

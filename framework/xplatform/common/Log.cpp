@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "framework/xplatform/common/LogFiles.h"
+#include "framework/xplatform/common/LogMask.h"
 #include "framework/xplatform/common/QueueRunner.h"
 #include "framework/xplatform/common/Time.h"
 #include "platform/storage/Settings.h"
@@ -16,10 +17,7 @@ namespace {
 
 constexpr std::size_t maxLineBytes = 10240;
 constexpr std::size_t maxUnwrittenBytes = 8 << 20;
-constexpr std::string_view mask = "***";
 constexpr std::array levelNames{"important", "error", "warning", "notice", "debug"};
-constexpr std::array<std::string_view, 4> secretMembers{"\"AppSecret\"", "\"signature\"",
-                                                        "\"session_secret\"", "\"token_key\""};
 
 struct Logger {
     CKELUTaskBase task{"log"};
@@ -49,36 +47,6 @@ std::string threadName() {
     char name[16] = "";
     ::pthread_getname_np(::pthread_self(), name, sizeof name);
     return name;
-}
-
-void maskMember(std::string& text, std::string_view member) {
-    for (auto at = text.find(member); at != text.npos; at = text.find(member, at + 1)) {
-        const auto quote = text.find_first_not_of(": \t\r\n", at + member.size());
-        if (quote == text.npos || text[quote] != '"') {
-            continue;
-        }
-        auto end = quote + 1;
-        while (end < text.size() && text[end] != '"') {
-            end += text[end] == '\\' ? 2 : 1;
-        }
-        text.replace(quote + 1, end - quote - 1, mask);
-    }
-}
-
-/// rtmp://host/application/name: whoever knows the name can publish under it.
-void maskStreamNames(std::string& text) {
-    constexpr std::string_view scheme = "rtmp:";
-    constexpr int slashesBeforeName = 4;
-    for (auto at = text.find(scheme); at != text.npos; at = text.find(scheme, at + 1)) {
-        const auto end = std::min(text.find_first_of(" \t\r\n\"", at), text.size());
-        auto slash = at;
-        for (int count = 0; count < slashesBeforeName && slash < end; ++count) {
-            slash = text.find('/', slash + 1);
-        }
-        if (slash < end) {
-            text.replace(slash + 1, end - slash - 1, mask);
-        }
-    }
 }
 
 }  // namespace
@@ -125,14 +93,6 @@ CKELUTaskBase* GetLogTask() {
     return &logger().task;
 }
 
-std::string MaskSecrets(std::string text) {
-    for (const auto member : secretMembers) {
-        maskMember(text, member);
-    }
-    maskStreamNames(text);
-    return text;
-}
-
 namespace detail {
 
 bool isLogged(int channel, LogLevel level) {
@@ -144,9 +104,10 @@ void writeLogLine(LogLevel level, std::string_view tag, int line, std::string me
         message.pop_back();
     }
     message.resize(std::min(message.size(), maxLineBytes));
-    std::string text = format("[%s][%llu][%s][%s:%u][%s:%d] %s", localTime(), kelu_gettickcount64(),
-                              levelNames.at(static_cast<std::size_t>(level)), threadName(),
-                              keluthread_selfid(), tag, line, MaskSecrets(std::move(message)));
+    std::string text =
+        format("[%s][%llu][%s][%s:%u][%s:%d] %s", localTime(), kelu_gettickcount64(),
+               levelNames.at(static_cast<std::size_t>(level)), threadName(), keluthread_selfid(), tag, line,
+               EscapeControls(MaskSecrets(std::move(message))));
     text.resize(std::min(text.size(), maxLineBytes - 1));
 
     Logger& log = logger();
@@ -162,7 +123,7 @@ void writeLogLine(LogLevel level, std::string_view tag, int line, std::string me
 }
 
 void writeConsoleLine(std::string message) {
-    std::printf("[%s] %s\n", localTime().c_str(), MaskSecrets(std::move(message)).c_str());
+    std::printf("[%s] %s\n", localTime().c_str(), EscapeControls(MaskSecrets(std::move(message))).c_str());
     std::fflush(stdout);
 }
 

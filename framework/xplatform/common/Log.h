@@ -3,7 +3,9 @@
 //     constexpr char tag[] = "HttpCenter";
 //     KELU_NOTICE(tag, "started req: %d, url: %s", seq, url);
 //
-// Formats are those of Format.h. Every line passes through MaskSecrets. Until init_log, lines go nowhere.
+// Formats are those of Format.h. Every message passes through MaskSecrets and EscapeControls
+// (LogMask.h), so that no line holds a secret or a line break of outside text. Until init_log, lines go
+// nowhere.
 #pragma once
 
 #include <array>
@@ -44,10 +46,6 @@ void flush_log();
 std::optional<LogPaths> GetLogPaths();
 /// A call on this task sees files that do not change under it.
 CKELUTaskBase* GetLogTask();
-
-/// Hides the values of the JSON members "AppSecret", "signature", "session_secret" and "token_key", and the
-/// stream name of every RTMP address.
-std::string MaskSecrets(std::string text);
 
 namespace detail {
 

@@ -1,5 +1,8 @@
 #include "framework/xplatform/net/HttpClient.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <curl/curl.h>
 
 #include "framework/xplatform/common/Log.h"
@@ -42,6 +45,14 @@ std::size_t CURLWriteBodyCallback(char* data, std::size_t, std::size_t length, v
     }
     body.append(data, length);
     return length;
+}
+
+bool IsSecureUrl(std::string_view url) {
+    constexpr std::string_view secureScheme = "https:";
+    return url.size() >= secureScheme.size() &&
+           std::equal(secureScheme.begin(), secureScheme.end(), url.begin(), [](char scheme, char given) {
+               return scheme == std::tolower(static_cast<unsigned char>(given));
+           });
 }
 
 }  // namespace
@@ -136,6 +147,10 @@ bool CKeluHttpClient::SetUrl(const std::string& url) {
         return false;
     }
     url_ = url;
+    // A redirect may lead from HTTP to HTTPS, never back: the request and its answer would travel in clear,
+    // and the answer of whoever sits on the way would pass for the service's. Curl fails such a transfer.
+    const char* redirectProtocols = IsSecureUrl(url) ? "https" : "http,https";
+    curl_easy_setopt(GetHandle(), CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols);
     return curl_easy_setopt(GetHandle(), CURLOPT_URL, url.c_str()) == CURLE_OK;
 }
 

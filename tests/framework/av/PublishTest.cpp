@@ -144,6 +144,7 @@ TEST_F(Publish, WaitsWhileTheNetworkIsDown) {
 }
 
 TEST_F(Publish, TheDispatcherIsAskedWhereToPushAndWhereToPullACoHost) {
+    test::startFrameworkLog();
     const auto guest = publishByFfmpeg("s2");
     streams.announce("c1", "u2", "s2");
     service.patchInitData({{"open_dispatch", 1}, {"pull_dispatch", 1}});
@@ -157,6 +158,14 @@ TEST_F(Publish, TheDispatcherIsAskedWhereToPushAndWhereToPullACoHost) {
     }
     EXPECT_THAT(queries, ElementsAre("/dispatch?id=u1&app=live&stream=s1&type=push",
                                      "/dispatch?id=u1&app=live&stream=s2&type=pull"));
+
+    // Service replies are logged whole at this level, with their push, pull and dispatch addresses.
+    const std::string log = test::frameworkLog();
+    EXPECT_THAT(log, HasSubstr(rtmpUrl + "/***"));
+    for (const std::string& address : std::initializer_list<std::string>{
+             rtmpUrl + "/s1", rtmpUrl + "/s2", "/s2.flv", "stream=s1", "stream=s2"}) {
+        EXPECT_THAT(log, Not(HasSubstr(address)));
+    }
 }
 
 TEST_F(Publish, ANameInUseIsFreedByTheServiceOrReported) {

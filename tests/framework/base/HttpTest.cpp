@@ -1,4 +1,5 @@
 #include <future>
+#include <mutex>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +9,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
+#include "standins/base/TcpServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/framework/ServiceFixture.h"
@@ -149,6 +151,36 @@ TEST_F(HttpCenterTest, RefusesAnUntrustedCertificateAndALocalFile) {
     EXPECT_EQ(post().error, verificationFailed);
     EXPECT_TRUE(service.calls().empty());
     EXPECT_EQ(start("file:///etc/hosts").get().error, unsupportedProtocol);
+}
+
+// A redirect from the service to a plain port that answers as if it were the service.
+TEST_F(HttpCenterTest, ARedirectToPlainHttpFailsAndSendsNothingThere) {
+    constexpr std::uint32_t unsupportedProtocol = 1;
+    std::mutex mutex;
+    std::string heardInClear;
+    const standins::TcpServer plain({}, [&](const std::shared_ptr<standins::TcpConnection>& connection) {
+        while (const auto bytes = connection->readSome()) {
+            const std::scoped_lock lock(mutex);
+            heardInClear += *bytes;
+            connection->write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{\"code\":0}");
+        }
+    });
+    center.SetCallback(nullptr);
+    const std::string clear = "://127.0.0.1:" + std::to_string(plain.port()) + "/echo";
+    for (const auto& [status, scheme] :
+         {std::pair{301, "http"}, {302, "http"}, {307, "http"}, {308, "HTTP"}}) {
+        const auto location = scheme + clear;
+        service.http().script("/echo",
+                              {.reply = standins::HttpReply{status, "", "", {{"Location", location}}}});
+        EXPECT_EQ(post().error, unsupportedProtocol) << status;
+    }
+    const std::scoped_lock lock(mutex);
+    EXPECT_EQ(heardInClear, "");
+
+    service.http().script("/moved", {.reply = standins::HttpReply{307, "", "", {{"Location", "/echo"}}}});
+    const auto moved = start(service.http().url() + "/moved").get();
+    EXPECT_EQ(moved.error, 0U);
+    EXPECT_EQ(CKeluJson(moved.body)["data"]["seq"].AsUInt(), moved.seq);
 }
 
 TEST_F(HttpCenterTest, ARequestOutlastsUnInitAndAHeldOneDiesWithTheCentre) {

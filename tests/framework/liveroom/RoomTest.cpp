@@ -175,6 +175,28 @@ TEST_F(Room, OnlyTheInviteeCanAnswerAnInvitation) {
     EXPECT_TRUE(heard("answer u2"));
 }
 
+// The room makes a request id of the user id and a number; signals take only ids shorter than 148 bytes.
+TEST_F(Room, ASignalWhoseRequestIdIsTooLongFailsAtOnce) {
+    KeluLiveRoomApi::setUseChatRoom(true);
+    create();
+    KeluLiveRoomApi::setUserID(std::string(146, 'u'), "Long");
+    ASSERT_TRUE(
+        api->loginRoom("r1", kKeluAnchor, [this](int error, const auto&) { reports->add("login", error); }));
+    ASSERT_TRUE(heard("login 0"));
+    ASSERT_TRUE(api->loginChatRoomWithCompletion([&](int error) { reports->add("chat", error); }));
+    ASSERT_TRUE(heard("chat 0"));
+    api->requestJoinLive([&](int result, auto...) { reports->add("join", result); });
+    api->sendCustomCommand({{"u2", "Two"}}, "hi",
+                           [&](int error, auto...) { reports->add("command", error); });
+    EXPECT_TRUE(heard("join -1"));
+    EXPECT_TRUE(heard("command -1"));
+    EXPECT_TRUE(called("/liveroom/signal", 2));
+
+    // A video talk takes any id that a room text holds.
+    api->requestVideoTalk({{"u2", "Two"}}, "v1", [&](int error) { reports->add("talk", error); });
+    EXPECT_TRUE(heard("talk 0"));
+}
+
 TEST_F(Room, SignalsReachASecondProcessAndComeBack) {
     KeluLiveRoomApi::setUseChatRoom(true);
     login();

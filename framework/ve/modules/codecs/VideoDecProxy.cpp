@@ -1,5 +1,7 @@
 #include "framework/ve/modules/codecs/VideoDecProxy.h"
 
+#include <array>
+
 #include "framework/ve/engine/base/HardwareAbility.h"
 #include "framework/ve/engine/base/Log.h"
 #include "framework/ve/modules/codecs/VideoDecIOS.h"
@@ -13,11 +15,30 @@ using Result = H264Parser::Result;
 // From one frame to the next the order count grows by 2.
 constexpr std::int64_t smallestOrderGap = 3;
 
-bool accepted(Result result, const char* what, const char* failure = "Could not parse") {
+/// What the parser was reading, for the log.
+enum class Parsed { stream, sps, pps, sliceHeader };
+
+struct ParseFailureLines {
+    const char* unsupported;
+    const char* invalid;
+};
+
+constexpr std::array<ParseFailureLines, 4> parseFailureLines{{
+    {"[ERROR] vdec -- Unsupported H.264 stream \n", "[ERROR] vdec -- Failed to parse H.264 stream \n"},
+    {"[ERROR] vdec -- Unsupported SPS \n", "[ERROR] vdec -- Could not parse SPS \n"},
+    {"[ERROR] vdec -- Unsupported PPS \n", "[ERROR] vdec -- Could not parse PPS \n"},
+    {"[ERROR] vdec -- Unsupported slice header \n", "[ERROR] vdec -- Could not parse slice header \n"},
+}};
+
+bool accepted(Result result, Parsed parsed) {
     switch (result) {
     case Result::ok: break;
-    case Result::invalid: CLog::RT("[ERROR] vdec -- %s %s \n", failure, what); break;
-    case Result::unsupported: CLog::RT("[ERROR] vdec -- Unsupported %s \n", what); break;
+    case Result::invalid:
+        CLog::RT("%s", parseFailureLines.at(static_cast<std::size_t>(parsed)).invalid);
+        break;
+    case Result::unsupported:
+        CLog::RT("%s", parseFailureLines.at(static_cast<std::size_t>(parsed)).unsupported);
+        break;
     case Result::missingPps: CLog::RT("[ERROR] vdec -- Mising PPS referenced by slice \n"); break;
     case Result::missingSps: CLog::RT("[ERROR] vdec -- Mising SPS referenced by PPS \n"); break;
     }
@@ -82,7 +103,7 @@ void CVideoDecProxy::OnDecodedFrame(const VideoFrame& frame) {
 
 std::optional<CVideoDecProxy::AccessUnit> CVideoDecProxy::parse(const CMemDataBlock& block) {
     std::vector<H264Nalu> all;
-    if (!accepted(H264Parser::Split(block.bytes(), all), "H.264 stream", "Failed to parse")) {
+    if (!accepted(H264Parser::Split(block.bytes(), all), Parsed::stream)) {
         return std::nullopt;
     }
     AccessUnit unit{block};
@@ -92,10 +113,10 @@ std::optional<CVideoDecProxy::AccessUnit> CVideoDecProxy::parse(const CMemDataBl
     for (const H264Nalu& nalu : all) {
         bool isSound = true;
         if (nalu.type() == H264Nalu::sps) {
-            isSound = accepted(parser_.ParseSps(nalu), "SPS");
+            isSound = accepted(parser_.ParseSps(nalu), Parsed::sps);
             sps = nalu.bytes;
         } else if (nalu.type() == H264Nalu::pps) {
-            isSound = accepted(parser_.ParsePps(nalu), "PPS");
+            isSound = accepted(parser_.ParsePps(nalu), Parsed::pps);
             pps = nalu.bytes;
         } else if (nalu.type() != H264Nalu::spsExtension) {
             isSound = !(nalu.isSlice() && std::exchange(orderUnchecked, false)) || followsInOrder(nalu);
@@ -113,7 +134,7 @@ std::optional<CVideoDecProxy::AccessUnit> CVideoDecProxy::parse(const CMemDataBl
 
 bool CVideoDecProxy::followsInOrder(const H264Nalu& slice) {
     H264SliceHeader header;
-    if (!accepted(parser_.ParseSliceHeader(slice, header), "slice header")) {
+    if (!accepted(parser_.ParseSliceHeader(slice, header), Parsed::sliceHeader)) {
         return false;
     }
     if (header.kind == H264SliceHeader::Kind::b) {

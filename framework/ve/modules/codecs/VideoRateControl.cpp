@@ -194,9 +194,15 @@ void CVideoRateControl::commit(Direction direction, int bitrate, int frameRate, 
     if (frameRate != frameRate_) {
         frameRateChanged_(frameRate);
     }
-    CLog::RT("[INFO] vrc %s, rtt:%d delay:%d bw:%d-%d  fps:%d-%d bps:%d-%d\n",
-             direction == Direction::increase ? "inc" : "dec", report.rttMs, report.delayMs,
-             expectedSendRate(), last_.upBandWidth, frameRate_, frameRate, bitrate_, bitrate);
+    if (direction == Direction::increase) {
+        CLog::RT("[INFO] vrc inc, rtt:%d delay:%d bw:%d-%d  fps:%d-%d bps:%d-%d\n", report.rttMs,
+                 report.delayMs, expectedSendRate(), last_.upBandWidth, frameRate_, frameRate, bitrate_,
+                 bitrate);
+    } else {
+        CLog::RT("[INFO] vrc dec, rtt:%d delay:%d bw:%d-%d  fps:%d-%d bps:%d-%d\n", report.rttMs,
+                 report.delayMs, expectedSendRate(), last_.upBandWidth, frameRate_, frameRate, bitrate_,
+                 bitrate);
+    }
     bitrate_ = bitrate;
     frameRate_ = frameRate;
     lastChange_ = platform::clock::now();

@@ -72,13 +72,15 @@ int CVideoCapImpl::UninitModule() {
     return 0;
 }
 
+// Each switch turns the camera on or off only when the other does not hold it, and the app is in front.
 int CVideoCapImpl::StartCapture() {
     const CAutoLock lock(lock_);
     if (switches_.capturing) {
         CLog::RT("[INFO] vcap -- start capture[already started].\n");
+    } else if (flip(&Switches::capturing, true)) {
+        CLog::DBG("[DEBUG] video cap -- start capture.\n");
     } else {
-        CLog::DBG("[DEBUG] video cap -- start capture%s.\n",
-                  flip(&Switches::capturing, true) ? "" : "[skip]");
+        CLog::DBG("[DEBUG] video cap -- start capture[skip].\n");
     }
     return 0;
 }
@@ -94,23 +96,35 @@ int CVideoCapImpl::StopCapture() {
         announced_ = {};
         output_.OnCommand(CStreamCommand::endOfStream);
     });
-    CLog::RT("[INFO] vcap -- stop capture%s.\n", flip(&Switches::capturing, false) ? "" : "[skip]");
+    if (flip(&Switches::capturing, false)) {
+        CLog::RT("[INFO] vcap -- stop capture.\n");
+    } else {
+        CLog::RT("[INFO] vcap -- stop capture[skip].\n");
+    }
     return 0;
 }
 
 int CVideoCapImpl::StartPreview() {
     const CAutoLock lock(lock_);
-    CLog::RT("[INFO] vcap -- start preview%s.\n", switches_.previewing                ? "[already started]"
-                                                  : flip(&Switches::previewing, true) ? ""
-                                                                                      : "[skip]");
+    if (switches_.previewing) {
+        CLog::RT("[INFO] vcap -- start preview[already started].\n");
+    } else if (flip(&Switches::previewing, true)) {
+        CLog::RT("[INFO] vcap -- start preview.\n");
+    } else {
+        CLog::RT("[INFO] vcap -- start preview[skip].\n");
+    }
     return 0;
 }
 
 int CVideoCapImpl::StopPreview() {
     const CAutoLock lock(lock_);
-    CLog::RT("[INFO] vcap -- stop preview%s.\n", !switches_.previewing                ? "[is not started]"
-                                                 : flip(&Switches::previewing, false) ? ""
-                                                                                      : "[skip]");
+    if (!switches_.previewing) {
+        CLog::RT("[INFO] vcap -- stop preview[is not started].\n");
+    } else if (flip(&Switches::previewing, false)) {
+        CLog::RT("[INFO] vcap -- stop preview.\n");
+    } else {
+        CLog::RT("[INFO] vcap -- stop preview[skip].\n");
+    }
     return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include "framework/ve/engine/base/Log.h"
 #include "framework/ve/modules/vcap/VideoCapImpl.h"
-#include "platform/media/PixelConversion.h"
 
 namespace AVE {
 namespace {
@@ -133,7 +132,7 @@ void CVideoCapImpl::publish(GlPicture& picture, std::int64_t timestamp) {
         return;
     }
     if (const auto target = pictureIn(*block, format); target && picture.lock()) {
-        platform::copyPixels(*picture.lock(), *target);
+        CopyVideoFrameToPixelBuffer(*picture.lock(), *target);
         block->filled = true;
         block->timeStamp = timestamp;
     }

@@ -128,6 +128,13 @@ std::shared_ptr<VideoFilterClient> VideoFilterClient::Create(int bufferType, pla
                : nullptr;
 }
 
+void CopyVideoFrameToPixelBuffer(const platform::PixelBuffer& picture, platform::PixelBuffer& buffer) {
+    if (picture.height() != buffer.height()) {
+        CLog::RT("[ERROR] vcap -- height[%d]!=dst_height[%d] \n", picture.height(), buffer.height());
+    }
+    platform::copyPixels(picture, buffer);
+}
+
 void feedFilter(VideoFilter& filter, const PixelBufferPtr& picture, std::int64_t timestamp) {
     const int bufferType = filter.SupportBufferType();
     if (bufferType & synchronousPixelBuffers) {
@@ -137,7 +144,7 @@ void feedFilter(VideoFilter& filter, const PixelBufferPtr& picture, std::int64_t
     } else if (auto* pool = bufferType & pixelBuffers ? inputOf<VideoBufferPool>(filter) : nullptr) {
         const int index = pool->DequeueInputBuffer(picture->width(), picture->height(), picture->stride());
         if (const PixelBufferPtr buffer = index >= 0 ? pool->GetInputBuffer(index) : nullptr) {
-            platform::copyPixels(*picture, *buffer);
+            CopyVideoFrameToPixelBuffer(*picture, *buffer);
             pool->QueueInputBuffer(index, picture->width(), picture->height(), picture->stride(), timestamp);
         }
     }

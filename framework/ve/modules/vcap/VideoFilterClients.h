@@ -22,6 +22,10 @@ public:
     virtual void OnRender() {}
 };
 
+/// Copies a picture into a buffer that the filter or the encoder lent, scaled to the buffer's size; a buffer
+/// of another height is logged, since it usually means a pool that has not yet followed a new size.
+void CopyVideoFrameToPixelBuffer(const platform::PixelBuffer& picture, platform::PixelBuffer& buffer);
+
 /// Hands a camera picture to the filter, in the way that its buffer type asks for.
 void feedFilter(VideoFilter& filter, const platform::PixelBufferPtr& picture, std::int64_t timestamp);
 

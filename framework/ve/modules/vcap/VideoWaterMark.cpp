@@ -8,7 +8,7 @@ std::optional<GlPicture> VideoWaterMark::blit(const GlPicture& picture) {
         return std::nullopt;
     }
     if (!program_) {
-        program_.emplace(makeProgram("watermark"));
+        program_.emplace(makeProgram(GlStage::waterMark));
     }
     const Quad whole = Quad::placed(picture.size(), 0, picture.size(), platform::ContentMode::stretch);
     drawTexture(*program_, picture.texture(), Quad(whole).flip(false, true));

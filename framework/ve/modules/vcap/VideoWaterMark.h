@@ -21,7 +21,7 @@ public:
 private:
     WaterMarkImage image_;
     std::optional<platform::GlProgram> program_;
-    RenderTarget target_{"watermark"};
+    RenderTarget target_{GlStage::waterMark};
 };
 
 }  // namespace AVE

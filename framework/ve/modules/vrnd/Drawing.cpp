@@ -1,5 +1,7 @@
 #include "framework/ve/modules/vrnd/Drawing.h"
 
+#include <array>
+
 #include <GLES2/gl2.h>
 
 #include "framework/ve/engine/base/Log.h"
@@ -8,6 +10,10 @@
 
 namespace AVE {
 namespace {
+
+using Failure = platform::GlProgram::Failure;
+
+constexpr int bytesPerPixel = 4;
 
 platform::PixelBufferPtr loadNamedImage(std::string_view path) {
     constexpr std::string_view assetPrefix = "asset:";
@@ -20,15 +26,52 @@ platform::PixelBufferPtr loadNamedImage(std::string_view path) {
     return path.starts_with(filePrefix) ? platform::loadImage(path.substr(filePrefix.size())) : nullptr;
 }
 
+void logStride(GlStage owner, int stride) {
+    switch (owner) {
+    case GlStage::filter: CLog::RT("[INFO] filter -- stride[%d].\n", stride); break;
+    case GlStage::waterMark: CLog::RT("[INFO] watermark -- stride[%d].\n", stride); break;
+    case GlStage::blitter: CLog::RT("[INFO] blitter -- stride[%d].\n", stride); break;
+    case GlStage::view: CLog::RT("[INFO] video rnd -- stride[%d].\n", stride); break;
+    }
+}
+
+void logTextureError(GlStage owner, unsigned error) {
+    switch (owner) {
+    case GlStage::filter: CLog::RT("[ERROR] vcap filter: create texture error[%d]\n", error); break;
+    case GlStage::waterMark: CLog::RT("[ERROR] watermark: create texture error[%d]\n", error); break;
+    case GlStage::blitter: CLog::RT("[ERROR] eglblitter: create texture error[%d]\n", error); break;
+    case GlStage::view: CLog::RT("[ERROR] video rnd: create texture error[%d]\n", error); break;
+    }
+}
+
+/// What each stage logs of each failure, in the order of GlProgram::Failure. The watermark speaks of its
+/// fragment shader as the blitter does, whose shaders it shares.
+constexpr std::array<std::array<const char*, 7>, 4> programFailureLines{{
+    {"", "[ERROR] vcap filter: create program error\n", "[ERROR] vcap filter: create vertex shader error\n",
+     "[ERROR] vcap filter: compile vertex shader error\n",
+     "[ERROR] vcap filter: create fragment shader error\n",
+     "[ERROR] vcap filter: compile fragment shader error\n", "[ERROR] vcap filter: link program error\n"},
+    {"", "[ERROR] watermark: create program error\n", "[ERROR] watermark: create vertex shader error\n",
+     "[ERROR] watermark: compile vertex shader error\n", "[ERROR] eglblitter: create fragment shader error\n",
+     "[ERROR] eglblitter: compile fragment shader error\n", "[ERROR] watermark: link program error\n"},
+    {"", "[ERROR] eglblitter: create program error\n", "[ERROR] eglblitter: create vertex shader error\n",
+     "[ERROR] eglblitter: compile vertex shader error\n",
+     "[ERROR] eglblitter: create fragment shader error\n",
+     "[ERROR] eglblitter: compile fragment shader error\n", "[ERROR] eglblitter: link program error\n"},
+    {"", "[ERROR] video rnd: create program error\n", "[ERROR] video rnd: create vertex shader error\n",
+     "[ERROR] video rnd: compile vertex shader error\n", "[ERROR] video rnd: create fragment shader error\n",
+     "[ERROR] video rnd: compile fragment shader error\n", "[ERROR] video rnd: link program error\n"},
+}};
+
 }  // namespace
 
 platform::GlFramebuffer* RenderTarget::begin(platform::Size size) {
     if (!framebuffer_ || framebuffer_->size() != size) {
         framebuffer_.emplace(size);
-        CLog::RT("[INFO] %s -- stride[%d].\n", owner_, size.width * 4);
+        logStride(owner_, size.width * bytesPerPixel);
     }
     if (!framebuffer_->isComplete()) {
-        CLog::RT("[ERROR] %s: create texture error[%d]\n", owner_, glGetError());
+        logTextureError(owner_, glGetError());
         return nullptr;
     }
     glDisable(GL_BLEND);
@@ -38,15 +81,12 @@ platform::GlFramebuffer* RenderTarget::begin(platform::Size size) {
     return &*framebuffer_;
 }
 
-platform::GlProgram makeProgram(const char* owner, std::string_view fragmentShader,
+platform::GlProgram makeProgram(GlStage owner, std::string_view fragmentShader,
                                 std::string_view vertexShader) {
-    using Failure = platform::GlProgram::Failure;
     platform::GlProgram program(vertexShader, fragmentShader);
-    switch (program.failure()) {
-    case Failure::none: break;
-    case Failure::vertexShader: CLog::RT("[ERROR] %s: compile vertex shader error\n", owner); break;
-    case Failure::fragmentShader: CLog::RT("[ERROR] %s: compile fragment shader error\n", owner); break;
-    case Failure::link: CLog::RT("[ERROR] %s: link program error\n", owner); break;
+    if (program.failure() != Failure::none) {
+        CLog::RT("%s", programFailureLines.at(static_cast<std::size_t>(owner))
+                           .at(static_cast<std::size_t>(program.failure())));
     }
     return program;
 }

@@ -30,21 +30,24 @@ private:
     platform::PixelBufferPtr pixels_;
 };
 
-/// A framebuffer that follows the size of the pictures. `owner` names it in the log.
+/// The stages that draw, each of which logs its failures in words of its own.
+enum class GlStage { filter, waterMark, blitter, view };
+
+/// A framebuffer that follows the size of the pictures.
 class RenderTarget {
 public:
-    explicit RenderTarget(const char* owner) : owner_(owner) {}
+    explicit RenderTarget(GlStage owner) : owner_(owner) {}
 
     /// Bound and black; null if the driver refuses the size.
     platform::GlFramebuffer* begin(platform::Size size);
 
 private:
-    const char* owner_;
+    GlStage owner_;
     std::optional<platform::GlFramebuffer> framebuffer_;
 };
 
-/// Logs a failure under `owner`; such a program draws nothing.
-platform::GlProgram makeProgram(const char* owner,
+/// Logs a failure in the words of `owner`; such a program draws nothing.
+platform::GlProgram makeProgram(GlStage owner,
                                 std::string_view fragmentShader = platform::GlProgram::plainFragmentShader,
                                 std::string_view vertexShader = platform::GlProgram::plainVertexShader);
 

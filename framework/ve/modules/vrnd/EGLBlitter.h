@@ -22,9 +22,9 @@ public:
     platform::Size inputSize() const { return input_; }
 
 private:
-    const platform::GlProgram program_ = makeProgram("eglblitter");
+    const platform::GlProgram program_ = makeProgram(GlStage::blitter);
     platform::GlTexture source_;
-    RenderTarget target_{"blitter"};
+    RenderTarget target_{GlStage::blitter};
     platform::Size input_;
     platform::Size output_;
     std::optional<Quad> quad_;

@@ -19,7 +19,7 @@ void VideoRndView::doRenderBuf(const platform::GlTexture& picture) {
         CLog::DBG("[DEBUG] video rnd:******** ViewSizeChanged[%d x %d]\n", viewSize.width, viewSize.height);
     }
     if (!program_) {
-        program_.emplace(makeProgram("video rnd"));
+        program_.emplace(makeProgram(GlStage::view));
     }
     const bool hasWaterMark = waterMark_.load();
     auto* framebuffer = target_.begin(viewSize);

@@ -40,7 +40,7 @@ private:
     bool mirrored_ = false;
     WaterMarkImage waterMark_;
     std::optional<platform::GlProgram> program_;
-    RenderTarget target_{"video rnd"};
+    RenderTarget target_{GlStage::view};
     platform::PixelBufferPtr presented_;
 };
 

@@ -1,10 +1,14 @@
-#include <gtest/gtest.h>
+#include <thread>
+#include <tuple>
+
+#include <gmock/gmock.h>
 
 #include "framework/ve/modules/codecs/RawVideo.h"
 #include "framework/ve/modules/vcap/beauty/VideoCapFilter.h"
 #include "framework/ve/modules/vcap/external/I420Fitter.h"
 #include "framework/ve/modules/vrnd/EGLBlitter.h"
 #include "platform/gl/GlContext.h"
+#include "tests/support/engine/EngineRig.h"
 #include "tests/support/media/Pictures.h"
 
 namespace AVE {
@@ -92,6 +96,30 @@ TEST_F(GpuStages, TheFiltersOutsideTheChainDraw) {
         blur.setBlurRadisAndSigma(radius, radius / 2.0F);
         EXPECT_NEAR(drawn(std::move(blur))->data()[4 * 16], 150, 2) << radius;
     }
+}
+
+// The watermark speaks of its fragment shader as the blitter does.
+TEST_F(GpuStages, EachStageLogsAFailedProgramInItsOwnWords) {
+    constexpr std::string_view broken = "void main() { broken; }";
+    constexpr std::string_view unlinkable = "void main() { gl_Position = vec4(0.0); }";
+    const std::string_view plainFragment = platform::GlProgram::plainFragmentShader;
+    const std::string_view plainVertex = platform::GlProgram::plainVertexShader;
+    const std::tuple<GlStage, std::string_view, std::string_view, const char*> cases[] = {
+        {GlStage::waterMark, broken, plainFragment, "[ERROR] watermark: compile vertex shader error\n"},
+        {GlStage::waterMark, plainVertex, broken, "[ERROR] eglblitter: compile fragment shader error\n"},
+        {GlStage::waterMark, unlinkable, plainFragment, "[ERROR] watermark: link program error\n"},
+        {GlStage::blitter, broken, plainFragment, "[ERROR] eglblitter: compile vertex shader error\n"},
+        {GlStage::blitter, unlinkable, plainFragment, "[ERROR] eglblitter: link program error\n"},
+        {GlStage::filter, plainVertex, broken, "[ERROR] vcap filter: compile fragment shader error\n"},
+    };
+    for (const auto& [stage, vertex, fragment, line] : cases) {
+        const test::EngineLog log;
+        EXPECT_FALSE(makeProgram(stage, fragment, vertex).isLinked());
+        EXPECT_THAT(log.lines("[ERROR]"), testing::ElementsAre(line));
+    }
+    const test::EngineLog log;
+    std::jthread([] { EXPECT_FALSE(makeProgram(GlStage::blitter).isLinked()); }).join();
+    EXPECT_THAT(log.lines("[ERROR]"), testing::ElementsAre("[ERROR] eglblitter: create program error\n"));
 }
 
 TEST(I420Fitter, CutsToMultiplesOfEightAndRefusesWhatDoesNotFit) {

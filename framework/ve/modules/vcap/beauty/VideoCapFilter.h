@@ -48,7 +48,7 @@ private:
     float sharpenFactor_ = 0.4F;
     std::optional<Beauty> beauty_;
     std::optional<VideoProcessCustomizedFilter> lookFilter_;
-    std::array<RenderTarget, 2> targets_{RenderTarget("filter"), RenderTarget("filter")};
+    std::array<RenderTarget, 2> targets_{RenderTarget(GlStage::filter), RenderTarget(GlStage::filter)};
     std::size_t passCount_ = 0;
 };
 

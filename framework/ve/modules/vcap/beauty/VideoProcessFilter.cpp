@@ -72,7 +72,7 @@ std::string blurShader(int radius, double sigma, bool paired) {
 }  // namespace
 
 platform::GlProgram VideoProcessFilter::build(const std::string& body) {
-    return makeProgram("vcap filter", sharedDeclarations + body);
+    return makeProgram(GlStage::filter, sharedDeclarations + body);
 }
 
 void VideoProcessFilter::draw(const platform::GlTexture& input, Pass pass,

@@ -106,9 +106,10 @@ void MediaCapExternal::DoProcessCap() {
 Ticks MediaCapExternal::UpdateAudioTimeStamp(Ticks time) {
     const Ticks expected = lastSoundTime_ ? *lastSoundTime_ + blockDuration : time;
     const std::chrono::duration<double, std::milli> gap = std::chrono::abs(time - expected);
-    if (gap > toleratedSoundDrift) {
-        CLog::RT("[Info] avcap -- get ref move to %s : %f.\n", time < expected ? "older" : "newer",
-                 gap.count());
+    if (gap > toleratedSoundDrift && time < expected) {
+        CLog::RT("[Info] avcap -- get ref move to older : %f.\n", gap.count());
+    } else if (gap > toleratedSoundDrift) {
+        CLog::RT("[Info] avcap -- get ref move to newer : %f.\n", gap.count());
     }
     return *(lastSoundTime_ = time < expected || gap > toleratedSoundDrift ? time : expected);
 }
