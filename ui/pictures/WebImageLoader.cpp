@@ -6,8 +6,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSslConfiguration>
 
+#include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "ui/core/Calls.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr qsizetype memoryBytes = 64 << 20;
 constexpr qint64 maxFileBytes = 20 << 20;
 constexpr int timeoutMs = 15'000;
+/// However steadily a server trickles a picture in, the load ends here.
+constexpr platform::Duration deadline = std::chrono::milliseconds(4 * timeoutMs);
 
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
@@ -87,7 +91,17 @@ void WebImageLoader::request(const QString& url) {
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, *reply); });
+    // Dies with the reply's connection below, and with it the timer.
+    auto timer = std::make_shared<platform::Timer>();
+    timer->start(deadline, [reply = QPointer(reply)] {
+        if (reply) {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply, timer] {
+        timer->cancel();
+        finish(url, *reply);
+    });
 }
 
 void WebImageLoader::finish(const QString& url, QNetworkReply& reply) {
