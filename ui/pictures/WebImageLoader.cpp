@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <filesystem>
 
 #include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
@@ -35,6 +36,18 @@ QSslConfiguration tlsConfiguration() {
     return configuration;
 }
 
+/// The cache lays out all its folders at once, open to everyone as Qt makes them; its files are owner-only.
+void keepPrivate(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored)) {
+        if (entry.is_directory(ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+        }
+    }
+}
+
 WebImage decode(QByteArray bytes) {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
@@ -57,7 +70,9 @@ WebImageLoader& WebImageLoader::shared() {
 WebImageLoader::WebImageLoader(QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(memoryBytes) {
     auto* disk = new QNetworkDiskCache;
-    disk->setCacheDirectory(QString::fromStdString(platform::folders::caches() / "images"));
+    const auto folder = platform::folders::caches() / "images";
+    disk->setCacheDirectory(QString::fromStdString(folder));
+    keepPrivate(folder);
     network_->setCache(disk);
 }
 
