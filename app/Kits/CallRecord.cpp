@@ -1,6 +1,7 @@
 #include "app/Kits/CallRecord.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Extension/Json.h"
@@ -18,7 +19,14 @@ CallRecord::CallRecord(const std::string& kit)
 void CallRecord::write(const char* call, QJsonObject arguments) const {
     arguments["call"] = call;
     arguments["time"] = date::now().toUTC().toString(Qt::ISODateWithMs);
-    std::ofstream(file_, std::ios::app) << compactJson(arguments).constData() << '\n';
+    // Owner-only, as every file of the app.
+    constexpr mode_t ownerOnly = 0600;
+    const int file = open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, ownerOnly);
+    if (file >= 0) {
+        const QByteArray line = compactJson(arguments) + '\n';
+        [[maybe_unused]] const ssize_t written = ::write(file, line.constData(), line.size());
+        close(file);
+    }
 }
 
 QString CallRecord::fingerprint(const QString& key) {

@@ -36,12 +36,13 @@ HttpReply UpdateService::latest(const HttpRequest& request) const {
         return {.status = 401};
     }
     const std::lock_guard lock(mutex_);
-    const nlohmann::json release = {{"name", "KXAnchorTool"},
-                                    {"build", release_.build},
-                                    {"versionShort", release_.versionShort},
-                                    {"changelog", release_.changelog},
-                                    {"installUrl", downloadUrl()},
-                                    {"update_url", downloadUrl()}};
+    const nlohmann::json release = {
+        {"name", "KXAnchorTool"},
+        {"build", release_.build},
+        {"versionShort", release_.versionShort},
+        {"changelog", release_.changelog},
+        {"installUrl", downloadUrl()},
+        {"update_url", release_.updateUrl.empty() ? downloadUrl() : release_.updateUrl}};
     return {.body = release.dump()};
 }
 

@@ -15,6 +15,7 @@ public:
         std::string build = "1";
         std::string versionShort = "1.0";
         std::string changelog;
+        std::string updateUrl;  ///< The download page, if empty; a hostile server names anything.
     };
 
     explicit UpdateService(Journal* journal = nullptr);

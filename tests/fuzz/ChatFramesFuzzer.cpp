@@ -1,4 +1,9 @@
 // The chat's frame reader with the dispatcher behind it. The first byte is the size of the deliveries.
+//
+// It runs a few hundred inputs a second where the others run thousands: a frame may announce up to the
+// reader's limit of inflated payload, for which the reader makes room and which it clears again when a frame
+// is too long, and the dispatcher writes a console line for most commands. Both are what is under test, so
+// the harness leaves them be.
 
 #include <cstdint>
 #include <string_view>

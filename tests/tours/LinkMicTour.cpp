@@ -320,6 +320,8 @@ void speakIntoMicrophone() {
 }
 
 void linkmic(Tour& tour) {
+    // The framework's logs then reach its service as an archive, which the secret scan opens too.
+    tour.world.service.requestLogsOf(std::to_string(standins::demo::uid));
     speakIntoMicrophone();
     standins::LinkMicViewer::Options coHost;
     coHost.applicant.nickname = coHostName;
@@ -337,6 +339,7 @@ void linkmic(Tour& tour) {
     closeTile(tour);
     stop(tour);
     checkRecording(tour);
+    tour.await("the host's log archive", [&] { return !tour.world.service.logArchives().empty(); });
 }
 
 const bool registered = Tour::add("linkmic", linkmic);

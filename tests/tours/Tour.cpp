@@ -5,6 +5,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
+#include "standins/base/ChildProcess.h"
 #include "tests/support/Sandbox.h"
 #include "tests/tours/TourSecrets.h"
 
@@ -83,21 +84,52 @@ Recording Tour::awaitRecording() const {
 
 void Tour::expectNoSecretsLeft() {
     app_.reset();
+    folder.flushOutput();
     const auto defaults = platform::readFile(platform::folders::installation() / "config" / "defaults.json");
+    const auto secrets = secretsOf(world, nlohmann::json::parse(defaults.value_or("{}")));
 
-    std::vector<std::filesystem::path> files{folder.console()};
+    std::vector<std::filesystem::path> files{folder.console(), folder.output()};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.home())) {
         if (entry.is_regular_file()) {
             files.push_back(entry.path());
         }
     }
+    const std::vector<std::filesystem::path> archived = unpackLogArchives();
+    files.insert(files.end(), archived.begin(), archived.end());
+
     std::string findings;
-    for (const std::string& finding :
-         findSecrets(secretsOf(world, nlohmann::json::parse(defaults.value_or("{}"))), files,
-                     platform::settings().text("framework.logKey"))) {
-        findings += "\n  " + finding;
+    const auto note = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            findings += "\n  " + line;
+        }
+    };
+    note(findSecrets(secrets, files, platform::settings().text("framework.logKey")));
+    note(findSecretsInNames(secrets, folder.home()));
+    note(findOpenModes(folder.home()));
+    expect(findings.empty(), "no secret in the clear and no file open to others, yet:" + findings);
+}
+
+std::vector<std::filesystem::path> Tour::unpackLogArchives() const {
+    std::vector<std::filesystem::path> files;
+    const std::vector<std::string> archives = world.service.logArchives();
+    for (std::size_t index = 0; index < archives.size(); ++index) {
+        const auto folderOfArchive = scratchFolder() / ("log-archive-" + std::to_string(index + 1));
+        std::filesystem::create_directories(folderOfArchive);
+        const auto archive = folderOfArchive / "archive.zip";
+        platform::writeFile(archive, archives[index]);
+        const auto unpacked = folderOfArchive / "unpacked";
+        const auto result =
+            standins::runProgram({"unzip", "-qq", "-o", archive.string(), "-d", unpacked.string()});
+        expect(result.status == 0, "a log archive that unzips: " + result.errors);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(unpacked)) {
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path());
+            }
+        }
+        // Its entries' names, as the archive lists them.
+        files.push_back(archive);
     }
-    expect(findings.empty(), "no secret in the clear, yet:" + findings);
+    return files;
 }
 
 std::filesystem::path Tour::lastRecording() const {

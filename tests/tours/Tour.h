@@ -4,8 +4,9 @@
 //
 //     const bool registered = Tour::add("solo", solo);
 //
-// Whatever a tour does, once it has held, the app quits and the tour checks that its folders and its
-// console hold none of the secrets that it used in the clear.
+// Whatever a tour does, once it has held, the app quits and the tour checks that its folders, their names,
+// its console, its standard output and the log archives that it uploaded hold none of the secrets that it
+// used in the clear, and that no file or folder of the app is open to others than its owner.
 #pragma once
 
 #include <map>
@@ -53,6 +54,8 @@ public:
 private:
     /// Quits the app and looks for its secrets in the clear.
     void expectNoSecretsLeft();
+    /// The files of each log archive that the framework's service accepted, unpacked into the scratch folder.
+    std::vector<std::filesystem::path> unpackLogArchives() const;
     std::filesystem::path lastRecording() const;
     void keepRecording() const;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 
 #include "platform/core/Encoding.h"
 #include "platform/storage/Files.h"
@@ -12,8 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-/// Shorter ones turn up by chance: the framework's log key "kelu" is part of each of its host names.
-constexpr std::size_t minimumSecretBytes = 8;
+/// Shorter ones turn up by chance, in numbers and words.
+constexpr std::size_t minimumSecretBytes = 4;
 
 constexpr std::string_view secretWords[] = {"key", "salt", "secret", "sign", "token"};
 /// The members of the framework's requests that carry its secrets. Its "session_secret" is the time of its
@@ -50,6 +52,21 @@ void addSettingSecrets(const json& node, const std::string& path, bool isSecret,
     }
 }
 
+/// The texts of the settings that are no secret: host names, paths, sources.
+void addPublicTexts(const json& node, bool isSecret, std::vector<std::string>& out) {
+    if (node.is_object()) {
+        for (const auto& [name, value] : node.items()) {
+            addPublicTexts(value, isSecret || isSecretName(name), out);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) {
+            addPublicTexts(value, isSecret, out);
+        }
+    } else if (node.is_string() && !isSecret) {
+        out.push_back(node.get<std::string>());
+    }
+}
+
 void addServiceSecrets(const json& node, std::vector<TourSecret>& out) {
     if (!node.is_object()) {
         return;
@@ -65,13 +82,59 @@ void addServiceSecrets(const json& node, std::vector<TourSecret>& out) {
     }
 }
 
+std::string upperCase(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+/// As a URL's query or a form carries it: all but the unreserved characters escaped, in either case of hex,
+/// and a blank escaped or as "+".
+std::vector<std::string> urlEncodedForms(const std::string& value) {
+    std::vector<std::string> forms;
+    for (const bool upperHex : {true, false}) {
+        for (const bool blankAsPlus : {false, true}) {
+            std::string encoded;
+            for (const char c : value) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+                    encoded += c;
+                } else if (c == ' ' && blankAsPlus) {
+                    encoded += '+';
+                } else {
+                    const std::string hex = platform::toHex(std::string(1, c));
+                    encoded += '%' + (upperHex ? upperCase(hex) : hex);
+                }
+            }
+            if (encoded != value && std::ranges::find(forms, encoded) == forms.end()) {
+                forms.push_back(std::move(encoded));
+            }
+        }
+    }
+    return forms;
+}
+
 /// The secret as it stands, and in the forms in which bytes are written as text.
 std::vector<std::pair<std::string, std::string>> formsOf(const std::string& value) {
     std::string base64 = platform::toBase64(value);
     base64.erase(base64.find_last_not_of('=') + 1);
-    std::string upperHex = platform::toHex(value);
-    std::ranges::transform(upperHex, upperHex.begin(), [](unsigned char c) { return std::toupper(c); });
-    return {{"", value}, {" in Base64", base64}, {" in hex", platform::toHex(value)}, {" in hex", upperHex}};
+    std::vector<std::pair<std::string, std::string>> forms{{"", value},
+                                                           {" in Base64", base64},
+                                                           {" in hex", platform::toHex(value)},
+                                                           {" in hex", upperCase(platform::toHex(value))}};
+    for (std::string& encoded : urlEncodedForms(value)) {
+        forms.emplace_back(" URL-encoded", std::move(encoded));
+    }
+    return forms;
+}
+
+/// The first form of the secret that `text` holds, if any.
+std::optional<std::string> formIn(const std::string& text, const TourSecret& secret) {
+    for (const auto& [form, encoded] : formsOf(secret.value)) {
+        if (text.find(encoded) != text.npos) {
+            return form;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string scrambled(std::string content, const std::string& key) {
@@ -114,7 +177,17 @@ std::vector<TourSecret> secretsOf(standins::World& world, const json& defaults) 
     }
     addSettingSecrets(defaults, "", false, secrets);
     addSettingSecrets(world.settingsOverlay(), "", false, secrets);
-    std::erase_if(secrets, [](const TourSecret& secret) { return secret.value.size() < minimumSecretBytes; });
+    // A secret that is part of a public text cannot be told from it: the framework's log key "kelu" is part
+    // of each of its host names.
+    std::vector<std::string> publicTexts;
+    addPublicTexts(defaults, false, publicTexts);
+    addPublicTexts(world.settingsOverlay(), false, publicTexts);
+    std::erase_if(secrets, [&](const TourSecret& secret) {
+        return secret.value.size() < minimumSecretBytes ||
+               std::ranges::any_of(publicTexts, [&](const std::string& text) {
+                   return text.find(secret.value) != text.npos;
+               });
+    });
     std::ranges::stable_sort(secrets, {}, &TourSecret::value);
     const auto repeated = std::ranges::unique(secrets, {}, &TourSecret::value);
     secrets.erase(repeated.begin(), repeated.end());
@@ -135,12 +208,54 @@ std::vector<std::string> findSecrets(const std::vector<TourSecret>& secrets,
         const std::string content = platform::readFile(file).value_or("");
         const std::string unscrambled = scrambled(content, logKey);
         for (const TourSecret& secret : secrets) {
-            for (const auto& [form, text] : formsOf(secret.value)) {
-                if (content.find(text) != content.npos || unscrambled.find(text) != unscrambled.npos) {
-                    findings.push_back(file.string() + " holds " + secret.name + form);
-                    break;
-                }
+            auto form = formIn(content, secret);
+            if (!form) {
+                form = formIn(unscrambled, secret);
             }
+            if (form) {
+                findings.push_back(file.string() + " holds " + secret.name + *form);
+            }
+        }
+    }
+    return findings;
+}
+
+std::vector<std::string> findSecretsInNames(const std::vector<TourSecret>& secrets,
+                                            const std::filesystem::path& root) {
+    std::vector<std::string> findings;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = std::filesystem::relative(entry.path(), root).string();
+        for (const TourSecret& secret : secrets) {
+            if (const auto form = formIn(name, secret)) {
+                findings.push_back("the name " + entry.path().string() + " holds " + secret.name + *form);
+            }
+        }
+    }
+    return findings;
+}
+
+std::vector<std::string> findOpenModes(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms othersMayTouch = fs::perms::group_all | fs::perms::others_all;
+    constexpr fs::perms othersMayWrite = fs::perms::group_write | fs::perms::others_write;
+    const auto isOpen = [&](const fs::path& path) {
+        return (fs::symlink_status(path).permissions() & othersMayTouch) != fs::perms::none;
+    };
+    std::vector<std::string> findings;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status status = entry.symlink_status();
+        const fs::perms mode = status.permissions();
+        // A folder that others may read or enter shows nothing while its own folder keeps them out.
+        const bool exposed =
+            fs::is_regular_file(status)
+                ? (mode & othersMayTouch) != fs::perms::none
+                : fs::is_directory(status) && ((mode & othersMayWrite) != fs::perms::none ||
+                                               (isOpen(entry.path()) && isOpen(entry.path().parent_path())));
+        if (exposed) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode) & 07777u);
+            findings.push_back(entry.path().string() + " is open to others than its owner (mode " + text +
+                               ')');
         }
     }
     return findings;

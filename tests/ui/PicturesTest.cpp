@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 
 #include "platform/storage/Settings.h"
+#include "standins/api/HostileServer.h"
 #include "standins/base/CertificateAuthority.h"
 #include "standins/base/HttpServer.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/ImageView.h"
 #include "ui/pictures/PictureCatalogue.h"
@@ -113,6 +115,22 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(test::screenshot().pixelColor(40, 140), QColor(Qt::red));
     EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
+}
+
+TEST_F(WebImages, APictureThatDripsInFailsAtTheDeadline) {
+    using namespace std::chrono_literals;
+    const test::FrozenClock frozen;
+    const standins::HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 10ms});
+    std::optional<bool> came;
+    view->setImageUrl(QString::fromStdString(drip.url() + "/slow.png"), ui::picture("ui_close"),
+                      [&](const QPixmap& image) { came = !image.isNull(); });
+    ASSERT_TRUE(test::waitUntil([&] { return drip.bodyBytesSent() > 0; }));
+    test::advance(59s);
+    test::runFor(100ms);
+    EXPECT_FALSE(came);
+    test::advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }));
+    EXPECT_FALSE(*came);
 }
 
 TEST_F(WebImages, ALateAnswerDoesNotReplaceANewerPicture) {

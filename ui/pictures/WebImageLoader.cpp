@@ -6,8 +6,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSslConfiguration>
+#include <filesystem>
 
+#include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "ui/core/Calls.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr qsizetype memoryBytes = 64 << 20;
 constexpr qint64 maxFileBytes = 20 << 20;
 constexpr int timeoutMs = 15'000;
+/// However steadily a server trickles a picture in, the load ends here.
+constexpr platform::Duration deadline = std::chrono::milliseconds(4 * timeoutMs);
 
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
@@ -29,6 +34,18 @@ QSslConfiguration tlsConfiguration() {
         configuration.addCaCertificates(QString::fromStdString(caFile));
     }
     return configuration;
+}
+
+/// The cache lays out all its folders at once, open to everyone as Qt makes them; its files are owner-only.
+void keepPrivate(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored)) {
+        if (entry.is_directory(ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+        }
+    }
 }
 
 WebImage decode(QByteArray bytes) {
@@ -53,7 +70,9 @@ WebImageLoader& WebImageLoader::shared() {
 WebImageLoader::WebImageLoader(QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(memoryBytes) {
     auto* disk = new QNetworkDiskCache;
-    disk->setCacheDirectory(QString::fromStdString(platform::folders::caches() / "images"));
+    const auto folder = platform::folders::caches() / "images";
+    disk->setCacheDirectory(QString::fromStdString(folder));
+    keepPrivate(folder);
     network_->setCache(disk);
 }
 
@@ -87,7 +106,17 @@ void WebImageLoader::request(const QString& url) {
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, *reply); });
+    // Dies with the reply's connection below, and with it the timer.
+    auto timer = std::make_shared<platform::Timer>();
+    timer->start(deadline, [reply = QPointer(reply)] {
+        if (reply) {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply, timer] {
+        timer->cancel();
+        finish(url, *reply);
+    });
 }
 
 void WebImageLoader::finish(const QString& url, QNetworkReply& reply) {

@@ -1,6 +1,7 @@
 // Fetches pictures over HTTP and HTTPS, and keeps them in memory and on disk. Main thread.
 //
-// Besides the system's authorities it trusts the one in the setting "tls.caFile".
+// Besides the system's authorities it trusts the one in the setting "tls.caFile". A load may go 15 s without
+// progress and a minute in all.
 #pragma once
 
 #include <QCache>

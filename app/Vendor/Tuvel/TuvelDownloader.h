@@ -18,6 +18,7 @@ public:
     void stopDownload() { stop(); }
 
 private:
+    bool takesLongReplies() const override { return true; }
     QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override {
         return session.get(QNetworkRequest(file.url));
     }

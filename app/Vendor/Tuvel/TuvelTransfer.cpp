@@ -2,6 +2,8 @@
 
 #include <QNetworkAccessManager>
 
+#include "platform/core/Timer.h"
+
 namespace kx {
 namespace {
 
@@ -9,6 +11,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int acceptedStatus = 200;
 constexpr int idleTimeoutMs = 60'000;
+constexpr platform::Duration deadline = std::chrono::milliseconds(4 * idleTimeoutMs);
+constexpr qint64 maxReplyBytes = 1 << 20;
 
 double secondsSince(Clock::time_point start, Clock::time_point end = Clock::now()) {
     return std::chrono::duration<double>(end - start).count();
@@ -23,6 +27,14 @@ void report(Callback callback, const Args&... args) {
 }
 
 }  // namespace
+
+/// What one request has received, and why it was cut short. Lives as long as the request's connections.
+struct TuvelTransfer::Step {
+    QByteArray kept;  ///< The start of the reply.
+    qint64 receivedBytes = 0;
+    std::optional<QString> abortReason;
+    platform::Timer deadline;
+};
 
 bool TuvelTransfer::start() {
     if (isRunning_ || files_.empty()) {
@@ -58,34 +70,64 @@ void TuvelTransfer::runStep(const Session& session, int index) {
     file.startTime = Clock::now();
     QNetworkReply* const reply = send(*session, file);
     currentTask_ = reply;
+    const auto step = std::make_shared<Step>();
+    // The step owns its timer, so neither holds the other alive; the step lives as long as the reply does.
+    const auto cut = [step = step.get(), reply = QPointer(reply)](const QString& reason) {
+        step->abortReason = reason;
+        if (reply) {
+            reply->abort();
+        }
+    };
+    step->deadline.start(deadline, [cut] { cut("The transfer ran past its deadline"); });
     // Qt does not know the length of a streamed body: its total is merely what has been sent so far.
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, index, &file](qint64 sent, qint64) {
         if (sent > 0) {
             report(progressed_, index, TuvelProgress{file.totalBytes, sent}, secondsSince(file.startTime));
         }
     });
+    // Read as it comes, so that Qt holds no more of it than we do.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, step, reply, cut] {
+        const QByteArray piece = reply->readAll();
+        step->receivedBytes += piece.size();
+        step->kept += piece.left(maxReplyBytes - step->kept.size());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (step->receivedBytes > maxReplyBytes && !(status == acceptedStatus && takesLongReplies())) {
+            cut(QString("The reply is longer than %1 bytes").arg(maxReplyBytes));
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [self = shared_from_this(), session, index, reply] {
+                     [self = shared_from_this(), session, index, reply, step] {
                          reply->deleteLater();
-                         self->finishStep(session, index, *reply);
+                         step->deadline.cancel();
+                         self->finishStep(session, index, *reply, *step);
                      });
 }
 
-void TuvelTransfer::finishStep(const Session& session, int index, QNetworkReply& reply) {
+std::optional<TuvelError> TuvelTransfer::transportError(QNetworkReply& reply, const Step& step) const {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (step.abortReason && !isCancelled_) {
+        return TuvelError{TuvelError::networkDomain, status, *step.abortReason};
+    }
+    if (status == 0 || (status == acceptedStatus && reply.error() != QNetworkReply::NoError)) {
+        return TuvelError{TuvelError::networkDomain, reply.error(), reply.errorString()};
+    }
+    return std::nullopt;
+}
+
+void TuvelTransfer::finishStep(const Session& session, int index, QNetworkReply& reply, const Step& step) {
     TuvelFile& file = *files_[index];
     file.endTime = Clock::now();
     const double seconds = secondsSince(file.startTime, file.endTime);
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0 || (status == acceptedStatus && reply.error() != QNetworkReply::NoError)) {
-        report(failed_, index, TuvelError{TuvelError::networkDomain, reply.error(), reply.errorString()},
-               seconds);
+    if (const auto error = transportError(reply, step)) {
+        report(failed_, index, *error, seconds);
         return;
     }
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == acceptedStatus) {
         report(succeeded_, index, file.totalBytes, seconds);
     } else if (failed_) {
-        report(failed_, index,
-               TuvelError{TuvelError::serviceDomain, status, QString::fromUtf8(reply.readAll())}, seconds);
+        report(failed_, index, TuvelError{TuvelError::serviceDomain, status, QString::fromUtf8(step.kept)},
+               seconds);
     }
     if (index + 1 < std::ssize(files_) && !isCancelled_) {
         runStep(session, index + 1);

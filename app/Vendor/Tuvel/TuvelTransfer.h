@@ -1,11 +1,16 @@
 // What the uploader and the downloader share: one request for each file, one after another, each timed.
 //
+// A request may go a minute without progress and four minutes in all. Of a reply only the first mebibyte is
+// kept, for the error's text: an upload's reply, or an error body, that is longer ends the run as a
+// transport failure whose code is the status.
+//
 // Main thread; callbacks never come from inside a call. Make one with std::make_shared: a run keeps it alive.
 #pragma once
 
 #include <QNetworkReply>
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/Vendor/Tuvel/TuvelFile.h"
@@ -55,6 +60,8 @@ protected:
     bool cancel();
 
     virtual QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) = 0;
+    /// Whether a successful reply may be of any length; it is read and dropped.
+    virtual bool takesLongReplies() const { return false; }
 
     Succeeded succeeded_;
     Failed failed_;
@@ -63,9 +70,11 @@ protected:
 
 private:
     using Session = std::shared_ptr<QNetworkAccessManager>;
+    struct Step;
 
     void runStep(const Session& session, int index);
-    void finishStep(const Session& session, int index, QNetworkReply& reply);
+    void finishStep(const Session& session, int index, QNetworkReply& reply, const Step& step);
+    std::optional<TuvelError> transportError(QNetworkReply& reply, const Step& step) const;
 
     std::vector<std::shared_ptr<TuvelFile>> files_;
     QPointer<QNetworkReply> currentTask_;

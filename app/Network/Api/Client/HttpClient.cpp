@@ -19,6 +19,8 @@ namespace {
 using Kind = RequestFailure::Kind;
 
 constexpr qint64 maxReplyBytes = 16 << 20;
+/// The whole request may take this many time-outs, however steadily its bytes trickle.
+constexpr int deadlineTimeouts = 4;
 
 /// Watches one request and reports how it ended. A child of its reply.
 class Transfer : public QObject {
@@ -36,6 +38,8 @@ public:
                 [this](qint64 received) { receive(received); });
         connect(&reply, &QNetworkReply::finished, this, [this] { finish(); });
         restartTimer();
+        deadline_.start(options_.timeout * deadlineTimeouts,
+                        [this] { abort(failure(Kind::timedOut, "The request ran past its deadline")); });
     }
 
 private:
@@ -59,6 +63,7 @@ private:
 
     void finish() {
         timer_.cancel();
+        deadline_.cancel();
         reply_.disconnect(this);
         reply_.deleteLater();
         if (completion_) {
@@ -109,7 +114,8 @@ private:
     const ReplyFormat format_;
     HttpClient::Completion completion_;
     std::optional<RequestFailure> abortReason_;
-    platform::Timer timer_;
+    platform::Timer timer_;     ///< Restarts at each byte.
+    platform::Timer deadline_;  ///< Does not.
 };
 
 void shareCookieJar(QNetworkAccessManager& network) {

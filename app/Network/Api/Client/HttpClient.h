@@ -48,7 +48,7 @@ public:
     struct Options {
         QString baseURL;
         QString userAgent;  ///< The app's name and version, if empty.
-        /// How long a request may go without progress.
+        /// How long a request may go without progress; the whole request may take four times as long.
         platform::Duration timeout = std::chrono::seconds(60);
         QStringList acceptedTypes;  ///< Any content type, if empty.
     };

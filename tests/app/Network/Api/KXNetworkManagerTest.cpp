@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
+#include "standins/api/HostileServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/app/AppTest.h"
 #include "tests/support/app/Outcomes.h"
@@ -84,6 +85,23 @@ TEST_F(NetworkManager, GivesUpAfterSixSeconds) {
     EXPECT_EQ(outcomes.await(), "failure");
     EXPECT_EQ(outcomes.failure.kind, Kind::timedOut);
     EXPECT_THAT(console.text(), testing::AllOf(HasSubstr("【网络错误】"), Not(HasSubstr("secret"))));
+}
+
+TEST_F(NetworkManager, AReplyThatDripsInEndsAtTheDeadlineOfFourTimeOuts) {
+    const test::FrozenClock frozen;
+    const standins::HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 10ms});
+    test::Outcomes<PlainReply> plain;
+    const platform::TimePoint start = platform::clock::now();
+    manager.getOther(QString::fromStdString(drip.url() + "/slow"), false, {}, plain.callbacks());
+
+    // Each step is shorter than the time-out, and bytes keep arriving between the steps.
+    EXPECT_TRUE(test::advanceUntil([&] { return !plain.names.empty(); }, 500ms, 50ms));
+    const auto took = platform::clock::now() - start;
+    EXPECT_EQ(plain.await(), "failure");
+    EXPECT_EQ(plain.failure.kind, Kind::timedOut);
+    EXPECT_THAT(plain.failure.description.toStdString(), HasSubstr("deadline"));
+    EXPECT_GE(took, 4 * manager.timeout());
+    EXPECT_LE(took, 4 * manager.timeout() + 2s);
 }
 
 TEST_F(NetworkManager, RefusesAnUntrustedCertificate) {

@@ -1,11 +1,14 @@
 #include <QBuffer>
+#include <fstream>
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "app/Vendor/Tuvel/TuvelDownloader.h"
 #include "app/Vendor/Tuvel/TuvelInputStream.h"
 #include "app/Vendor/Tuvel/TuvelUploader.h"
 #include "platform/storage/Files.h"
+#include "standins/api/HostileServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppTest.h"
@@ -13,8 +16,19 @@
 namespace kx {
 namespace {
 
+using namespace std::chrono_literals;
+using standins::HostileServer;
 using standins::HttpReply;
 using testing::ElementsAre;
+
+/// What the process holds in memory now.
+std::int64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t sizePages = 0;
+    std::int64_t residentPages = 0;
+    statm >> sizePages >> residentPages;
+    return residentPages * sysconf(_SC_PAGESIZE);
+}
 
 QString makeFile(const std::string& name, const std::string& content) {
     const auto file = test::scratchFolder() / name;
@@ -144,6 +158,60 @@ TEST_F(Tuvel, ACancelledRunReportsNothing) {
     test::settle();
     EXPECT_FALSE(uploader->isRunning());
     EXPECT_THAT(reports, ElementsAre());
+}
+
+class HostileTuvel : public Tuvel {
+protected:
+    /// Uploads one small file to the server and returns how it failed; fails the test if it did not.
+    std::optional<TuvelError> uploadTo(const HostileServer& server,
+                                       const std::function<void()>& meanwhile = {}) {
+        failure.reset();
+        uploader->uploadOneFileFailed = [&](int, const TuvelError& error, double) { failure = error; };
+        uploader->addFile(TuvelFile::withFileData("x"));
+        uploader->startUploadWithURL(QUrl(QString::fromStdString(server.url() + "/hello")));
+        if (meanwhile) {
+            meanwhile();
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return failure || !reports.empty(); }));
+        EXPECT_THAT(reports, ElementsAre());
+        return failure;
+    }
+
+    std::optional<TuvelError> failure;
+};
+
+TEST_F(HostileTuvel, AHugeReplyIsCutShortWithItsStatusAndNeverHeld) {
+    constexpr std::uint64_t floodBytes = 1'500'000'000;
+    constexpr std::int64_t allowedGrowthBytes = 64 << 20;
+    for (const int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        const HostileServer flood({.status = status, .bodyBytes = floodBytes});
+        const std::int64_t before = residentBytes();
+        uploadTo(flood);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->isTransportError());
+        EXPECT_EQ(failure->code, status);
+        EXPECT_LT(residentBytes() - before, allowedGrowthBytes);
+        EXPECT_LT(flood.bodyBytesSent(), floodBytes / 10);
+        uploader = std::make_shared<TuvelUploader>();
+    }
+}
+
+TEST_F(HostileTuvel, AReplyThatDripsInEndsAtTheDeadline) {
+    const test::FrozenClock frozen;
+    const HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 10ms});
+    uploadTo(drip, [&] {
+        ASSERT_TRUE(test::waitUntil([&] { return drip.bodyBytesSent() > 0; }));
+        test::advance(4min - 1s);
+        const std::uint64_t sent = drip.bodyBytesSent();
+        test::runFor(100ms);
+        EXPECT_FALSE(failure);
+        EXPECT_GT(drip.bodyBytesSent(), sent);
+        test::advance(1s);
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isTransportError());
+    EXPECT_EQ(failure->code, 200);
 }
 
 TEST_F(Tuvel, TheDownloaderFetchesEachAddress) {

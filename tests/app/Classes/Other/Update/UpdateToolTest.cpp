@@ -1,5 +1,6 @@
 #include "app/Classes/Other/Update/UpdateTool.h"
 #include "tests/support/app/AppTest.h"
+#include "tests/support/app/ConsoleCapture.h"
 #include "tests/support/ui/Driver.h"
 #include "ui/pages/Page.h"
 #include "ui/pages/UrlOpener.h"
@@ -7,6 +8,14 @@
 
 namespace kx {
 namespace {
+
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 class Update : public test::AppTest {
 protected:
@@ -58,6 +67,21 @@ TEST_F(Update, ABuildThatIsNotNewerShowsNothing) {
         checkFor({build, "2.0", "强制更新"});
         EXPECT_FALSE(test::isShowing("发现新版本")) << build;
     }
+}
+
+TEST_F(Update, AnAddressThatIsNoWebPageShowsNothingAndSaysSoOnce) {
+    for (const char* address : {"file:///etc/passwd", "FILE:///home", "mailto:a@b.c", "javascript:alert(1)",
+                                "x-scheme-handler://run", "http:///no-host", "//example.com/download"}) {
+        const test::ConsoleCapture console;
+        checkFor({"121", "2.0", "强制更新请升级", address});
+        EXPECT_FALSE(test::isShowing("发现新版本")) << address;
+        EXPECT_EQ(occurrences(console.text(), "No update alert"), 1) << address;
+    }
+    EXPECT_THAT(opened, testing::IsEmpty());
+
+    checkFor({"121", "2.0", "修复问题", "HTTPS://example.com/download"});
+    test::click("更新");
+    EXPECT_THAT(opened, testing::ElementsAre("HTTPS://example.com/download"));
 }
 
 }  // namespace
