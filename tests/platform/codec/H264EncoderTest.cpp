@@ -20,6 +20,7 @@ constexpr int frameRate = 15;
 constexpr int bitsPerSecond = 300'000;
 constexpr int bitsPerByte = 8;
 constexpr int pictureCount = 90;
+constexpr int noiseAmplitude = 32;
 
 /// What a decoder takes without complaint: a picture that refers to one that the stream left out.
 bool refersToMissingPictures(const std::filesystem::path& file) {
@@ -53,44 +54,32 @@ struct Encoded {
 };
 
 TEST(H264DataRateLimit, HoldsInEveryWindowAndLeavesAStreamWithoutGaps) {
+    constexpr H264DataRateLimit bitRateInASecond{bitsPerSecond / bitsPerByte};
     const struct {
         const char* name;
-        int noiseAmplitude;
-        int picturesPerSecond;  ///< As they come, whatever the frame rate.
-        int bitsPerSecond;
-        H264DataRateLimit limit;
-        int forcedKeyFrameEvery;
-        double leastKeptShare;  ///< Of the pictures.
-        double leastBitRateShare;
+        H264DataRateLimit limit = bitRateInASecond;
+        int picturesPerSecond = frameRate;  ///< As they come, whatever the frame rate.
+        int flatEvery = 0;                  ///< Pictures; x264 makes the one after a flat picture large.
+        int forcedKeyFrameEvery = 0;
+        double leastKeptShare = 1;  ///< Of the pictures.
+        double leastBitRateShare = 0;
     } cases[] = {
-        {"the bitrate in any second", 32, frameRate, bitsPerSecond, {bitsPerSecond / bitsPerByte}, 0, 1, 0.7},
-        {"one and a half times it in any half second, in 100-ns units",
-         32,
-         frameRate,
-         bitsPerSecond,
-         {bitsPerSecond * 3 / 4 / bitsPerByte, milliseconds(500), nanoseconds(100)},
-         0,
-         1,
-         0.9},
-        {"pictures that come at twice the frame rate, with key frames asked for",
-         32,
-         2 * frameRate,
-         bitsPerSecond,
-         {bitsPerSecond / bitsPerByte},
-         7,
-         0.3,
-         0},
-        {"as before, where a flat picture comes between noisy ones",
-         -32,
-         2 * frameRate,
-         bitsPerSecond,
-         {bitsPerSecond / bitsPerByte},
-         7,
-         0.3,
-         0},
+        {.name = "the bitrate in any second", .leastBitRateShare = 0.7},
+        {.name = "one and a half times it in any half second, in 100-ns units",
+         .limit = {bitsPerSecond * 3 / 4 / bitsPerByte, milliseconds(500), nanoseconds(100)},
+         .leastBitRateShare = 0.9},
+        {.name = "pictures that come at twice the frame rate, with key frames asked for",
+         .picturesPerSecond = 2 * frameRate,
+         .forcedKeyFrameEvery = 7,
+         .leastKeptShare = 0.3},
+        {.name = "as before, where a flat picture comes between noisy ones",
+         .picturesPerSecond = 2 * frameRate,
+         .flatEvery = 5,
+         .forcedKeyFrameEvery = 7,
+         .leastKeptShare = 0.3},
     };
-    for (const auto& [name, amplitude, picturesPerSecond, bitsPerSecond, limit, forcedEvery, keptShare,
-                      bitRateShare] : cases) {
+    for (const auto& [name, limit, picturesPerSecond, flatEvery, forcedEvery, keptShare, bitRateShare] :
+         cases) {
         SCOPED_TRACE(name);
         Encoded encoded;
         const auto encoder =
@@ -106,9 +95,9 @@ TEST(H264DataRateLimit, HoldsInEveryWindowAndLeavesAStreamWithoutGaps) {
             if (forced) {
                 forcedTimes.push_back(time);
             }
-            const int shown = amplitude > 0 ? amplitude : index % 5 == 4 ? 1 : -amplitude;
+            const bool isFlat = flatEvery > 0 && index % flatEvery == flatEvery - 1;
             const PixelBufferPtr picture = PixelBuffer::create(PixelFormat::i420, size);
-            test::fillWithNoise(*picture, shown, index);
+            test::fillWithNoise(*picture, isFlat ? 1 : noiseAmplitude, index);
             ASSERT_EQ(encoder->encode(picture, time, forced), CodecStatus::ok);
         }
         encoder->completeFrames();
@@ -117,8 +106,7 @@ TEST(H264DataRateLimit, HoldsInEveryWindowAndLeavesAStreamWithoutGaps) {
         EXPECT_LE(recording.video.largestBytesWithin(std::chrono::duration<double>(limit.window).count()),
                   limit.bytes);
         EXPECT_GE(encoded.samples.size(), keptShare * pictureCount) << encoded.dropped << " left out";
-        const double pictureSeconds = 1.0 / picturesPerSecond;
-        EXPECT_GE(recording.video.bitsPerSecond() * pictureSeconds * frameRate, bitRateShare * bitsPerSecond);
+        EXPECT_GE(recording.video.bitsPerSecond(), bitRateShare * bitsPerSecond);
         EXPECT_EQ(recording.decodeErrors(), "");
         EXPECT_FALSE(refersToMissingPictures(recording.file));
         for (const std::int64_t time : forcedTimes) {
