@@ -118,7 +118,7 @@ TEST_F(Encoders, VideoSendsAtMostOneAndAHalfTimesTheBitRateInAnySecond) {
             for (int index = 0; index < pictureCount; ++index) {
                 auto picture =
                     platform::PixelBuffer::create(platform::PixelFormat::i420, preset->videoSize());
-                test::fillWithNoise(*picture, 32, index);
+                test::fillWithNoise(*picture, test::faintNoiseAmplitude, index);
                 encoder.encodeVideoData(std::move(picture), index * 1000 / preset->videoFrameRate);
             }
             encoder.stopEncoder();

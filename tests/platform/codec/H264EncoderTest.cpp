@@ -20,7 +20,6 @@ constexpr int frameRate = 15;
 constexpr int bitsPerSecond = 300'000;
 constexpr int bitsPerByte = 8;
 constexpr int pictureCount = 90;
-constexpr int noiseAmplitude = 32;
 
 /// What a decoder takes without complaint: a picture that refers to one that the stream left out.
 bool refersToMissingPictures(const std::filesystem::path& file) {
@@ -97,7 +96,7 @@ TEST(H264DataRateLimit, HoldsInEveryWindowAndLeavesAStreamWithoutGaps) {
             }
             const bool isFlat = flatEvery > 0 && index % flatEvery == flatEvery - 1;
             const PixelBufferPtr picture = PixelBuffer::create(PixelFormat::i420, size);
-            test::fillWithNoise(*picture, isFlat ? 1 : noiseAmplitude, index);
+            test::fillWithNoise(*picture, isFlat ? 1 : test::faintNoiseAmplitude, index);
             ASSERT_EQ(encoder->encode(picture, time, forced), CodecStatus::ok);
         }
         encoder->completeFrames();

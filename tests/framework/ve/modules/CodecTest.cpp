@@ -160,7 +160,7 @@ TEST(HardwareEncoder, SendsAtMostTheBitRateInAnySecond) {
                 CMemDataBlock* block = nullptr;
                 ASSERT_EQ(encoder.GetEncodeBuffer(block), 0);
                 ASSERT_TRUE(block && block->nativeHandle);
-                test::fillWithNoise(*block->nativeHandle, 32, index);
+                test::fillWithNoise(*block->nativeHandle, test::faintNoiseAmplitude, index);
                 // A time stamp of 0 would mean that the block holds no picture.
                 block->timeStamp = Ticks(std::chrono::seconds(1)).count() * (index + 1) / frameRate;
                 ASSERT_EQ(encoder.Encode(*block), 0);
