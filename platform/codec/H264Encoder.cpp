@@ -1,6 +1,7 @@
 #include "platform/codec/H264Encoder.h"
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 extern "C" {
@@ -17,6 +18,11 @@ namespace {
 constexpr int maxSidePixels = 4096;
 constexpr std::int64_t minBitsPerSecond = 10'000;
 constexpr std::int64_t maxBitsPerSecond = 200'000'000;
+constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
+constexpr int bitsPerByte = 8;
+constexpr std::int64_t nalLengthBytes = 4;
+/// Less buffer than this share of a ceiling would leave no room for a key frame.
+constexpr double minBufferShareOfCeiling = 0.25;
 
 // Key frames are placed by us alone, so that their interval can change while the session runs.
 constexpr const char* x264Parameters = "annexb=0:repeat-headers=1:keyint=infinite:scenecut=0";
@@ -50,6 +56,93 @@ void fillSample(const AVPacket& packet, H264Sample& sample) {
         }
     }
 }
+
+/// The share of its bytes that each picture adds to the stream.
+std::int64_t bytesOf(const H264Sample& sample) {
+    const auto prefixed = [](const std::string& unit) {
+        return unit.empty() ? 0 : nalLengthBytes + std::ssize(unit);
+    };
+    return std::ssize(sample.data) + prefixed(sample.sps) + prefixed(sample.pps);
+}
+
+/// What x264 is to keep to: a bitrate and the buffer that its model of a decoder holds.
+struct Vbv {
+    double bitsPerSecond = 0;
+    double bufferBits = 0;
+};
+
+/// In that model the pictures of a stretch take at most the buffer, plus what refills it from the first
+/// picture to the last. So a ceiling is shared between the two: the whole bitrate if what it leaves is
+/// buffer enough, else a lower rate.
+Vbv vbvWithin(const H264Rate& rate) {
+    const H264DataRateLimit& limit = rate.dataRateLimit;
+    const double ceilingBits = static_cast<double>(bitsPerByte * limit.bytes);
+    const std::int64_t picturesInWindow =
+        (limit.window.count() * rate.frameRate + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+    if (picturesInWindow <= 1) {
+        // Each picture has a window to itself.
+        return {std::min(static_cast<double>(rate.bitsPerSecond), ceilingBits * rate.frameRate), ceilingBits};
+    }
+    const double refillSeconds = static_cast<double>(picturesInWindow - 1) / rate.frameRate;
+    const double bufferBits = ceilingBits - rate.bitsPerSecond * refillSeconds;
+    const double minBufferBits = ceilingBits * minBufferShareOfCeiling;
+    if (bufferBits >= minBufferBits) {
+        return {static_cast<double>(rate.bitsPerSecond), bufferBits};
+    }
+    return {(ceilingBits - minBufferBits) / refillSeconds, minBufferBits};
+}
+
+/// The bytes of the pictures sent within the last window.
+class SentWindow {
+public:
+    /// What was sent under another ceiling no longer counts.
+    void setLimit(const H264DataRateLimit& limit) {
+        if (limit != limit_) {
+            limit_ = limit;
+            clear();
+        }
+    }
+
+    /// Whether a picture of `bytes` at `time` keeps the window that ends with it under the ceiling.
+    bool fits(std::int64_t time, std::int64_t bytes) {
+        if (limit_.bytes <= 0) {
+            return true;
+        }
+        if (!sent_.empty() && time < sent_.back().time) {
+            clear();  // A time stamp that goes back begins a new time line.
+        }
+        // Rounded up, so that two pictures a window apart are never taken for farther apart.
+        const std::int64_t windowUnits =
+            (limit_.window + limit_.timeStampUnit - std::chrono::nanoseconds(1)) / limit_.timeStampUnit;
+        while (!sent_.empty() && sent_.front().time <= time - windowUnits) {
+            totalBytes_ -= sent_.front().bytes;
+            sent_.pop_front();
+        }
+        return totalBytes_ + bytes <= limit_.bytes;
+    }
+
+    void add(std::int64_t time, std::int64_t bytes) {
+        if (limit_.bytes > 0) {
+            sent_.push_back({time, bytes});
+            totalBytes_ += bytes;
+        }
+    }
+
+private:
+    struct Sent {
+        std::int64_t time;
+        std::int64_t bytes;
+    };
+
+    void clear() {
+        sent_.clear();
+        totalBytes_ = 0;
+    }
+
+    H264DataRateLimit limit_;
+    std::deque<Sent> sent_;
+    std::int64_t totalBytes_ = 0;
+};
 
 }  // namespace
 
@@ -85,12 +178,24 @@ public:
         return avcodec_open2(context_.get(), nullptr, nullptr) == 0;
     }
 
+    /// Leaves the picture out unless the window has room for a picture of its share of the bitrate, which is
+    /// what x264 makes of it while its buffer model matches the time stamps. If x264 makes it larger than the
+    /// room, the picture is left out all the same, and as x264 keeps it for the next picture to refer to, a
+    /// key frame follows.
     CodecStatus encode(const PixelBufferPtr& picture, const H264Rate& rate, bool forceKeyFrame,
                        H264Sample& sample) {
         applyRate(rate);
+        const bool isKeyFrame = forceKeyFrame || keyFrameOwed_ ||
+                                (rate.keyFrameInterval > 0 && sinceKeyFrame_ >= rate.keyFrameInterval);
+        const std::int64_t pts = pictureCount_++;
+        ++sinceKeyFrame_;
+        if (!sent_.fits(sample.timestamp, pictureShareBytes_)) {
+            keyFrameOwed_ = isKeyFrame;
+            return CodecStatus::frameDropped;
+        }
         const ffmpeg::Frame frame = frameOf(converted(picture, PixelFormat::i420, size_, pool_));
-        frame->pts = pictureCount_++;
-        if (forceKeyFrame || (rate.keyFrameInterval > 0 && sinceKeyFrame_ >= rate.keyFrameInterval)) {
+        frame->pts = pts;
+        if (isKeyFrame) {
             frame->pict_type = AV_PICTURE_TYPE_I;
         }
         const ffmpeg::Packet packet(av_packet_alloc());
@@ -99,7 +204,17 @@ public:
             return CodecStatus::encoderMalfunction;
         }
         fillSample(*packet, sample);
-        sinceKeyFrame_ = sample.isKeyFrame ? 1 : sinceKeyFrame_ + 1;
+        const std::int64_t bytes = bytesOf(sample);
+        if (!sent_.fits(sample.timestamp, bytes)) {
+            keyFrameOwed_ = true;
+            sample = {.timestamp = sample.timestamp};
+            return CodecStatus::frameDropped;
+        }
+        sent_.add(sample.timestamp, bytes);
+        if (sample.isKeyFrame) {
+            keyFrameOwed_ = false;
+            sinceKeyFrame_ = 1;
+        }
         return CodecStatus::ok;
     }
 
@@ -107,13 +222,22 @@ private:
     // x264 changes its bitrate on the fly only if that is also its ceiling, and never its frame rate. So a
     // new frame rate becomes the bitrate that gives each picture the same share.
     void applyRate(const H264Rate& rate) {
-        const std::int64_t bits =
-            std::clamp(av_rescale(rate.bitsPerSecond, context_->framerate.num, rate.frameRate),
-                       minBitsPerSecond, maxBitsPerSecond);
-        context_->bit_rate = bits;
-        context_->rc_max_rate = bits;
-        // Half a second of buffer keeps every second below one and a half times the bitrate.
-        context_->rc_buffer_size = static_cast<int>(bits / 2);
+        sent_.setLimit(rate.dataRateLimit);
+        const auto perOpenedFrameRate = [&](double bitsPerSecond) {
+            return std::clamp(
+                av_rescale(static_cast<std::int64_t>(bitsPerSecond), context_->framerate.num, rate.frameRate),
+                minBitsPerSecond, maxBitsPerSecond);
+        };
+        if (rate.dataRateLimit.bytes > 0) {
+            const Vbv vbv = vbvWithin(rate);
+            context_->bit_rate = perOpenedFrameRate(vbv.bitsPerSecond);
+            context_->rc_buffer_size = static_cast<int>(vbv.bufferBits);
+            pictureShareBytes_ = static_cast<std::int64_t>(vbv.bitsPerSecond / rate.frameRate / bitsPerByte);
+        } else {
+            context_->bit_rate = perOpenedFrameRate(rate.bitsPerSecond);
+            context_->rc_buffer_size = static_cast<int>(context_->bit_rate / 2);
+        }
+        context_->rc_max_rate = context_->bit_rate;
     }
 
     const Size size_;
@@ -121,6 +245,10 @@ private:
     PixelBufferPool pool_;
     std::int64_t pictureCount_ = 0;
     std::int64_t sinceKeyFrame_ = 0;
+    SentWindow sent_;
+    std::int64_t pictureShareBytes_ = 0;
+    /// A picture was left out after x264 had encoded it.
+    bool keyFrameOwed_ = false;
 };
 
 Created<H264Encoder> H264Encoder::create(Size size, Handler handler) {
@@ -154,7 +282,9 @@ CodecStatus H264Encoder::setRate(const H264Rate& rate) {
     if (const auto status = takeInjectedStatus(CodecStep::encoderSetRate); status != CodecStatus::ok) {
         return status;
     }
-    if (rate.bitsPerSecond <= 0 || rate.frameRate <= 0) {
+    const H264DataRateLimit& limit = rate.dataRateLimit;
+    if (rate.bitsPerSecond <= 0 || rate.frameRate <= 0 ||
+        (limit.bytes > 0 && (limit.window.count() <= 0 || limit.timeStampUnit.count() <= 0))) {
         return CodecStatus::badParameter;
     }
     rate_ = rate;

@@ -1,9 +1,11 @@
-// An H.264 compression session: one slice to a picture, no B-frames, one sample out for each picture in.
+// An H.264 compression session: one slice to a picture, no B-frames, one sample out for each picture in,
+// unless a data-rate limit leaves the picture out.
 //
 // One thread at a time may use it. Samples arrive in order on the session's own thread. The calls wait for
 // that thread at times, so the handler must neither use the session nor take a lock that is held around them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,11 +20,28 @@ namespace platform {
 /// Baseline uses CAVLC, Main CABAC. The level follows from the picture, unless it is named.
 enum class H264Profile { baseline, baselineLevel41, main };
 
+/// A ceiling on the bytes that the pictures of any stretch of time take, key frames and parameter sets
+/// included. A stretch is measured by the pictures' time stamps, from one picture to just before the
+/// picture `window` later.
+struct H264DataRateLimit {
+    std::int64_t bytes = 0;  ///< 0 sets no ceiling.
+    std::chrono::nanoseconds window{std::chrono::seconds(1)};
+    /// What one unit of the time stamps given to encode() stands for.
+    std::chrono::nanoseconds timeStampUnit{std::chrono::milliseconds(1)};
+
+    bool operator==(const H264DataRateLimit&) const = default;
+};
+
 struct H264Rate {
     int bitsPerSecond = 400'000;
     int frameRate = 15;
     /// The most pictures from one key frame to the next; 0 leaves key frames to the caller.
     int keyFrameInterval = 0;
+    /// A changed ceiling holds for the stretches that begin with the next picture. A picture that would
+    /// break it is left out and answered with frameDropped, and a key frame asked for comes with the next
+    /// picture that fits. If the picture was encoded already, those after it refer to it, so they are left
+    /// out too until a key frame fits.
+    H264DataRateLimit dataRateLimit;
 };
 
 struct H264Sample {

@@ -8,6 +8,14 @@ namespace kx {
 
 using platform::CodecStatus;
 
+namespace {
+
+/// The session may send one and a half times the bitrate in any second.
+constexpr double dataRateLimitShareOfBitRate = 1.5;
+constexpr int bitsPerByte = 8;
+
+}  // namespace
+
 JXHardwareVideoEncoder::JXHardwareVideoEncoder(JXLiveVideoConfiguration::Ptr configuration,
                                                InBackground inBackground)
     : configuration_(std::move(configuration)) {
@@ -77,9 +85,14 @@ void JXHardwareVideoEncoder::resetCompressionSession() {
 void JXHardwareVideoEncoder::applyBitRate(int bitsPerSecond) {
     currentVideoBitRate_ = bitsPerSecond;
     if (compressionSession_) {
+        const auto limitBytes =
+            static_cast<std::int64_t>(bitsPerSecond * dataRateLimitShareOfBitRate / bitsPerByte);
         compressionSession_->setRate({.bitsPerSecond = bitsPerSecond,
                                       .frameRate = configuration_->videoFrameRate,
-                                      .keyFrameInterval = configuration_->videoMaxKeyframeInterval});
+                                      .keyFrameInterval = configuration_->videoMaxKeyframeInterval,
+                                      .dataRateLimit = {.bytes = limitBytes,
+                                                        .window = std::chrono::seconds(1),
+                                                        .timeStampUnit = std::chrono::milliseconds(1)}});
     }
 }
 

@@ -10,12 +10,14 @@
 #include "app/LiveKit/Coder/Legacy/JXH264VideoEncoder.h"
 #include "app/LiveKit/Coder/Legacy/JXMP4Atom.h"
 #include "app/LiveKit/Coder/Legacy/ParameterSets.h"
+#include "platform/codec/NalUnits.h"
 #include "platform/core/Encoding.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/media/Clips.h"
 #include "tests/support/media/Collected.h"
+#include "tests/support/media/FlvFile.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
 
@@ -100,6 +102,45 @@ TEST_F(Encoders, VideoStartsAfreshAfterTheBackgroundAndAfterAFailure) {
     EXPECT_THAT(keyFrameTimes(), ElementsAre(1, 6, 10, 12));
     EXPECT_EQ(video.size(), 9U);
     expectDecodes();
+}
+
+TEST_F(Encoders, VideoSendsAtMostOneAndAHalfTimesTheBitRateInAnySecond) {
+    constexpr int seconds = 7;
+    constexpr int keyFrameIntervalSeconds = 3;  // as the camera room asks for
+    for (const int quality : {1, 4, 7}) {
+        const auto preset = JXLiveVideoConfiguration::defaultConfigurationForQuality(quality);
+        preset->videoMaxKeyframeInterval = keyFrameIntervalSeconds * preset->videoFrameRate;
+        const int pictureCount = seconds * preset->videoFrameRate;
+        video.take();
+        {
+            JXHardwareVideoEncoder encoder(preset);
+            encoder.setDelegate(this);
+            for (int index = 0; index < pictureCount; ++index) {
+                auto picture =
+                    platform::PixelBuffer::create(platform::PixelFormat::i420, preset->videoSize());
+                test::fillWithNoise(*picture, test::faintNoiseAmplitude, index);
+                encoder.encodeVideoData(std::move(picture), index * 1000 / preset->videoFrameRate);
+            }
+            encoder.stopEncoder();
+        }
+        // One tag for each picture, whose units the encoder hands over one by one.
+        const std::vector<JXVideoFrame> frames = video.all();
+        std::vector<test::FlvPicture> pictures;
+        for (const JXVideoFrame& frame : frames) {
+            if (pictures.empty() || pictures.back().timeMs != static_cast<std::int64_t>(frame.timestamp)) {
+                pictures.push_back({static_cast<std::int64_t>(frame.timestamp), frame.isKeyFrame});
+            }
+            platform::appendNalUnit(pictures.back().units, frame.data);
+        }
+        const auto file = test::scratchFolder() / ("quality" + std::to_string(quality) + ".flv");
+        test::writeFlv(file, frames.at(0).sps, frames.at(0).pps, pictures);
+        const test::Recording recording(file);
+
+        const double limitBytes = preset->videoBitRate * 1.5 / 8;
+        EXPECT_LE(recording.video.largestBytesWithin(1), limitBytes) << quality;
+        EXPECT_EQ(std::ssize(recording.video.packets), pictureCount) << quality;
+        EXPECT_GT(recording.video.bitsPerSecond(), 0.9 * preset->videoBitRate) << quality;
+    }
 }
 
 TEST_F(Encoders, TheLegacyEncoderLosesNothingWhenItChangesFiles) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <utility>
 
 #include "platform/media/PixelConversion.h"
@@ -63,6 +64,15 @@ PixelBufferPtr makeQuadrants(Size size) {
     return paint(size, [&](int x, int y) {
         return namedColours[2 * y / size.height * 2 + 2 * x / size.width].second;
     });
+}
+
+void fillWithNoise(PixelBuffer& picture, int amplitude, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int plane = 0; plane < picture.planeCount(); ++plane) {
+        std::generate_n(picture.data(plane), picture.stride(plane) * picture.rowCount(plane), [&] {
+            return static_cast<std::uint8_t>(128 - amplitude / 2 + static_cast<int>(random() % amplitude));
+        });
+    }
 }
 
 Colour colourAt(const PixelBuffer& picture, double across, double down) {

@@ -26,6 +26,12 @@ std::ostream& operator<<(std::ostream& stream, const Colour& colour);
 platform::PixelBufferPtr makePicture(platform::Size size, Colour colour);
 platform::PixelBufferPtr makeQuadrants(platform::Size size);
 
+/// Noise of this amplitude takes any bitrate that an encoder is given, and gives its rate control no rest.
+constexpr int faintNoiseAmplitude = 32;
+
+/// Noise of `amplitude` (1 to 256) around the middle of every byte of every plane, another for each seed.
+void fillWithNoise(platform::PixelBuffer& picture, int amplitude, unsigned seed);
+
 /// The pixel at these shares (0 to 1) of the width and the height.
 Colour colourAt(const platform::PixelBuffer& picture, double across, double down);
 

@@ -1,5 +1,6 @@
 #include "tests/support/media/Recording.h"
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <stdexcept>
@@ -54,6 +55,24 @@ double Recording::Track::bitsPerSecond() const {
         bits += 8.0 * packet.bytes;
     }
     return packets.empty() ? 0 : bits / static_cast<double>(packets.size()) * packetsPerSecond();
+}
+
+int Recording::Track::largestBytesWithin(double seconds) const {
+    // The times are those of the file, in milliseconds at best.
+    constexpr double toleranceSeconds = 1e-6;
+    std::vector<Packet> inTime = packets;
+    std::ranges::sort(inTime, {}, &Packet::seconds);
+    int largest = 0;
+    int within = 0;
+    auto first = inTime.begin();
+    for (auto last = inTime.begin(); last != inTime.end(); ++last) {
+        within += last->bytes;
+        for (; first->seconds <= last->seconds - seconds + toleranceSeconds; ++first) {
+            within -= first->bytes;
+        }
+        largest = std::max(largest, within);
+    }
+    return largest;
 }
 
 Recording::Recording(std::filesystem::path path) : file(std::move(path)) {

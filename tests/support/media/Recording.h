@@ -27,6 +27,8 @@ struct Recording {
         double seconds() const;
         double packetsPerSecond() const;
         double bitsPerSecond() const;
+        /// The most bytes that the packets from any moment to just before `seconds` later hold.
+        int largestBytesWithin(double seconds) const;
     };
 
     /// Throws std::runtime_error if the file is unreadable, as do picture() and sound().

@@ -12,6 +12,9 @@ using platform::CodecStatus;
 constexpr int maxPendingFrames = 4;
 constexpr int toleratedErrorsInARow = 5;
 constexpr int keyFrameIntervalSeconds = 2;
+/// The session may send the bitrate in any second, and no more.
+constexpr auto dataRateLimitWindow = std::chrono::seconds(1);
+constexpr int bitsPerByte = 8;
 
 }  // namespace
 
@@ -67,8 +70,12 @@ int CVideoEncIOS::SetConfig(int bitsPerSecond, int frameRate) {
         return 0;
     }
     CLog::DBG("[DEBUG] venc -- SetConfig\n");
-    const CodecStatus status =
-        session_->setRate({bitsPerSecond, frameRate, keyFrameIntervalSeconds * frameRate});
+    const CodecStatus status = session_->setRate({.bitsPerSecond = bitsPerSecond,
+                                                  .frameRate = frameRate,
+                                                  .keyFrameInterval = keyFrameIntervalSeconds * frameRate,
+                                                  .dataRateLimit = {.bytes = bitsPerSecond / bitsPerByte,
+                                                                    .window = dataRateLimitWindow,
+                                                                    .timeStampUnit = Ticks(1)}});
     if (status != CodecStatus::ok) {
         CLog::RT("[ERROR] venc -- SetConfig failed:%d\n", status);
     }

@@ -3,12 +3,16 @@
 #include "framework/ve/engine/base/VEConfig.h"
 #include "framework/ve/modules/codecs/ColorSpaceConverter.h"
 #include "framework/ve/modules/codecs/VideoDecProxy.h"
+#include "framework/ve/modules/codecs/VideoEncIOS.h"
 #include "framework/ve/modules/codecs/VideoEncProxy.h"
 #include "framework/ve/modules/vrnd/VideoRnd.h"
 #include "platform/codec/CodecStatus.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/engine/EngineRig.h"
 #include "tests/support/media/Clips.h"
+#include "tests/support/media/FlvFile.h"
 #include "tests/support/media/Pictures.h"
+#include "tests/support/media/Recording.h"
 
 namespace AVE {
 namespace {
@@ -134,6 +138,53 @@ TEST(EncoderModule, SkipsPicturesThatItCannotEncodeUntilASetUpSucceeds) {
     submit();
     ASSERT_TRUE(segments.waitFor(4));
     EXPECT_THAT(segments.all(), ElementsAre("33\x67", "33\x68", testing::StartsWith("33"), "1\x41"));
+}
+
+TEST(HardwareEncoder, SendsAtMostTheBitRateInAnySecond) {
+    constexpr int frameRate = 15;
+    constexpr int seconds = 7;
+    constexpr int pictureCount = seconds * frameRate;
+    constexpr std::int64_t ticksPerMs = 10'000;
+    // The presets of 360 x 640 and 720 x 1280.
+    for (const auto& [size, bitsPerSecond] :
+         {std::pair{platform::Size{360, 640}, 600'000}, {platform::Size{720, 1280}, 800'000}}) {
+        test::Collected<EncodedFrame> frames;
+        {
+            CVideoEncIOS encoder;
+            encoder.RegisterEncodeCompleteCallback([&](EncodedFrame& frame) { frames.add(frame); });
+            encoder.SetConfig(bitsPerSecond, frameRate);
+            ASSERT_EQ(
+                encoder.SetFormat({CodecId::bgra, size.width, size.height, {4 * size.width}}, size, false),
+                0);
+            for (int index = 0; index < pictureCount; ++index) {
+                CMemDataBlock* block = nullptr;
+                ASSERT_EQ(encoder.GetEncodeBuffer(block), 0);
+                ASSERT_TRUE(block && block->nativeHandle);
+                test::fillWithNoise(*block->nativeHandle, test::faintNoiseAmplitude, index);
+                // A time stamp of 0 would mean that the block holds no picture.
+                block->timeStamp = Ticks(std::chrono::seconds(1)).count() * (index + 1) / frameRate;
+                ASSERT_EQ(encoder.Encode(*block), 0);
+                ASSERT_TRUE(test::waitUntil([&] {
+                    return frames.size() == static_cast<std::size_t>(index + 1);
+                })) << "picture "
+                    << index << " is left out";
+            }
+            encoder.Flush();
+        }
+        std::vector<test::FlvPicture> pictures;
+        for (const EncodedFrame& frame : frames.all()) {
+            pictures.push_back({frame.timeStamp / ticksPerMs, frame.type == EncodedFrame::Type::key,
+                                frame.sps + frame.pps + frame.payload});
+        }
+        const auto file = test::scratchFolder() / "stream.flv";
+        const EncodedFrame first = frames.all().at(0);
+        test::writeFlv(file, first.sps.substr(EncodedFrame::prefixBytes),
+                       first.pps.substr(EncodedFrame::prefixBytes), pictures);
+        const test::Recording recording(file);
+
+        EXPECT_LE(recording.video.largestBytesWithin(1), bitsPerSecond / 8) << size;
+        EXPECT_GT(recording.video.bitsPerSecond(), 0.7 * bitsPerSecond) << size;
+    }
 }
 
 TEST(RenderModule, DropsPicturesBeyondItsRingAndThoseOfAnOldFormat) {
