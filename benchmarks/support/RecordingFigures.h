@@ -1,0 +1,30 @@
+// Figures read from a recording as ffprobe reports it, and so as a viewer's player meets it: the sender's
+// own counters and stamps play no part.
+#pragma once
+
+#include <vector>
+
+#include "tests/support/media/Recording.h"
+
+namespace bench {
+
+/// The most bytes of the track's packets whose presentation times lie within any one window of that
+/// length.
+double largestWindowBytes(const test::Recording::Track& track, double windowSeconds);
+
+/// From the recording's first sound to its first picture that a player can show, a key frame; negative when
+/// the picture came first, and NaN when either is missing.
+double firstPictureAfterSoundMs(const test::Recording& recording);
+
+/// The pictures over the recording's length, from its first packet of either kind to its last.
+double picturesPerSecond(const test::Recording& recording);
+
+/// The largest, smallest and middle of several runs' values, for a figure that is taken more than once.
+struct Spread {
+    double least = 0;
+    double middle = 0;
+    double most = 0;
+};
+Spread spreadOf(std::vector<double> values);
+
+}  // namespace bench
