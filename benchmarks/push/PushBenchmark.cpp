@@ -162,8 +162,9 @@ double worstFirstPictureMs(standins::RtmpServer& server, const std::string& came
         test::runFor(shortLive);
         const test::Recording recording = live.stop();
         // A live without a picture is the worst of all.
-        const double late =
-            recording.video.packets.empty() ? INFINITY : bench::firstPictureAfterSoundMs(recording);
+        const double late = recording.video.packets.empty()
+                                ? INFINITY
+                                : bench::firstPictureAfterSoundMs(recording.video, recording.audio);
         worst = std::max(worst, std::isnan(late) ? INFINITY : late);
     }
     return std::round(worst);
@@ -208,7 +209,7 @@ void measureLoad(standins::RtmpServer& server) {
 
     // With beauty on, as the app goes live.
     const Measured beauty = publishBesideFfmpeg(server, busyClip, /*beauty=*/true);
-    bench::report("push.fps", bench::picturesPerSecond(beauty.recording));
+    bench::report("push.fps", bench::picturesPerSecond(beauty.recording.video, beauty.recording.audio));
     bench::report("push.cpu_ratio_beauty", beauty.cpuSeconds / beauty.referenceSeconds);
     bench::report("push.gl_share", beauty.rasterSeconds / beauty.cpuSeconds);
     const double rateLimitBytes = videoConfiguration()->videoBitRate * rateLimitFactor / 8;

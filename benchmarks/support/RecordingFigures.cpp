@@ -36,18 +36,18 @@ double largestWindowBytes(const test::Recording::Track& track, double windowSeco
     return largest;
 }
 
-double firstPictureAfterSoundMs(const test::Recording& recording) {
+double firstPictureAfterSoundMs(const test::Recording::Track& video, const test::Recording::Track& audio) {
     // A player shows nothing before a key frame.
-    test::Recording::Track keyFrames = recording.video;
+    test::Recording::Track keyFrames = video;
     std::erase_if(keyFrames.packets,
                   [](const test::Recording::Packet& packet) { return !packet.isKeyFrame; });
-    return (firstSeconds(keyFrames) - firstSeconds(recording.audio)) * 1000;
+    return (firstSeconds(keyFrames) - firstSeconds(audio)) * 1000;
 }
 
-double picturesPerSecond(const test::Recording& recording) {
-    const double start = std::fmin(firstSeconds(recording.video), firstSeconds(recording.audio));
-    const double end = std::fmax(lastSeconds(recording.video), lastSeconds(recording.audio));
-    return end > start ? static_cast<double>(recording.video.packets.size()) / (end - start) : 0;
+double picturesPerSecond(const test::Recording::Track& video, const test::Recording::Track& audio) {
+    const double start = std::fmin(firstSeconds(video), firstSeconds(audio));
+    const double end = std::fmax(lastSeconds(video), lastSeconds(audio));
+    return end > start ? static_cast<double>(video.packets.size()) / (end - start) : 0;
 }
 
 Spread spreadOf(std::vector<double> values) {

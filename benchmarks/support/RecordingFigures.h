@@ -14,10 +14,10 @@ double largestWindowBytes(const test::Recording::Track& track, double windowSeco
 
 /// From the recording's first sound to its first picture that a player can show, a key frame; negative when
 /// the picture came first, and NaN when either is missing.
-double firstPictureAfterSoundMs(const test::Recording& recording);
+double firstPictureAfterSoundMs(const test::Recording::Track& video, const test::Recording::Track& audio);
 
 /// The pictures over the recording's length, from its first packet of either kind to its last.
-double picturesPerSecond(const test::Recording& recording);
+double picturesPerSecond(const test::Recording::Track& video, const test::Recording::Track& audio);
 
 /// The largest, smallest and middle of several runs' values, for a figure that is taken more than once.
 struct Spread {
