@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -142,11 +143,21 @@ Measured publishBesideFfmpeg(standins::RtmpServer& server, const std::string& cl
     const double cpuBefore = bench::cpuSeconds();
     const double rasterBefore = rasterSeconds();
     const double referenceBefore = childrenCpuSeconds();
-    std::jthread reference([&] { runFfmpeg(server, clip); });
+    std::exception_ptr referenceFailure;
+    std::jthread reference([&] {
+        try {
+            runFfmpeg(server, clip);
+        } catch (...) {
+            referenceFailure = std::current_exception();
+        }
+    });
     test::runFor(duration);
     const double cpu = bench::cpuSeconds() - cpuBefore;
     const double raster = rasterSeconds() - rasterBefore;
     reference.join();
+    if (referenceFailure) {
+        std::rethrow_exception(referenceFailure);
+    }
     return {cpu, raster, childrenCpuSeconds() - referenceBefore, live.stop()};
 }
 
@@ -161,10 +172,8 @@ double worstFirstPictureMs(standins::RtmpServer& server, const std::string& came
         live.start();
         test::runFor(shortLive);
         const test::Recording recording = live.stop();
-        // A live without a picture is the worst of all.
-        const double late = recording.video.packets.empty()
-                                ? INFINITY
-                                : bench::firstPictureAfterSoundMs(recording.video, recording.audio);
+        const double late = bench::firstPictureAfterSoundMs(recording.video, recording.audio);
+        // A live without a picture or without sound is the worst of all.
         worst = std::max(worst, std::isnan(late) ? INFINITY : late);
     }
     return std::round(worst);
