@@ -38,6 +38,7 @@ constexpr auto previewBeforeLive = 1s;
 /// Long enough for the first key frame after the first sound, which may come a key-frame interval late.
 constexpr auto shortLive = 5s;
 constexpr int startsMeasured = 10;
+constexpr int startsPerSession = 2;
 
 kx::JXLiveVideoConfiguration::Ptr videoConfiguration() {
     auto configuration = kx::JXLiveVideoConfiguration::defaultConfigurationForQuality(quality);
@@ -88,26 +89,36 @@ public:
     }
 
     void start() {
+        name_ = "kit" + std::to_string(server_.publishes().size());
         kx::JXLiveStreamInfo stream;
-        stream.url =
-            QString::fromStdString(server_.url() + "/kit" + std::to_string(server_.publishes().size()));
+        stream.url = QString::fromStdString(server_.url() + "/" + name_);
         session_.startLive(stream);
         if (!test::waitUntil([&] { return session_.uploading(); })) {
             throw std::runtime_error("The ingest did not accept the publish");
         }
     }
 
+    /// Gives the recording of this live, which another publisher to the server may have outlasted.
     test::Recording stop() {
         session_.stopLive();
-        if (!test::waitUntil([&] { return !server_.publishes().back().recording.empty(); })) {
+        std::filesystem::path recording;
+        if (!test::waitUntil([&] {
+                for (const standins::Publish& publish : server_.publishes()) {
+                    if (publish.name == name_ && !publish.recording.empty()) {
+                        recording = publish.recording;
+                    }
+                }
+                return !recording.empty();
+            })) {
             throw std::runtime_error("The ingest left no recording");
         }
-        return test::Recording(server_.publishes().back().recording);
+        return test::Recording(recording);
     }
 
 private:
     standins::RtmpServer& server_;
     kx::JXLiveSession session_;
+    std::string name_;
 };
 
 void useSources(const std::string& camera, const std::string& microphone) {
@@ -166,15 +177,18 @@ double worstFirstPictureMs(standins::RtmpServer& server, const std::string& came
                            const std::string& microphone) {
     useSources(camera, microphone);
     double worst = -INFINITY;
-    for (int start = 0; start < startsMeasured; ++start) {
+    // Each session goes live a second time, as the camera room does when the app comes back to the front.
+    for (int session = 0; session < startsMeasured / startsPerSession; ++session) {
         Live live(server, /*beauty=*/true);
-        test::runFor(previewBeforeLive);
-        live.start();
-        test::runFor(shortLive);
-        const test::Recording recording = live.stop();
-        const double late = bench::firstPictureAfterSoundMs(recording.video, recording.audio);
-        // A live without a picture or without sound is the worst of all.
-        worst = std::max(worst, std::isnan(late) ? INFINITY : late);
+        for (int start = 0; start < startsPerSession; ++start) {
+            test::runFor(previewBeforeLive);
+            live.start();
+            test::runFor(shortLive);
+            const test::Recording recording = live.stop();
+            const double late = bench::firstPictureAfterSoundMs(recording.video, recording.audio);
+            // A live without a picture or without sound is the worst of all.
+            worst = std::max(worst, std::isnan(late) ? INFINITY : late);
+        }
     }
     return std::round(worst);
 }
