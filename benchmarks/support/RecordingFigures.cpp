@@ -50,12 +50,4 @@ double picturesPerSecond(const test::Recording::Track& video, const test::Record
     return end > start ? static_cast<double>(video.packets.size()) / (end - start) : 0;
 }
 
-Spread spreadOf(std::vector<double> values) {
-    if (values.empty()) {
-        return {NAN, NAN, NAN};
-    }
-    std::ranges::sort(values);
-    return {values.front(), values[values.size() / 2], values.back()};
-}
-
 }  // namespace bench

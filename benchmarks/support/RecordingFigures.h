@@ -1,8 +1,6 @@
 // Figures read from a recording as ffprobe reports it, and so as a viewer's player meets it: the sender's
-// own counters and stamps play no part.
+// own counters and stamps play no part. Any thread.
 #pragma once
-
-#include <vector>
 
 #include "tests/support/media/Recording.h"
 
@@ -18,13 +16,5 @@ double firstPictureAfterSoundMs(const test::Recording::Track& video, const test:
 
 /// The pictures over the recording's length, from its first packet of either kind to its last.
 double picturesPerSecond(const test::Recording::Track& video, const test::Recording::Track& audio);
-
-/// The largest, smallest and middle of several runs' values, for a figure that is taken more than once.
-struct Spread {
-    double least = 0;
-    double middle = 0;
-    double most = 0;
-};
-Spread spreadOf(std::vector<double> values);
 
 }  // namespace bench
