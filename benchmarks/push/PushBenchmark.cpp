@@ -1,15 +1,20 @@
-// A push session publishes a clip to nginx at 720x1280, 24 frames a second and 1.2 Mbit/s. Its CPU time is
-// held against that of the ffmpeg command, which publishes the same clip with the same encoder settings.
+// A push session publishes to nginx at 720x1280, 24 frames a second and 1.2 Mbit/s, as the camera room sets
+// it up. Every figure but the CPU comes from what the server recorded, read by ffprobe as a viewer's player
+// reads it. The CPU time is held against that of the ffmpeg command, which publishes the same clip with the
+// same encoder settings at the same time, side by side, so that both meet the same load.
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/resource.h>
 
 #include "app/LiveKit/JXLiveSession.h"
 #include "benchmarks/support/Figures.h"
+#include "benchmarks/support/RecordingFigures.h"
 #include "platform/storage/Settings.h"
 #include "standins/media/RtmpServer.h"
 #include "tests/support/Sandbox.h"
@@ -20,9 +25,20 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int quality = 7;
 constexpr int keyFrameInterval = 72;
 constexpr std::chrono::seconds duration{10};
+/// The encoder's data-rate limit: one and a half times the bitrate, in any one second.
+constexpr double rateLimitFactor = 1.5;
+constexpr double rateWindowSeconds = 1;
+/// The camera room shows the preview a while before the platform grants the push.
+constexpr auto previewBeforeLive = 1s;
+/// Long enough for the first key frame after the first sound, which may come a key-frame interval late.
+constexpr auto shortLive = 5s;
+constexpr int startsMeasured = 10;
+constexpr int startsPerSession = 2;
 
 kx::JXLiveVideoConfiguration::Ptr videoConfiguration() {
     auto configuration = kx::JXLiveVideoConfiguration::defaultConfigurationForQuality(quality);
@@ -61,42 +77,64 @@ double childrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-struct Live {
+/// A session as the camera room keeps it, publishing from the sources that the settings name.
+class Live {
+public:
+    Live(standins::RtmpServer& server, bool beauty)
+        : server_(server),
+          session_(kx::JXLiveAudioConfiguration::defaultConfiguration(), videoConfiguration()) {
+        session_.setBeautyFace(beauty);
+        session_.setPreView(std::make_shared<platform::ViewHandle>());
+        session_.setRunning(true);
+    }
+
+    void start() {
+        name_ = "kit" + std::to_string(server_.publishes().size());
+        kx::JXLiveStreamInfo stream;
+        stream.url = QString::fromStdString(server_.url() + "/" + name_);
+        session_.startLive(stream);
+        if (!test::waitUntil([&] { return session_.uploading(); })) {
+            throw std::runtime_error("The ingest did not accept the publish");
+        }
+    }
+
+    /// Gives the recording of this live, which another publisher to the server may have outlasted.
+    test::Recording stop() {
+        session_.stopLive();
+        std::filesystem::path recording;
+        if (!test::waitUntil([&] {
+                for (const standins::Publish& publish : server_.publishes()) {
+                    if (publish.name == name_ && !publish.recording.empty()) {
+                        recording = publish.recording;
+                    }
+                }
+                return !recording.empty();
+            })) {
+            throw std::runtime_error("The ingest left no recording");
+        }
+        return test::Recording(recording);
+    }
+
+private:
+    standins::RtmpServer& server_;
+    kx::JXLiveSession session_;
+    std::string name_;
+};
+
+void useSources(const std::string& camera, const std::string& microphone) {
+    platform::settings().set("capture.camera", camera);
+    platform::settings().set("capture.microphone", microphone);
+}
+
+struct Measured {
     double cpuSeconds = 0;
-    double rasterSeconds = 0;  ///< A part of cpuSeconds.
+    double rasterSeconds = 0;     ///< A part of cpuSeconds.
+    double referenceSeconds = 0;  ///< ffmpeg's, in the same window.
     test::Recording recording;
 };
 
-Live publish(standins::RtmpServer& server, const std::string& clip, bool beauty) {
-    platform::settings().set("capture.camera", clip);
-    platform::settings().set("capture.microphone", clip);
-    kx::JXLiveSession session(kx::JXLiveAudioConfiguration::defaultConfiguration(), videoConfiguration());
-    session.setBeautyFace(beauty);
-    session.setPreView(std::make_shared<platform::ViewHandle>());
-    session.setRunning(true);
-    kx::JXLiveStreamInfo stream;
-    stream.url = QString::fromStdString(server.url() + "/kit" + std::to_string(server.publishes().size()));
-    session.startLive(stream);
-    if (!test::waitUntil([&] { return session.uploading(); })) {
-        throw std::runtime_error("The ingest did not accept the publish");
-    }
-
-    const double cpuBefore = bench::cpuSeconds();
-    const double rasterBefore = rasterSeconds();
-    test::runFor(duration);
-    const double cpu = bench::cpuSeconds() - cpuBefore;
-    const double raster = rasterSeconds() - rasterBefore;
-
-    session.stopLive();
-    if (!test::waitUntil([&] { return !server.publishes().back().recording.empty(); })) {
-        throw std::runtime_error("The ingest left no recording");
-    }
-    return {cpu, raster, test::Recording(server.publishes().back().recording)};
-}
-
-double ffmpegCpuSeconds(standins::RtmpServer& server, const std::string& clip) {
+void runFfmpeg(standins::RtmpServer& server, const std::string& clip) {
     const int bitRate = videoConfiguration()->videoBitRate;
-    const double before = childrenCpuSeconds();
     // clang-format off
     test::runFfmpeg({
         "-re", "-threads", "1", "-i", clip, "-t", std::to_string(duration.count()),
@@ -104,9 +142,55 @@ double ffmpegCpuSeconds(standins::RtmpServer& server, const std::string& clip) {
         "-b:v", std::to_string(bitRate), "-maxrate", std::to_string(bitRate),
         "-bufsize", std::to_string(bitRate / 2), "-g", std::to_string(keyFrameInterval), "-sc_threshold", "0",
         "-c:a", "aac", "-b:a", std::to_string(kx::JXLiveAudioConfiguration::defaultConfiguration()->audioBitrate),
-        "-f", "flv", server.url() + "/ffmpeg"});
+        "-f", "flv", server.url() + "/ffmpeg" + std::to_string(server.publishes().size())});
     // clang-format on
-    return childrenCpuSeconds() - before;
+}
+
+/// Publishes the clip for `duration`, while ffmpeg publishes it too.
+Measured publishBesideFfmpeg(standins::RtmpServer& server, const std::string& clip, bool beauty) {
+    useSources(clip, clip);
+    Live live(server, beauty);
+    live.start();
+    const double cpuBefore = bench::cpuSeconds();
+    const double rasterBefore = rasterSeconds();
+    const double referenceBefore = childrenCpuSeconds();
+    std::exception_ptr referenceFailure;
+    std::jthread reference([&] {
+        try {
+            runFfmpeg(server, clip);
+        } catch (...) {
+            referenceFailure = std::current_exception();
+        }
+    });
+    test::runFor(duration);
+    const double cpu = bench::cpuSeconds() - cpuBefore;
+    const double raster = rasterSeconds() - rasterBefore;
+    reference.join();
+    if (referenceFailure) {
+        std::rethrow_exception(referenceFailure);
+    }
+    return {cpu, raster, childrenCpuSeconds() - referenceBefore, live.stop()};
+}
+
+/// The worst, over several lives, of the time from the recording's first sound to its first picture.
+double worstFirstPictureMs(standins::RtmpServer& server, const std::string& camera,
+                           const std::string& microphone) {
+    useSources(camera, microphone);
+    double worst = -INFINITY;
+    // Each session goes live a second time, as the camera room does when the app comes back to the front.
+    for (int session = 0; session < startsMeasured / startsPerSession; ++session) {
+        Live live(server, /*beauty=*/true);
+        for (int start = 0; start < startsPerSession; ++start) {
+            test::runFor(previewBeforeLive);
+            live.start();
+            test::runFor(shortLive);
+            const test::Recording recording = live.stop();
+            const double late = bench::firstPictureAfterSoundMs(recording.video, recording.audio);
+            // A live without a picture or without sound is the worst of all.
+            worst = std::max(worst, std::isnan(late) ? INFINITY : late);
+        }
+    }
+    return std::round(worst);
 }
 
 /// The times of the packets with which a signal comes on.
@@ -143,20 +227,42 @@ double avOffsetMs(const test::Recording& recording) {
     return offsets.empty() ? NAN : std::round(offsets[offsets.size() / 2]);
 }
 
+void measureLoad(standins::RtmpServer& server) {
+    const std::string busyClip = makeClip(test::Clip::Picture::moving, test::Clip::Sound::tone);
+
+    // With beauty on, as the app goes live.
+    const Measured beauty = publishBesideFfmpeg(server, busyClip, /*beauty=*/true);
+    bench::report("push.fps", bench::picturesPerSecond(beauty.recording.video, beauty.recording.audio));
+    bench::report("push.cpu_ratio_beauty", beauty.cpuSeconds / beauty.referenceSeconds);
+    bench::report("push.gl_share", beauty.rasterSeconds / beauty.cpuSeconds);
+    const double rateLimitBytes = videoConfiguration()->videoBitRate * rateLimitFactor / 8;
+    bench::report("push.rate_window_ratio",
+                  bench::largestWindowBytes(beauty.recording.video, rateWindowSeconds) / rateLimitBytes);
+
+    const Measured plain = publishBesideFfmpeg(server, busyClip, /*beauty=*/false);
+    bench::report("push.cpu_ratio", (plain.cpuSeconds - plain.rasterSeconds) / plain.referenceSeconds);
+    bench::report("push.cpu_ratio_total", plain.cpuSeconds / plain.referenceSeconds);
+}
+
 }  // namespace
 
 int main() {
     const test::Sandbox sandbox;
     standins::RtmpServer server({.folder = test::scratchFolder()});
-
-    const std::string busyClip = makeClip(test::Clip::Picture::moving, test::Clip::Sound::tone);
-    bench::report("push.fps", publish(server, busyClip, /*beauty=*/true).recording.video.packetsPerSecond());
-
-    const Live plain = publish(server, busyClip, /*beauty=*/false);
-    const double reference = ffmpegCpuSeconds(server, busyClip);
-    bench::report("push.cpu_ratio", (plain.cpuSeconds - plain.rasterSeconds) / reference);
-    bench::report("push.cpu_ratio_total", plain.cpuSeconds / reference);
+    measureLoad(server);
 
     const std::string markedClip = makeClip(test::Clip::Picture::flashes, test::Clip::Sound::beeps);
-    bench::report("push.av_offset_ms", avOffsetMs(publish(server, markedClip, /*beauty=*/true).recording));
+    useSources(markedClip, markedClip);
+    {
+        Live live(server, /*beauty=*/true);
+        live.start();
+        test::runFor(duration);
+        bench::report("push.av_offset_ms", avOffsetMs(live.stop()));
+    }
+
+    const double fromFile = worstFirstPictureMs(server, markedClip, markedClip);
+    const double generated = worstFirstPictureMs(server, "generated", "tone");
+    bench::report("push.first_picture_ms", std::max(fromFile, generated));
+    bench::report("push.first_picture_ms_file", fromFile);
+    bench::report("push.first_picture_ms_generated", generated);
 }

@@ -6,7 +6,6 @@
 #include <libyuv.h>
 
 #include "platform/capture/VideoSource.h"
-#include "platform/core/Signal.h"
 #include "platform/media/PixelConversion.h"
 
 namespace platform {
@@ -76,7 +75,9 @@ MediaClock::duration VideoFeed::capture(MediaClock::time_point due) {
     lock.unlock();
 
     if (const VideoSample taken = source->pictureAt(due, shape.size); taken.pixels) {
-        if (mailbox_->put({shaped(taken.pixels, shape), taken.time})) {
+        VideoSample sample{shaped(taken.pixels, shape), taken.time};
+        capturedPictures().notify(sample);
+        if (mailbox_->put(std::move(sample))) {
             queue_.post([mailbox = mailbox_] { mailbox->arrived.notify(mailbox->take()); });
         }
     }
@@ -94,6 +95,11 @@ PixelBufferPtr VideoFeed::shaped(PixelBufferPtr picture, const Shape& shape) {
         picture = mirrored(picture, pool_);
     }
     return turned(picture, shape.turnDegrees, pool_);
+}
+
+Signal<const VideoSample&>& capturedPictures() {
+    static Signal<const VideoSample&> signal;
+    return signal;
 }
 
 }  // namespace platform

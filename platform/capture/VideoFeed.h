@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/core/Queue.h"
+#include "platform/core/Signal.h"
 #include "platform/media/PacedThread.h"
 #include "platform/media/PixelBufferPool.h"
 
@@ -48,5 +49,9 @@ private:
     Subscription handler_;
     PacedThread thread_;
 };
+
+/// Every picture that a feed takes from its source, BGRA and shaped, on the feed's thread at the moment it
+/// is taken: for a measurement that follows a picture from its capture on. Nobody listens in the program.
+Signal<const VideoSample&>& capturedPictures();
 
 }  // namespace platform

@@ -300,11 +300,15 @@ void writeFigures(Tour& tour, const IngestWatcher& watcher, const HandOver& time
     // their own, once the kit's publish has ended.
     const auto mixFirstPicture = watcher.firstPictureOfAPlayAfter(times.accepted);
     tour.expect(mixFirstPicture.has_value(), "the mix's pictures at the ingest");
-    const auto gap = watcher.longestGap(times.accepted, *mixFirstPicture + 1s);
+    const auto end = *mixFirstPicture + 1s;
+    const auto gap = watcher.longestGap(times.accepted, end);
+    // Only a picture that stays for over 100 ms reads as a freeze; shorter ones are the stream's own pace.
+    const auto frozen = watcher.frozenFor(times.accepted, end, 100ms);
     const auto mixer =
         std::chrono::duration_cast<std::chrono::milliseconds>(*mixFirstPicture - times.mixRequested);
     std::ofstream figures(tour.folder.figures());
-    figures << "linkmic.gap_ms=" << gap.count() << "\nlinkmic.mixer_ms=" << mixer.count() << '\n';
+    figures << "linkmic.gap_ms=" << gap.count() << "\nlinkmic.freeze_ms=" << frozen.count()
+            << "\nlinkmic.mixer_ms=" << mixer.count() << '\n';
 }
 
 /// A voice that comes and goes, which the framework's voice processing lets through, unlike a steady tone.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <librtmp/log.h>
 #include <librtmp/rtmp.h>
@@ -91,6 +92,24 @@ std::chrono::milliseconds IngestWatcher::longestGap(Clock::time_point from, Cloc
     }
     longest = std::max(longest, until - previous);
     return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
+std::chrono::milliseconds IngestWatcher::frozenFor(Clock::time_point from, Clock::time_point until,
+                                                   std::chrono::milliseconds longerThan) const {
+    Clock::time_point previous = from;
+    Clock::duration frozen{};
+    const auto add = [&](Clock::duration gap) { frozen += gap > longerThan ? gap : Clock::duration{}; };
+    for (const Clock::time_point picture : pictures()) {
+        if (picture <= from) {
+            continue;
+        }
+        if (picture >= until) {
+            break;
+        }
+        add(picture - std::exchange(previous, picture));
+    }
+    add(until - previous);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(frozen);
 }
 
 std::optional<IngestWatcher::Clock::time_point> IngestWatcher::firstPictureAfter(

@@ -28,6 +28,10 @@ public:
 
     /// The longest time without a new picture between the two moments; from `from` to `until` if none came.
     std::chrono::milliseconds longestGap(Clock::time_point from, Clock::time_point until) const;
+    /// The sum of the times without a new picture between the two moments that last longer than `longerThan`:
+    /// what a viewer sees stand still.
+    std::chrono::milliseconds frozenFor(Clock::time_point from, Clock::time_point until,
+                                        std::chrono::milliseconds longerThan) const;
     /// The first picture after that moment, if one has come.
     std::optional<Clock::time_point> firstPictureAfter(Clock::time_point moment) const;
     /// The first picture of a play that began after that moment: the first of a publisher who came later.
