@@ -29,7 +29,8 @@ void JXHardwareVideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, s
     const std::lock_guard lock(mutex_);
     ++frameCount_;
     const int interval = configuration_->videoMaxKeyframeInterval;
-    const bool forceKeyFrame = interval != 0 && frameCount_ % interval == 0;
+    const bool requested = keyFrameRequested_.exchange(false);
+    const bool forceKeyFrame = requested || (interval != 0 && frameCount_ % interval == 0);
     if (!compressionSession_ ||
         compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs),
                                     forceKeyFrame) != CodecStatus::ok) {

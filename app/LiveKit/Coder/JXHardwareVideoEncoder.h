@@ -23,6 +23,7 @@ public:
 
     void encodeVideoData(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) override;
     void stopEncoder() override;
+    void requestKeyFrame() override { keyFrameRequested_ = true; }
     int videoBitRate() const override { return currentVideoBitRate_; }
     void setVideoBitRate(int bitsPerSecond) override;
 
@@ -37,6 +38,7 @@ private:
     const JXLiveVideoConfiguration::Ptr configuration_;
     std::atomic<int> currentVideoBitRate_ = 0;
     std::atomic<bool> isBackGround_ = false;
+    std::atomic<bool> keyFrameRequested_ = false;
     // Only the compression session's thread touches these.
     std::string sps_;
     std::string pps_;

@@ -1,7 +1,5 @@
 #include "app/LiveKit/Publish/FrameGate.h"
 
-#include <algorithm>
-
 namespace kx {
 
 bool FrameGate::admit(JXFrame& frame) {
@@ -13,16 +11,31 @@ bool FrameGate::admit(JXFrame& frame) {
     if (!AVAlignment()) {
         return false;
     }
-    frame.timestamp = uploadTimestamp(frame.timestamp);
+    const std::optional<std::uint64_t> streamTimeMs = uploadTimestamp(frame.timestamp);
+    if (streamTimeMs) {
+        frame.timestamp = *streamTimeMs;
+    }
+    return streamTimeMs.has_value();
+}
+
+bool FrameGate::takeKeyFrameWish() {
+    if (keyFrameWished_ || !hasBothMedia_ || !hasCaptureAudio_ || hasKeyFrameVideo_) {
+        return false;
+    }
+    keyFrameWished_ = true;
     return true;
 }
 
-std::uint64_t FrameGate::uploadTimestamp(std::uint64_t captureTimeMs) {
+std::optional<std::uint64_t> FrameGate::uploadTimestamp(std::uint64_t captureTimeMs) {
     if (!relativeTimestamps_) {
         relativeTimestamps_ = captureTimeMs;
     }
-    // The other medium may still deliver a frame that was captured before the first to pass.
-    return captureTimeMs - std::min(captureTimeMs, *relativeTimestamps_);
+    // The other medium may still deliver a frame that was captured before the first to pass. Stamped at 0,
+    // several would pile up there, ahead of their time; the stream starts after them instead.
+    if (captureTimeMs < *relativeTimestamps_) {
+        return std::nullopt;
+    }
+    return captureTimeMs - *relativeTimestamps_;
 }
 
 }  // namespace kx

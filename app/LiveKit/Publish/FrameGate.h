@@ -17,13 +17,18 @@ public:
     /// Whether the frame may be sent; if so, its capture time has become stream time.
     bool admit(JXFrame& frame);
 
+    /// True once, when sound has come and the gate waits for a key frame, which the encoder would otherwise
+    /// give only at its next interval.
+    bool takeKeyFrameWish();
+
 private:
     bool AVAlignment() const { return !hasBothMedia_ || (hasCaptureAudio_ && hasKeyFrameVideo_); }
-    std::uint64_t uploadTimestamp(std::uint64_t captureTimeMs);
+    std::optional<std::uint64_t> uploadTimestamp(std::uint64_t captureTimeMs);
 
     bool hasBothMedia_;
     bool hasCaptureAudio_ = false;
     bool hasKeyFrameVideo_ = false;
+    bool keyFrameWished_ = false;
     std::optional<std::uint64_t> relativeTimestamps_;
 };
 

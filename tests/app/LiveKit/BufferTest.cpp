@@ -30,20 +30,28 @@ std::string drain(JXStreamingBuffer& buffer) {
     return kinds;
 }
 
-TEST(FrameGate, OpensAtAKeyFrameAfterSoundAndNeverCountsBelowZero) {
+TEST(FrameGate, OpensAtAKeyFrameAfterSoundAndLeavesOutWhatWasCapturedBeforeIt) {
     FrameGate gate;
     const auto pass = [&](char kind, std::uint64_t timeMs) {
         const JXFramePtr frame = makeFrame(kind, timeMs);
         return gate.admit(*frame) ? static_cast<std::int64_t>(frame->timestamp) : -1;
     };
     EXPECT_EQ(pass('K', 900), -1);
+    EXPECT_FALSE(gate.takeKeyFrameWish());
     EXPECT_EQ(pass('a', 910), -1);
+    // Sound has come: a key frame is wanted now, and asked for once.
+    EXPECT_TRUE(gate.takeKeyFrameWish());
+    EXPECT_FALSE(gate.takeKeyFrameWish());
     EXPECT_EQ(pass('P', 940), -1);
     EXPECT_EQ(pass('K', 1000), 0);
-    EXPECT_EQ(pass('a', 990), 0);
+    EXPECT_EQ(pass('a', 990), -1);
+    EXPECT_EQ(pass('a', 1013), 13);
     EXPECT_EQ(pass('P', 1040), 40);
+    EXPECT_FALSE(gate.takeKeyFrameWish());
     gate = FrameGate(false);
-    EXPECT_EQ(pass('P', 2000), 0);
+    EXPECT_EQ(pass('a', 1900), 0);
+    EXPECT_FALSE(gate.takeKeyFrameWish());
+    EXPECT_EQ(pass('P', 2000), 100);
 }
 
 TEST(StreamingBuffer, SortsWithinAWindowOfTen) {

@@ -7,6 +7,7 @@
 #include "platform/codec/H264Decoder.h"
 #include "platform/codec/H264Encoder.h"
 #include "platform/codec/NalUnits.h"
+#include "platform/media/PacedThread.h"
 #include "platform/media/Resampler.h"
 #include "platform/storage/Files.h"
 #include "tests/support/Sandbox.h"
@@ -149,6 +150,7 @@ TEST_F(H264, DecoderReportsDamageAndGoesOn) {
 }
 
 TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
+    using std::chrono::milliseconds;
     for (const auto& [format, config] :
          {std::pair{AudioFormat{44100, 2}, "\x12\x10"}, {AudioFormat{16000, 1}, "\x14\x08"}}) {
         const auto encoder = AacEncoder::create(format, 64'000).session;
@@ -159,20 +161,32 @@ TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
 
         const auto tone = test::makeTone(format, 1000, 1);
         std::vector<std::int16_t> heard;
-        for (std::size_t start = 0; start < tone.size(); start += 200) {
-            const auto packets = encoder->encode(std::span(tone).subspan(start, 200));
-            for (const std::string& packet : packets.value()) {
-                const AudioBlock block = decoder->decode(packet).value();
+        const auto hear = [&](const std::vector<AacEncoder::Packet>& packets) {
+            for (const AacEncoder::Packet& packet : packets) {
+                const AudioBlock block = decoder->decode(packet.data).value();
                 EXPECT_EQ(block.format, format);
                 heard.insert(heard.end(), block.samples.begin(), block.samples.end());
             }
+        };
+        for (std::size_t start = 0; start < tone.size(); start += 200) {
+            const auto time =
+                platform::durationOf(static_cast<std::int64_t>(start) / format.channels, format.sampleRate);
+            hear(encoder->encode(std::span(tone).subspan(start, 200), time).value());
         }
-        EXPECT_EQ(std::ssize(heard), (format.sampleRate / 1024 - 1) * 1024 * format.channels);
+        hear(encoder->drain());
+        // All of it, after the lead-in and up to a whole packet.
+        const int packets = (format.sampleRate + 1023) / 1024 + 1;
+        EXPECT_EQ(std::ssize(heard), packets * 1024 * format.channels);
         EXPECT_GT(test::toneShare(heard, format, 1000), 0.95);
         EXPECT_NEAR(test::loudness(heard), test::loudness(tone), 500);
 
+        // After a drain the encoder starts again with a lead-in, a packet before the new sound.
+        const auto again = encoder->encode(std::span(tone).first(2048 * format.channels), milliseconds(9000));
+        ASSERT_EQ(again.value().size(), 1U);
+        EXPECT_EQ(again->front().time, milliseconds(9000) - platform::durationOf(1024, format.sampleRate));
+
         injectCodecStatus(CodecStep::aacEncode, CodecStatus::badData);
-        EXPECT_FALSE(encoder->encode(tone));
+        EXPECT_FALSE(encoder->encode(tone, milliseconds(0)));
     }
     EXPECT_EQ(AacEncoder::create({12345, 2}, 64'000).status, CodecStatus::badParameter);
 }
