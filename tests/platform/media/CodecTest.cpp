@@ -6,6 +6,7 @@
 #include "platform/codec/AudioDecoder.h"
 #include "platform/codec/H264Decoder.h"
 #include "platform/codec/H264Encoder.h"
+#include "platform/codec/MovieWriter.h"
 #include "platform/codec/NalUnits.h"
 #include "platform/media/PacedThread.h"
 #include "platform/media/Resampler.h"
@@ -189,6 +190,62 @@ TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
         EXPECT_FALSE(encoder->encode(tone, milliseconds(0)));
     }
     EXPECT_EQ(AacEncoder::create({12345, 2}, 64'000).status, CodecStatus::badParameter);
+}
+
+TEST(MovieWriter, KeepsEachBeepBesideItsFlashAndTheLastOfTheSound) {
+    using std::chrono::milliseconds;
+    constexpr AudioFormat format{44100, 1};
+    constexpr int frameRate = 24;
+    constexpr int soundBlockFrames = 441;
+    constexpr double flashSeconds = 1;
+    constexpr double endSeconds = 2;
+    const milliseconds startMs{10'000};
+    const auto file = test::scratchFolder() / "movie.mov";
+    const auto writer = MovieWriter::create(
+        {.file = file, .size = {64, 64}, .rate = {300'000, frameRate, frameRate}, .sound = format});
+    ASSERT_TRUE(writer);
+    const auto beep = test::makeTone(format, 1000, 0.2);
+
+    // Sound runs from half a second before the first picture, in pieces that fit no packet. A white
+    // picture and a beep begin at once.
+    int picture = 0;
+    for (int frame = -format.sampleRate / 2; frame < endSeconds * format.sampleRate;
+         frame += soundBlockFrames) {
+        const double seconds = static_cast<double>(frame) / format.sampleRate;
+        for (; picture < seconds * frameRate; ++picture) {
+            const bool white = picture >= flashSeconds * frameRate && picture < flashSeconds * frameRate + 5;
+            writer->appendPicture(
+                test::makePicture({64, 64}, white ? test::Colour{255, 255, 255} : test::Colour{}),
+                startMs + milliseconds(picture * 1000 / frameRate));
+        }
+        std::vector<std::int16_t> block(soundBlockFrames);
+        const int intoBeep = frame - static_cast<int>(flashSeconds * format.sampleRate);
+        for (int index = 0; index < soundBlockFrames; ++index) {
+            if (intoBeep + index >= 0 && intoBeep + index < std::ssize(beep)) {
+                block[index] = beep[intoBeep + index];
+            }
+        }
+        writer->appendSound(block, startMs + platform::durationOf(frame, format.sampleRate));
+    }
+    ASSERT_TRUE(writer->finish());
+
+    const test::Recording recording(file);
+    EXPECT_EQ(recording.decodeErrors(), "");
+    const std::vector<int> levels = recording.brightnesses();
+    const auto flash = std::ranges::find_if(levels, [](int level) { return level > 128; });
+    ASSERT_NE(flash, levels.end());
+    const double flashAt = recording.video.packets.at(flash - levels.begin()).seconds;
+    const std::vector<std::int16_t> sound = recording.sound(format);
+    const auto loud =
+        std::ranges::find_if(sound, [](std::int16_t sample) { return std::abs(sample) > 3000; });
+    ASSERT_NE(loud, sound.end());
+    const double beepAt =
+        recording.audio.packets.at(0).seconds + static_cast<double>(loud - sound.begin()) / format.sampleRate;
+    EXPECT_NEAR(flashAt, flashSeconds, 0.001);
+    EXPECT_NEAR(beepAt, flashAt, 1.0 / frameRate);
+    // The codec's last packet is in too.
+    const double soundEnd = recording.audio.packets.back().seconds + 1024.0 / format.sampleRate;
+    EXPECT_GE(soundEnd, endSeconds);
 }
 
 TEST(Nellymoser, Decodes) {

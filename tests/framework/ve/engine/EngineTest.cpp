@@ -64,6 +64,8 @@ TEST_P(EachCodec, PublishesBaselineVideoAndAacThatFfmpegDecodes) {
     EXPECT_EQ(recording.audio.codec, "aac");
     EXPECT_LE(recording.video.packetsPerSecond(), 16);
     EXPECT_TRUE(recording.video.packets.at(0).isKeyFrame && recording.video.packets.at(30).isKeyFrame);
+    // The stream starts with a key picture, and with sound beside it.
+    EXPECT_NEAR(recording.video.packets.at(0).seconds, recording.audio.packets.at(0).seconds, 0.1);
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "RGBW");
     EXPECT_EQ(engine.countOf("capture size 360x640"), 1u);
     EXPECT_EQ(engine.log.lines("fallback sw encoder").empty(), GetParam() == "true");
