@@ -173,13 +173,13 @@ void JXLiveSession::pushSendBuffer(JXFramePtr frame) {
     if (!uploading_ || !socket_) {
         return;
     }
-    const bool admitted = gate_.admit(*frame);
+    std::vector<JXFramePtr> admitted = gate_.admit(std::move(frame));
     // Waiting for the encoder's own next key frame would lose the live's first seconds.
     if (gate_.takeKeyFrameWish()) {
         keyFrameWanted_ = true;
     }
-    if (admitted) {
-        socket_->sendFrame(std::move(frame));
+    for (JXFramePtr& each : admitted) {
+        socket_->sendFrame(std::move(each));
     }
 }
 

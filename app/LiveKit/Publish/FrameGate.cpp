@@ -2,20 +2,36 @@
 
 namespace kx {
 
-bool FrameGate::admit(JXFrame& frame) {
-    if (const auto* video = dynamic_cast<const JXVideoFrame*>(&frame)) {
+std::vector<JXFramePtr> FrameGate::admit(JXFramePtr frame) {
+    const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
+    if (video) {
         hasKeyFrameVideo_ |= video->isKeyFrame && hasCaptureAudio_;
     } else {
         hasCaptureAudio_ = true;
     }
+    std::vector<JXFramePtr> passed;
     if (!AVAlignment()) {
-        return false;
+        // The key frame comes out of its encoder later than the sound that was captured with it.
+        if (!video) {
+            heldSound_.push_back(std::move(frame));
+            if (heldSound_.size() > maxHeldSoundFrames) {
+                heldSound_.pop_front();
+            }
+        }
+        return passed;
     }
-    const std::optional<std::uint64_t> streamTimeMs = uploadTimestamp(frame.timestamp);
-    if (streamTimeMs) {
-        frame.timestamp = *streamTimeMs;
+    pass(std::move(frame), passed);
+    for (; !heldSound_.empty(); heldSound_.pop_front()) {
+        pass(std::move(heldSound_.front()), passed);
     }
-    return streamTimeMs.has_value();
+    return passed;
+}
+
+void FrameGate::pass(JXFramePtr frame, std::vector<JXFramePtr>& passed) {
+    if (const std::optional<std::uint64_t> streamTimeMs = uploadTimestamp(frame->timestamp)) {
+        frame->timestamp = *streamTimeMs;
+        passed.push_back(std::move(frame));
+    }
 }
 
 bool FrameGate::takeKeyFrameWish() {
