@@ -131,14 +131,15 @@ JXVideoEncoding& JXLiveSession::videoEncoder() {
 }
 
 void JXLiveSession::encodeAudio(std::span<const std::int16_t> samples, std::uint64_t timeStampMs) {
-    if (uploading_) {
+    if (uploading_ && timeStampMs >= uploadStartMs_) {
         const std::lock_guard lock(audioMutex_);
         audioEncoder().encodeAudioData(samples, timeStampMs);
     }
 }
 
 void JXLiveSession::encodeVideo(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) {
-    if (uploading_) {
+    // A picture that the filters held up since before the push began would start the live that much early.
+    if (uploading_ && timeStampMs >= uploadStartMs_) {
         JXVideoEncoding& encoder = videoEncoder();
         if (keyFrameWanted_.exchange(false)) {
             encoder.requestKeyFrame();
@@ -188,6 +189,7 @@ void JXLiveSession::socketStatus(JXStreamSocket& /*socket*/, JXLiveState status)
     // After a reconnect the upload is still on, and its stream time goes on.
     if (status == JXLiveState::connected && !uploading_) {
         gate_ = FrameGate(hasAudio() && hasVideo());
+        uploadStartMs_ = captureTimeMs();
         uploading_ = true;
     } else if (status == JXLiveState::connected) {
         // A new connection can show pictures only from a key frame on.

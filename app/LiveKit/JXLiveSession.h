@@ -161,6 +161,8 @@ private:
     std::recursive_mutex runningMutex_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> uploading_ = false;
+    /// Media captured before this moment of the present upload is not encoded.
+    std::atomic<std::uint64_t> uploadStartMs_ = 0;
 
     std::mutex lock_;  ///< Guards the gate and the publisher, where the encoders' threads meet.
     FrameGate gate_;
