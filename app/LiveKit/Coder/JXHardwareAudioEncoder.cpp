@@ -19,16 +19,16 @@ void JXHardwareAudioEncoder::encodeAudioData(std::span<const std::int16_t> sampl
         return;
     }
     const auto packets = converter_->encode(samples, std::chrono::milliseconds(timeStampMs));
-    deliver(packets.value_or(std::vector<platform::AacEncoder::Packet>()));
+    deliverPackets(packets.value_or(std::vector<platform::AacEncoder::Packet>()));
 }
 
 void JXHardwareAudioEncoder::stopEncoder() {
     if (converter_) {
-        deliver(converter_->drain());
+        deliverPackets(converter_->drain());
     }
 }
 
-void JXHardwareAudioEncoder::deliver(const std::vector<platform::AacEncoder::Packet>& packets) {
+void JXHardwareAudioEncoder::deliverPackets(const std::vector<platform::AacEncoder::Packet>& packets) {
     for (const platform::AacEncoder::Packet& packet : packets) {
         auto frame = std::make_unique<JXAudioFrame>();
         // The lead-in is stamped before the first sound, which at the clock's start would be before 0.
@@ -36,7 +36,7 @@ void JXHardwareAudioEncoder::deliver(const std::vector<platform::AacEncoder::Pac
         frame->timestamp = static_cast<std::uint64_t>(std::max<std::int64_t>(timeMs, 0));
         frame->data = packet.data;
         frame->audioInfo = configuration_->asc();
-        JXAudioEncoding::deliver(std::move(frame));
+        deliver(std::move(frame));
     }
 }
 

@@ -24,7 +24,7 @@ public:
 
 private:
     bool createAudioConvert();
-    void deliver(const std::vector<platform::AacEncoder::Packet>& packets);
+    void deliverPackets(const std::vector<platform::AacEncoder::Packet>& packets);
 
     const JXLiveAudioConfiguration::Ptr configuration_;
     std::unique_ptr<platform::AacEncoder> converter_;
