@@ -174,10 +174,14 @@ void JXLiveSession::pushSendBuffer(JXFramePtr frame) {
     if (!uploading_ || !socket_) {
         return;
     }
+    const bool wasOpen = gate_.isOpen();
     std::vector<JXFramePtr> admitted = gate_.admit(std::move(frame));
-    // Waiting for the encoder's own next key frame would lose the live's first seconds.
+    // Waiting for the encoder's own next key frame would lose the live's first seconds. One that came
+    // unasked makes the wish void.
     if (gate_.takeKeyFrameWish()) {
         keyFrameWanted_ = true;
+    } else if (!wasOpen && gate_.isOpen()) {
+        keyFrameWanted_ = false;
     }
     for (JXFramePtr& each : admitted) {
         socket_->sendFrame(std::move(each));

@@ -148,11 +148,11 @@ MovieWriter::~MovieWriter() {
     finish();
 }
 
-bool MovieWriter::appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time) {
+bool MovieWriter::appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time, bool forceKeyFrame) {
     if (const std::lock_guard lock(mutex_); !file_) {
         return false;
     }
-    return pictureEncoder_->encode(std::move(picture), time.count()) == CodecStatus::ok;
+    return pictureEncoder_->encode(std::move(picture), time.count(), forceKeyFrame) == CodecStatus::ok;
 }
 
 void MovieWriter::appendSound(std::span<const std::int16_t> samples, MediaClock::duration time) {

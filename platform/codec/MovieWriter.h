@@ -32,7 +32,7 @@ public:
     ~MovieWriter();
 
     /// The movie starts at the time of its first picture. False once the writer has failed or finished.
-    bool appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time);
+    bool appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time, bool forceKeyFrame = false);
     /// Continuous sound, whose first sample was recorded at `time` on the pictures' time line; what comes
     /// before the first picture is left out.
     void appendSound(std::span<const std::int16_t> samples, MediaClock::duration time);

@@ -24,6 +24,9 @@ public:
     /// follows it if it was captured no earlier.
     std::vector<JXFramePtr> admit(JXFramePtr frame);
 
+    /// Whether frames pass.
+    bool isOpen() const { return AVAlignment(); }
+
     /// True once, when sound has come and the gate waits for a key frame, which the encoder would otherwise
     /// give only at its next interval.
     bool takeKeyFrameWish();

@@ -379,6 +379,9 @@ TEST_F(Ingest, GetsEachLiveOfAnOldSystemFromTheLegacyEncoder) {
         EXPECT_EQ(server.publishes().back().name, name);
         EXPECT_EQ(recording.video.profile, "Constrained Baseline");
         EXPECT_EQ(recording.decodeErrors(), "");
+        // The session asks this encoder for the key frame too, so the live starts with its sound.
+        ASSERT_FALSE(recording.video.packets.empty() || recording.audio.packets.empty());
+        EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
     }
     // The last state reaches the main thread after the publish has ended.
     EXPECT_TRUE(test::waitUntil([&] { return states.size() >= 6; }));
