@@ -67,6 +67,10 @@ void JXLiveSession::startLive(std::optional<JXLiveStreamInfo> streamInfo) {
 }
 
 void JXLiveSession::stopLive() {
+    // The sound that the encoder still holds belongs to this live, not to the start of the next.
+    if (const std::lock_guard lock(audioMutex_); audioEncoder_) {
+        audioEncoder_->stopEncoder();
+    }
     uploading_ = false;
     if (socket_) {
         socket_->stop();
@@ -84,13 +88,13 @@ void JXLiveSession::dropSocket() {
 
 void JXLiveSession::pushVideo(platform::PixelBufferPtr picture) {
     if (captureType_ & JXCaptureType::pushedVideo) {
-        encodeVideo(std::move(picture));
+        encodeVideo(std::move(picture), captureTimeMs());
     }
 }
 
 void JXLiveSession::pushAudio(std::span<const std::int16_t> samples) {
     if (captureType_ & JXCaptureType::pushedAudio) {
-        encodeAudio(samples);
+        encodeAudio(samples, captureTimeMs());
     }
 }
 
@@ -126,28 +130,33 @@ JXVideoEncoding& JXLiveSession::videoEncoder() {
     return *videoEncoder_;
 }
 
-void JXLiveSession::encodeAudio(std::span<const std::int16_t> samples) {
-    if (uploading_) {
-        const std::uint64_t nowMs = captureTimeMs();
-        audioEncoder().encodeAudioData(samples, nowMs);
+void JXLiveSession::encodeAudio(std::span<const std::int16_t> samples, std::uint64_t timeStampMs) {
+    if (uploading_ && timeStampMs >= uploadStartMs_) {
+        const std::lock_guard lock(audioMutex_);
+        audioEncoder().encodeAudioData(samples, timeStampMs);
     }
 }
 
-void JXLiveSession::encodeVideo(platform::PixelBufferPtr picture) {
-    if (uploading_) {
-        const std::uint64_t nowMs = captureTimeMs();
-        videoEncoder().encodeVideoData(std::move(picture), nowMs);
+void JXLiveSession::encodeVideo(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) {
+    // A picture that the filters held up since before the push began would start the live that much early.
+    if (uploading_ && timeStampMs >= uploadStartMs_) {
+        JXVideoEncoding& encoder = videoEncoder();
+        if (keyFrameWanted_.exchange(false)) {
+            encoder.requestKeyFrame();
+        }
+        encoder.encodeVideoData(std::move(picture), timeStampMs);
     }
 }
 
-void JXLiveSession::captureOutputAudioData(JXAudioCapture& /*capture*/,
-                                           std::span<const std::int16_t> samples) {
-    encodeAudio(samples);
+void JXLiveSession::captureOutputAudioData(JXAudioCapture& /*capture*/, std::span<const std::int16_t> samples,
+                                           platform::MediaClock::time_point time) {
+    encodeAudio(samples, captureTimeMs(time));
 }
 
 void JXLiveSession::captureOutputPixelBuffer(JXVideoCapture& /*capture*/,
-                                             const platform::PixelBufferPtr& picture) {
-    encodeVideo(picture);
+                                             const platform::PixelBufferPtr& picture,
+                                             platform::MediaClock::time_point time) {
+    encodeVideo(picture, captureTimeMs(time));
 }
 
 void JXLiveSession::audioEncoderAudioFrame(JXAudioEncoding& /*encoder*/,
@@ -162,8 +171,20 @@ void JXLiveSession::videoEncoderVideoFrame(JXVideoEncoding& /*encoder*/,
 
 void JXLiveSession::pushSendBuffer(JXFramePtr frame) {
     const std::lock_guard lock(lock_);
-    if (uploading_ && socket_ && gate_.admit(*frame)) {
-        socket_->sendFrame(std::move(frame));
+    if (!uploading_ || !socket_) {
+        return;
+    }
+    const bool wasOpen = gate_.isOpen();
+    std::vector<JXFramePtr> admitted = gate_.admit(std::move(frame));
+    // Waiting for the encoder's own next key frame would lose the live's first seconds. One that came
+    // unasked makes the wish void.
+    if (gate_.takeKeyFrameWish()) {
+        keyFrameWanted_ = true;
+    } else if (!wasOpen && gate_.isOpen()) {
+        keyFrameWanted_ = false;
+    }
+    for (JXFramePtr& each : admitted) {
+        socket_->sendFrame(std::move(each));
     }
 }
 
@@ -172,7 +193,11 @@ void JXLiveSession::socketStatus(JXStreamSocket& /*socket*/, JXLiveState status)
     // After a reconnect the upload is still on, and its stream time goes on.
     if (status == JXLiveState::connected && !uploading_) {
         gate_ = FrameGate(hasAudio() && hasVideo());
+        uploadStartMs_ = captureTimeMs();
         uploading_ = true;
+    } else if (status == JXLiveState::connected) {
+        // A new connection can show pictures only from a key frame on.
+        keyFrameWanted_ = hasVideo();
     } else if (status == JXLiveState::stopped || status == JXLiveState::error) {
         uploading_ = false;
     }

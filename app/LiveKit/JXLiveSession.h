@@ -127,8 +127,10 @@ public:
     platform::Signal<std::string_view> didChangeValue;
 
 private:
-    void captureOutputAudioData(JXAudioCapture& capture, std::span<const std::int16_t> samples) override;
-    void captureOutputPixelBuffer(JXVideoCapture& capture, const platform::PixelBufferPtr& picture) override;
+    void captureOutputAudioData(JXAudioCapture& capture, std::span<const std::int16_t> samples,
+                                platform::MediaClock::time_point time) override;
+    void captureOutputPixelBuffer(JXVideoCapture& capture, const platform::PixelBufferPtr& picture,
+                                  platform::MediaClock::time_point time) override;
     void audioEncoderAudioFrame(JXAudioEncoding& encoder, std::unique_ptr<JXAudioFrame> frame) override;
     void videoEncoderVideoFrame(JXVideoEncoding& encoder, std::unique_ptr<JXVideoFrame> frame) override;
     void socketStatus(JXStreamSocket& socket, JXLiveState status) override;
@@ -140,8 +142,8 @@ private:
     bool hasVideo() const;
     JXAudioEncoding& audioEncoder();
     JXVideoEncoding& videoEncoder();
-    void encodeAudio(std::span<const std::int16_t> samples);
-    void encodeVideo(platform::PixelBufferPtr picture);
+    void encodeAudio(std::span<const std::int16_t> samples, std::uint64_t timeStampMs);
+    void encodeVideo(platform::PixelBufferPtr picture, std::uint64_t timeStampMs);
     void pushSendBuffer(JXFramePtr frame);
     void dropSocket();
     void reportState(JXLiveState state);
@@ -159,11 +161,17 @@ private:
     std::recursive_mutex runningMutex_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> uploading_ = false;
+    /// Media captured before this moment of the present upload is not encoded.
+    std::atomic<std::uint64_t> uploadStartMs_ = 0;
 
     std::mutex lock_;  ///< Guards the gate and the publisher, where the encoders' threads meet.
     FrameGate gate_;
     std::unique_ptr<JXStreamSocket> socket_;
 
+    /// Asked of the video encoder with its next picture.
+    std::atomic<bool> keyFrameWanted_ = false;
+
+    std::mutex audioMutex_;  ///< Lets the microphone's thread and a stop take turns at the audio encoder.
     std::once_flag audioEncoderCreated_;
     std::unique_ptr<JXAudioEncoding> audioEncoder_;
     std::once_flag videoEncoderCreated_;

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "platform/media/Ffmpeg.h"
+#include "platform/media/PacedThread.h"
 
 namespace platform {
 namespace {
@@ -18,11 +19,30 @@ constexpr float fullScale = 32768;
 }  // namespace
 
 struct AacEncoder::Codec {
-    bool encode(std::span<const std::int16_t> samples, std::vector<std::string>& packets) {
+    static std::unique_ptr<Codec> open(AudioFormat format, int bitsPerSecond) {
+        auto codec = std::make_unique<Codec>();
+        AVCodecContext* const context = codec->context.get();
+        if (!context || !format.isValid()) {
+            return nullptr;
+        }
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        context->sample_rate = format.sampleRate;
+        // Packet times then count frames, which is how they are matched to the sound given.
+        context->time_base = {1, format.sampleRate};
+        context->bit_rate = bitsPerSecond;
+        av_channel_layout_default(&context->ch_layout, format.channels);
+        // Keeps the encoder's name out of the stream.
+        context->flags |= AV_CODEC_FLAG_BITEXACT;
+        // Encoding runs on the microphone's thread, which the default search can hold up for many blocks.
+        av_opt_set(context->priv_data, "aac_coder", "fast", 0);
+        return avcodec_open2(context, nullptr, nullptr) < 0 ? nullptr : std::move(codec);
+    }
+
+    bool send(std::span<const std::int16_t> samples, std::int64_t firstFrame) {
         const ffmpeg::Frame frame(av_frame_alloc());
         frame->format = context->sample_fmt;
         frame->nb_samples = framesPerPacket;
-        frame->pts = std::exchange(framesEncoded, framesEncoded + framesPerPacket);
+        frame->pts = firstFrame;
         av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
         if (takeInjectedStatus(CodecStep::aacEncode) != CodecStatus::ok ||
             av_frame_get_buffer(frame.get(), 0) < 0) {
@@ -35,14 +55,17 @@ struct AacEncoder::Codec {
                 plane[index] = samples[index * channels + channel] / fullScale;
             }
         }
-        if (avcodec_send_frame(context.get(), frame.get()) < 0) {
-            return false;
-        }
+        return avcodec_send_frame(context.get(), frame.get()) >= 0;
+    }
+
+    /// Each packet's time is the frame of the sound that it decodes to.
+    template <typename Take>
+    void receive(Take take) {
         const ffmpeg::Packet packet(av_packet_alloc());
         while (avcodec_receive_packet(context.get(), packet.get()) == 0) {
-            packets.emplace_back(ffmpeg::bytesOf(packet->data, packet->size));
+            take(ffmpeg::bytesOf(packet->data, packet->size), packet->pts);
+            av_packet_unref(packet.get());
         }
-        return true;
     }
 
     ffmpeg::CodecContext context = ffmpeg::makeContext(avcodec_find_encoder_by_name("aac"));
@@ -53,26 +76,15 @@ Created<AacEncoder> AacEncoder::create(AudioFormat format, int bitsPerSecond) {
     if (const auto status = takeInjectedStatus(CodecStep::aacCreate); status != CodecStatus::ok) {
         return {nullptr, status};
     }
-    auto codec = std::make_unique<Codec>();
-    AVCodecContext* const context = codec->context.get();
-    if (!context || !format.isValid()) {
+    auto codec = Codec::open(format, bitsPerSecond);
+    if (!codec) {
         return {nullptr, CodecStatus::badParameter};
     }
-    context->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    context->sample_rate = format.sampleRate;
-    context->bit_rate = bitsPerSecond;
-    av_channel_layout_default(&context->ch_layout, format.channels);
-    // Keeps the encoder's name out of the stream.
-    context->flags |= AV_CODEC_FLAG_BITEXACT;
-    // Encoding runs on the microphone's thread, which the default search can hold up for many blocks.
-    av_opt_set(context->priv_data, "aac_coder", "fast", 0);
-    if (avcodec_open2(context, nullptr, nullptr) < 0) {
-        return {nullptr, CodecStatus::badParameter};
-    }
-    return {std::unique_ptr<AacEncoder>(new AacEncoder(std::move(codec)))};
+    return {std::unique_ptr<AacEncoder>(new AacEncoder(std::move(codec), format, bitsPerSecond))};
 }
 
-AacEncoder::AacEncoder(std::unique_ptr<Codec> codec) : codec_(std::move(codec)) {}
+AacEncoder::AacEncoder(std::unique_ptr<Codec> codec, AudioFormat format, int bitsPerSecond)
+    : codec_(std::move(codec)), format_(format), bitsPerSecond_(bitsPerSecond) {}
 
 AacEncoder::~AacEncoder() = default;
 
@@ -81,17 +93,71 @@ std::string AacEncoder::audioSpecificConfig() const {
     return std::string(ffmpeg::bytesOf(context.extradata, context.extradata_size).substr(0, configBytes));
 }
 
-std::optional<std::vector<std::string>> AacEncoder::encode(std::span<const std::int16_t> samples) {
+std::optional<std::vector<AacEncoder::Packet>> AacEncoder::encode(std::span<const std::int16_t> samples,
+                                                                  MediaClock::duration time) {
+    if (gathered_.empty()) {
+        gatheredTime_ = time;
+    }
     gathered_.insert(gathered_.end(), samples.begin(), samples.end());
-    const std::size_t packetSamples = framesPerPacket * codec_->context->ch_layout.nb_channels;
-    std::vector<std::string> packets;
-    bool sound = true;
+    const std::size_t packetSamples = framesPerPacket * format_.channels;
+    std::vector<Packet> packets;
+    bool sound = codec_ != nullptr;
     std::span<const std::int16_t> rest = gathered_;
-    for (; rest.size() >= packetSamples; rest = rest.subspan(packetSamples)) {
-        sound &= codec_->encode(rest.first(packetSamples), packets);
+    for (; sound && rest.size() >= packetSamples; rest = rest.subspan(packetSamples)) {
+        sound = encodeGathered(rest.first(packetSamples), packets);
+    }
+    if (!sound) {
+        rest = {};
     }
     gathered_.erase(gathered_.begin(), gathered_.end() - std::ssize(rest));
     return sound ? std::optional(std::move(packets)) : std::nullopt;
+}
+
+std::vector<AacEncoder::Packet> AacEncoder::drain() {
+    std::vector<Packet> packets;
+    if (!codec_) {
+        return packets;
+    }
+    if (!gathered_.empty()) {
+        gathered_.resize(framesPerPacket * format_.channels);
+        encodeGathered(gathered_, packets);
+        gathered_.clear();
+    }
+    if (avcodec_send_frame(codec_->context.get(), nullptr) >= 0) {
+        take(packets);
+    }
+    // A codec that has given its last packet takes no more sound.
+    codec_ = Codec::open(format_, bitsPerSecond_);
+    blocks_.clear();
+    return packets;
+}
+
+bool AacEncoder::encodeGathered(std::span<const std::int16_t> block, std::vector<Packet>& packets) {
+    const std::int64_t firstFrame =
+        std::exchange(codec_->framesEncoded, codec_->framesEncoded + framesPerPacket);
+    const MediaClock::duration time = gatheredTime_;
+    gatheredTime_ += durationOf(framesPerPacket, format_.sampleRate);
+    if (!codec_->send(block, firstFrame)) {
+        return false;
+    }
+    blocks_.push_back({firstFrame, time});
+    take(packets);
+    return true;
+}
+
+void AacEncoder::take(std::vector<Packet>& packets) {
+    codec_->receive([&](std::string_view data, std::int64_t frame) {
+        packets.push_back({std::string(data), timeOf(frame)});
+    });
+}
+
+MediaClock::duration AacEncoder::timeOf(std::int64_t frame) {
+    while (blocks_.size() > 1 && blocks_[1].firstFrame <= frame) {
+        blocks_.pop_front();
+    }
+    // The lead-in lies before the first block, and each block was recorded without a break.
+    const Block& block = blocks_.front();
+    return block.time + durationOf(frame - block.firstFrame, format_.sampleRate);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr AVRational millisecond{1, 1000};
+constexpr std::int64_t nanosPerSecond = 1'000'000'000;
 
 void closeOutput(AVFormatContext* format) {
     avio_closep(&format->pb);
@@ -69,9 +70,21 @@ public:
         return write(*video_, sample.data, millisecond, lastPictureMs_, pictureMs_, sample.isKeyFrame);
     }
 
-    bool writeSound(std::string_view packet) {
-        const AVRational packetTime{AacEncoder::framesPerPacket, audio_->codecpar->sample_rate};
-        return write(*audio_, packet, packetTime, soundPacketCount_++, 1, true);
+    /// Sound recorded before the first picture is left out, and what follows keeps its place beside the
+    /// pictures.
+    bool writeSound(const AacEncoder::Packet& packet) {
+        const int rate = audio_->codecpar->sample_rate;
+        const auto sinceStart = packet.time - std::chrono::milliseconds(*startMs_);
+        if (sinceStart.count() < 0) {
+            return true;
+        }
+        const std::int64_t frame =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() * rate / nanosPerSecond;
+        // Sound comes without breaks: a time off by less than half a packet is the clock's jitter.
+        const std::int64_t next = nextSoundFrame_.value_or(frame);
+        const std::int64_t time = frame - next < AacEncoder::framesPerPacket / 2 ? next : frame;
+        nextSoundFrame_ = time + AacEncoder::framesPerPacket;
+        return write(*audio_, packet.data, {1, rate}, time, AacEncoder::framesPerPacket, true);
     }
 
     bool finish() { return hasStarted() && av_write_trailer(format_.get()) == 0; }
@@ -103,7 +116,7 @@ private:
     std::int64_t pictureMs_ = 0;
     std::optional<std::int64_t> startMs_;
     std::int64_t lastPictureMs_ = -1;
-    std::int64_t soundPacketCount_ = 0;
+    std::optional<std::int64_t> nextSoundFrame_;
 };
 
 std::unique_ptr<MovieWriter> MovieWriter::create(const Options& options) {
@@ -135,22 +148,27 @@ MovieWriter::~MovieWriter() {
     finish();
 }
 
-bool MovieWriter::appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time) {
+bool MovieWriter::appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time, bool forceKeyFrame) {
     if (const std::lock_guard lock(mutex_); !file_) {
         return false;
     }
-    return pictureEncoder_->encode(std::move(picture), time.count()) == CodecStatus::ok;
+    return pictureEncoder_->encode(std::move(picture), time.count(), forceKeyFrame) == CodecStatus::ok;
 }
 
-void MovieWriter::appendSound(std::span<const std::int16_t> samples) {
+void MovieWriter::appendSound(std::span<const std::int16_t> samples, MediaClock::duration time) {
     const std::lock_guard lock(mutex_);
-    if (!soundEncoder_ || !file_ || !file_->hasStarted()) {
-        return;
+    if (soundEncoder_) {
+        writeSound(soundEncoder_->encode(samples, time).value_or(std::vector<AacEncoder::Packet>()));
     }
-    for (const std::string& packet : soundEncoder_->encode(samples).value_or(std::vector<std::string>())) {
+}
+
+void MovieWriter::writeSound(const std::vector<AacEncoder::Packet>& packets) {
+    for (const AacEncoder::Packet& packet : packets) {
+        if (!file_ || !file_->hasStarted()) {
+            return;
+        }
         if (!file_->writeSound(packet)) {
             file_.reset();
-            return;
         }
     }
 }
@@ -158,6 +176,10 @@ void MovieWriter::appendSound(std::span<const std::int16_t> samples) {
 bool MovieWriter::finish() {
     pictureEncoder_.reset();
     const std::lock_guard lock(mutex_);
+    if (soundEncoder_) {
+        writeSound(soundEncoder_->drain());
+        soundEncoder_.reset();
+    }
     const std::unique_ptr<File> file = std::move(file_);
     return file && file->finish();
 }

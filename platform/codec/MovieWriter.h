@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/codec/AacEncoder.h"
 #include "platform/codec/H264Encoder.h"
@@ -31,9 +32,10 @@ public:
     ~MovieWriter();
 
     /// The movie starts at the time of its first picture. False once the writer has failed or finished.
-    bool appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time);
-    /// Continuous sound; what comes before the first picture is left out.
-    void appendSound(std::span<const std::int16_t> samples);
+    bool appendPicture(PixelBufferPtr picture, std::chrono::milliseconds time, bool forceKeyFrame = false);
+    /// Continuous sound, whose first sample was recorded at `time` on the pictures' time line; what comes
+    /// before the first picture is left out.
+    void appendSound(std::span<const std::int16_t> samples, MediaClock::duration time);
 
     /// Waits for the pending pictures. Returns whether the file is now a whole movie.
     bool finish();
@@ -42,6 +44,9 @@ private:
     class File;
 
     MovieWriter() = default;
+
+    /// With the mutex held.
+    void writeSound(const std::vector<AacEncoder::Packet>& packets);
 
     std::mutex mutex_;            ///< Guards the next two.
     std::unique_ptr<File> file_;  ///< Null after a failure, and when finished.

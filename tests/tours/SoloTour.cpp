@@ -1,6 +1,7 @@
 // A host's first live from the camera.
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Classes/Live/Overlays/Room/MPOnlineView.h"
 #include "tests/tours/IngestTap.h"
@@ -94,15 +95,19 @@ void checkRecording(Tour& tour, const IngestTap& tap) {
     tour.expect(tap.metadata("videodatarate") == 800, "800 kbit/s");
     tour.expect(recording.audio.codec == "aac" && recording.audioFormat.sampleRate == 44100,
                 "AAC at 44100 Hz");
-    // The encoder counts its frames from 1, and the very first is a key frame anyway. The push holds the
-    // pictures back until a key frame follows the first sound, so the recording may begin at the second key
-    // frame instead, a whole interval apart from the next.
+    // The push asks for a key frame as soon as the first sound has passed its gate, and starts with it. The
+    // encoder's own key frames come every 72 of its frames, so the first of them follows within an interval.
     const auto& packets = recording.video.packets;
     tour.expect(!packets.empty() && packets.front().isKeyFrame, "a key frame first");
-    const std::size_t first =
-        packets.size() > keyFrameInterval - 1 && packets[keyFrameInterval - 1].isKeyFrame ? 1 : 0;
-    for (std::size_t frame = 1; frame < packets.size(); ++frame) {
-        tour.expect(packets[frame].isKeyFrame == ((frame + first) % keyFrameInterval == 0),
+    tour.expect(!packets.empty() && !recording.audio.packets.empty() &&
+                    std::abs(packets.front().seconds - recording.audio.packets.front().seconds) < 0.1,
+                "the first picture and the first sound together");
+    const auto second = std::find_if(packets.begin() + std::min<std::size_t>(packets.size(), 1),
+                                     packets.end(), [](const auto& packet) { return packet.isKeyFrame; });
+    const auto periodic = static_cast<std::size_t>(second - packets.begin());
+    tour.expect(periodic <= keyFrameInterval, "a second key frame within 72 frames");
+    for (std::size_t frame = periodic; frame < packets.size(); ++frame) {
+        tour.expect(packets[frame].isKeyFrame == ((frame - periodic) % keyFrameInterval == 0),
                     "a key frame every 72 frames, unlike frame " + std::to_string(frame));
     }
 }

@@ -68,11 +68,11 @@ void JXAudioCapture::handleInterruption(AudioInterruption interruption) {
                      interruption == AudioInterruption::began ? "" : "AVAudioSessionInterruptionTypeEnded"));
 }
 
-void JXAudioCapture::didRecord(std::span<const std::int16_t> samples) {
+void JXAudioCapture::didRecord(std::span<const std::int16_t> samples, platform::MediaClock::time_point time) {
     if (muted_) {
-        delegate_->captureOutputAudioData(*this, std::vector<std::int16_t>(samples.size()));
+        delegate_->captureOutputAudioData(*this, std::vector<std::int16_t>(samples.size()), time);
     } else {
-        delegate_->captureOutputAudioData(*this, samples);
+        delegate_->captureOutputAudioData(*this, samples, time);
     }
 }
 
@@ -80,9 +80,7 @@ void JXAudioCapture::startMicrophone() {
     logLine("MicrophoneSource: startRunning");
     const platform::CaptureResult result =
         microphone_.start(configuration_->format(), platform::AacEncoder::framesPerPacket,
-                          [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point) {
-                              didRecord(samples);
-                          });
+                          std::bind_front(&JXAudioCapture::didRecord, this));
     if (!result) {
         handleAudioComponentCreationFailure(result.message);
     }

@@ -30,7 +30,7 @@ public:
 
 private:
     void handleInterruption(platform::AudioInterruption interruption);
-    void didRecord(std::span<const std::int16_t> samples);
+    void didRecord(std::span<const std::int16_t> samples, platform::MediaClock::time_point time);
     // On the task queue.
     void startMicrophone();
     void stopMicrophone();

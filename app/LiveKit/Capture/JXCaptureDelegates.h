@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/media/PixelBuffer.h"
+#include "platform/media/SampleBuffer.h"
 
 namespace kx {
 
@@ -13,8 +13,9 @@ class JXVideoCapture;
 
 class JXAudioCaptureDelegate {
 public:
-    /// On the microphone's thread; the samples are valid during the call.
-    virtual void captureOutputAudioData(JXAudioCapture& capture, std::span<const std::int16_t> samples) = 0;
+    /// On the microphone's thread; the samples are valid during the call. `time` is that of the first.
+    virtual void captureOutputAudioData(JXAudioCapture& capture, std::span<const std::int16_t> samples,
+                                        platform::MediaClock::time_point time) = 0;
 
 protected:
     ~JXAudioCaptureDelegate() = default;
@@ -22,9 +23,10 @@ protected:
 
 class JXVideoCaptureDelegate {
 public:
-    /// On the processing queue; the picture is BGRA, at the configured size.
-    virtual void captureOutputPixelBuffer(JXVideoCapture& capture,
-                                          const platform::PixelBufferPtr& picture) = 0;
+    /// On the processing queue; the picture is BGRA, at the configured size. `time` is the moment that the
+    /// camera's picture showed.
+    virtual void captureOutputPixelBuffer(JXVideoCapture& capture, const platform::PixelBufferPtr& picture,
+                                          platform::MediaClock::time_point time) = 0;
 
 protected:
     ~JXVideoCaptureDelegate() = default;

@@ -71,6 +71,8 @@ void JXVideoCapture::setRunning(bool running) {
     }
     logFailure(videoCamera_.start(queue, [this](const platform::VideoSample& sample) {
         if (!paused_) {
+            // The graph hands the picture on before it returns.
+            pictureTime_ = sample.time;
             graph_->process(sample.pixels);
         }
     }));
@@ -216,7 +218,7 @@ void JXVideoCapture::willEnterForeground() {
 }
 
 void JXVideoCapture::processVideo(const platform::PixelBufferPtr& picture) {
-    delegate_->captureOutputPixelBuffer(*this, picture);
+    delegate_->captureOutputPixelBuffer(*this, picture, pictureTime_);
     const std::lock_guard lock(outputMutex_);
     lastImage_ = picture;
     imageChanged_.notify_all();
@@ -224,7 +226,7 @@ void JXVideoCapture::processVideo(const platform::PixelBufferPtr& picture) {
 
 void JXVideoCapture::show(const platform::PixelBufferPtr& picture) {
     if (recording_) {
-        recording_->append(picture);
+        recording_->append(picture, pictureTime_);
     }
     const std::lock_guard lock(outputMutex_);
     if (preView_) {

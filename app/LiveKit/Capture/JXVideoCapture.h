@@ -99,6 +99,8 @@ private:
     // These belong to the processing queue.
     std::optional<CaptureGraph> graph_;
     std::optional<LocalRecording> recording_;
+    /// The moment of the camera's picture that is in the graph.
+    platform::MediaClock::time_point pictureTime_;
 
     platform::Subscription applicationState_;
     platform::Subscription orientation_;

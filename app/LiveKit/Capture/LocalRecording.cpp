@@ -22,19 +22,19 @@ LocalRecording::LocalRecording(const std::filesystem::path& file,
         logError(QString("Cannot record to \"%1\"").arg(file.c_str()));
         return;
     }
-    const platform::CaptureResult result =
-        microphone_.start(soundFormat, platform::AacEncoder::framesPerPacket,
-                          [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point) {
-                              movieWriter_->appendSound(samples);
-                          });
+    const platform::CaptureResult result = microphone_.start(
+        soundFormat, platform::AacEncoder::framesPerPacket,
+        [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point time) {
+            movieWriter_->appendSound(samples, time.time_since_epoch());
+        });
     if (!result) {
         logWarning("Recording without sound: " + QString::fromStdString(result.message));
     }
 }
 
-void LocalRecording::append(platform::PixelBufferPtr picture) {
+void LocalRecording::append(platform::PixelBufferPtr picture, platform::MediaClock::time_point time) {
     if (movieWriter_) {
-        movieWriter_->appendPicture(std::move(picture), std::chrono::milliseconds(captureTimeMs()));
+        movieWriter_->appendPicture(std::move(picture), std::chrono::milliseconds(captureTimeMs(time)));
     }
 }
 

@@ -14,7 +14,8 @@ class LocalRecording {
 public:
     LocalRecording(const std::filesystem::path& file, const JXLiveVideoConfiguration& configuration);
 
-    void append(platform::PixelBufferPtr picture);
+    /// `time` is the moment that the picture shows.
+    void append(platform::PixelBufferPtr picture, platform::MediaClock::time_point time);
 
 private:
     std::unique_ptr<platform::MovieWriter> movieWriter_;

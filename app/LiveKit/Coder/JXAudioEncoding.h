@@ -26,9 +26,10 @@ public:
     /// Before the first sound. The delegate must outlive the encoder.
     void setDelegate(JXAudioEncodingDelegate* delegate) { delegate_ = delegate; }
 
-    /// Takes any amount of interleaved sound. The frames that it completes all carry its time stamp.
+    /// Takes any amount of interleaved sound, whose first sample was recorded at `timeStampMs`.
     virtual void encodeAudioData(std::span<const std::int16_t> samples, std::uint64_t timeStampMs) = 0;
 
+    /// Delivers what is still pending.
     virtual void stopEncoder() {}
 
 protected:

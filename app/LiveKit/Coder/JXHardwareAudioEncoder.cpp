@@ -1,6 +1,8 @@
 #include "app/LiveKit/Coder/JXHardwareAudioEncoder.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "app/Common/Log/Logger.h"
 
@@ -16,10 +18,23 @@ void JXHardwareAudioEncoder::encodeAudioData(std::span<const std::int16_t> sampl
     if (!createAudioConvert()) {
         return;
     }
-    for (std::string& packet : converter_->encode(samples).value_or(std::vector<std::string>())) {
+    const auto packets = converter_->encode(samples, std::chrono::milliseconds(timeStampMs));
+    deliverPackets(packets.value_or(std::vector<platform::AacEncoder::Packet>()));
+}
+
+void JXHardwareAudioEncoder::stopEncoder() {
+    if (converter_) {
+        deliverPackets(converter_->drain());
+    }
+}
+
+void JXHardwareAudioEncoder::deliverPackets(const std::vector<platform::AacEncoder::Packet>& packets) {
+    for (const platform::AacEncoder::Packet& packet : packets) {
         auto frame = std::make_unique<JXAudioFrame>();
-        frame->timestamp = timeStampMs;
-        frame->data = std::move(packet);
+        // The lead-in is stamped before the first sound, which at the clock's start would be before 0.
+        const auto timeMs = std::chrono::round<std::chrono::milliseconds>(packet.time).count();
+        frame->timestamp = static_cast<std::uint64_t>(std::max<std::int64_t>(timeMs, 0));
+        frame->data = packet.data;
         frame->audioInfo = configuration_->asc();
         deliver(std::move(frame));
     }

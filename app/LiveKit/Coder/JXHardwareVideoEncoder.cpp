@@ -1,5 +1,7 @@
 #include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
 
+#include <utility>
+
 #include "app/Common/Log/Logger.h"
 #include "platform/codec/NalUnits.h"
 #include "platform/device/Machine.h"
@@ -37,7 +39,11 @@ void JXHardwareVideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, s
     const std::lock_guard lock(mutex_);
     ++frameCount_;
     const int interval = configuration_->videoMaxKeyframeInterval;
-    const bool forceKeyFrame = interval != 0 && frameCount_ % interval == 0;
+    // A key picture on its way through the session answers the request as well.
+    const bool requested = keyFrameRequested_.exchange(false) && !keyFrameInFlight_;
+    const bool forceKeyFrame = requested || (interval != 0 && frameCount_ % interval == 0);
+    // A new session begins with a key picture of its own.
+    keyFrameInFlight_ = keyFrameInFlight_ || forceKeyFrame || std::exchange(freshSession_, false);
     if (!compressionSession_ ||
         compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs),
                                     forceKeyFrame) != CodecStatus::ok) {
@@ -71,6 +77,7 @@ void JXHardwareVideoEncoder::willEnterForeground() {
 
 void JXHardwareVideoEncoder::resetCompressionSession() {
     compressionSession_.reset();
+    freshSession_ = true;
     compressionSession_ =
         platform::H264Encoder::create(configuration_->videoSize(),
                                       std::bind_front(&JXHardwareVideoEncoder::didCompress, this))
@@ -98,6 +105,9 @@ void JXHardwareVideoEncoder::applyBitRate(int bitsPerSecond) {
 
 void JXHardwareVideoEncoder::didCompress(CodecStatus status, const platform::H264Sample& sample) {
     const auto units = platform::splitNalUnits(sample.data);
+    if (status != CodecStatus::ok || sample.isKeyFrame) {
+        keyFrameInFlight_ = false;
+    }
     if (status != CodecStatus::ok || !units) {
         return;
     }

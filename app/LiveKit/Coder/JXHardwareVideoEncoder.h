@@ -23,6 +23,7 @@ public:
 
     void encodeVideoData(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) override;
     void stopEncoder() override;
+    void requestKeyFrame() override { keyFrameRequested_ = true; }
     int videoBitRate() const override { return currentVideoBitRate_; }
     void setVideoBitRate(int bitsPerSecond) override;
 
@@ -37,12 +38,16 @@ private:
     const JXLiveVideoConfiguration::Ptr configuration_;
     std::atomic<int> currentVideoBitRate_ = 0;
     std::atomic<bool> isBackGround_ = false;
+    std::atomic<bool> keyFrameRequested_ = false;
+    /// A key picture has gone into the session and not yet come out.
+    std::atomic<bool> keyFrameInFlight_ = false;
     // Only the compression session's thread touches these.
     std::string sps_;
     std::string pps_;
 
     std::mutex mutex_;
     std::int64_t frameCount_ = 0;
+    bool freshSession_ = true;
     std::unique_ptr<platform::H264Encoder> compressionSession_;
     platform::Subscription applicationState_;
 };

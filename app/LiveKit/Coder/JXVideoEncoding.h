@@ -32,6 +32,9 @@ public:
     /// Delivers what is still pending.
     virtual void stopEncoder() {}
 
+    /// Makes the next picture a key frame, where the encoder can.
+    virtual void requestKeyFrame() {}
+
     virtual int videoBitRate() const = 0;
     virtual void setVideoBitRate(int bitsPerSecond) = 0;
 

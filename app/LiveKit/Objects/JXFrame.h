@@ -33,10 +33,9 @@ struct JXAudioFrame : JXFrame {
 
 using JXFramePtr = std::unique_ptr<JXFrame>;
 
-/// The media clock in milliseconds, with which captured pictures and sound are stamped.
-inline std::uint64_t captureTimeMs() {
-    const auto sinceBoot = platform::MediaClock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count();
+/// A moment of the media clock in milliseconds, with which captured pictures and sound are stamped.
+inline std::uint64_t captureTimeMs(platform::MediaClock::time_point moment = platform::MediaClock::now()) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
 }
 
 }  // namespace kx

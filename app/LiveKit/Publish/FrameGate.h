@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include "app/LiveKit/Objects/JXFrame.h"
 
@@ -11,19 +13,34 @@ namespace kx {
 
 class FrameGate {
 public:
+    /// Some 1.5 s of sound, which covers the time that the encoder takes for the key frame.
+    static constexpr std::size_t maxHeldSoundFrames = 64;
+
     /// With a single medium there is nothing to wait for.
     explicit FrameGate(bool hasBothMedia = true) : hasBothMedia_(hasBothMedia) {}
 
-    /// Whether the frame may be sent; if so, its capture time has become stream time.
-    bool admit(JXFrame& frame);
+    /// The frames that may be sent now, in order, their capture times turned into stream time. The first to
+    /// pass is a key frame that follows sound. Sound that comes while the gate waits for it is held, and
+    /// follows it if it was captured no earlier.
+    std::vector<JXFramePtr> admit(JXFramePtr frame);
+
+    /// Whether frames pass.
+    bool isOpen() const { return AVAlignment(); }
+
+    /// True once, when sound has come and the gate waits for a key frame, which the encoder would otherwise
+    /// give only at its next interval.
+    bool takeKeyFrameWish();
 
 private:
     bool AVAlignment() const { return !hasBothMedia_ || (hasCaptureAudio_ && hasKeyFrameVideo_); }
-    std::uint64_t uploadTimestamp(std::uint64_t captureTimeMs);
+    void pass(JXFramePtr frame, std::vector<JXFramePtr>& passed);
+    std::optional<std::uint64_t> uploadTimestamp(std::uint64_t captureTimeMs);
 
     bool hasBothMedia_;
     bool hasCaptureAudio_ = false;
     bool hasKeyFrameVideo_ = false;
+    bool keyFrameWished_ = false;
+    std::deque<JXFramePtr> heldSound_;
     std::optional<std::uint64_t> relativeTimestamps_;
 };
 

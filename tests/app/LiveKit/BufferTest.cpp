@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/LiveKit/Publish/FrameGate.h"
@@ -30,20 +32,43 @@ std::string drain(JXStreamingBuffer& buffer) {
     return kinds;
 }
 
-TEST(FrameGate, OpensAtAKeyFrameAfterSoundAndNeverCountsBelowZero) {
+TEST(FrameGate, OpensAtAKeyFrameAfterSoundAndLeavesOutWhatWasCapturedBeforeIt) {
     FrameGate gate;
+    /// What passes, as kinds and stream times.
     const auto pass = [&](char kind, std::uint64_t timeMs) {
-        const JXFramePtr frame = makeFrame(kind, timeMs);
-        return gate.admit(*frame) ? static_cast<std::int64_t>(frame->timestamp) : -1;
+        std::string passed;
+        for (const JXFramePtr& frame : gate.admit(makeFrame(kind, timeMs))) {
+            passed += frame->data + std::to_string(frame->timestamp) + " ";
+        }
+        return passed;
     };
-    EXPECT_EQ(pass('K', 900), -1);
-    EXPECT_EQ(pass('a', 910), -1);
-    EXPECT_EQ(pass('P', 940), -1);
-    EXPECT_EQ(pass('K', 1000), 0);
-    EXPECT_EQ(pass('a', 990), 0);
-    EXPECT_EQ(pass('P', 1040), 40);
+    EXPECT_EQ(pass('K', 900), "");
+    EXPECT_FALSE(gate.takeKeyFrameWish());
+    EXPECT_EQ(pass('a', 910), "");
+    // Sound has come: a key frame is wanted now, and asked for once.
+    EXPECT_TRUE(gate.takeKeyFrameWish());
+    EXPECT_FALSE(gate.takeKeyFrameWish());
+    EXPECT_EQ(pass('P', 940), "");
+    EXPECT_EQ(pass('a', 1005), "");
+    // The sound held since then follows the key frame, if it was captured no earlier.
+    EXPECT_EQ(pass('K', 1000), "K0 a5 ");
+    EXPECT_EQ(pass('a', 990), "");
+    EXPECT_EQ(pass('a', 1013), "a13 ");
+    EXPECT_EQ(pass('P', 1040), "P40 ");
+    EXPECT_FALSE(gate.takeKeyFrameWish());
+
+    gate = FrameGate();
+    for (std::uint64_t timeMs = 0; timeMs < 2 * FrameGate::maxHeldSoundFrames; ++timeMs) {
+        pass('a', 1000 + timeMs);
+    }
+    const std::string passed = pass('K', 1000);
+    EXPECT_EQ(std::ranges::count(passed, 'a'), FrameGate::maxHeldSoundFrames);
+    EXPECT_TRUE(passed.ends_with("a127 "));
+
     gate = FrameGate(false);
-    EXPECT_EQ(pass('P', 2000), 0);
+    EXPECT_EQ(pass('a', 1900), "a0 ");
+    EXPECT_FALSE(gate.takeKeyFrameWish());
+    EXPECT_EQ(pass('P', 2000), "P100 ");
 }
 
 TEST(StreamingBuffer, SortsWithinAWindowOfTen) {

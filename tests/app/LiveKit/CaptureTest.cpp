@@ -26,10 +26,12 @@ protected:
         platform::settings().set("capture.microphone", "tone");
     }
 
-    void captureOutputPixelBuffer(JXVideoCapture&, const PixelBufferPtr& picture) override {
+    void captureOutputPixelBuffer(JXVideoCapture&, const PixelBufferPtr& picture,
+                                  platform::MediaClock::time_point) override {
         pictures.add(picture);
     }
-    void captureOutputAudioData(JXAudioCapture&, std::span<const std::int16_t> samples) override {
+    void captureOutputAudioData(JXAudioCapture&, std::span<const std::int16_t> samples,
+                                platform::MediaClock::time_point) override {
         loudnesses.add(test::loudness(samples));
     }
 

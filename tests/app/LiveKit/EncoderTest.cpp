@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -10,6 +11,7 @@
 #include "app/LiveKit/Coder/Legacy/JXH264VideoEncoder.h"
 #include "app/LiveKit/Coder/Legacy/JXMP4Atom.h"
 #include "app/LiveKit/Coder/Legacy/ParameterSets.h"
+#include "platform/codec/AudioDecoder.h"
 #include "platform/codec/NalUnits.h"
 #include "platform/core/Encoding.h"
 #include "platform/device/Machine.h"
@@ -20,6 +22,7 @@
 #include "tests/support/media/FlvFile.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
+#include "tests/support/media/Sounds.h"
 
 namespace kx {
 namespace {
@@ -247,17 +250,46 @@ TEST(LegacyPictures, EndWhereTheNextAccessUnitBegins) {
     }
 }
 
-TEST_F(Encoders, AudioIsGatheredIntoFramesThatCarryTheTimeOfTheirLastPart) {
-    JXHardwareAudioEncoder encoder(JXLiveAudioConfiguration::defaultConfiguration());
+TEST_F(Encoders, EachAudioFrameCarriesTheTimeOfTheBlockThatItDecodesTo) {
+    const auto configuration = JXLiveAudioConfiguration::defaultConfiguration();
+    const platform::AudioFormat format = configuration->format();
+    constexpr int blockCount = 8;
+    constexpr int framesPerCall = 1000;
+    constexpr double levelStep = 1200;
+    constexpr std::uint64_t startMs = 5000;
+    JXHardwareAudioEncoder encoder(configuration);
     encoder.setDelegate(this);
     platform::injectCodecStatus(platform::CodecStep::aacCreate, platform::CodecStatus::badParameter);
-    // The first block is lost with the converter, and the codec holds the second back.
-    for (const auto& [sampleCount, timeMs] :
-         {std::pair{2048, 1}, {2048, 2}, {2000, 3}, {100, 4}, {4096, 5}}) {
-        encoder.encodeAudioData(std::vector<std::int16_t>(sampleCount, 100), timeMs);
+    encoder.encodeAudioData(std::vector<std::int16_t>(4096, 100), 1);  // Lost with the converter.
+
+    // Block k is a tone at k + 1 steps of loudness. It reaches the encoder in pieces that do not fit the
+    // blocks, each stamped with the time of its first sample.
+    std::vector<std::int16_t> sound;
+    for (int block = 0; block < blockCount; ++block) {
+        const auto tone = test::makeTone(format, 1000, 1024.0 / format.sampleRate, levelStep * (block + 1));
+        sound.insert(sound.end(), tone.begin(), tone.end());
     }
-    const auto at = [](int timeMs) { return testing::Field(&JXFrame::timestamp, timeMs); };
-    ASSERT_THAT(audio, ElementsAre(at(4), at(5), at(5)));
+    const std::span<const std::int16_t> all = sound;
+    for (std::size_t frame = 0; frame * format.channels < sound.size(); frame += framesPerCall) {
+        const std::size_t first = frame * format.channels;
+        encoder.encodeAudioData(
+            all.subspan(first, std::min<std::size_t>(framesPerCall * format.channels, sound.size() - first)),
+            startMs + frame * 1000 / format.sampleRate);
+    }
+    encoder.stopEncoder();
+
+    // The lead-in comes first, silent and a block early; then every block, the last one too.
+    ASSERT_EQ(audio.size(), blockCount + 1U);
+    const auto decoder = platform::AudioDecoder::forAac(audio[0].audioInfo);
+    for (int index = 0; index <= blockCount; ++index) {
+        const platform::AudioBlock decoded = decoder->decode(audio[index].data).value();
+        const int block =
+            static_cast<int>(std::lround(test::loudness(decoded.samples) * std::sqrt(2) / levelStep)) - 1;
+        EXPECT_EQ(block, index - 1);
+        EXPECT_NEAR(static_cast<double>(audio[index].timestamp),
+                    static_cast<double>(startMs) + block * 1024 * 1000.0 / format.sampleRate, 1)
+            << index;
+    }
     EXPECT_EQ(audio[0].audioInfo, bytes("12 10"));
     EXPECT_EQ(encoder.adtsData(2, 300), bytes("FF F9 50 80 26 7F FC"));
 }

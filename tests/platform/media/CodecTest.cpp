@@ -6,7 +6,9 @@
 #include "platform/codec/AudioDecoder.h"
 #include "platform/codec/H264Decoder.h"
 #include "platform/codec/H264Encoder.h"
+#include "platform/codec/MovieWriter.h"
 #include "platform/codec/NalUnits.h"
+#include "platform/media/PacedThread.h"
 #include "platform/media/Resampler.h"
 #include "platform/storage/Files.h"
 #include "tests/support/Sandbox.h"
@@ -149,6 +151,7 @@ TEST_F(H264, DecoderReportsDamageAndGoesOn) {
 }
 
 TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
+    using std::chrono::milliseconds;
     for (const auto& [format, config] :
          {std::pair{AudioFormat{44100, 2}, "\x12\x10"}, {AudioFormat{16000, 1}, "\x14\x08"}}) {
         const auto encoder = AacEncoder::create(format, 64'000).session;
@@ -159,22 +162,90 @@ TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
 
         const auto tone = test::makeTone(format, 1000, 1);
         std::vector<std::int16_t> heard;
-        for (std::size_t start = 0; start < tone.size(); start += 200) {
-            const auto packets = encoder->encode(std::span(tone).subspan(start, 200));
-            for (const std::string& packet : packets.value()) {
-                const AudioBlock block = decoder->decode(packet).value();
+        const auto hear = [&](const std::vector<AacEncoder::Packet>& packets) {
+            for (const AacEncoder::Packet& packet : packets) {
+                const AudioBlock block = decoder->decode(packet.data).value();
                 EXPECT_EQ(block.format, format);
                 heard.insert(heard.end(), block.samples.begin(), block.samples.end());
             }
+        };
+        for (std::size_t start = 0; start < tone.size(); start += 200) {
+            const auto time =
+                platform::durationOf(static_cast<std::int64_t>(start) / format.channels, format.sampleRate);
+            hear(encoder->encode(std::span(tone).subspan(start, 200), time).value());
         }
-        EXPECT_EQ(std::ssize(heard), (format.sampleRate / 1024 - 1) * 1024 * format.channels);
+        hear(encoder->drain());
+        // All of it, after the lead-in and up to a whole packet.
+        const int packets = (format.sampleRate + 1023) / 1024 + 1;
+        EXPECT_EQ(std::ssize(heard), packets * 1024 * format.channels);
         EXPECT_GT(test::toneShare(heard, format, 1000), 0.95);
         EXPECT_NEAR(test::loudness(heard), test::loudness(tone), 500);
 
+        // After a drain the encoder starts again with a lead-in, a packet before the new sound.
+        const auto again = encoder->encode(std::span(tone).first(2048 * format.channels), milliseconds(9000));
+        ASSERT_EQ(again.value().size(), 1U);
+        EXPECT_EQ(again->front().time, milliseconds(9000) - platform::durationOf(1024, format.sampleRate));
+
         injectCodecStatus(CodecStep::aacEncode, CodecStatus::badData);
-        EXPECT_FALSE(encoder->encode(tone));
+        EXPECT_FALSE(encoder->encode(tone, milliseconds(0)));
     }
     EXPECT_EQ(AacEncoder::create({12345, 2}, 64'000).status, CodecStatus::badParameter);
+}
+
+TEST(MovieWriter, KeepsEachBeepBesideItsFlashAndTheLastOfTheSound) {
+    using std::chrono::milliseconds;
+    constexpr AudioFormat format{44100, 1};
+    constexpr int frameRate = 24;
+    constexpr int soundBlockFrames = 441;
+    constexpr double flashSeconds = 1;
+    constexpr double endSeconds = 2;
+    const milliseconds startMs{10'000};
+    const auto file = test::scratchFolder() / "movie.mov";
+    const auto writer = MovieWriter::create(
+        {.file = file, .size = {64, 64}, .rate = {300'000, frameRate, frameRate}, .sound = format});
+    ASSERT_TRUE(writer);
+    const auto beep = test::makeTone(format, 1000, 0.2);
+
+    // Sound runs from half a second before the first picture, in pieces that fit no packet. A white
+    // picture and a beep begin at once.
+    int picture = 0;
+    for (int frame = -format.sampleRate / 2; frame < endSeconds * format.sampleRate;
+         frame += soundBlockFrames) {
+        const double seconds = static_cast<double>(frame) / format.sampleRate;
+        for (; picture < seconds * frameRate; ++picture) {
+            const bool white = picture >= flashSeconds * frameRate && picture < flashSeconds * frameRate + 5;
+            writer->appendPicture(
+                test::makePicture({64, 64}, white ? test::Colour{255, 255, 255} : test::Colour{}),
+                startMs + milliseconds(picture * 1000 / frameRate));
+        }
+        std::vector<std::int16_t> block(soundBlockFrames);
+        const int intoBeep = frame - static_cast<int>(flashSeconds * format.sampleRate);
+        for (int index = 0; index < soundBlockFrames; ++index) {
+            if (intoBeep + index >= 0 && intoBeep + index < std::ssize(beep)) {
+                block[index] = beep[intoBeep + index];
+            }
+        }
+        writer->appendSound(block, startMs + platform::durationOf(frame, format.sampleRate));
+    }
+    ASSERT_TRUE(writer->finish());
+
+    const test::Recording recording(file);
+    EXPECT_EQ(recording.decodeErrors(), "");
+    const std::vector<int> levels = recording.brightnesses();
+    const auto flash = std::ranges::find_if(levels, [](int level) { return level > 128; });
+    ASSERT_NE(flash, levels.end());
+    const double flashAt = recording.video.packets.at(flash - levels.begin()).seconds;
+    const std::vector<std::int16_t> sound = recording.sound(format);
+    const auto loud =
+        std::ranges::find_if(sound, [](std::int16_t sample) { return std::abs(sample) > 3000; });
+    ASSERT_NE(loud, sound.end());
+    const double beepAt =
+        recording.audio.packets.at(0).seconds + static_cast<double>(loud - sound.begin()) / format.sampleRate;
+    EXPECT_NEAR(flashAt, flashSeconds, 0.001);
+    EXPECT_NEAR(beepAt, flashAt, 1.0 / frameRate);
+    // The codec's last packet is in too.
+    const double soundEnd = recording.audio.packets.back().seconds + 1024.0 / format.sampleRate;
+    EXPECT_GE(soundEnd, endSeconds);
 }
 
 TEST(Nellymoser, Decodes) {

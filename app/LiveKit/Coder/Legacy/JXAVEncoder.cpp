@@ -85,7 +85,8 @@ JXAVEncoder::~JXAVEncoder() {
     }
 }
 
-void JXAVEncoder::encodeFrame(const platform::PixelBufferPtr& picture, std::uint64_t timeMs) {
+void JXAVEncoder::encodeFrame(const platform::PixelBufferPtr& picture, std::uint64_t timeMs,
+                              bool forceKeyFrame) {
     const std::chrono::milliseconds time(timeMs);
     const std::lock_guard lock(mutex_);
     // A movie's parameter sets are written when it ends, so the first picture also makes a movie of its own.
@@ -99,7 +100,7 @@ void JXAVEncoder::encodeFrame(const platform::PixelBufferPtr& picture, std::uint
         swapIfDue();
     }
     const std::lock_guard timesLock(timesMutex_);
-    if (writer_->encodeFrame(picture, time)) {
+    if (writer_->encodeFrame(picture, time, forceKeyFrame)) {
         times_.push_back(timeMs);
     }
 }

@@ -29,7 +29,8 @@ public:
     /// Shuts it down and removes its files.
     ~JXAVEncoder();
 
-    void encodeFrame(const platform::PixelBufferPtr& picture, std::uint64_t timeMs);
+    void encodeFrame(const platform::PixelBufferPtr& picture, std::uint64_t timeMs,
+                     bool forceKeyFrame = false);
     /// The next picture starts a new file at this bitrate.
     void setBitrate(int bitrate);
 

@@ -19,7 +19,7 @@ JXH264VideoEncoder::JXH264VideoEncoder(const JXLiveVideoConfiguration& configura
 }
 
 void JXH264VideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) {
-    encoder_.encodeFrame(picture, timeStampMs);
+    encoder_.encodeFrame(picture, timeStampMs, keyFrameRequested_.exchange(false));
 }
 
 void JXH264VideoEncoder::setVideoBitRate(int bitsPerSecond) {

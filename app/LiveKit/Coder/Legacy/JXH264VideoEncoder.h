@@ -13,6 +13,7 @@ public:
     explicit JXH264VideoEncoder(const JXLiveVideoConfiguration& configuration);
 
     void encodeVideoData(platform::PixelBufferPtr picture, std::uint64_t timeStampMs) override;
+    void requestKeyFrame() override { keyFrameRequested_ = true; }
     /// 0 until one has been set.
     int videoBitRate() const override { return currentVideoBitRate_; }
     void setVideoBitRate(int bitsPerSecond) override;
@@ -24,6 +25,7 @@ private:
     void writeVideoFrames(std::vector<std::string> units, std::uint64_t ptsMs);
 
     std::atomic<int> currentVideoBitRate_ = 0;
+    std::atomic<bool> keyFrameRequested_ = false;
     std::string spsData_;
     std::string ppsData_;
     std::string pendingSei_;

@@ -18,8 +18,9 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     /// Returns whether the picture was appended. The first starts the movie.
-    bool encodeFrame(platform::PixelBufferPtr picture, std::chrono::milliseconds time) {
-        return writer_ && writer_->appendPicture(std::move(picture), time);
+    bool encodeFrame(platform::PixelBufferPtr picture, std::chrono::milliseconds time,
+                     bool forceKeyFrame = false) {
+        return writer_ && writer_->appendPicture(std::move(picture), time, forceKeyFrame);
     }
 
     /// Waits for the writer. `done` is called only if that leaves a whole movie.

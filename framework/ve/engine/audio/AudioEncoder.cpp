@@ -15,18 +15,12 @@ std::string AudioEncoder::audioSpecificConfig() const {
 }
 
 std::vector<AudioEncoder::Packet> AudioEncoder::encode(SampleView samples, Ticks time) {
-    auto encoded = codec_ ? codec_->encode(samples) : std::nullopt;
-    if (!encoded) {
-        return {};
-    }
+    auto encoded = codec_ ? codec_->encode(samples, time) : std::nullopt;
     std::vector<Packet> packets;
-    for (std::string& data : *encoded) {
-        const Ticks offset =
-            Ticks(std::chrono::seconds{nextPacketFrame_ - framesTaken_}) / sendFormat.sampleRate;
-        packets.push_back({time + offset, std::move(data)});
-        nextPacketFrame_ += platform::AacEncoder::framesPerPacket;
+    for (platform::AacEncoder::Packet& packet :
+         encoded.value_or(std::vector<platform::AacEncoder::Packet>())) {
+        packets.push_back({std::chrono::round<Ticks>(packet.time), std::move(packet.data)});
     }
-    framesTaken_ += std::ssize(samples) / sendFormat.channels;
     return packets;
 }
 

@@ -26,14 +26,11 @@ public:
     /// Empty if the codec could not be opened; there are no packets then.
     std::string audioSpecificConfig() const;
 
-    /// `samples` are in sendFormat, and `time` is that of the first.
+    /// `samples` are in sendFormat, and `time` is that of the first. Each packet has the time of its sound.
     std::vector<Packet> encode(SampleView samples, Ticks time);
 
 private:
     std::unique_ptr<platform::AacEncoder> codec_;
-    std::int64_t framesTaken_ = 0;
-    // The first packet decodes to the codec's lead-in, which lies before the first sample.
-    std::int64_t nextPacketFrame_ = -platform::AacEncoder::framesPerPacket;
 };
 
 }  // namespace AVE

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include <gmock/gmock.h>
 
@@ -10,6 +11,7 @@
 #include "app/LiveKit/JXLiveSession.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Settings.h"
+#include "standins/base/ChildProcess.h"
 #include "standins/base/Relay.h"
 #include "standins/media/RtmpServer.h"
 #include "tests/support/Sandbox.h"
@@ -157,6 +159,88 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.8);
 }
 
+/// When each flash of the picture and each beep of the sound begin, in seconds of the recording.
+struct Onsets {
+    explicit Onsets(const test::Recording& recording) {
+        const std::vector<int> levels = recording.brightnesses();
+        const auto& pictures = recording.video.packets;
+        for (std::size_t index = 1; index < std::min(levels.size(), pictures.size()); ++index) {
+            if (levels[index] > brightLevel && levels[index - 1] < brightLevel) {
+                flashes.push_back(pictures[index].seconds);
+            }
+        }
+        const std::vector<std::int16_t> sound = recording.sound();
+        const double soundStart = recording.audio.packets.at(0).seconds;
+        std::size_t lastLoud = 0;
+        for (std::size_t index = 0; index < sound.size(); ++index) {
+            if (std::abs(sound[index]) < loudSample) {
+                continue;
+            }
+            if (index > 0 && (lastLoud == 0 || index - lastLoud > quietSamples)) {
+                beeps.push_back(soundStart + static_cast<double>(index) / sampleRate);
+            }
+            lastLoud = index;
+        }
+    }
+
+    /// From each flash to the beep nearest to it.
+    std::vector<double> offsets() const {
+        std::vector<double> result;
+        for (const double flash : flashes) {
+            const auto nearest =
+                std::ranges::min_element(beeps, {}, [&](double beep) { return std::abs(beep - flash); });
+            if (nearest != beeps.end()) {
+                result.push_back(flash - *nearest);
+            }
+        }
+        return result;
+    }
+
+    static constexpr int brightLevel = 128;
+    static constexpr int loudSample = 3000;
+    static constexpr int sampleRate = 44100;
+    static constexpr std::size_t quietSamples = sampleRate / 2;
+    std::vector<double> flashes;
+    std::vector<double> beeps;
+};
+
+TEST_F(Ingest, StartsWithPictureAndSoundTogetherAndKeepsEachFlashWithItsBeep) {
+    const auto clip = test::makeClip({.picture = test::Clip::Picture::flashes,
+                                      .size = {360, 640},
+                                      .frameRate = 24,
+                                      .sound = test::Clip::Sound::beeps,
+                                      .seconds = 3});
+    platform::settings().set("capture.camera", clip.string());
+    platform::settings().set("capture.microphone", clip.string());
+    // Should the start miss a key frame, the next would be 3 s away.
+    const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
+    video->videoMaxKeyframeInterval = 72;
+    open(video);
+    start();
+    ASSERT_TRUE(send(144));
+    const test::Recording recording = stop();
+
+    ASSERT_FALSE(recording.video.packets.empty());
+    ASSERT_FALSE(recording.audio.packets.empty());
+    EXPECT_TRUE(recording.video.packets.front().isKeyFrame);
+    EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
+    // Pictures bunched at the start once had times closer than a picture's length.
+    const standins::ProgramResult decoded =
+        standins::runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", recording.file, "-f", "null", "-"});
+    EXPECT_EQ(decoded.status, 0);
+    EXPECT_EQ(decoded.errors, "");
+
+    const Onsets onsets(recording);
+    std::vector<double> offsets = onsets.offsets();
+    ASSERT_GE(offsets.size(), 4U) << testing::PrintToString(onsets.flashes);
+    for (const double offset : offsets) {
+        EXPECT_LE(std::abs(offset), 1.0 / 24) << testing::PrintToString(offsets);
+    }
+    std::ranges::sort(offsets);
+    RecordProperty("medianFlashAfterBeepMs",
+                   static_cast<int>(std::lround(offsets[offsets.size() / 2] * 1000)));
+}
+
 TEST_F(Ingest, KeepsGettingSoundFramesWhileMuted) {
     open();
     session->setMuted(true);
@@ -295,6 +379,9 @@ TEST_F(Ingest, GetsEachLiveOfAnOldSystemFromTheLegacyEncoder) {
         EXPECT_EQ(server.publishes().back().name, name);
         EXPECT_EQ(recording.video.profile, "Constrained Baseline");
         EXPECT_EQ(recording.decodeErrors(), "");
+        // The session asks this encoder for the key frame too, so the live starts with its sound.
+        ASSERT_FALSE(recording.video.packets.empty() || recording.audio.packets.empty());
+        EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
     }
     // The last state reaches the main thread after the publish has ended.
     EXPECT_TRUE(test::waitUntil([&] { return states.size() >= 6; }));
