@@ -31,7 +31,7 @@ void applyOptions() {
     parser.addOptions(
         {{"camera", "auto, generated, none, /dev/videoN or a video file.", "SOURCE"},
          {"microphone", "auto, pulse, pulse:SOURCE, tone, silence, none or a media file.", "SOURCE"},
-         {"check-settings", "Reports the first mistake in the settings, if any, and ends."}});
+         {"check-settings", "Reports the first mistake in the settings or sources, if any, and ends."}});
     parser.process(QApplication::arguments());
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
@@ -62,11 +62,19 @@ void exitWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString
     }
 }
 
+/// For scripts that start other programs with these settings and sources, and want to report a mistake
+/// first. It needs no display.
+int checkOnly(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    applyOptions();
+    const platform::CaptureResult sources = platform::checkCaptureSources();
+    return sources ? EXIT_SUCCESS : refuse(sources.message);
+}
+
 int run(int argc, char** argv) {
     checkSettings();
-    // For scripts that start other programs with these settings, and want to report a mistake first.
     if (std::find(argv + 1, argv + argc, std::string_view("--check-settings")) != argv + argc) {
-        return EXIT_SUCCESS;
+        return checkOnly(argc, argv);
     }
     qInstallMessageHandler(exitWithoutDisplay);
     const QApplication application(argc, argv);

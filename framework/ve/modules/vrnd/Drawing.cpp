@@ -40,7 +40,8 @@ void logTextureError(GlStage owner, unsigned error) {
     case GlStage::filter: CLog::RT("[ERROR] vcap filter: create texture error[%d]\n", error); break;
     case GlStage::waterMark: CLog::RT("[ERROR] watermark: create texture error[%d]\n", error); break;
     case GlStage::blitter: CLog::RT("[ERROR] eglblitter: create texture error[%d]\n", error); break;
-    case GlStage::view: CLog::RT("[ERROR] video rnd: create texture error[%d]\n", error); break;
+    // The view draws its watermark with the picture, and names that stage for both.
+    case GlStage::view: CLog::RT("[ERROR] watermark: create texture error[%d]\n", error); break;
     }
 }
 

@@ -105,10 +105,17 @@ TEST(Program, NamesABadSettingOrSourceInOneLine) {
 TEST(Program, ChecksTheUsersSettingsAloneOnRequest) {
     const std::string program = builtProgram("KXAnchorTool");
     const fs::path file = scratchFolder() / "mine.json";
-    const auto check = [&](std::string_view json) {
+    const auto check = [&](std::string_view json, std::vector<std::string> sources = {}) {
         platform::writeFile(file, json);
-        return standins::runProgram({"env", "KX_SETTINGS=" + file.string(), "DISPLAY=", "WAYLAND_DISPLAY=",
-                                     "QT_QPA_PLATFORM=", program, "--check-settings"});
+        std::vector<std::string> arguments{"env",
+                                           "KX_SETTINGS=" + file.string(),
+                                           "DISPLAY=",
+                                           "WAYLAND_DISPLAY=",
+                                           "QT_QPA_PLATFORM=",
+                                           program,
+                                           "--check-settings"};
+        arguments.insert(arguments.end(), sources.begin(), sources.end());
+        return standins::runProgram(arguments);
     };
     const auto wrong = check(R"({"capture": {"camera": 5}})");
     EXPECT_EQ(wrong.status, 1);
@@ -119,6 +126,14 @@ TEST(Program, ChecksTheUsersSettingsAloneOnRequest) {
     const auto sound = check(R"({"capture": {"camera": "generated"}})");
     EXPECT_EQ(sound.status, 0) << sound.errors;
     EXPECT_EQ(sound.errors + sound.output, "");
+
+    // A source that cannot be used, from the file or the command line, is found before the app would start.
+    constexpr auto missingClip = R"({"capture": {"camera": "/nowhere/clip.mp4"}})";
+    const auto missing = check(missingClip);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.errors, HasSubstr("/nowhere/clip.mp4"));
+    EXPECT_EQ(check(missingClip, {"--camera", "generated"}).status, 0);
+    EXPECT_EQ(check("{}", {"--camera", "/nowhere/clip.mp4"}).status, 1);
 }
 
 }  // namespace

@@ -122,6 +122,22 @@ TEST_F(GpuStages, EachStageLogsAFailedProgramInItsOwnWords) {
     EXPECT_THAT(log.lines("[ERROR]"), testing::ElementsAre("[ERROR] eglblitter: create program error\n"));
 }
 
+TEST_F(GpuStages, EachStageLogsAPictureThatTheDriverRefusesInItsOwnWords) {
+    constexpr platform::Size tooWide{1 << 20, 16};
+    const std::pair<GlStage, const char*> cases[] = {
+        {GlStage::filter, "[ERROR] vcap filter: create texture error["},
+        {GlStage::waterMark, "[ERROR] watermark: create texture error["},
+        {GlStage::blitter, "[ERROR] eglblitter: create texture error["},
+        {GlStage::view, "[ERROR] watermark: create texture error["},
+    };
+    for (const auto& [stage, line] : cases) {
+        const test::EngineLog log;
+        RenderTarget target(stage);
+        EXPECT_EQ(target.begin(tooWide), nullptr);
+        EXPECT_THAT(log.lines("[ERROR]"), testing::ElementsAre(testing::StartsWith(line)));
+    }
+}
+
 TEST(I420Fitter, CutsToMultiplesOfEightAndRefusesWhatDoesNotFit) {
     using Pixels = VideoCaptureFormat::Pixels;
     EXPECT_EQ(I420Fitter::intermediateSize({1280, 720}, {360, 640}), (Size{400, 720}));
