@@ -1,9 +1,8 @@
 // The chat's frame reader with the dispatcher behind it. The first byte is the size of the deliveries.
 //
-// It runs a few hundred inputs a second where the others run thousands: a frame may announce up to the
-// reader's limit of inflated payload, for which the reader makes room and which it clears again when a frame
-// is too long, and the dispatcher writes a console line for most commands. Both are what is under test, so
-// the harness leaves them be.
+// It runs about a thousand inputs a second where the others run thousands: each input goes to the reader's
+// I/O queue and its commands come back to the main thread, and the dispatcher writes a console line for most
+// commands. Both are what is under test, so the harness leaves them be.
 
 #include <cstdint>
 #include <string_view>

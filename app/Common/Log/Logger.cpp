@@ -97,10 +97,16 @@ void logLine(const QString& message) {
     writeLine({}, escaped(message));
 }
 
-// The frame's own line breaks stay.
 void logFramed(const QString& title, const QString& detail) {
-    writeLine({}, QString("\n===================\n【%1】\n %2 \n===================")
-                      .arg(escaped(title), escaped(detail)));
+    logLines({"", "===================", "【" + title + "】", " " + detail + " ", "==================="});
+}
+
+void logLines(const QStringList& lines) {
+    QStringList escapedLines;
+    for (const QString& line : lines) {
+        escapedLines << escaped(line);
+    }
+    writeLine({}, escapedLines.join('\n'));
 }
 
 platform::Subscription watchConsole(std::function<void(const QString&)> watcher) {

@@ -1,10 +1,12 @@
 // The app's console: levelled lines with their place in the source, and plain lines. Any thread.
 //
-// A message is always one line: its control characters and line breaks are written as escapes ("\n",
-// "\x1b"), since much of what is logged comes from servers.
+// The control characters and line breaks of a message are written as escapes ("\n", "\x1b"), since much of
+// what is logged comes from servers: only the app's own frames of several lines (logFramed, logLines) break
+// a message across lines.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/core/Subscription.h"
@@ -40,6 +42,10 @@ void logLine(const QString& message);
 
 /// A line that stands out between two rules, for a request that went wrong.
 void logFramed(const QString& title, const QString& detail);
+
+/// Written whatever the level, as one message of several lines: the breaks between them stay, those within
+/// a line are escaped as in any message.
+void logLines(const QStringList& lines);
 
 /// `watcher` gets each message as it is written, on the thread that wrote it.
 [[nodiscard]] platform::Subscription watchConsole(std::function<void(const QString& message)> watcher);

@@ -196,8 +196,9 @@ std::optional<std::size_t> valueAfterName(std::string_view text, std::size_t at,
     if (const auto quote = quoteAt(text, at)) {
         at += quote->length;
     }
+    // Pretty JSON, as a service may answer with, puts tabs and line breaks around its colons.
     const auto skipBlanks = [&] {
-        while (at < text.size() && text[at] == ' ') {
+        while (at < text.size() && isOneOf(text[at], " \t\r\n")) {
             ++at;
         }
     };

@@ -90,6 +90,11 @@ TEST(Logger, WritesEachMessageAsOneLineWhateverItHolds) {
     EXPECT_THAT(
         testing::internal::GetCapturedStderr(),
         testing::EndsWith("\n===================\n【user/rich.get】\n 余额\\n不足 \n===================\n"));
+    // The app's own frame around a server's text keeps its breaks; the text does not add one.
+    testing::internal::CaptureStderr();
+    logLines({"", "== fullPushUrl ==", "rtmp://h/live/***\n2026-12-29 forged", ""});
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::EndsWith(" \n== fullPushUrl ==\nrtmp://h/live/***\\n2026-12-29 forged\n\n"));
 }
 
 }  // namespace

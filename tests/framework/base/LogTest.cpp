@@ -89,6 +89,9 @@ TEST(Log, HidesStreamNamesAndSecretsInEveryForm) {
         {R"({"AppSecret":"a1","signature" : "b2","session_secret":"","token_key":"c\"3","n":1})",
          R"({"AppSecret":"***","signature" : "***","session_secret":"","token_key":"***","n":1})"},
         {R"({"signature":12345})", R"({"signature":***})"},
+        // A reply in pretty JSON; its line breaks are escaped after the masking.
+        {"{\n\t\"token_key\" :\n\t\t\"c3\",\n\t\"AppSecret\":\t\"a1\"\r\n}",
+         "{\\n\t\"token_key\" :\\n\t\t\"***\",\\n\t\"AppSecret\":\t\"***\"\\r\\n}"},
         {R"({"msg":"{\"token_key\":\"c3\",\"url\":\"rtmp:\/\/h\/l\/s1\"}","n":1})",
          R"({"msg":"{\"token_key\":\"***\",\"url\":\"rtmp:\/\/h\/l\/***\"}","n":1})"},
         {R"({"msg":"{\"a\":\"{\\\"session_secret\\\":\\\"x\\\\\\\"y\\\"}\"}"})",

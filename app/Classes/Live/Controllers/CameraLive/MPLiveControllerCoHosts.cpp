@@ -198,7 +198,11 @@ void MPLiveController::onMixStreamConfigUpdate(int error, const QString&, const 
     if (error != 0) {
         logLine(QString("MixStream error, %1 streamInfo: %2").arg(error).arg(counts.join(", ")));
     } else {
-        logLine("=====================\nStreamInfo:\n " + counts.join("\n ") + "\n=====================");
+        QStringList lines{"=====================", "StreamInfo:"};
+        for (const QString& count : counts.isEmpty() ? QStringList{""} : counts) {
+            lines << " " + count;
+        }
+        logLines(lines << "=====================");
     }
 }
 

@@ -83,8 +83,8 @@ void MPLiveController::startLive() {
         return;
     }
     const MPLiveModel grant = KXGlobalObject::sharedKXGlobalObject().liveModel.value_or(MPLiveModel());
-    logLine(QString("\n============== fullPushUrl ========== \n%1\n======================\n")
-                .arg(withStreamNameMasked(grant)));
+    logLines({"", "============== fullPushUrl ========== ", withStreamNameMasked(grant),
+              "======================", ""});
     session().startLive(JXLiveStreamInfo{.url = grant.fullPushUrl()});
 }
 
