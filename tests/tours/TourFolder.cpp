@@ -42,6 +42,9 @@ TourFolder::TourFolder(const fs::path& path) : path_(fs::absolute(path)) {
         setenv(variable, (home() / name).c_str(), 1);
     }
     platform::writeFile(home() / homeMark, "");
+    // The software GL driver keeps its shader cache below the cache folder, with modes of its own. It is the
+    // machine's cache, not the app's, so it stays out of the home that the tour judges.
+    setenv("MESA_SHADER_CACHE_DIR", (path_ / "mesa-shader-cache").c_str(), 0);
 
     const int log = open(console().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log < 0) {
