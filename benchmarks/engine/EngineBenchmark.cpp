@@ -114,14 +114,21 @@ void measureTimes() {
                   std::round(100 * (bench::cpuSeconds() - cpuBefore) / duration.count()));
 }
 
-void measureDataRate() {
-    useClip(test::makeClip({.picture = test::Clip::Picture::moving, .size = {360, 640}, .seconds = 12}));
+/// The largest second of video over its limit. The limit belongs to the "hardware" session; the software
+/// encoder, which the engine takes unless told otherwise, keeps only its own one-second buffer.
+double dataRateRatio(bool hardware) {
+    AVE::CEngine::SetConfig(std::string("video_hw_encoder=") + (hardware ? "true" : "false"));
     test::EngineRig engine;
     engine.publish();
     test::runFor(10s);
     const test::Recording recording = engine.stopPublishing();
-    bench::report("engine.rate_window_ratio",
-                  bench::largestWindowBytes(recording.video, rateWindowSeconds) / rateLimitBytes);
+    return bench::largestWindowBytes(recording.video, rateWindowSeconds) / rateLimitBytes;
+}
+
+void measureDataRate() {
+    useClip(test::makeClip({.picture = test::Clip::Picture::moving, .size = {360, 640}, .seconds = 12}));
+    bench::report("engine.rate_window_ratio", dataRateRatio(/*hardware=*/true));
+    bench::report("engine.rate_window_ratio_software", dataRateRatio(/*hardware=*/false));
 }
 
 }  // namespace
