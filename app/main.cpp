@@ -10,6 +10,7 @@
 
 #include "app/Classes/Other/AppDelegate.h"
 #include "platform/capture/CaptureSources.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/ScreenWaker.h"
 #include "platform/storage/Files.h"
@@ -98,6 +99,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A peer that closes its socket must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // A call on the wrong thread has gone unnoticed in every release so far: the user's live goes on.
+    platform::logWrongThreadsOnly();
     try {
         return run(argc, argv);
     } catch (const platform::SettingsError& error) {

@@ -2,6 +2,8 @@
 #include "app/LiveKit/Capture/JXAudioCapture.h"
 #include "app/LiveKit/Capture/JXVideoCapture.h"
 #include "app/LiveKit/JXLiveSession.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace kx {
 namespace {
@@ -53,6 +55,7 @@ platform::ViewHandlePtr JXLiveSession::preView() const {
 }
 
 void JXLiveSession::setPreView(platform::ViewHandlePtr view) {
+    platform::assertOn(platform::mainQueue());
     forward("preView", videoCaptureSource_, &JXVideoCapture::setPreView, std::move(view));
 }
 
@@ -61,6 +64,7 @@ platform::CameraPosition JXLiveSession::captureDevicePosition() const {
 }
 
 void JXLiveSession::setCaptureDevicePosition(platform::CameraPosition position) {
+    platform::assertOn(platform::mainQueue());
     forward("captureDevicePosition", videoCaptureSource_, &JXVideoCapture::setCaptureDevicePosition,
             position);
 }
@@ -70,6 +74,7 @@ bool JXLiveSession::beautyFace() const {
 }
 
 void JXLiveSession::setBeautyFace(bool on) {
+    platform::assertOn(platform::mainQueue());
     forward("beautyFace", videoCaptureSource_, &JXVideoCapture::setBeautyFace, on);
 }
 
@@ -78,6 +83,7 @@ double JXLiveSession::beautyLevel() const {
 }
 
 void JXLiveSession::setBeautyLevel(double level) {
+    platform::assertOn(platform::mainQueue());
     forward("beautyLevel", videoCaptureSource_, &JXVideoCapture::setBeautyLevel, level);
 }
 
@@ -86,6 +92,7 @@ double JXLiveSession::brightLevel() const {
 }
 
 void JXLiveSession::setBrightLevel(double level) {
+    platform::assertOn(platform::mainQueue());
     forward("brightLevel", videoCaptureSource_, &JXVideoCapture::setBrightLevel, level);
 }
 
@@ -94,6 +101,7 @@ double JXLiveSession::zoomScale() const {
 }
 
 void JXLiveSession::setZoomScale(double scale) {
+    platform::assertOn(platform::mainQueue());
     forward("zoomScale", videoCaptureSource_, &JXVideoCapture::setZoomScale, scale);
 }
 
@@ -102,6 +110,7 @@ bool JXLiveSession::torch() const {
 }
 
 void JXLiveSession::setTorch(bool on) {
+    platform::assertOn(platform::mainQueue());
     forward("torch", videoCaptureSource_, &JXVideoCapture::setTorch, on);
 }
 
@@ -110,6 +119,7 @@ bool JXLiveSession::mirror() const {
 }
 
 void JXLiveSession::setMirror(bool on) {
+    platform::assertOn(platform::mainQueue());
     forward("mirror", videoCaptureSource_, &JXVideoCapture::setMirror, on);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/capture/Camera.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <utility>
 
 #include "platform/capture/SourceSetting.h"
@@ -10,7 +10,37 @@
 namespace platform {
 namespace {
 
-std::atomic<bool> cameraTaken = false;
+/// The one owner of the process's camera, and a wait for its going.
+class Ownership {
+public:
+    bool take() {
+        const std::lock_guard lock(mutex_);
+        return !std::exchange(taken_, true);
+    }
+
+    void release() {
+        {
+            const std::lock_guard lock(mutex_);
+            taken_ = false;
+        }
+        freed_.notify_all();
+    }
+
+    bool waitUntilFree(std::chrono::steady_clock::duration timeout) {
+        std::unique_lock lock(mutex_);
+        return freed_.wait_for(lock, timeout, [this] { return !taken_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    bool taken_ = false;
+};
+
+Ownership& ownership() {
+    static auto* one = new Ownership;
+    return *one;
+}
 
 VideoFeed::Shape shapeOf(const CameraConfiguration& configuration) {
     const bool portrait = configuration.orientation == VideoOrientation::portrait ||
@@ -39,7 +69,7 @@ CaptureResult Camera::start(Queue& queue, VideoFeed::Handler handler) {
         return permitted;
     }
     const std::lock_guard lock(mutex_);
-    if (cameraTaken.exchange(true)) {
+    if (!ownership().take()) {
         return {CaptureStatus::busy, "The camera is in use; stop its other user first"};
     }
     std::shared_ptr<VideoSource> source;
@@ -48,7 +78,7 @@ CaptureResult Camera::start(Queue& queue, VideoFeed::Handler handler) {
         feed_ = std::make_unique<VideoFeed>(std::move(source), shapeOf(configuration_), queue,
                                             std::move(handler));
     } else {
-        cameraTaken = false;
+        ownership().release();
     }
     return result;
 }
@@ -60,7 +90,7 @@ void Camera::stop() {
     lock.unlock();
     if (feed) {
         feed.reset();
-        cameraTaken = false;
+        ownership().release();
     }
 }
 
@@ -91,6 +121,10 @@ CaptureResult Camera::configure(const CameraConfiguration& configuration) {
 
 bool Camera::hasTorch() const {
     return configuration().position == CameraPosition::back;
+}
+
+bool Camera::waitUntilFree(std::chrono::steady_clock::duration timeout) {
+    return ownership().waitUntilFree(timeout);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // busy only the newest one waits, and the others are dropped.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -60,6 +61,10 @@ public:
 
     /// The back camera has one, which brightens its picture.
     bool hasTorch() const;
+
+    /// Blocks until no Camera of the process holds the camera, or `timeout` of real time has passed: the
+    /// owner may let go on a thread of its own. Returns whether it is free. Do not call it from a handler.
+    static bool waitUntilFree(std::chrono::steady_clock::duration timeout);
 
 private:
     mutable std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include "platform/core/Lifetime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/SerialQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/core/Timer.h"
 #include "tests/support/Wait.h"
 
@@ -124,6 +125,28 @@ TEST(BackgroundJobDeathTest, ExitWaitsForARunningJobAndForTheEndOfAFinishedOne) 
         std::exit(0);
     };
     EXPECT_EXIT(leave(), testing::ExitedWithCode(0), "^ended$");
+}
+
+void enterOnMainThread() {
+    assertOn(mainQueue());
+}
+
+TEST(ThreadCheckDeathTest, AnEntryCalledOffItsThreadEndsTheProcessOrIsLoggedOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enterOnMainThread();
+    SerialQueue queue("check");
+    const auto offThread = [&] { queue.sync(enterOnMainThread); };
+    EXPECT_DEATH(offThread(), "enterOnMainThread.* called on the wrong thread");
+    queue.sync([&] { assertOn(queue); });
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    logWrongThreadsOnly();
+    testing::internal::CaptureStderr();
+    offThread();
+    offThread();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(logged, testing::ContainsRegex(
+                            "^void platform::.*enterOnMainThread.* called on the wrong thread\n$"));
+#endif
 }
 
 TEST(NotificationCenter, AnObserverThatHasLeftIsNotCalled) {

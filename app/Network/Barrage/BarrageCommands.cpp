@@ -11,6 +11,8 @@
 #include "app/Network/Barrage/BarrageTool.h"
 #include "app/Network/Barrage/KXChatMessage.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace kx {
 namespace {
@@ -41,6 +43,7 @@ bool BarrageTool::sendActiveJson(const QJsonObject& command) {
 }
 
 bool BarrageTool::sendJson(const QJsonObject& command, FrameType type) {
+    platform::assertOn(platform::mainQueue());
     if (!isConnected()) {
         return false;
     }

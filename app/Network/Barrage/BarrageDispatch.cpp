@@ -9,6 +9,8 @@
 #include "app/Network/Barrage/KXChatMessage.h"
 #include "app/Network/Barrage/KXFireWorkModel.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace kx {
 namespace {
@@ -70,6 +72,7 @@ QColor lineColor(const QJsonObject& command) {
 // The server also sends "gameonlinetm", "gameontime", "gameget", "flashquery" and "Gift.AprilAwardNotify",
 // which mean nothing to a host. Like any unknown command, they only show that the link is alive.
 void BarrageTool::parsePacketData(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     static const QHash<QString, void (BarrageTool::*)(const QJsonObject&)> handlers{
         {"error", &BarrageTool::onRecivedError},
         {"loginresp", &BarrageTool::onRecivedLoginresp},

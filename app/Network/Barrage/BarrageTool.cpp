@@ -7,6 +7,8 @@
 #include "app/Common/Log/Logger.h"
 #include "app/Network/Api/Endpoints/Room.h"
 #include "app/Network/Barrage/BarrageSocket.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace kx {
 namespace {
@@ -44,6 +46,7 @@ BarrageTool::BarrageTool()
 BarrageTool::~BarrageTool() = default;
 
 void BarrageTool::reset() {
+    platform::assertOn(platform::mainQueue());
     connectState_ = BarrageState::closed;
     ipConnectIndex_ = 0;
     socketConnectNum_ = 0;
@@ -53,6 +56,7 @@ void BarrageTool::reset() {
 }
 
 void BarrageTool::setBarrageDelegate(KXBarrageDelegate* delegate) {
+    platform::assertOn(platform::mainQueue());
     barrageDelegate_ = delegate;
     delegateOwner_ = delegate ? Owner(delegate->delegateLifetime_) : Owner();
 }
@@ -62,6 +66,7 @@ KXBarrageDelegate* BarrageTool::barrageDelegate() const {
 }
 
 void BarrageTool::loadBarrageServerInfo(const std::optional<KXRoomInfo>& roomInfo) {
+    platform::assertOn(platform::mainQueue());
     if (!roomInfo) {
         return;
     }
@@ -80,6 +85,7 @@ void BarrageTool::loadBarrageServerInfo(const std::optional<KXRoomInfo>& roomInf
 }
 
 void BarrageTool::loadChatRoomInfo(const QString& anchorUid, std::function<void(bool)> callback) {
+    platform::assertOn(platform::mainQueue());
     anchorUid_ = anchorUid;
     const auto complete = [callback = std::move(callback)](bool success) {
         if (callback) {
@@ -107,6 +113,7 @@ void BarrageTool::loadChatRoomInfo(const QString& anchorUid, std::function<void(
 }
 
 void BarrageTool::connectIMServer() {
+    platform::assertOn(platform::mainQueue());
     if (ipConnectIndex_ >= serversArray_.size()) {
         logLine("【BarrageTool】IP数组给的都连接不上");
         return;
@@ -152,12 +159,14 @@ void BarrageTool::dropConnection() {
 }
 
 void BarrageTool::closeSocket() {
+    platform::assertOn(platform::mainQueue());
     credentialsRequest_.revoke();
     dropConnection();
     onBarrageStatusChanged();
 }
 
 void BarrageTool::resetBarrageData() {
+    platform::assertOn(platform::mainQueue());
     anchorUid_ = userRoomId_ = QString();
     serversArray_ = {};
     ipConnectIndex_ = 0;
@@ -165,6 +174,7 @@ void BarrageTool::resetBarrageData() {
 }
 
 void BarrageTool::loginChatServFailed() {
+    platform::assertOn(platform::mainQueue());
     logLine("[BarrageTool]登录聊天服务器失败");
     dropConnection();
     // Before the report, so that a delegate that closes the client cancels it.

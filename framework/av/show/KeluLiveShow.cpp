@@ -1,7 +1,6 @@
 #include "framework/av/show/KeluLiveShow.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "framework/av/net/StatisticsNames.h"
 #include "framework/av/stream/StreamUrls.h"
@@ -15,7 +14,7 @@ constexpr std::uint32_t mostRetrySteps = 3;
 constexpr std::uint32_t playRetryAfterNetworkMs = 100;
 constexpr int retryableEngineError = 1;
 constexpr int engineStartAttempts = 3;
-constexpr std::chrono::milliseconds engineRestartPause{100};
+constexpr std::uint32_t engineRestartPauseMs = 100;
 
 }  // namespace
 
@@ -171,17 +170,24 @@ int CKeluLiveShow::StartEngine(Feature feature) {
     return result;
 }
 
-void CKeluLiveShow::StartEngineWithRetry(Feature feature) {
-    for (int attempt = 1; const int result = StartEngine(feature); ++attempt) {
-        KELU_NOTICE(logTag, "[CKeluLiveShow::StartEngineWithRetry], ve start error: %x, count: %d", result,
-                    attempt);
-        if (result != retryableEngineError || attempt == engineStartAttempts) {
-            return;
-        }
-        engine_->Stop();
-        std::this_thread::sleep_for(engineRestartPause);
+// The pause gives the device time to be let go of; "mt" goes on with other work meanwhile.
+void CKeluLiveShow::StartEngineWithRetry(Feature feature, CScopeCall started, int attempt) {
+    const int result = StartEngine(feature);
+    if (result == 0) {
+        KELU_NOTICE(logTag, "[CKeluLiveShow::StartEngineWithRetry], ve start succ.");
+        started();
+        return;
     }
-    KELU_NOTICE(logTag, "[CKeluLiveShow::StartEngineWithRetry], ve start succ.");
+    KELU_NOTICE(logTag, "[CKeluLiveShow::StartEngineWithRetry], ve start error: %x, count: %d", result,
+                attempt);
+    if (result != retryableEngineError || attempt == engineStartAttempts) {
+        started();
+        return;
+    }
+    engine_->Stop();
+    runner_.DelayRun([this, feature, started = std::move(started),
+                      attempt]() mutable { StartEngineWithRetry(feature, std::move(started), attempt + 1); },
+                     &services_.mainTask, engineRestartPauseMs);
 }
 
 void CKeluLiveShow::StopEngine() {

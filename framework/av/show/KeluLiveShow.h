@@ -61,7 +61,9 @@ private:
     void Post(CScopeCall job) const { runner_.AsyncRun(std::move(job), &services_.mainTask); }
     void UploadStatistics();
     int StartEngine(Feature feature);
-    void StartEngineWithRetry(Feature feature);
+    /// A start that fails for want of the device is tried again after a pause on "mt", twice at most;
+    /// `started` follows the last try, whatever its result.
+    void StartEngineWithRetry(Feature feature, CScopeCall started, int attempt = 1);
     void StopEngine();
     void SetupEngineInitAudioRoute();
     void ResetAllLiveStreamsState();

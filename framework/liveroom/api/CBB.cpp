@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/liveroom/core/LiveRoomApi.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace KELU::LIVEROOM {
 namespace {
@@ -74,11 +76,13 @@ void CBB::Register(CBB* bridge) {
 }
 
 void CBB::SetJoinLiveBlock(int seq, KeluResponseBlock block) {
+    platform::assertOn(platform::mainQueue());
     joinLiveSeq_ = seq;
     joinLiveBlock_ = std::move(block);
 }
 
 void CBB::RemoveAllCompletionBlock() {
+    platform::assertOn(platform::mainQueue());
     KELU_NOTICE(tag, "[RemoveAllCompletionBlock] enter");
     logins.Clear();
     snapshots.Clear();
@@ -91,6 +95,7 @@ void CBB::RemoveAllCompletionBlock() {
 }
 
 void CBB::RemoveAllChatRoomBlock() {
+    platform::assertOn(platform::mainQueue());
     chatRoomLogin.Clear();
     broadMessages.Clear();
     newGroups.Clear();

@@ -1,3 +1,4 @@
+#include <future>
 #include <numeric>
 #include <thread>
 
@@ -101,6 +102,20 @@ TEST_F(VideoCapture, ASecondOpenerIsRefusedUntilTheFirstLetsGo) {
     first.reset();
     ASSERT_TRUE(start(camera));
     EXPECT_EQ(nextPicture()->size(), preset.transposed());
+}
+
+// The wait ends with the owner's stop, from another thread, and not before.
+TEST_F(VideoCapture, AWaitForTheCameraEndsWhenItsOwnerLetsGo) {
+    constexpr auto briefWait = std::chrono::milliseconds(20);
+    constexpr auto longWait = std::chrono::seconds(60);
+    EXPECT_TRUE(Camera::waitUntilFree(briefWait));
+    ASSERT_TRUE(start(camera));
+    EXPECT_FALSE(Camera::waitUntilFree(briefWait));
+    auto waited = std::async(std::launch::async, [&] { return Camera::waitUntilFree(longWait); });
+    camera.stop();
+    EXPECT_TRUE(waited.get());
+    Camera other;
+    EXPECT_TRUE(other.start(mainQueue(), [](const VideoSample&) {}));
 }
 
 TEST_F(VideoCapture, ConfigurationShapesThePicture) {

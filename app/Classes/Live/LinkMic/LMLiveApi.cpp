@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <algorithm>
 
+#include "app/Classes/Live/LinkMic/MPPreview.h"
 #include "app/Common/Extension/Date.h"
 #include "app/Common/Log/Logger.h"
 #include "app/Network/Api/Endpoints/Room.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/storage/Settings.h"
 
 namespace kx {
@@ -44,6 +47,7 @@ LMLiveApi& LMLiveApi::shareInstance() {
 }
 
 void LMLiveApi::reqServiceStatus() {
+    platform::assertOn(platform::mainQueue());
     KXAPITool::loadVChatConfig({.success = [this](const ApiReply& reply) {
         const QJsonObject data = reply.data();
         serviceStatus = safeIntegerValueForKey(data, "status", serviceInDailyWindow);
@@ -84,14 +88,16 @@ bool LMLiveApi::isUsable(const LMInfo& info) {
 }
 
 void LMLiveApi::setInfo(const LMInfo& newInfo) {
+    platform::assertOn(platform::mainQueue());
     info = newInfo;
     initKeluLive();
-    if (!isReady) {
+    if (!isReady_) {
         resetData();
     }
 }
 
 void LMLiveApi::initKeluLive() {
+    platform::assertOn(platform::mainQueue());
     if (keluLiveApi_ || !info) {
         return;
     }
@@ -118,11 +124,21 @@ void LMLiveApi::initKeluLive() {
 }
 
 void LMLiveApi::resetData() {
-    viewMaps.clear();
-    streamInfo.clear();
+    viewMaps_.clear();
+    streamInfo_.clear();
+}
+
+void LMLiveApi::setTile(const QString& streamId, MPPreview* tile) {
+    viewMaps_[streamId] = tile;
+}
+
+void LMLiveApi::forgetStream(const QString& streamId) {
+    viewMaps_.erase(streamId);
+    streamInfo_.erase(streamId);
 }
 
 void LMLiveApi::setLMDelegate(const std::shared_ptr<LMDelegate>& delegate) {
+    platform::assertOn(platform::mainQueue());
     if (keluLiveApi_) {
         keluLiveApi_->setRoomDelegate(delegate);
         keluLiveApi_->setPublisherDelegate(delegate);

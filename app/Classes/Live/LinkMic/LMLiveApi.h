@@ -1,6 +1,9 @@
 // The app's one link-mic service object: whether the platform offers link-mic at this hour, the credentials
 // that the chat server hands out for the live-room service, the process's one framework object, and the
-// co-hosts that the camera room knows of. Main thread.
+// co-hosts that the camera room knows of. Main thread, which its entry points check.
+//
+// The camera room's link-mic machine is the one writer of the set-up and of the co-hosts; everybody else
+// reads them.
 #pragma once
 
 #include <QJsonObject>
@@ -44,7 +47,6 @@ public:
     /// The first credentials of the process make the object; with unusable ones the fallback identity of
     /// the settings does. Nothing happens while one exists.
     void initKeluLive();
-    void resetData();
     /// The framework holds it weakly; null clears it.
     void setLMDelegate(const std::shared_ptr<LMDelegate>& delegate);
 
@@ -74,17 +76,33 @@ public:
 
     std::optional<LMInfo> info;
     std::optional<KeluUser> user;  ///< The host, once the room has set link-mic up.
-    /// The co-hosts' tiles and stream records, by stream id.
-    std::map<QString, QPointer<MPPreview>> viewMaps;
-    std::map<QString, QJsonObject> streamInfo;
     qint64 isHost = 0;
-    bool isReady = false;  ///< From the room's link-mic set-up until its stop or its give-back.
     bool enabled = false;
 
+    /// From the room's link-mic set-up until its stop or its give-back.
+    bool isReady() const { return isReady_; }
+    /// The co-hosts' tiles and stream records, by stream id.
+    const std::map<QString, QPointer<MPPreview>>& viewMaps() const { return viewMaps_; }
+    const std::map<QString, QJsonObject>& streamInfo() const { return streamInfo_; }
+
 private:
+    friend class MPLiveController;
+
     LMLiveApi() = default;
 
+    // For the camera room's machine.
+    void setReady(bool ready) { isReady_ = ready; }
+    void resetData();
+    /// Replaces an older record of the stream.
+    void storeStream(const QString& streamId, const QJsonObject& record) { streamInfo_[streamId] = record; }
+    void setTile(const QString& streamId, MPPreview* tile);
+    /// Its tile and its record.
+    void forgetStream(const QString& streamId);
+
     std::unique_ptr<KeluLiveRoomApi> keluLiveApi_;
+    bool isReady_ = false;
+    std::map<QString, QPointer<MPPreview>> viewMaps_;
+    std::map<QString, QJsonObject> streamInfo_;
 };
 
 }  // namespace kx

@@ -10,6 +10,8 @@
 #include "app/Network/Api/Endpoints/Profile.h"
 #include "app/Network/Api/Endpoints/Room.h"
 #include "app/Network/Barrage/BarrageTool.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/controls/VideoView.h"
 #include "ui/core/Calls.h"
 #include "ui/overlays/Toast.h"
@@ -86,7 +88,7 @@ void MPLiveController::applicationStateDidChange(platform::ApplicationState stat
     }
     DeviceTool::toFullScreen(isLandscape());
     // During link-mic the framework has the camera, and then publishes the mix at the live's address.
-    if (!isLMReady_ && !isCameraHandedOver_) {
+    if (!isCameraHandedOver(linkMicState_)) {
         resumeCapture();
         startLive();
     }
@@ -135,11 +137,12 @@ void MPLiveController::confirmStopLive() {
 }
 
 void MPLiveController::stopLive() {
+    platform::assertOn(platform::mainQueue());
     if (phase_ != Phase::live) {
         return;
     }
     phase_ = Phase::ended;
-    stopLMLive();
+    linkMicEvent(LinkMicEvent::stopped);
     stopPublishing();
     // No report of the push kit will take a "正在连接服务器" away from now on.
     CommonFunc::clearAllMessages(this);

@@ -1,12 +1,13 @@
 // The room of a live from the camera: the preview, the publishing, and the chat over the picture. It is
-// presented, and dismisses itself. Camera and microphone are held until it is freed. Main thread.
+// presented, and dismisses itself. Camera and microphone are held until it is freed. Main thread, which its
+// entry points check.
 //
 //     prepare ──> live ──> ended (the summary) ──> closed
 //
 // During a live the host may take a viewer in as co-host (link-mic). The camera then goes to the framework,
 // which publishes the host's stream, plays the co-host's into a tile and has both mixed into the live's push
 // address; the push kit stops once the mix is published. The hand-over of the camera is the only work of the
-// room off the main thread.
+// room off the main thread. Link-mic's state is one machine (LinkMicFlow.h), moved only by linkMicEvent().
 #pragma once
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 
 #include <KeluLiveRoom/KeluModels.h>
 
+#include "app/Classes/Live/Controllers/CameraLive/LinkMicFlow.h"
 #include "app/Classes/Live/Controllers/LiveRoomPage.h"
 #include "app/Classes/Live/LinkMic/MPApplyLinkView.h"
 #include "app/Classes/Live/LinkMic/MPPreview.h"
@@ -119,8 +121,9 @@ public:
     void onVideoSizeChangedTo(platform::Size size, const QString& streamID);
     void onMixStreamConfigUpdate(int error, const QString& mixStreamID, const KeluStreamUrls& streamInfo);
 
-    /// Whether the framework holds the room's camera.
-    bool isLMReady() const { return isLMReady_; }
+    /// From the framework's room login until link-mic stops or gives the camera back.
+    bool isLMReady() const { return isInFrameworkRoom(linkMicState_); }
+    LinkMicState linkMicState() const { return linkMicState_; }
     /// The co-host's tile of that stream; null for none.
     MPPreview* getViewByStreamId(const QString& streamId) const;
 
@@ -178,14 +181,24 @@ private:
     void addLinkMicButton();
     void didRecivedLMStatus(qint64 status);
     void didRecivedLMList(const QJsonObject& command);
-    void stopLMLive();
+    /// The stop sequence, from the state that the live stopped in.
+    void stopLMLive(LinkMicState from);
+
+    // MPLiveControllerLinkMicFlow.cpp
+    /// Whether the present state takes the event; one log line if not.
+    bool expectsLinkMic(LinkMicEvent event) const;
+    /// The one place where link-mic's state changes. An event that the state does not expect is logged and
+    /// changes nothing.
+    bool linkMicEvent(LinkMicEvent event, const LinkMicFacts& facts = {});
+    void runLinkMicStep(LinkMicStep step, LinkMicState from, const LinkMicFacts& facts);
 
     // MPLiveControllerHandOver.cpp
     class LinkMicEvents;
     void initKeluConfig();
-    void perpareKeluLive();
-    /// Lets go of the view and, once the framework has it, of the camera.
-    void endFrameworkPreview();
+    /// A kit that is still being given the camera back is as good as running.
+    void perpareKeluLive(LinkMicState from);
+    /// Lets go of the view and, if the framework has been given it, of the camera.
+    void endFrameworkPreview(bool isCameraWithFramework);
     /// On the main thread, once the camera's earlier steps have been made. Nothing once the room has gone.
     void afterCameraSteps(std::function<void()> step);
     void joinLinkMicChannel();
@@ -230,14 +243,11 @@ private:
     qint64 liveTime_ = 0;  ///< Seconds.
     QString trafficUse_;
 
-    bool isLinkMicOffered_ = false;  ///< In this room, whatever the host's stored switch says.
-    bool isLMReady_ = false;         ///< From the framework's room login until link-mic stops.
-    /// From the hand-over of the camera until it comes back: the push kit must leave the camera alone.
-    bool isCameraHandedOver_ = false;
-    /// From a give-back until the kit has the camera again; a hand-over meanwhile queues up behind it.
-    bool isCameraReturning_ = false;
-    bool hasPublishedMix_ = false;  ///< The framework's publish has succeeded, and the push kit has stopped.
-    platform::Size videoSize_;      ///< The mix's canvas.
+    /// The room's rule, fixed when it opens: whatever the host's stored switch says, this room may offer
+    /// link-mic.
+    bool isLinkMicOffered_ = false;
+    LinkMicState linkMicState_ = LinkMicState::off;
+    platform::Size videoSize_;  ///< The mix's canvas.
     MPLinkMicBtn* linkMicBtn_ = nullptr;
     MPApplyLinkView* applyLinkView_ = nullptr;
     /// The framework holds its delegates weakly; this one lives with the room.

@@ -4,6 +4,8 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Common/Log/Logger.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/controls/Label.h"
 #include "ui/core/Layer.h"
 
@@ -37,8 +39,8 @@ bool MPLiveController::createStream(const QJsonObject& record) {
         logInfo("连麦流名不可用, 不予播放: " + streamId);
         return false;
     }
-    linkMic.streamInfo[streamId] = record;
-    if (!isLMReady_) {
+    linkMic.storeStream(streamId, record);
+    if (!isLMReady()) {
         return false;
     }
     if (MPPreview* tile = getViewByStreamId(streamId)) {
@@ -49,7 +51,7 @@ bool MPLiveController::createStream(const QJsonObject& record) {
         return true;
     }
     MPPreview* tile = createTile(record);
-    linkMic.viewMaps[streamId] = tile;
+    linkMic.setTile(streamId, tile);
     fitChatBesideTiles();
     createPlayStream(streamId, tile);
     tile->setState(MPPreview::stateLoading);
@@ -93,8 +95,7 @@ void MPLiveController::removeStream(const QJsonObject& record) {
         tile->hide();
         tile->deleteLater();
     }
-    linkMic.viewMaps.erase(streamId);
-    linkMic.streamInfo.erase(streamId);
+    linkMic.forgetStream(streamId);
     fitChatBesideTiles();
     updateStreamInfo();
 }
@@ -106,7 +107,7 @@ void MPLiveController::fitChatBesideTiles() {
         return;
     }
     std::optional<int> left;
-    for (const auto& [streamId, tile] : LMLiveApi::shareInstance().viewMaps) {
+    for (const auto& [streamId, tile] : LMLiveApi::shareInstance().viewMaps()) {
         if (tile && tile->parentWidget() == this) {
             left = std::min(left.value_or(tile->x()), tile->x());
         }
@@ -116,21 +117,21 @@ void MPLiveController::fitChatBesideTiles() {
 }
 
 void MPLiveController::createStreams() {
-    const auto records = LMLiveApi::shareInstance().streamInfo;
+    const auto records = LMLiveApi::shareInstance().streamInfo();
     for (const auto& [streamId, record] : records) {
         createStream(record);
     }
 }
 
 void MPLiveController::removeStreams() {
-    const auto records = LMLiveApi::shareInstance().streamInfo;
+    const auto records = LMLiveApi::shareInstance().streamInfo();
     for (const auto& [streamId, record] : records) {
         removeStream(record);
     }
 }
 
 void MPLiveController::updateStreamList(const QJsonArray& list) {
-    auto gone = LMLiveApi::shareInstance().streamInfo;
+    auto gone = LMLiveApi::shareInstance().streamInfo();
     for (const QJsonValue& entry : list) {
         const QJsonObject record = entry.toObject();
         createStream(record);
@@ -142,7 +143,7 @@ void MPLiveController::updateStreamList(const QJsonArray& list) {
 }
 
 MPPreview* MPLiveController::getViewByStreamId(const QString& streamId) const {
-    const auto& tiles = LMLiveApi::shareInstance().viewMaps;
+    const auto& tiles = LMLiveApi::shareInstance().viewMaps();
     const auto tile = streamId.isEmpty() ? tiles.end() : tiles.find(streamId);
     return tile == tiles.end() ? nullptr : tile->second.data();
 }
@@ -157,7 +158,7 @@ void MPLiveController::updateStreamInfo() {
     const int h = videoSize_.height;
     std::vector<KeluMixStreamInfo> inputs{
         {.streamID = linkMic.info->streamid.toStdString(), .top = 0, .left = 0, .bottom = h, .right = w}};
-    for (const auto& [streamId, record] : linkMic.streamInfo) {
+    for (const auto& [streamId, record] : linkMic.streamInfo()) {
         inputs.push_back({.streamID = streamId.toStdString(),
                           .top = h - tileSide - tileBottomMargin,
                           .left = w - tileSide - tileRightMargin,
@@ -168,6 +169,7 @@ void MPLiveController::updateStreamInfo() {
 }
 
 void MPLiveController::onPlayStateUpdate(int state, const QString& streamID) {
+    platform::assertOn(platform::mainQueue());
     MPPreview* tile = getViewByStreamId(streamID);
     if (state == 0) {
         logLine(QString("%1, stream: %2").arg(__func__, streamID));
@@ -182,6 +184,7 @@ void MPLiveController::onPlayStateUpdate(int state, const QString& streamID) {
 }
 
 void MPLiveController::onVideoSizeChangedTo(platform::Size size, const QString& streamID) {
+    platform::assertOn(platform::mainQueue());
     logLine(QString("%1, streamID %2 , size: (%3, %4)")
                 .arg(__func__, streamID)
                 .arg(static_cast<double>(size.width), 0, 'f')
@@ -191,6 +194,7 @@ void MPLiveController::onVideoSizeChangedTo(platform::Size size, const QString& 
 
 // The mix goes to the live's push address, whose stream name stays out of the log: only the counts show.
 void MPLiveController::onMixStreamConfigUpdate(int error, const QString&, const KeluStreamUrls& streamInfo) {
+    platform::assertOn(platform::mainQueue());
     QStringList counts;
     for (const auto& [key, urls] : streamInfo) {
         counts << QString("%1: %2").arg(QString::fromStdString(key)).arg(urls.size());

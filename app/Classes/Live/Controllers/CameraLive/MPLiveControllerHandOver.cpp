@@ -1,7 +1,6 @@
 // Link-mic's hand-over of the camera: from the push kit to the framework, the framework's room login and its
 // publish into the mix, and the way back to the push kit when either fails.
 #include <chrono>
-#include <thread>
 
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
@@ -13,6 +12,7 @@
 #include "platform/capture/Camera.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "platform/device/Machine.h"
 #include "ui/controls/VideoView.h"
 
@@ -23,9 +23,8 @@ constexpr auto profileName = "profile_vchat";
 constexpr auto publishTitle = "直播标题";
 constexpr int avPreset = 3;  ///< 360 x 640 at 15 frames a second.
 constexpr int beautyFeatures = 1;
-constexpr auto cameraPollInterval = std::chrono::milliseconds(20);
-// Fifteen seconds: on a busy machine the framework's capture thread has taken more than five to let go.
-constexpr int cameraPolls = 750;
+// On a busy machine the framework's capture thread has taken more than five seconds to let go.
+constexpr auto cameraReleaseTimeout = std::chrono::seconds(15);
 
 /// Where the camera changes hands, one step after the other.
 platform::SerialQueue& cameraQueue() {
@@ -35,15 +34,9 @@ platform::SerialQueue& cameraQueue() {
 
 /// The framework lets go of the camera on a thread of its own, some time after it has been asked to.
 void awaitFreeCamera() {
-    for (int poll = 0; poll < cameraPolls; ++poll) {
-        platform::Camera probe;
-        if (probe.start(cameraQueue(), [](const platform::VideoSample&) {})) {
-            probe.stop();
-            return;
-        }
-        std::this_thread::sleep_for(cameraPollInterval);
+    if (!platform::Camera::waitUntilFree(cameraReleaseTimeout)) {
+        logInfo("摄像头仍被占用");
     }
-    logInfo("摄像头仍被占用");
 }
 
 /// The session is the room's, which lives on the main thread; so is its last reference.
@@ -88,9 +81,6 @@ private:
 
 void MPLiveController::initKeluConfig() {
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
-    if (linkMic.isReady) {
-        return;
-    }
     if (!linkMicEvents_) {
         linkMicEvents_ = std::make_shared<LinkMicEvents>(this);
     }
@@ -103,19 +93,16 @@ void MPLiveController::initKeluConfig() {
     KeluLiveRoomApi::setUserID(uid.toStdString(), nickname.toStdString());
     linkMic.isHost = 1;
     linkMic.resetData();
-    linkMic.isReady = true;
 }
 
 // The picture freezes on the kit's last frame until the framework's preview takes over. The kit stops first:
 // there is one camera, and the framework opens it at startPreview.
-void MPLiveController::perpareKeluLive() {
-    // A kit that is still being given the camera back is as good as running: its start waits on the camera's
-    // queue, and this hand-over follows it there.
-    if (!session_ || (!session_->running() && !isCameraReturning_)) {
+void MPLiveController::perpareKeluLive(LinkMicState from) {
+    // A kit that is still being given the camera back has its start waiting on the camera's queue, and this
+    // hand-over follows it there.
+    if (!session_ || (!session_->running() && from != LinkMicState::givingBack)) {
         return;
     }
-    isCameraHandedOver_ = true;
-    isCameraReturning_ = false;
     session_->setPreView(nullptr);
     preview_->handle()->present(session_->currentImage());
     KeluLiveRoomApi* api = LMLiveApi::shareInstance().keluLiveApi();
@@ -130,12 +117,12 @@ void MPLiveController::perpareKeluLive() {
 }
 
 // After the hand-over, which may still be on its way: a refusal can come back before the preview has started.
-void MPLiveController::endFrameworkPreview() {
+void MPLiveController::endFrameworkPreview(bool isCameraWithFramework) {
     KeluLiveRoomApi* api = LMLiveApi::shareInstance().keluLiveApi();
     if (!api) {
         return;
     }
-    if (!isCameraHandedOver_) {
+    if (!isCameraWithFramework) {
         api->setPreviewView(nullptr);
         return;
     }
@@ -170,27 +157,21 @@ void MPLiveController::joinLinkMicChannel() {
 }
 
 void MPLiveController::didJoinLinkMicChannel(int error, const QString& channel) {
-    if (error == 0) {
-        logLine("成功登录频道: " + channel);
-        isLMReady_ = true;
-        // A publish that begins before the framework's preview may go out without a picture; the camera can
-        // take a while to be let go of.
-        afterCameraSteps([this] {
-            if (isLMReady_ && phase_ == Phase::live) {
-                startKeluLive();
-            }
-        });
-        createStreams();
+    const LinkMicEvent event = error == 0 ? LinkMicEvent::loginSucceeded : LinkMicEvent::loginRefused;
+    if (!expectsLinkMic(event)) {
         return;
     }
-    isLMReady_ = false;
-    showToast(QString("无法登录连麦频道，错误码:%1").arg(error));
-    logLine(QString("登录频道失败: %1 err:%2").arg(channel).arg(error));
-    giveCameraBack();
+    if (error == 0) {
+        logLine("成功登录频道: " + channel);
+    } else {
+        showToast(QString("无法登录连麦频道，错误码:%1").arg(error));
+        logLine(QString("登录频道失败: %1 err:%2").arg(channel).arg(error));
+    }
+    linkMicEvent(event);
 }
 
 void MPLiveController::startKeluLive() {
-    if (!isLMReady_) {
+    if (!isLMReady()) {
         joinLinkMicChannel();
         return;
     }
@@ -206,28 +187,21 @@ void MPLiveController::startKeluLive() {
 }
 
 void MPLiveController::onPublishStateUpdate(int state, const QString& streamID) {
+    platform::assertOn(platform::mainQueue());
+    const LinkMicEvent event = state == 0 ? LinkMicEvent::published : LinkMicEvent::publishFailed;
+    if (!expectsLinkMic(event)) {
+        return;
+    }
     AppProfileTimer& timer = AppProfileTimer::shareInstance();
     timer.stop(profileName);
     const double elapsedMs = timer.getElapsedTime(profileName);
     logLine(QString("onPublishStateUpdate ElapsedTime: %1ms").arg(elapsedMs, 0, 'f', 2));
     if (state == 0) {
         logLine(QString("%1, stream: %2").arg(__func__, streamID));
-        // From now on the platform gets the framework's mix at the same address.
-        stopPublishing();
-        hasPublishedMix_ = true;
-        chat().sendLMIgnore(0);
-        sendPublishRecord(true, elapsedMs);
-        // Co-hosts that played before this moment met a mix that did not exist yet.
-        if (!LMLiveApi::shareInstance().streamInfo.empty()) {
-            updateStreamInfo();
-        }
-        return;
+    } else {
+        logLine(QString("%1, stream: %2, err: %3").arg(__func__, streamID).arg(static_cast<unsigned>(state)));
     }
-    logLine(QString("%1, stream: %2, err: %3").arg(__func__, streamID).arg(static_cast<unsigned>(state)));
-    sendPublishRecord(false, elapsedMs);
-    if (!hasPublishedMix_) {
-        giveCameraBack();
-    }
+    linkMicEvent(event, {.elapsedMs = elapsedMs});
 }
 
 void MPLiveController::sendPublishRecord(bool published, double elapsedMs) {
@@ -258,27 +232,24 @@ void MPLiveController::sendPublishRecord(bool published, double elapsedMs) {
 void MPLiveController::giveCameraBack() {
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
     removeStreams();
-    endFrameworkPreview();
+    endFrameworkPreview(true);
     if (KeluLiveRoomApi* api = linkMic.keluLiveApi()) {
         api->logoutRoom();
     }
     linkMic.setLMDelegate(nullptr);
-    linkMic.isReady = false;
-    isLMReady_ = false;
-    if (!isCameraHandedOver_ || !session_ || phase_ != Phase::live) {
+    if (!session_ || phase_ != Phase::live) {
         return;
     }
     session_->setPreView(preview_->handle());
-    isCameraReturning_ = true;
     cameraQueue().post([session = session_, room = QPointer(this)]() mutable {
         awaitFreeCamera();
         session->setRunning(true);
         releaseOnMainQueue(std::move(session));
+        // Unless the host has accepted again meanwhile, and the camera is on its way to the framework: the
+        // machine refuses the event then.
         platform::mainQueue().post([room] {
-            // Unless the host has accepted again meanwhile, and the camera is on its way to the framework.
-            if (room && room->isCameraReturning_) {
-                room->isCameraReturning_ = false;
-                room->isCameraHandedOver_ = false;
+            if (room) {
+                room->linkMicEvent(LinkMicEvent::cameraReturned);
             }
         });
     });

@@ -7,6 +7,8 @@
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Barrage/BarrageTool.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/core/Calls.h"
 #include "ui/overlays/Popup.h"
 
@@ -77,16 +79,20 @@ void MPLiveController::showLinkMicList() {
 }
 
 void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
+    platform::assertOn(platform::mainQueue());
     const bool isOn =
         isLinkMicOffered_ && phase_ == Phase::live && KXGlobalObject::sharedKXGlobalObject().useLinkMic;
     chat().sendLMSwitch(isOn ? 1 : 0);
     if (isOn) {
         chat().getLMInfo();
     }
+    // After a reconnect the announcement goes out again; a live that has taken a co-host stays as it is.
+    linkMicEvent(isOn ? LinkMicEvent::switchOpened : LinkMicEvent::switchClosed);
     addMessage(answer, MessageType::greeting);
 }
 
 void MPLiveController::didRecivedLinkMic(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     const QString name = safeStringValueForKey(command, "cmdid");
     if (name == "lminfo") {
         if (const auto info = fromJson<LMInfo>(command); info && LMLiveApi::isUsable(*info)) {
@@ -145,11 +151,13 @@ void MPLiveController::didRecivedLMList(const QJsonObject& command) {
 }
 
 void MPLiveController::ignoreUser(MPApplyUserCell*, const MPLinkUser& user) {
+    platform::assertOn(platform::mainQueue());
     chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::refused));
     applyLinkView()->removeUserFromList(user);
 }
 
 void MPLiveController::allowUser(MPApplyUserCell*, const MPLinkUser& user) {
+    platform::assertOn(platform::mainQueue());
     if (applyLinkView()->currentLinkMicNum() > 0) {
         showToast("同时只能和一个粉丝连麦");
         return;
@@ -160,24 +168,18 @@ void MPLiveController::allowUser(MPApplyUserCell*, const MPLinkUser& user) {
         logInfo("连麦服务尚未就绪");
         return;
     }
-    chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::accepted));
-    // Once this live has set link-mic up, the framework is in its room already. A list that does not show the
-    // first co-host as linked yet must not have it log in and publish again over the running mix.
-    if (LMLiveApi::shareInstance().isReady) {
-        return;
-    }
-    initKeluConfig();
-    perpareKeluLive();
-    joinLinkMicChannel();
+    linkMicEvent(LinkMicEvent::accepted, {.userid = user.userid});
 }
 
 void MPLiveController::kickUser(MPApplyUserCell*, const MPLinkUser& user) {
+    platform::assertOn(platform::mainQueue());
     removeStream({{"streamid", QString::number(user.userid)}});
     chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::disconnected));
     applyLinkView()->removeUserFromList(user);
 }
 
 void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
+    platform::assertOn(platform::mainQueue());
     CommonFunc::showConfirm("提示", "是否要断开和当前用户的连麦",
                             ui::guarded(this, [this, viewInfo](int index) {
                                 if (index == 1) {
@@ -189,7 +191,7 @@ void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
 }
 
 // Also when link-mic never started. Turning the switch off only stops applications; this ends the rest.
-void MPLiveController::stopLMLive() {
+void MPLiveController::stopLMLive(LinkMicState from) {
     chat().sendLMSwitch(0);
     removeStreams();
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
@@ -197,14 +199,10 @@ void MPLiveController::stopLMLive() {
         api->updateMixInputStreams({});
         api->stopPublishing();
         // This also stops the framework's preview: otherwise it keeps the camera, and the next live has none.
-        endFrameworkPreview();
+        endFrameworkPreview(isCameraHandedOver(from));
         api->logoutRoom();
     }
     linkMic.setLMDelegate(nullptr);
-    linkMic.isReady = false;
-    isLMReady_ = false;
-    isCameraHandedOver_ = false;
-    isCameraReturning_ = false;
 }
 
 }  // namespace kx

@@ -6,6 +6,8 @@
 #include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/controls/VideoView.h"
 #include "ui/core/Calls.h"
 #include "ui/pictures/Pictures.h"
@@ -73,12 +75,13 @@ JXLiveSession& MPLiveController::session() {
 }
 
 void MPLiveController::resumeCapture() {
-    if (!isCameraHandedOver_) {
+    if (!isCameraHandedOver(linkMicState_)) {
         session().setRunning(true);
     }
 }
 
 void MPLiveController::startLive() {
+    platform::assertOn(platform::mainQueue());
     if (phase_ != Phase::live) {
         return;
     }

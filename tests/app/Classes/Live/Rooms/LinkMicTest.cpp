@@ -550,8 +550,8 @@ TEST_F(LinkMic, TakesFromTheChatServerOnlyIdsOfItsOwnForm) {
     ASSERT_TRUE(waitUntil([&] { return refusals() == 6; }));
     EXPECT_THAT(console.text(), HasSubstr("连麦流名不可用, 不予播放: " + file + "\n"));
     test::runFor(1s);
-    EXPECT_TRUE(LMLiveApi::shareInstance().viewMaps.empty());
-    EXPECT_TRUE(LMLiveApi::shareInstance().streamInfo.empty());
+    EXPECT_TRUE(LMLiveApi::shareInstance().viewMaps().empty());
+    EXPECT_TRUE(LMLiveApi::shareInstance().streamInfo().empty());
     EXPECT_TRUE(awaitMixLayout({hostBox}));
 }
 
