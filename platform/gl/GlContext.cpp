@@ -1,5 +1,7 @@
 #include "platform/gl/GlContext.h"
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include <EGL/egl.h>
@@ -10,7 +12,14 @@ namespace {
 
 thread_local const GlContext::Scope* innermostScope = nullptr;
 
+/// Without a GPU, Mesa rasterises on a thread per core. A picture of a camera's size is drawn in a fraction
+/// of a frame's time by a few, and each further thread adds more waking and handing over of tiles than it
+/// takes off: with fifteen, the camera's beauty filter costs a sixth more CPU than with four.
+constexpr int softwareRasterThreads = 4;
+
 EGLDisplay openDisplay() {
+    // The driver reads it when the display is initialised; a value that the machine sets wins.
+    setenv("LP_NUM_THREADS", std::to_string(softwareRasterThreads).c_str(), /*overwrite=*/0);
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     return display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr) ? display : EGL_NO_DISPLAY;
 }

@@ -115,8 +115,9 @@ void GlProgram::setVector(const char* name, std::initializer_list<float> values)
     }
 }
 
-void GlProgram::setTexture(const char* name, const GlTexture& texture, int unit) const {
-    texture.bind(unit);
+void GlProgram::setTexture(const char* name, const GlTexture& texture, int unit,
+                           GlTexture::Filtering filtering) const {
+    texture.bind(unit, filtering);
     setInt(name, unit);
 }
 

@@ -53,7 +53,8 @@ public:
     void setFloat(const char* name, float value) const;
     /// A vec2, vec3 or vec4.
     void setVector(const char* name, std::initializer_list<float> values) const;
-    void setTexture(const char* name, const GlTexture& texture, int unit = 0) const;
+    void setTexture(const char* name, const GlTexture& texture, int unit = 0,
+                    GlTexture::Filtering filtering = GlTexture::Filtering::linear) const;
 
     /// Draws into the bound framebuffer, with `positions` as attribute 0 and `coordinates` as attribute 1.
     void draw(const GlQuad& positions = wholeViewport, const GlQuad& coordinates = wholeTexture) const;

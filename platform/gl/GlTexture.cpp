@@ -60,9 +60,15 @@ bool GlTexture::store(Size size, const void* bgra) {
     return stored;
 }
 
-void GlTexture::bind(int unit) const {
+void GlTexture::bind(int unit, Filtering filtering) const {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, name());
+    if (filtering != filtering_) {
+        const GLint mode = filtering == Filtering::nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+        filtering_ = filtering;
+    }
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// A 2D colour texture with linear filtering, clamped at its edges. Make and use it inside a GlContext::Scope.
+// A 2D colour texture, clamped at its edges, filtered linearly unless a binding asks for the nearest texel.
+// Make and use it inside a GlContext::Scope.
 #pragma once
 
 #include "platform/gl/GlObject.h"
@@ -8,6 +9,9 @@ namespace platform {
 
 class GlTexture {
 public:
+    /// Nearest is exact, and much cheaper in a software driver, where a program reads at texel centres only.
+    enum class Filtering { linear, nearest };
+
     GlTexture();
     explicit GlTexture(const PixelBuffer& picture);
 
@@ -19,7 +23,7 @@ public:
     bool allocate(Size size);
 
     /// Leaves `unit` active.
-    void bind(int unit = 0) const;
+    void bind(int unit = 0, Filtering filtering = Filtering::linear) const;
 
     unsigned name() const { return object_.name(); }
     Size size() const { return size_; }
@@ -29,6 +33,8 @@ private:
 
     GlObject object_;
     Size size_;
+    /// A setting of the texture object, so it is changed only when a binding asks for the other one.
+    mutable Filtering filtering_ = Filtering::linear;
 };
 
 }  // namespace platform

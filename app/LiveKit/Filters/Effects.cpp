@@ -164,6 +164,8 @@ KXWhitecatFilter::KXWhitecatFilter()
 KXMosaicFilter::KXMosaicFilter() : PixellatePositionFilter(/*blockWidth=*/0.02F, {0.5, 0.5}, /*radius=*/1) {}
 
 KXCrayonFilter::KXCrayonFilter() : ShaderFilter(crayonShader) {
+    // Its neighbours are two whole pixels apart.
+    setReadsWholePixels(0);
     setStrength(2);
 }
 

@@ -46,6 +46,8 @@ void main() {
 }  // namespace
 
 JXBeautyFilter::JXBeautyFilter() : ShaderFilter(beautyShader) {
+    // Its steps are two whole pixels.
+    setReadsWholePixels(0);
     setBeautyLevel(defaultLevel);
     setBrightLevel(defaultLevel);
 }

@@ -29,7 +29,8 @@ bool isLive(const ImageFramePtr& frame) {
 ShaderFilter::ShaderFilter(std::string_view fragmentShader, int inputCount, std::string_view vertexShader)
     : vertexShader_(vertexShader.empty() ? platform::GlProgram::plainVertexShader : vertexShader),
       fragmentShader_(declarations(inputCount).append(fragmentShader)),
-      inputs_(inputCount) {}
+      inputs_(inputCount),
+      readsWholePixels_(inputCount, false) {}
 
 void ShaderFilter::newFrame(const ImageFramePtr& frame, int input) {
     if (static_cast<std::size_t>(input) >= inputs_.size()) {
@@ -77,7 +78,10 @@ ImageFramePtr ShaderFilter::draw(platform::Size size) {
         input->texture();
     }
     for (std::size_t input = 0; input < inputs_.size(); ++input) {
-        program_->setTexture(samplerName(input).c_str(), inputs_[input]->texture(), static_cast<int>(input));
+        const bool nearest = readsWholePixels_[input] && inputs_[input]->size() == size;
+        program_->setTexture(
+            samplerName(input).c_str(), inputs_[input]->texture(), static_cast<int>(input),
+            nearest ? platform::GlTexture::Filtering::nearest : platform::GlTexture::Filtering::linear);
     }
     applyUniforms();
     framebuffer->bind();

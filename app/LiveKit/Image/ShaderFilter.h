@@ -31,6 +31,11 @@ protected:
     /// Before each drawing, with the size of the first live input.
     virtual void setInputSize(platform::Size /*size*/) {}
 
+    /// For a program that reads the input only at the pixel's own coordinate and whole pixels away from it:
+    /// while the input has the output's size, those are texel centres, and the nearest texel is the exact
+    /// colour at a fraction of the cost.
+    void setReadsWholePixels(int input) { readsWholePixels_.at(input) = true; }
+
 private:
     /// Null if it cannot.
     ImageFramePtr draw(platform::Size size);
@@ -40,6 +45,7 @@ private:
     const std::string fragmentShader_;
     std::optional<platform::GlProgram> program_;
     std::vector<ImageFramePtr> inputs_;
+    std::vector<bool> readsWholePixels_;
     mutable std::mutex uniformsMutex_;
     std::map<std::string, std::vector<float>> uniforms_;
 };

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "app/LiveKit/Filters/CameraFilters.h"
@@ -33,6 +36,27 @@ Colour filtered(ImageFilter&& filter, Colour colour) {
 TEST(Filters, BeautyGivesTheColoursOfItsFormula) {
     // From the formula for a flat area, where the high pass is 0.5.
     EXPECT_LE(filtered(JXBeautyFilter(), {200, 150, 120}).distanceTo({222, 167, 143}), 2);
+}
+
+TEST(Filters, BeautyBlursWithStepsOfTwoWholePixels) {
+    // Stripes of the centre's grey and a dark one in turn. One pixel wide, every sample lies on the centre's
+    // grey, as in a flat area; two pixels wide, the four samples that lie ten pixels across reach the dark
+    // one. The colours are the formula's, with blur = (58 x 200 + 4 x 40) / 62 for the second.
+    const struct {
+        int stripeWidth;
+        Colour expected;
+    } cases[] = {{1, {219, 214, 227}}, {2, {213, 207, 220}}};
+    for (const auto& [stripeWidth, expected] : cases) {
+        SCOPED_TRACE(stripeWidth);
+        const PixelBufferPtr stripes = test::makePicture(size, {200, 200, 200});
+        for (int x = 0; x < size.width; ++x) {
+            for (int y = 0; std::abs(x - size.width / 2) / stripeWidth % 2 == 1 && y < size.height; ++y) {
+                std::fill_n(stripes->data() + y * stripes->stride() + x * 4, 3, 40);
+            }
+        }
+        JXBeautyFilter beauty;
+        EXPECT_LE(test::colourAt(*filtered(beauty, stripes), 0.5, 0.5).distanceTo(expected), 1);
+    }
 }
 
 TEST(Filters, EveryEffectHasALookOfItsOwnOnEveryFrame) {
@@ -71,6 +95,24 @@ TEST(Filters, EffectsDoWhatTheirNamesSay) {
     const PixelBufferPtr shifted = filtered(shift, test::makeQuadrants(size));
     EXPECT_EQ(test::colourAt(*shifted, 0.49, 0.35), (Colour{255, 0, 0}));
     EXPECT_GT(test::colourAt(*shifted, 0.49, 0.05).green, 60);
+}
+
+/// A program that reads its input at the pixel only.
+class PixelCopy : public ShaderFilter {
+public:
+    PixelCopy()
+        : ShaderFilter("void main() { gl_FragColor = texture2D(inputImageTexture, textureCoordinate); }") {
+        setReadsWholePixels(0);
+    }
+};
+
+TEST(Filters, AProgramReadsTheNearestTexelOnlyAtTheSizeOfItsInput) {
+    const PixelBufferPtr quadrants = test::makeQuadrants({2, 2});
+    PixelCopy copy;
+    EXPECT_EQ(test::meanDifference(*filtered(copy, quadrants), *quadrants), 0);
+    // Stretched, the pixel between red and green is a blend of the two, as linear filtering gives it.
+    copy.forceProcessingAtSize({4, 4});
+    EXPECT_LE(test::colourAt(*filtered(copy, quadrants), 0.3, 0.1).distanceTo({191, 64, 0}), 2);
 }
 
 TEST(Filters, AProgramThatDoesNotCompileLetsThePictureThrough) {
