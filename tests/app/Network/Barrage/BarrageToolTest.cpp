@@ -236,6 +236,29 @@ TEST_F(BarrageTool, TheLastCommandBeforeACloseIsNeverLost) {
     EXPECT_TRUE(alerts.isEmpty());
 }
 
+// A room that opens while the socket is held back by a busy reader: the socket takes bytes again, and the
+// server is no longer held back.
+TEST_F(BarrageTool, AResetLetsAHeldBackServerGoOn) {
+    joinChat();
+    const std::string flood = standins::commandFlood(20'000, 500);
+    constexpr int floods = 50;  // More than the socket's buffer and the system's together.
+    std::atomic<bool> sent = false;
+    auto held = std::make_optional<HeldIoQueue>();
+    std::jthread server([&] {
+        for (int count = 0; count < floods; ++count) {
+            chatServer.sendBytes(roomId, flood);
+        }
+        sent = true;
+    });
+    // Time for the buffers to fill up while nothing is read.
+    EXPECT_FALSE(test::waitUntil([&] { return sent.load(); }, 300ms));
+    client.reset();
+    held.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return sent.load(); }));
+    // Unblocks a server that is still held back.
+    chatServer.closeConnections();
+}
+
 TEST_F(BarrageTool, ReconnectsAfterFiveSilentMinutes) {
     joinChat();
     test::advance(299s);
