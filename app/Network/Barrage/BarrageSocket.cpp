@@ -69,15 +69,15 @@ void BarrageSocket::connectTo(const QString& address, quint16 port) {
         raise(events_.connected);
     });
     listen(&QTcpSocket::readyRead, [this](auto&&...) {
-        if (!events_.takesBytes || events_.takesBytes()) {
+        if (takesBytes()) {
             const QByteArray bytes = socket_->readAll();
             raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
         }
     });
     // Queued, because Qt may report an error from within a call.
     listen(
-        &QTcpSocket::errorOccurred,
-        [this](auto&&...) { raise(events_.disconnected, socket_->errorString()); }, Qt::QueuedConnection);
+        &QTcpSocket::errorOccurred, [this](auto&&...) { lost(socket_->errorString()); },
+        Qt::QueuedConnection);
     connectTimeout_.start(connectTimeout,
                           [this] { raise(events_.disconnected, QString("Connecting timed out")); });
     socket_->connectToHost(QHostAddress(address), port);
@@ -91,12 +91,33 @@ void BarrageSocket::write(const QByteArray& bytes) {
     socket_->write(bytes);
 }
 
-// Later, so that no event comes from within the call.
+bool BarrageSocket::takesBytes() const {
+    return !events_.takesBytes || events_.takesBytes();
+}
+
+// A server's last words come just before it closes: what it sent is read, and handled, first. Bytes that
+// wait in the socket's buffer outlive the connection.
+void BarrageSocket::lost(const QString& error) {
+    if (socket_->bytesAvailable() == 0 && takesBytes()) {
+        raise(events_.disconnected, error);
+        return;
+    }
+    lostError_ = error;
+    readWaiting();
+}
+
+// Later, so that no event comes from within the call. A client that is still at work asks again once it
+// has done.
 void BarrageSocket::readWaiting() {
     platform::mainQueue().post(lifetime_.bind([this] {
-        if (socket_ && socket_->bytesAvailable() > 0) {
+        if (!socket_ || !takesBytes()) {
+            return;
+        }
+        if (socket_->bytesAvailable() > 0) {
             const QByteArray bytes = socket_->readAll();
             raise(events_.read, std::string_view(bytes.constData(), bytes.size()));
+        } else if (lostError_) {
+            raise(events_.disconnected, *std::exchange(lostError_, std::nullopt));
         }
     }));
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/Lifetime.h"
@@ -30,7 +31,8 @@ public:
         std::function<void(std::string_view bytes)> read;
         /// Asked before each read: while it says no, the bytes wait, and the server is held back.
         std::function<bool()> takesBytes;
-        /// The attempt has failed, or the connection is lost.
+        /// The attempt has failed, or the connection is lost. A connection that the server closed is lost
+        /// only once the client has taken every byte that came before the close.
         std::function<void(const QString& error)> disconnected;
     };
 
@@ -42,14 +44,19 @@ public:
 
     bool isConnected() const;
     void write(const QByteArray& bytes);
-    /// Reads what has come while it took no bytes.
+    /// Reads what has come while it took no bytes, or reports the loss that waited for it.
     void readWaiting();
 
 private:
     void connectTo(const QString& address, quint16 port);
+    bool takesBytes() const;
+    /// Holds the loss back while bytes that came before it wait.
+    void lost(const QString& error);
 
     Events events_;
     QPointer<QTcpSocket> socket_;
+    /// The loss that waits for the client to take the last bytes.
+    std::optional<QString> lostError_;
     platform::Timer connectTimeout_;
     platform::Lifetime lifetime_;
 };

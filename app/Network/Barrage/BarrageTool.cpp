@@ -51,6 +51,10 @@ void BarrageTool::reset() {
     ipConnectIndex_ = 0;
     socketConnectNum_ = 0;
     reader_.reset();
+    // An open socket that waited for the reader would otherwise wait for good.
+    if (socketClient_) {
+        socketClient_->readWaiting();
+    }
     retryTimer_.cancel();
     credentialsRequest_.revoke();
 }

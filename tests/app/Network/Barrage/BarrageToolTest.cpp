@@ -1,9 +1,12 @@
 #include <fstream>
+#include <latch>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "app/Network/Barrage/BarrageSocket.h"
 #include "platform/core/Encoding.h"
+#include "platform/core/SerialQueue.h"
 #include "platform/storage/Settings.h"
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
@@ -24,7 +27,10 @@ using testing::HasSubstr;
 struct Listener : kx::KXBarrageDelegate {
     using Command = const QJsonObject&;
 
-    void didBarrageStatusChanged(BarrageState state) override { states.push_back(static_cast<int>(state)); }
+    void didBarrageStatusChanged(BarrageState state) override {
+        states.push_back(static_cast<int>(state));
+        callsAtStates.push_back(calls.size());
+    }
     void didRecivedCntChange(qint64 count) override { calls << "count " + QString::number(count); }
     void didLoginBarrageServer(Command) override { calls << "login"; }
     void didRecivedGift(Command, const QString& text) override { calls << "gift " + text; }
@@ -41,6 +47,8 @@ struct Listener : kx::KXBarrageDelegate {
     void didRecivedLinkMic(Command) override { calls << "linkmic"; }
 
     std::vector<int> states;
+    /// How many calls had come by each change of state.
+    std::vector<qsizetype> callsAtStates;
     QStringList calls;
 };
 
@@ -60,6 +68,28 @@ long residentBytes(const std::string& field = "VmRSS:") {
 void resetHighestResidentBytes() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+/// Keeps the chat's I/O queue busy while it lives, as a slow machine would: what the socket reads waits
+/// there.
+class HeldIoQueue {
+public:
+    HeldIoQueue() : released_(std::make_shared<std::latch>(1)) {
+        kx::BarrageSocket::ioQueue().post([released = released_] { released->wait(); });
+    }
+    HeldIoQueue(const HeldIoQueue&) = delete;
+    HeldIoQueue& operator=(const HeldIoQueue&) = delete;
+    ~HeldIoQueue() { release(); }
+
+    void release() {
+        if (!std::exchange(isReleased_, true)) {
+            released_->count_down();
+        }
+    }
+
+private:
+    std::shared_ptr<std::latch> released_;
+    bool isReleased_ = false;
+};
 
 class BarrageTool : public test::ChatTest {
 protected:
@@ -158,6 +188,75 @@ TEST_F(BarrageTool, ComesBackFromEachDropWithAFreshStream) {
         ASSERT_TRUE(awaitState(BarrageState::loggedIn));
     }
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+// A server that floods the client and closes at once: the client reads all that was sent, and only then
+// takes the connection for lost.
+TEST_F(BarrageTool, HandsOnAllThatTheServerSentBeforeItClosed) {
+    listServers({chatServer.listEntry(), chatServer.listEntry()});
+    joinChat();
+    constexpr int count = 50'000;
+    const std::string flood = standins::commandFlood(count, 500) +
+                              standins::encodeChatFrame({{"cmdid", "sysmsg"}, {"content", "再见"}}, false);
+    // Held back by the client, the server writes on a thread of its own.
+    std::jthread server([&] {
+        chatServer.sendBytes(roomId, flood);
+        chatServer.closeConnections();
+    });
+    ASSERT_TRUE(awaitState(BarrageState::closed));
+    ASSERT_EQ(listener.calls.size(), count + 2);
+    EXPECT_EQ(listener.calls.at(1), "count 1");
+    EXPECT_EQ(listener.calls.at(count), QString("count %1").arg(count));
+    EXPECT_EQ(listener.calls.last(), "message 再见");
+    EXPECT_EQ(listener.callsAtStates.back(), count + 2);
+    EXPECT_EQ(QString::fromStdString(console.text()).count("【BarrageTool】发生错误，断开连接"), 1);
+    expectRetry();
+    ASSERT_TRUE(awaitState(BarrageState::loggedIn));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(BarrageTool, TheLastCommandBeforeACloseIsNeverLost) {
+    listServers({chatServer.listEntry(), chatServer.listEntry()});
+    joinChat();
+    for (int close = 0; close < 20; ++close) {
+        const QString text = QString("再见%1").arg(close);
+        listener.calls.clear();
+        HeldIoQueue held;
+        chatServer.broadcast(roomId, {{"cmdid", "sysmsg"}, {"content", text.toStdString()}});
+        chatServer.closeConnections();
+        // The close reaches the client while its command is still being read: it must wait for it.
+        EXPECT_FALSE(test::waitUntil([&] { return client.connectState() == BarrageState::closed; }, 20ms));
+        held.release();
+        ASSERT_TRUE(awaitState(BarrageState::closed)) << close;
+        EXPECT_EQ(listener.calls, QStringList("message " + text)) << close;
+        EXPECT_EQ(listener.callsAtStates.back(), 1) << close;
+        expectRetry();
+        ASSERT_TRUE(awaitState(BarrageState::loggedIn)) << close;
+    }
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// A room that opens while the socket is held back by a busy reader: the socket takes bytes again, and the
+// server is no longer held back.
+TEST_F(BarrageTool, AResetLetsAHeldBackServerGoOn) {
+    joinChat();
+    const std::string flood = standins::commandFlood(20'000, 500);
+    constexpr int floods = 50;  // More than the socket's buffer and the system's together.
+    std::atomic<bool> sent = false;
+    auto held = std::make_optional<HeldIoQueue>();
+    std::jthread server([&] {
+        for (int count = 0; count < floods; ++count) {
+            chatServer.sendBytes(roomId, flood);
+        }
+        sent = true;
+    });
+    // Time for the buffers to fill up while nothing is read.
+    EXPECT_FALSE(test::waitUntil([&] { return sent.load(); }, 300ms));
+    client.reset();
+    held.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return sent.load(); }));
+    // Unblocks a server that is still held back.
+    chatServer.closeConnections();
 }
 
 TEST_F(BarrageTool, ReconnectsAfterFiveSilentMinutes) {
