@@ -139,13 +139,15 @@ TEST(ThreadCheckDeathTest, AnEntryCalledOffItsThreadEndsTheProcessOrIsLoggedOnce
     EXPECT_DEATH(offThread(), "enterOnMainThread.* called on the wrong thread");
     queue.sync([&] { assertOn(queue); });
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    logWrongThreadsOnly();
-    testing::internal::CaptureStderr();
-    offThread();
-    offThread();
-    const std::string logged = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(logged, testing::ContainsRegex(
-                            "^void platform::.*enterOnMainThread.* called on the wrong thread\n$"));
+    // In a child of its own: the switch to logging lasts for the process, and the tests after this one check.
+    const auto loggedTwice = [&] {
+        logWrongThreadsOnly();
+        offThread();
+        offThread();
+        std::exit(0);
+    };
+    EXPECT_EXIT(loggedTwice(), testing::ExitedWithCode(0),
+                "^void platform::[^\n]*enterOnMainThread[^\n]* called on the wrong thread\n$");
 #endif
 }
 

@@ -104,15 +104,20 @@ TEST_F(VideoCapture, ASecondOpenerIsRefusedUntilTheFirstLetsGo) {
     EXPECT_EQ(nextPicture()->size(), preset.transposed());
 }
 
-// The wait ends with the owner's stop, from another thread, and not before.
+// The wait ends with the owner's stop, from another thread, and not before: a stop that wakes nobody would
+// only end it at its deadline, long after the answer below is due.
 TEST_F(VideoCapture, AWaitForTheCameraEndsWhenItsOwnerLetsGo) {
     constexpr auto briefWait = std::chrono::milliseconds(20);
+    constexpr auto stillWaiting = std::chrono::milliseconds(200);
+    constexpr auto wakeUpDue = std::chrono::seconds(10);
     constexpr auto longWait = std::chrono::seconds(60);
     EXPECT_TRUE(Camera::waitUntilFree(briefWait));
     ASSERT_TRUE(start(camera));
     EXPECT_FALSE(Camera::waitUntilFree(briefWait));
     auto waited = std::async(std::launch::async, [&] { return Camera::waitUntilFree(longWait); });
+    ASSERT_EQ(waited.wait_for(stillWaiting), std::future_status::timeout);
     camera.stop();
+    ASSERT_EQ(waited.wait_for(wakeUpDue), std::future_status::ready);
     EXPECT_TRUE(waited.get());
     Camera other;
     EXPECT_TRUE(other.start(mainQueue(), [](const VideoSample&) {}));
