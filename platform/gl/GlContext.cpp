@@ -17,9 +17,13 @@ thread_local const GlContext::Scope* innermostScope = nullptr;
 /// takes off: with fifteen, the camera's beauty filter costs a sixth more CPU than with four.
 constexpr int softwareRasterThreads = 4;
 
+// The driver reads it when the display is initialised, on whichever thread draws first, while other threads
+// may read the environment to start a program. So it is set as the library loads, before any thread runs; a
+// value that the machine sets wins.
+[[maybe_unused]] const bool rasterThreadsChosen =
+    setenv("LP_NUM_THREADS", std::to_string(softwareRasterThreads).c_str(), /*overwrite=*/0) == 0;
+
 EGLDisplay openDisplay() {
-    // The driver reads it when the display is initialised; a value that the machine sets wins.
-    setenv("LP_NUM_THREADS", std::to_string(softwareRasterThreads).c_str(), /*overwrite=*/0);
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     return display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr) ? display : EGL_NO_DISPLAY;
 }
