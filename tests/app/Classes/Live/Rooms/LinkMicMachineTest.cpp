@@ -150,19 +150,24 @@ protected:
         awaitFrame("lmresp", acks + 1);
     }
 
-    /// Returns as soon as the refused login has moved the room, before the camera's return is handled.
-    void giveBack() {
-        handOver(true);
-        service.http().release();
-        // One batch of the main queue at a time, without the widgets' events: the camera's return, which the
-        // camera's queue posts meanwhile, waits for the next batch.
+    /// Whether the room came to give the camera back, seen before the camera's return is handled: one batch
+    /// of the main queue at a time, without the widgets' events, so that the return, which the camera's queue
+    /// posts meanwhile, waits for the next batch.
+    bool awaitGivingBack() {
         const auto deadline = std::chrono::steady_clock::now() + test::patience;
         while (room->linkMicState() != State::givingBack && std::chrono::steady_clock::now() < deadline) {
             if (!platform::mainQueue().runPending()) {
                 std::this_thread::yield();
             }
         }
-        ASSERT_EQ(room->linkMicState(), State::givingBack);
+        return room->linkMicState() == State::givingBack;
+    }
+
+    /// Returns as soon as the refused login has moved the room, before the camera's return is handled.
+    void giveBack() {
+        handOver(true);
+        service.http().release();
+        ASSERT_TRUE(awaitGivingBack()) << nameOf(room->linkMicState());
     }
 
     void reach(Route route, Event event) {
@@ -310,6 +315,9 @@ TEST_P(LinkMicMachine, MovesAndSendsAsTheTableSays) {
         if (isSynchronous) {
             // Checked before anything else runs: a camera still on its way back moves the room on afterwards.
             EXPECT_EQ(room->linkMicState(), *row.next);
+        } else if (*row.next == State::givingBack) {
+            // A camera that the framework never took comes back at once: the move is seen before it.
+            EXPECT_TRUE(awaitGivingBack()) << nameOf(room->linkMicState());
         } else {
             EXPECT_TRUE(waitUntil([&] { return room->linkMicState() == *row.next; }))
                 << nameOf(room->linkMicState());
