@@ -67,11 +67,15 @@ void JXLiveSession::startLive(std::optional<JXLiveStreamInfo> streamInfo) {
 }
 
 void JXLiveSession::stopLive() {
-    // The sound that the encoder still holds belongs to this live, not to the start of the next.
-    if (const std::lock_guard lock(audioMutex_); audioEncoder_) {
-        audioEncoder_->stopEncoder();
+    // The sound that the encoder still holds belongs to this live, not to the start of the next; and no block
+    // of this live may reach the encoder after it has been drained.
+    {
+        const std::lock_guard lock(audioMutex_);
+        if (audioEncoder_) {
+            audioEncoder_->stopEncoder();
+        }
+        uploading_ = false;
     }
-    uploading_ = false;
     if (socket_) {
         socket_->stop();
         dropSocket();
@@ -133,7 +137,10 @@ JXVideoEncoding& JXLiveSession::videoEncoder() {
 void JXLiveSession::encodeAudio(std::span<const std::int16_t> samples, std::uint64_t timeStampMs) {
     if (uploading_ && timeStampMs >= uploadStartMs_) {
         const std::lock_guard lock(audioMutex_);
-        audioEncoder().encodeAudioData(samples, timeStampMs);
+        // A stop may have drained the encoder while this block waited for it.
+        if (uploading_) {
+            audioEncoder().encodeAudioData(samples, timeStampMs);
+        }
     }
 }
 

@@ -42,8 +42,11 @@ void JXHardwareVideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, s
     // A key picture on its way through the session answers the request as well.
     const bool requested = keyFrameRequested_.exchange(false) && !keyFrameInFlight_;
     const bool forceKeyFrame = requested || (interval != 0 && frameCount_ % interval == 0);
-    // A new session begins with a key picture of its own.
-    keyFrameInFlight_ = keyFrameInFlight_ || forceKeyFrame || std::exchange(freshSession_, false);
+    // A new session begins with a key picture of its own. The flag is only ever raised here: the codec's
+    // thread lowers it when the key picture comes out, which may be between a read of it and a write back.
+    if (std::exchange(freshSession_, false) || forceKeyFrame) {
+        keyFrameInFlight_ = true;
+    }
     if (!compressionSession_ ||
         compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs),
                                     forceKeyFrame) != CodecStatus::ok) {
