@@ -51,6 +51,9 @@ void JXStreamRTMPSocket::stop() {
 }
 
 void JXStreamRTMPSocket::sendFrame(JXFramePtr frame) {
+    if (dynamic_cast<const JXVideoFrame*>(frame.get())) {
+        hasVideo_ = true;
+    }
     buffer_.appendObject(std::move(frame));
     scheduleSendStep();
 }
@@ -94,6 +97,7 @@ void JXStreamRTMPSocket::connect() {
         reconnect();
         return;
     }
+    awaitsKeyFrame_ = hasVideo_;
     report(JXLiveState::connected);
     // If one of these fails, so does the first frame, which then asks for the reconnect.
     rtmp_->sendMetaData(flv::metaData(stream_));
@@ -132,6 +136,11 @@ void JXStreamRTMPSocket::sendStep() {
     if (!frame) {
         return;
     }
+    if (!isShowable(*frame)) {
+        ++debugInfo_.dropFrame;
+        scheduleSendStep();
+        return;
+    }
     bool linkHolds = true;
     const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
     if (video) {
@@ -141,6 +150,18 @@ void JXStreamRTMPSocket::sendStep() {
     }
     count(*frame, video != nullptr);
     linkHolds ? scheduleSendStep() : reconnect();
+}
+
+// What waited through an outage followed the last picture that the ingest got: predicted pictures that nobody
+// who watches the new connection could decode, and sound that would play there with no picture. So a new
+// connection starts at a key picture, which the session asks for as it connects. On the first one the
+// session's gate has already seen to that.
+bool JXStreamRTMPSocket::isShowable(const JXFrame& frame) {
+    if (awaitsKeyFrame_) {
+        const auto* video = dynamic_cast<const JXVideoFrame*>(&frame);
+        awaitsKeyFrame_ = !video || !video->isKeyFrame;
+    }
+    return !awaitsKeyFrame_;
 }
 
 // Without a sequence header a frame cannot be decoded, so those that cannot supply one are left out.

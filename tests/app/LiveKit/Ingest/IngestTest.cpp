@@ -308,6 +308,12 @@ TEST_F(Ingest, GetsTheStreamAgainAfterTheLinkBreaks) {
     const auto byte = [&](std::size_t back) { return static_cast<unsigned char>(wire[picture - back]); };
     EXPECT_GT(byte(6) << 16 | byte(5) << 8 | byte(4), 1900);
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "GRWB");
+
+    // A viewer who joins the new publish sees its picture from its first sound on.
+    ASSERT_FALSE(recording.video.packets.empty() || recording.audio.packets.empty());
+    EXPECT_TRUE(recording.video.packets.front().isKeyFrame);
+    EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
+    EXPECT_EQ(recording.decodeErrors(), "");
 }
 
 TEST_F(Ingest, IsGivenUpAfterFiveRetriesThreeSecondsApart) {
