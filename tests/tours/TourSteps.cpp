@@ -64,7 +64,9 @@ void expectPictureWithFirstSound(Tour& tour, const Recording& recording) {
     constexpr double togetherSeconds = 0.1;
     const auto& pictures = recording.video.packets;
     const auto& sound = recording.audio.packets;
-    tour.expect(!pictures.empty() && pictures.front().isKeyFrame, "a key frame first");
+    tour.expect(!pictures.empty() && pictures.front().isKeyFrame &&
+                    (sound.empty() || pictures.front().seconds <= sound.front().seconds),
+                "a key frame first");
     tour.expect(!pictures.empty() && !sound.empty() &&
                     std::abs(pictures.front().seconds - sound.front().seconds) < togetherSeconds,
                 "the first picture and the first sound together");

@@ -98,7 +98,9 @@ void JXStreamRTMPSocket::connect() {
         return;
     }
     awaitsKeyFrame_ = hasVideo_;
+    // After the report, which closes the session's gate, what comes has been held up to the key picture.
     report(JXLiveState::connected);
+    framesThatWaited_ = buffer_.waitingCount();
     // If one of these fails, so does the first frame, which then asks for the reconnect.
     rtmp_->sendMetaData(flv::metaData(stream_));
     rtmp_->sendChangeChunkSize(chunkSizeBytes);
@@ -154,14 +156,18 @@ void JXStreamRTMPSocket::sendStep() {
 
 // What waited through an outage followed the last picture that the ingest got: predicted pictures that nobody
 // who watches the new connection could decode, and sound that would play there with no picture. So a new
-// connection starts at a key picture, which the session asks for as it connects. On the first one the
-// session's gate has already seen to that.
+// connection starts at the first key picture among the frames that waited for it, and without one leaves them
+// all out; of what the session hands on after them, predicted pictures wait for its key picture, and sound
+// goes on, as it does in the background, when no picture comes.
 bool JXStreamRTMPSocket::isShowable(const JXFrame& frame) {
-    if (awaitsKeyFrame_) {
-        const auto* video = dynamic_cast<const JXVideoFrame*>(&frame);
-        awaitsKeyFrame_ = !video || !video->isKeyFrame;
+    const bool waited = framesThatWaited_ > 0;
+    framesThatWaited_ -= waited ? 1 : 0;
+    if (!awaitsKeyFrame_) {
+        return true;
     }
-    return !awaitsKeyFrame_;
+    const auto* video = dynamic_cast<const JXVideoFrame*>(&frame);
+    awaitsKeyFrame_ = !video || !video->isKeyFrame;
+    return !awaitsKeyFrame_ || (!video && !waited);
 }
 
 // Without a sequence header a frame cannot be decoded, so those that cannot supply one are left out.

@@ -63,8 +63,10 @@ private:
     std::unique_ptr<RtmpLink> rtmp_;  ///< Only while it is connected.
     bool sendVideoHead_ = false;
     bool sendAudioHead_ = false;
-    /// What waits when a connection opens is left out up to the first key picture.
+    /// A connection shows no picture before its first key picture.
     bool awaitsKeyFrame_ = false;
+    /// How many of the frames still to be sent waited for the connection.
+    std::size_t framesThatWaited_ = 0;
     int retryTimes4netWorkBreaken_ = 0;
     JXLiveDebug debugInfo_;
     platform::SerialQueue rtmpSendQueue_{"com.kx.LiveKit.RtmpSendQueue"};

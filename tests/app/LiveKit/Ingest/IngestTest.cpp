@@ -103,6 +103,7 @@ protected:
     }
     void liveSessionDebugInfo(JXLiveSession&, const JXLiveDebug& info) override {
         picturesSent += info.currentCapturedVideoCount;
+        soundSent += info.currentCapturedAudioCount;
     }
 
     standins::RtmpServer server{{.folder = test::scratchFolder()}};
@@ -112,6 +113,7 @@ protected:
     std::vector<std::int64_t> stateTimesMs;
     std::vector<int> errors;
     std::int64_t picturesSent = 0;
+    std::int64_t soundSent = 0;
     std::optional<JXLiveSession> session;
 };
 
@@ -311,8 +313,24 @@ TEST_F(Ingest, GetsTheStreamAgainAfterTheLinkBreaks) {
 
     // A viewer who joins the new publish sees its picture from its first sound on.
     ASSERT_FALSE(recording.video.packets.empty() || recording.audio.packets.empty());
-    EXPECT_TRUE(recording.video.packets.front().isKeyFrame);
-    EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
+    const test::Recording::Packet& firstPicture = recording.video.packets.front();
+    EXPECT_TRUE(firstPicture.isKeyFrame);
+    EXPECT_LE(firstPicture.seconds, recording.audio.packets.front().seconds);
+    EXPECT_NEAR(firstPicture.seconds, recording.audio.packets.front().seconds, 0.1);
+    EXPECT_EQ(recording.decodeErrors(), "");
+}
+
+TEST_F(Ingest, KeepsTheSoundOfALiveInTheBackgroundAfterTheLinkBreaks) {
+    open();
+    start();
+    ASSERT_TRUE(send(24));
+    platform::machine().applicationState.set(platform::ApplicationState::background);
+    relay.cut();
+    ASSERT_TRUE(waitForStates(4));
+    const std::int64_t soundBefore = soundSent;
+    ASSERT_TRUE(test::waitUntil([&] { return soundSent >= soundBefore + 86; }));
+    const test::Recording recording = stop();
+    EXPECT_GT(recording.audio.seconds(), 1.5);
     EXPECT_EQ(recording.decodeErrors(), "");
 }
 
