@@ -204,6 +204,7 @@ void JXLiveSession::socketStatus(JXStreamSocket& /*socket*/, JXLiveState status)
         uploading_ = true;
     } else if (status == JXLiveState::connected) {
         // A new connection can show pictures only from a key frame on.
+        gate_.restart();
         keyFrameWanted_ = hasVideo();
     } else if (status == JXLiveState::stopped || status == JXLiveState::error) {
         uploading_ = false;

@@ -1,7 +1,6 @@
 // A host's first live from the camera.
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/Classes/Live/Overlays/Room/MPOnlineView.h"
 #include "tests/tours/IngestTap.h"
@@ -97,11 +96,8 @@ void checkRecording(Tour& tour, const IngestTap& tap) {
                 "AAC at 44100 Hz");
     // The push asks for a key frame as soon as the first sound has passed its gate, and starts with it. The
     // encoder's own key frames come every 72 of its frames, so the first of them follows within an interval.
+    expectPictureWithFirstSound(tour, recording);
     const auto& packets = recording.video.packets;
-    tour.expect(!packets.empty() && packets.front().isKeyFrame, "a key frame first");
-    tour.expect(!packets.empty() && !recording.audio.packets.empty() &&
-                    std::abs(packets.front().seconds - recording.audio.packets.front().seconds) < 0.1,
-                "the first picture and the first sound together");
     const auto second = std::find_if(packets.begin() + std::min<std::size_t>(packets.size(), 1),
                                      packets.end(), [](const auto& packet) { return packet.isKeyFrame; });
     const auto periodic = static_cast<std::size_t>(second - packets.begin());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/controls/VideoView.h"
 
@@ -57,6 +58,18 @@ void awaitRoomRequests(Tour& tour) {
     tour.awaitRequest("/public/room.viewer");
     tour.await("the host in the chat",
                [&] { return !tour.world.chat.members(standins::demo::roomId).empty(); });
+}
+
+void expectPictureWithFirstSound(Tour& tour, const Recording& recording) {
+    constexpr double togetherSeconds = 0.1;
+    const auto& pictures = recording.video.packets;
+    const auto& sound = recording.audio.packets;
+    tour.expect(!pictures.empty() && pictures.front().isKeyFrame &&
+                    (sound.empty() || pictures.front().seconds <= sound.front().seconds),
+                "a key frame first");
+    tour.expect(!pictures.empty() && !sound.empty() &&
+                    std::abs(pictures.front().seconds - sound.front().seconds) < togetherSeconds,
+                "the first picture and the first sound together");
 }
 
 }  // namespace test

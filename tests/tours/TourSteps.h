@@ -18,5 +18,8 @@ void awaitCameraPicture(Tour& tour);
 void awaitCameraOnAir(Tour& tour);
 /// What the platform is asked between the tap on "开始直播" and the chat, in either room.
 void awaitRoomRequests(Tour& tour);
+/// A viewer who joins the publish sees its picture from its first sound on: a key frame first, with the
+/// sound.
+void expectPictureWithFirstSound(Tour& tour, const Recording& recording);
 
 }  // namespace test

@@ -31,17 +31,28 @@ public:
     /// give only at its next interval.
     bool takeKeyFrameWish();
 
+    /// For a new connection, which shows pictures only from a key frame on: the gate closes again and leaves
+    /// out what was captured before the frame that opens it, while stream time goes on. Should no picture
+    /// come while it holds its fill of sound, as in the background, the sound goes on alone.
+    void restart();
+
 private:
     bool AVAlignment() const { return !hasBothMedia_ || (hasCaptureAudio_ && hasKeyFrameVideo_); }
+    void hold(JXFramePtr sound, std::vector<JXFramePtr>& passed);
     void pass(JXFramePtr frame, std::vector<JXFramePtr>& passed);
+    void passHeldSound(std::vector<JXFramePtr>& passed);
     std::optional<std::uint64_t> uploadTimestamp(std::uint64_t captureTimeMs);
 
     bool hasBothMedia_;
     bool hasCaptureAudio_ = false;
     bool hasKeyFrameVideo_ = false;
     bool keyFrameWished_ = false;
+    bool restarted_ = false;
+    bool soundAlone_ = false;  ///< Sound passes while the gate waits for a key frame.
     std::deque<JXFramePtr> heldSound_;
     std::optional<std::uint64_t> relativeTimestamps_;
+    /// The capture time of the first frame that passed on this connection.
+    std::optional<std::uint64_t> openedAtMs_;
 };
 
 }  // namespace kx

@@ -51,6 +51,9 @@ void JXStreamRTMPSocket::stop() {
 }
 
 void JXStreamRTMPSocket::sendFrame(JXFramePtr frame) {
+    if (dynamic_cast<const JXVideoFrame*>(frame.get())) {
+        hasVideo_ = true;
+    }
     buffer_.appendObject(std::move(frame));
     scheduleSendStep();
 }
@@ -94,7 +97,10 @@ void JXStreamRTMPSocket::connect() {
         reconnect();
         return;
     }
+    awaitsKeyFrame_ = hasVideo_;
+    // After the report, which closes the session's gate, what comes has been held up to the key picture.
     report(JXLiveState::connected);
+    framesThatWaited_ = buffer_.waitingCount();
     // If one of these fails, so does the first frame, which then asks for the reconnect.
     rtmp_->sendMetaData(flv::metaData(stream_));
     rtmp_->sendChangeChunkSize(chunkSizeBytes);
@@ -132,6 +138,11 @@ void JXStreamRTMPSocket::sendStep() {
     if (!frame) {
         return;
     }
+    if (!isShowable(*frame)) {
+        ++debugInfo_.dropFrame;
+        scheduleSendStep();
+        return;
+    }
     bool linkHolds = true;
     const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
     if (video) {
@@ -141,6 +152,22 @@ void JXStreamRTMPSocket::sendStep() {
     }
     count(*frame, video != nullptr);
     linkHolds ? scheduleSendStep() : reconnect();
+}
+
+// What waited through an outage followed the last picture that the ingest got: predicted pictures that nobody
+// who watches the new connection could decode, and sound that would play there with no picture. So a new
+// connection starts at the first key picture among the frames that waited for it, and without one leaves them
+// all out; of what the session hands on after them, predicted pictures wait for its key picture, and sound
+// goes on, as it does in the background, when no picture comes.
+bool JXStreamRTMPSocket::isShowable(const JXFrame& frame) {
+    const bool waited = framesThatWaited_ > 0;
+    framesThatWaited_ -= waited ? 1 : 0;
+    if (!awaitsKeyFrame_) {
+        return true;
+    }
+    const auto* video = dynamic_cast<const JXVideoFrame*>(&frame);
+    awaitsKeyFrame_ = !video || !video->isKeyFrame;
+    return !awaitsKeyFrame_ || (!video && !waited);
 }
 
 // Without a sequence header a frame cannot be decoded, so those that cannot supply one are left out.

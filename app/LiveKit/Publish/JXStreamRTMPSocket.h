@@ -1,4 +1,5 @@
-// Publishes encoded frames to an RTMP ingest, and reconnects a limited number of times.
+// Publishes encoded frames to an RTMP ingest, and reconnects a limited number of times. Each connection opens
+// with a key picture.
 // Any thread may call it; all work on the link runs on its own send queue.
 #pragma once
 
@@ -42,6 +43,7 @@ private:
     void reconnect();
     void retry();
     void sendStep();
+    bool isShowable(const JXFrame& frame);
     bool sendVideo(const JXVideoFrame& frame);
     bool sendAudio(const JXAudioFrame& frame);
     void count(const JXFrame& frame, bool isVideo);
@@ -55,11 +57,16 @@ private:
     LinkBreaker breaker_;
     std::atomic<bool> isConnecting_ = false;  ///< A first connect is scheduled or running.
     std::atomic<bool> isSending_ = false;     ///< A send step is scheduled.
+    std::atomic<bool> hasVideo_ = false;      ///< Pictures have been handed in.
 
     // These belong to the send queue.
     std::unique_ptr<RtmpLink> rtmp_;  ///< Only while it is connected.
     bool sendVideoHead_ = false;
     bool sendAudioHead_ = false;
+    /// A connection shows no picture before its first key picture.
+    bool awaitsKeyFrame_ = false;
+    /// How many of the frames still to be sent waited for the connection.
+    std::size_t framesThatWaited_ = 0;
     int retryTimes4netWorkBreaken_ = 0;
     JXLiveDebug debugInfo_;
     platform::SerialQueue rtmpSendQueue_{"com.kx.LiveKit.RtmpSendQueue"};

@@ -70,6 +70,11 @@ std::size_t JXStreamingBuffer::count() const {
     return list_.size();
 }
 
+std::size_t JXStreamingBuffer::waitingCount() const {
+    const std::lock_guard lock(mutex_);
+    return sortList_.size() + list_.size();
+}
+
 std::int64_t JXStreamingBuffer::takeLastDropFrames() {
     const std::lock_guard lock(mutex_);
     return std::exchange(lastDropFrames_, 0);

@@ -45,6 +45,8 @@ public:
 
     /// The length of the send list.
     std::size_t count() const;
+    /// The frames that it holds, in the sort window as well as in the send list.
+    std::size_t waitingCount() const;
     /// How many frames were dropped since the last call.
     std::int64_t takeLastDropFrames();
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,18 @@ std::string drain(JXStreamingBuffer& buffer) {
     return kinds;
 }
 
+/// What passes, as kinds and stream times.
+std::string pass(FrameGate& gate, char kind, std::uint64_t timeMs) {
+    std::string passed;
+    for (const JXFramePtr& frame : gate.admit(makeFrame(kind, timeMs))) {
+        passed += frame->data + std::to_string(frame->timestamp) + " ";
+    }
+    return passed;
+}
+
 TEST(FrameGate, OpensAtAKeyFrameAfterSoundAndLeavesOutWhatWasCapturedBeforeIt) {
     FrameGate gate;
-    /// What passes, as kinds and stream times.
-    const auto pass = [&](char kind, std::uint64_t timeMs) {
-        std::string passed;
-        for (const JXFramePtr& frame : gate.admit(makeFrame(kind, timeMs))) {
-            passed += frame->data + std::to_string(frame->timestamp) + " ";
-        }
-        return passed;
-    };
+    const auto pass = [&](char kind, std::uint64_t timeMs) { return kx::pass(gate, kind, timeMs); };
     EXPECT_EQ(pass('K', 900), "");
     EXPECT_FALSE(gate.takeKeyFrameWish());
     EXPECT_EQ(pass('a', 910), "");
@@ -69,6 +72,36 @@ TEST(FrameGate, OpensAtAKeyFrameAfterSoundAndLeavesOutWhatWasCapturedBeforeIt) {
     EXPECT_EQ(pass('a', 1900), "a0 ");
     EXPECT_FALSE(gate.takeKeyFrameWish());
     EXPECT_EQ(pass('P', 2000), "P100 ");
+}
+
+/// What passes of frames written as kinds and capture times, such as "a1000 K1000".
+std::string passAll(FrameGate& gate, const std::string& frames) {
+    std::istringstream words(frames);
+    std::string passed;
+    for (std::string word; words >> word;) {
+        passed += pass(gate, word[0], std::stoull(word.substr(1)));
+    }
+    return passed;
+}
+
+TEST(FrameGate, ClosesAgainForANewConnectionAndLetsTheSoundGoOnWhenNoPictureComes) {
+    FrameGate gate;
+    EXPECT_EQ(passAll(gate, "a1000 K1000"), "K0 a0 ");
+    gate.restart();
+    EXPECT_TRUE(gate.takeKeyFrameWish());
+    EXPECT_EQ(passAll(gate, "P2000 a2010 a2040"), "");
+    // Stream time goes on, and what was captured before the new key frame stays out.
+    EXPECT_EQ(passAll(gate, "K2030 a2020 P2060"), "K1030 a1040 P1060 ");
+
+    gate.restart();
+    std::string passed;
+    for (std::uint64_t frame = 0; frame <= FrameGate::maxHeldSoundFrames; ++frame) {
+        passed += pass(gate, 'a', 3000 + frame);
+    }
+    EXPECT_EQ(std::ranges::count(passed, 'a'), FrameGate::maxHeldSoundFrames + 1);
+    EXPECT_TRUE(passed.starts_with("a2000 "));
+    // Pictures still wait for a key frame.
+    EXPECT_EQ(passAll(gate, "a3100 P3110 K3120"), "a2100 K2120 ");
 }
 
 TEST(StreamingBuffer, SortsWithinAWindowOfTen) {

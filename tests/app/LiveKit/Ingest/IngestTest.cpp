@@ -103,6 +103,7 @@ protected:
     }
     void liveSessionDebugInfo(JXLiveSession&, const JXLiveDebug& info) override {
         picturesSent += info.currentCapturedVideoCount;
+        soundSent += info.currentCapturedAudioCount;
     }
 
     standins::RtmpServer server{{.folder = test::scratchFolder()}};
@@ -112,6 +113,7 @@ protected:
     std::vector<std::int64_t> stateTimesMs;
     std::vector<int> errors;
     std::int64_t picturesSent = 0;
+    std::int64_t soundSent = 0;
     std::optional<JXLiveSession> session;
 };
 
@@ -308,6 +310,28 @@ TEST_F(Ingest, GetsTheStreamAgainAfterTheLinkBreaks) {
     const auto byte = [&](std::size_t back) { return static_cast<unsigned char>(wire[picture - back]); };
     EXPECT_GT(byte(6) << 16 | byte(5) << 8 | byte(4), 1900);
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "GRWB");
+
+    // A viewer who joins the new publish sees its picture from its first sound on.
+    ASSERT_FALSE(recording.video.packets.empty() || recording.audio.packets.empty());
+    const test::Recording::Packet& firstPicture = recording.video.packets.front();
+    EXPECT_TRUE(firstPicture.isKeyFrame);
+    EXPECT_LE(firstPicture.seconds, recording.audio.packets.front().seconds);
+    EXPECT_NEAR(firstPicture.seconds, recording.audio.packets.front().seconds, 0.1);
+    EXPECT_EQ(recording.decodeErrors(), "");
+}
+
+TEST_F(Ingest, KeepsTheSoundOfALiveInTheBackgroundAfterTheLinkBreaks) {
+    open();
+    start();
+    ASSERT_TRUE(send(24));
+    platform::machine().applicationState.set(platform::ApplicationState::background);
+    relay.cut();
+    ASSERT_TRUE(waitForStates(4));
+    const std::int64_t soundBefore = soundSent;
+    ASSERT_TRUE(test::waitUntil([&] { return soundSent >= soundBefore + 86; }));
+    const test::Recording recording = stop();
+    EXPECT_GT(recording.audio.seconds(), 1.5);
+    EXPECT_EQ(recording.decodeErrors(), "");
 }
 
 TEST_F(Ingest, IsGivenUpAfterFiveRetriesThreeSecondsApart) {
