@@ -176,7 +176,7 @@ Measured publishBesideFfmpeg(standins::RtmpServer& server, const std::string& cl
 double worstFirstPictureMs(standins::RtmpServer& server, const std::string& camera,
                            const std::string& microphone) {
     useSources(camera, microphone);
-    double worst = -INFINITY;
+    double worst = 0;
     // Each session goes live a second time, as the camera room does when the app comes back to the front.
     for (int session = 0; session < startsMeasured / startsPerSession; ++session) {
         Live live(server, /*beauty=*/true);
@@ -187,7 +187,7 @@ double worstFirstPictureMs(standins::RtmpServer& server, const std::string& came
             const test::Recording recording = live.stop();
             const double late = bench::firstPictureAfterSoundMs(recording.video, recording.audio);
             // A live without a picture or without sound is the worst of all.
-            worst = std::max(worst, std::isnan(late) ? INFINITY : late);
+            worst = bench::worseFirstPictureMs(worst, std::isnan(late) ? INFINITY : late);
         }
     }
     return std::round(worst);
@@ -262,7 +262,7 @@ int main() {
 
     const double fromFile = worstFirstPictureMs(server, markedClip, markedClip);
     const double generated = worstFirstPictureMs(server, "generated", "tone");
-    bench::report("push.first_picture_ms", std::max(fromFile, generated));
+    bench::report("push.first_picture_ms", bench::worseFirstPictureMs(fromFile, generated));
     bench::report("push.first_picture_ms_file", fromFile);
     bench::report("push.first_picture_ms_generated", generated);
 }
