@@ -1,8 +1,7 @@
 // One engine publishes a clip that flashes and beeps once a second, and plays it back through nginx; the
 // figures are the medians over those seconds. The latency runs from the moment the camera hands a flash on
-// to the moment the played view's pixels show it, both on the wall clock. Then the engine publishes a busy
-// picture, and the recording that the server made tells how closely the encoder kept to its data-rate
-// limit.
+// to the moment the played view's pixels show it, both on the wall clock. Then the engine publishes noise,
+// and the recording that the server made tells how closely the encoder kept to its data-rate limit.
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +125,8 @@ double dataRateRatio(bool hardware) {
 }
 
 void measureDataRate() {
-    useClip(test::makeClip({.picture = test::Clip::Picture::moving, .size = {360, 640}, .seconds = 12}));
+    // Noise takes any bitrate that it is given, key frames the most, so it meets the limit head on.
+    useClip(test::makeClip({.picture = test::Clip::Picture::noise, .size = {360, 640}, .seconds = 12}));
     bench::report("engine.rate_window_ratio", dataRateRatio(/*hardware=*/true));
     bench::report("engine.rate_window_ratio_software", dataRateRatio(/*hardware=*/false));
 }

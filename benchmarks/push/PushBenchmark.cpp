@@ -176,7 +176,7 @@ Measured publishBesideFfmpeg(standins::RtmpServer& server, const std::string& cl
 double worstFirstPictureMs(standins::RtmpServer& server, const std::string& camera,
                            const std::string& microphone) {
     useSources(camera, microphone);
-    double worst = -INFINITY;
+    double worst = 0;
     // Each session goes live a second time, as the camera room does when the app comes back to the front.
     for (int session = 0; session < startsMeasured / startsPerSession; ++session) {
         Live live(server, /*beauty=*/true);
@@ -187,7 +187,7 @@ double worstFirstPictureMs(standins::RtmpServer& server, const std::string& came
             const test::Recording recording = live.stop();
             const double late = bench::firstPictureAfterSoundMs(recording.video, recording.audio);
             // A live without a picture or without sound is the worst of all.
-            worst = std::max(worst, std::isnan(late) ? INFINITY : late);
+            worst = bench::worseFirstPictureMs(worst, std::isnan(late) ? INFINITY : late);
         }
     }
     return std::round(worst);
@@ -235,13 +235,23 @@ void measureLoad(standins::RtmpServer& server) {
     bench::report("push.fps", bench::picturesPerSecond(beauty.recording.video, beauty.recording.audio));
     bench::report("push.cpu_ratio_beauty", beauty.cpuSeconds / beauty.referenceSeconds);
     bench::report("push.gl_share", beauty.rasterSeconds / beauty.cpuSeconds);
-    const double rateLimitBytes = videoConfiguration()->videoBitRate * rateLimitFactor / 8;
-    bench::report("push.rate_window_ratio",
-                  bench::largestWindowBytes(beauty.recording.video, rateWindowSeconds) / rateLimitBytes);
 
     const Measured plain = publishBesideFfmpeg(server, busyClip, /*beauty=*/false);
     bench::report("push.cpu_ratio", (plain.cpuSeconds - plain.rasterSeconds) / plain.referenceSeconds);
     bench::report("push.cpu_ratio_total", plain.cpuSeconds / plain.referenceSeconds);
+}
+
+/// Noise takes any bitrate that it is given, key frames the most, so it meets the data-rate limit head on.
+void measureRateWindow(standins::RtmpServer& server) {
+    const std::string noise = makeClip(test::Clip::Picture::noise, test::Clip::Sound::tone);
+    useSources(noise, noise);
+    Live live(server, /*beauty=*/true);
+    live.start();
+    test::runFor(duration);
+    const test::Recording recording = live.stop();
+    const double rateLimitBytes = videoConfiguration()->videoBitRate * rateLimitFactor / 8;
+    bench::report("push.rate_window_ratio",
+                  bench::largestWindowBytes(recording.video, rateWindowSeconds) / rateLimitBytes);
 }
 
 }  // namespace
@@ -250,6 +260,7 @@ int main() {
     const test::Sandbox sandbox;
     standins::RtmpServer server({.folder = test::scratchFolder()});
     measureLoad(server);
+    measureRateWindow(server);
 
     const std::string markedClip = makeClip(test::Clip::Picture::flashes, test::Clip::Sound::beeps);
     useSources(markedClip, markedClip);
@@ -262,7 +273,7 @@ int main() {
 
     const double fromFile = worstFirstPictureMs(server, markedClip, markedClip);
     const double generated = worstFirstPictureMs(server, "generated", "tone");
-    bench::report("push.first_picture_ms", std::max(fromFile, generated));
+    bench::report("push.first_picture_ms", bench::worseFirstPictureMs(fromFile, generated));
     bench::report("push.first_picture_ms_file", fromFile);
     bench::report("push.first_picture_ms_generated", generated);
 }

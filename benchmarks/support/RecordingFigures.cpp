@@ -44,10 +44,18 @@ double firstPictureAfterSoundMs(const test::Recording::Track& video, const test:
     return (firstSeconds(keyFrames) - firstSeconds(audio)) * 1000;
 }
 
+double worseFirstPictureMs(double firstMs, double secondMs) {
+    return std::isnan(firstMs) || std::abs(firstMs) >= std::abs(secondMs) ? firstMs : secondMs;
+}
+
 double picturesPerSecond(const test::Recording::Track& video, const test::Recording::Track& audio) {
     const double start = std::fmin(firstSeconds(video), firstSeconds(audio));
-    const double end = std::fmax(lastSeconds(video), lastSeconds(audio));
-    return end > start ? static_cast<double>(video.packets.size()) / (end - start) : 0;
+    // The last picture is shown for a picture's time too: without it, ten seconds of 24 pictures a second
+    // would read 24.1.
+    const double count = static_cast<double>(video.packets.size());
+    const double pictureSeconds = count > 1 ? (lastSeconds(video) - firstSeconds(video)) / (count - 1) : 0;
+    const double end = std::fmax(lastSeconds(video) + pictureSeconds, lastSeconds(audio));
+    return end > start ? count / (end - start) : 0;
 }
 
 }  // namespace bench

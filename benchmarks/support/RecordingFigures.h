@@ -14,6 +14,10 @@ double largestWindowBytes(const test::Recording::Track& track, double windowSeco
 /// the picture came first, and NaN when either is missing.
 double firstPictureAfterSoundMs(const test::Recording::Track& video, const test::Recording::Track& audio);
 
+/// Of two times from first sound to first picture, the one farther from both starting together: a picture
+/// well ahead of its sound misses as much as one that comes late. NaN, a live without one of them, is worst.
+double worseFirstPictureMs(double firstMs, double secondMs);
+
 /// The pictures over the recording's length, from its first packet of either kind to its last.
 double picturesPerSecond(const test::Recording::Track& video, const test::Recording::Track& audio);
 

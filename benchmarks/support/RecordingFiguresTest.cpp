@@ -44,6 +44,19 @@ TEST(RecordingFigures, firstPictureIsTheFirstKeyFrameAfterTheFirstSound) {
     EXPECT_TRUE(std::isnan(bench::firstPictureAfterSoundMs(video, audio))) << "no picture a player can show";
 }
 
+TEST(RecordingFigures, theWorseFirstPictureIsTheFartherFromTheFirstSoundEitherWay) {
+    const struct {
+        double first;
+        double second;
+        double expected;
+    } cases[] = {{-300, 5, -300}, {5, -3, 5}, {40, 90, 90}, {NAN, 5, NAN}, {5, NAN, NAN}};
+    for (const auto& [first, second, expected] : cases) {
+        const double worse = bench::worseFirstPictureMs(first, second);
+        EXPECT_TRUE(worse == expected || (std::isnan(worse) && std::isnan(expected)))
+            << first << " " << second;
+    }
+}
+
 TEST(RecordingFigures, picturesPerSecondCountsFromTheFirstPacketOfEitherKind) {
     const test::Recording::Track audio = trackOf({{0.0, 6}, {2.0, 6}});
     Packets pictures;
@@ -52,6 +65,13 @@ TEST(RecordingFigures, picturesPerSecondCountsFromTheFirstPacketOfEitherKind) {
     }
     // Twenty pictures in the last of two seconds: a viewer saw ten a second.
     EXPECT_DOUBLE_EQ(bench::picturesPerSecond(trackOf(pictures), audio), 10);
+
+    // Both start together, and the last picture is shown until the twentieth's time is over.
+    pictures.clear();
+    for (int index = 0; index < 20; ++index) {
+        pictures.push_back({index * 0.05, 900, index == 0});
+    }
+    EXPECT_NEAR(bench::picturesPerSecond(trackOf(pictures), trackOf({{0.0, 6}, {0.95, 6}})), 20, 1e-9);
 }
 
 }  // namespace

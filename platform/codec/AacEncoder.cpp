@@ -93,24 +93,23 @@ std::string AacEncoder::audioSpecificConfig() const {
     return std::string(ffmpeg::bytesOf(context.extradata, context.extradata_size).substr(0, configBytes));
 }
 
-std::optional<std::vector<AacEncoder::Packet>> AacEncoder::encode(std::span<const std::int16_t> samples,
-                                                                  MediaClock::duration time) {
+std::vector<AacEncoder::Packet> AacEncoder::encode(std::span<const std::int16_t> samples,
+                                                   MediaClock::duration time) {
+    std::vector<Packet> packets;
+    if (!codec_) {
+        return packets;
+    }
     if (gathered_.empty()) {
         gatheredTime_ = time;
     }
     gathered_.insert(gathered_.end(), samples.begin(), samples.end());
     const std::size_t packetSamples = framesPerPacket * format_.channels;
-    std::vector<Packet> packets;
-    bool sound = codec_ != nullptr;
     std::span<const std::int16_t> rest = gathered_;
-    for (; sound && rest.size() >= packetSamples; rest = rest.subspan(packetSamples)) {
-        sound = encodeGathered(rest.first(packetSamples), packets);
-    }
-    if (!sound) {
-        rest = {};
+    for (; rest.size() >= packetSamples; rest = rest.subspan(packetSamples)) {
+        encodeGathered(rest.first(packetSamples), packets);
     }
     gathered_.erase(gathered_.begin(), gathered_.end() - std::ssize(rest));
-    return sound ? std::optional(std::move(packets)) : std::nullopt;
+    return packets;
 }
 
 std::vector<AacEncoder::Packet> AacEncoder::drain() {
@@ -132,17 +131,16 @@ std::vector<AacEncoder::Packet> AacEncoder::drain() {
     return packets;
 }
 
-bool AacEncoder::encodeGathered(std::span<const std::int16_t> block, std::vector<Packet>& packets) {
+void AacEncoder::encodeGathered(std::span<const std::int16_t> block, std::vector<Packet>& packets) {
+    // A refused block still takes its place on both time lines, so that the next keeps its own time.
     const std::int64_t firstFrame =
         std::exchange(codec_->framesEncoded, codec_->framesEncoded + framesPerPacket);
     const MediaClock::duration time = gatheredTime_;
     gatheredTime_ += durationOf(framesPerPacket, format_.sampleRate);
-    if (!codec_->send(block, firstFrame)) {
-        return false;
+    if (codec_->send(block, firstFrame)) {
+        blocks_.push_back({firstFrame, time});
+        take(packets);
     }
-    blocks_.push_back({firstFrame, time});
-    take(packets);
-    return true;
 }
 
 void AacEncoder::take(std::vector<Packet>& packets) {

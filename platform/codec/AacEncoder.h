@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,9 +32,9 @@ public:
     /// Takes any amount of sound, whose first sample was recorded at `time`, and gives the packets that the
     /// codec has finished. The codec works a packet behind: the very first packet is its lead-in, which
     /// decodes to the silence just before the first sample, and each later one to the next framesPerPacket
-    /// frames. Sound that was gathered before keeps its own time. Nothing on failure; that sound is lost.
-    std::optional<std::vector<Packet>> encode(std::span<const std::int16_t> samples,
-                                              MediaClock::duration time);
+    /// frames. Sound that was gathered before keeps its own time. A block that the codec refuses is lost
+    /// alone: the blocks around it and the sound still gathered keep their times.
+    std::vector<Packet> encode(std::span<const std::int16_t> samples, MediaClock::duration time);
 
     /// Gives what the codec still holds, the gathered remainder filled up with silence, and starts anew:
     /// the next sound begins with a lead-in again.
@@ -50,7 +49,7 @@ private:
 
     AacEncoder(std::unique_ptr<Codec> codec, AudioFormat format, int bitsPerSecond);
 
-    bool encodeGathered(std::span<const std::int16_t> block, std::vector<Packet>& packets);
+    void encodeGathered(std::span<const std::int16_t> block, std::vector<Packet>& packets);
     void take(std::vector<Packet>& packets);
     MediaClock::duration timeOf(std::int64_t frame);
 

@@ -158,7 +158,7 @@ bool MovieWriter::appendPicture(PixelBufferPtr picture, std::chrono::millisecond
 void MovieWriter::appendSound(std::span<const std::int16_t> samples, MediaClock::duration time) {
     const std::lock_guard lock(mutex_);
     if (soundEncoder_) {
-        writeSound(soundEncoder_->encode(samples, time).value_or(std::vector<AacEncoder::Packet>()));
+        writeSound(soundEncoder_->encode(samples, time));
     }
 }
 

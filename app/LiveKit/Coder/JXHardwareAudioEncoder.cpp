@@ -18,8 +18,7 @@ void JXHardwareAudioEncoder::encodeAudioData(std::span<const std::int16_t> sampl
     if (!createAudioConvert()) {
         return;
     }
-    const auto packets = converter_->encode(samples, std::chrono::milliseconds(timeStampMs));
-    deliverPackets(packets.value_or(std::vector<platform::AacEncoder::Packet>()));
+    deliverPackets(converter_->encode(samples, std::chrono::milliseconds(timeStampMs)));
 }
 
 void JXHardwareAudioEncoder::stopEncoder() {

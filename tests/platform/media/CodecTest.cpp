@@ -172,7 +172,7 @@ TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
         for (std::size_t start = 0; start < tone.size(); start += 200) {
             const auto time =
                 platform::durationOf(static_cast<std::int64_t>(start) / format.channels, format.sampleRate);
-            hear(encoder->encode(std::span(tone).subspan(start, 200), time).value());
+            hear(encoder->encode(std::span(tone).subspan(start, 200), time));
         }
         hear(encoder->drain());
         // All of it, after the lead-in and up to a whole packet.
@@ -183,11 +183,26 @@ TEST(Aac, SoundSurvivesTheRoundTripInBlocksOfAnySize) {
 
         // After a drain the encoder starts again with a lead-in, a packet before the new sound.
         const auto again = encoder->encode(std::span(tone).first(2048 * format.channels), milliseconds(9000));
-        ASSERT_EQ(again.value().size(), 1U);
-        EXPECT_EQ(again->front().time, milliseconds(9000) - platform::durationOf(1024, format.sampleRate));
+        ASSERT_EQ(again.size(), 1U);
+        EXPECT_EQ(again.front().time, milliseconds(9000) - platform::durationOf(1024, format.sampleRate));
 
+        // A block that the codec refuses is lost alone: the next one and the sound still gathered keep their
+        // times, and the lead-in comes before the first block that the codec took.
+        encoder->drain();
         injectCodecStatus(CodecStep::aacEncode, CodecStatus::badData);
-        EXPECT_FALSE(encoder->encode(tone, milliseconds(0)));
+        std::vector<AacEncoder::Packet> rest =
+            encoder->encode(std::span(tone).first((3 * 1024 + 100) * format.channels), milliseconds(20000));
+        std::ranges::move(encoder->drain(), std::back_inserter(rest));
+        using std::chrono::microseconds;
+        std::vector<microseconds> times;
+        for (const AacEncoder::Packet& packet : rest) {
+            times.push_back(std::chrono::round<microseconds>(packet.time));
+        }
+        const auto block = [&](int index) {
+            return std::chrono::round<microseconds>(milliseconds(20000) +
+                                                    platform::durationOf(1024 * index, format.sampleRate));
+        };
+        EXPECT_THAT(times, ElementsAre(block(0), block(1), block(2), block(3)));
     }
     EXPECT_EQ(AacEncoder::create({12345, 2}, 64'000).status, CodecStatus::badParameter);
 }

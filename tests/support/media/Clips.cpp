@@ -16,6 +16,7 @@ std::string pictureGraph(const Clip& clip) {
     switch (clip.picture) {
     case Clip::Picture::moving: return "testsrc2=" + shape;
     case Clip::Picture::flashes: return "color=black:" + shape + ",negate=enable='lt(mod(t,1),0.199)'";
+    case Clip::Picture::noise: return "color=gray:" + shape + ",noise=alls=8:allf=t";
     default:
         return "color=white:" + shape +
                ",drawbox=0:0:iw/2:ih/2:red:fill,drawbox=iw/2:0:iw/2:ih/2:lime:fill"

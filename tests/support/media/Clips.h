@@ -15,6 +15,7 @@ struct Clip {
         quadrants,  ///< Red, green above blue, white: "RGBW" to quadrantsOf().
         moving,     ///< Busy enough to use up a bitrate.
         flashes,    ///< White for the first fifth of every second, else black.
+        noise,      ///< Grey under fresh noise in every picture, which takes any bitrate that it is given.
     };
     enum class Sound {
         none,

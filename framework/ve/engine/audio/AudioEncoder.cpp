@@ -15,10 +15,11 @@ std::string AudioEncoder::audioSpecificConfig() const {
 }
 
 std::vector<AudioEncoder::Packet> AudioEncoder::encode(SampleView samples, Ticks time) {
-    auto encoded = codec_ ? codec_->encode(samples, time) : std::nullopt;
     std::vector<Packet> packets;
-    for (platform::AacEncoder::Packet& packet :
-         encoded.value_or(std::vector<platform::AacEncoder::Packet>())) {
+    if (!codec_) {
+        return packets;
+    }
+    for (platform::AacEncoder::Packet& packet : codec_->encode(samples, time)) {
         packets.push_back({std::chrono::round<Ticks>(packet.time), std::move(packet.data)});
     }
     return packets;
