@@ -31,7 +31,6 @@ KX_SANITIZER_HOOK __tsan_default_options() {
 KX_SANITIZER_HOOK __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so\n"
            "called_from_lib:libQt6Gui.so\n"
-           "called_from_lib:libQt6Widgets.so\n"
            "called_from_lib:libQt6Network.so\n"
            "called_from_lib:libqopensslbackend.so\n"
            "called_from_lib:libglib-2.0.so\n"
