@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include <ifaddrs.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
 #include <linux/tcp.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include "platform/core/UniqueHandle.h"
@@ -27,6 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds reachabilityPollInterval{2};
+
+// The kernel's TCP states, which its uapi headers do not name.
+constexpr unsigned tcpClosedState = 7;
+constexpr unsigned tcpListeningState = 10;
 
 template <typename Visit>
 void forEachInterfaceAddress(Visit visit) {
@@ -86,16 +94,6 @@ std::set<Address> ownAddresses() {
 /// An address with its port.
 using Endpoint = std::pair<Address, std::uint16_t>;
 
-std::optional<Endpoint> endpointOf(const sockaddr_storage& socket) {
-    const auto address = addressOf(reinterpret_cast<const sockaddr*>(&socket));
-    if (!address) {
-        return std::nullopt;
-    }
-    const auto port = socket.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(socket).sin_port
-                                                  : reinterpret_cast<const sockaddr_in6&>(socket).sin6_port;
-    return Endpoint{*address, ntohs(port)};
-}
-
 struct OwnConnection {
     ino_t inode;
     Endpoint local;
@@ -104,46 +102,100 @@ struct OwnConnection {
     std::uint64_t bytesSent;
 };
 
-/// The TCP connection that `descriptor` holds, if it is one.
-std::optional<OwnConnection> connectionOf(int descriptor) {
-    struct stat status {};
-    int type = 0;
-    socklen_t typeLength = sizeof type;
-    sockaddr_storage local{};
-    sockaddr_storage peer{};
-    socklen_t localLength = sizeof local;
-    socklen_t peerLength = sizeof peer;
-    tcp_info info{};
-    socklen_t infoLength = sizeof info;
-    if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode) ||
-        getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM ||
-        getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-        getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
-        getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &infoLength) != 0) {
-        return std::nullopt;
+/// The inodes of the sockets that this process holds. Only the names in /proc are read: the descriptors
+/// themselves belong to other threads, which may close and reuse them meanwhile.
+std::set<ino_t> ownSocketInodes() {
+    std::set<ino_t> inodes;
+    std::error_code error;
+    for (fs::directory_iterator fd("/proc/self/fd", error), end; !error && fd != end; fd.increment(error)) {
+        const std::string target = fs::read_symlink(fd->path(), error).string();
+        constexpr std::string_view prefix = "socket:[";
+        ino_t inode = 0;
+        if (!error && target.starts_with(prefix) &&
+            std::from_chars(target.data() + prefix.size(), target.data() + target.size(), inode).ec ==
+                std::errc{}) {
+            inodes.insert(inode);
+        }
+        error.clear();
     }
-    const auto localEnd = endpointOf(local);
-    const auto peerEnd = endpointOf(peer);
-    if (!localEnd || !peerEnd) {
-        return std::nullopt;
+    return inodes;
+}
+
+Endpoint endpointOf(int family, const std::uint32_t (&address)[4], std::uint16_t port) {
+    sockaddr_storage socket{};
+    socket.ss_family = static_cast<sa_family_t>(family);
+    if (family == AF_INET) {
+        std::memcpy(&reinterpret_cast<sockaddr_in&>(socket).sin_addr, address, 4);
+    } else {
+        std::memcpy(&reinterpret_cast<sockaddr_in6&>(socket).sin6_addr, address, 16);
     }
-    return OwnConnection{status.st_ino, *localEnd, *peerEnd, info.tcpi_bytes_received, info.tcpi_bytes_acked};
+    return {*addressOf(reinterpret_cast<const sockaddr*>(&socket)), ntohs(port)};
+}
+
+/// The connection that one answer of the kernel's socket listing describes, with its TCP counters.
+OwnConnection connectionOf(int family, const nlmsghdr& header) {
+    const auto& socket = *static_cast<const inet_diag_msg*>(NLMSG_DATA(&header));
+    OwnConnection connection{socket.idiag_inode,
+                             endpointOf(family, socket.id.idiag_src, socket.id.idiag_sport),
+                             endpointOf(family, socket.id.idiag_dst, socket.id.idiag_dport), 0, 0};
+    int left = static_cast<int>(header.nlmsg_len - NLMSG_LENGTH(sizeof socket));
+    for (auto* attribute = reinterpret_cast<const rtattr*>(&socket + 1); RTA_OK(attribute, left);
+         attribute = RTA_NEXT(attribute, left)) {
+        if (attribute->rta_type == INET_DIAG_INFO) {
+            tcp_info info{};
+            std::memcpy(&info, RTA_DATA(attribute),
+                        std::min<std::size_t>(RTA_PAYLOAD(attribute), sizeof info));
+            connection.bytesReceived = info.tcpi_bytes_received;
+            connection.bytesSent = info.tcpi_bytes_acked;
+        }
+    }
+    return connection;
+}
+
+/// The machine's connected TCP sockets of one family, as the kernel lists them.
+std::vector<OwnConnection> tcpConnections(int family) {
+    std::vector<OwnConnection> connections;
+    const FileDescriptor listing(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } query{};
+    query.header = {sizeof query, SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, 0, 0};
+    query.request.sdiag_family = static_cast<std::uint8_t>(family);
+    query.request.sdiag_protocol = IPPROTO_TCP;
+    query.request.idiag_states = ~((1u << tcpListeningState) | (1u << tcpClosedState));
+    query.request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
+    if (listing.get() < 0 || send(listing.get(), &query, sizeof query, 0) != sizeof query) {
+        return connections;
+    }
+    alignas(nlmsghdr) std::array<char, 32 * 1024> buffer;
+    for (;;) {
+        auto left = static_cast<int>(recv(listing.get(), buffer.data(), buffer.size(), 0));
+        if (left <= 0) {
+            return connections;
+        }
+        for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer.data()); NLMSG_OK(header, left);
+             header = NLMSG_NEXT(header, left)) {
+            if (header->nlmsg_type == NLMSG_DONE || header->nlmsg_type == NLMSG_ERROR) {
+                return connections;
+            }
+            connections.push_back(connectionOf(family, *header));
+        }
+    }
 }
 
 /// This process's TCP connections to this machine. Of a connection between two of its own sockets, one
 /// end alone, since each holds all that went between them.
 std::vector<OwnConnection> ownLoopbackConnections() {
     const std::set<Address> machineAddresses = ownAddresses();
+    const std::set<ino_t> ownSockets = ownSocketInodes();
     std::vector<OwnConnection> connections;
-    std::error_code error;
-    for (fs::directory_iterator fd("/proc/self/fd", error), end; !error && fd != end; fd.increment(error)) {
-        int descriptor = -1;
-        const std::string name = fd->path().filename().string();
-        std::from_chars(name.data(), name.data() + name.size(), descriptor);
-        if (auto connection = connectionOf(descriptor);
-            connection &&
-            (isLoopback(connection->peer.first) || machineAddresses.contains(connection->peer.first))) {
-            connections.push_back(*connection);
+    for (const int family : {AF_INET, AF_INET6}) {
+        for (const OwnConnection& connection : tcpConnections(family)) {
+            if (ownSockets.contains(connection.inode) &&
+                (isLoopback(connection.peer.first) || machineAddresses.contains(connection.peer.first))) {
+                connections.push_back(connection);
+            }
         }
     }
     std::set<std::pair<Endpoint, Endpoint>> ends;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -126,6 +127,30 @@ TEST(Machine, TrafficOverLoopbackIsWhatTheProcessMovesThere) {
     // Both ends are ours, and each byte counts once.
     EXPECT_TRUE(test::waitUntil([&] { return machine().trafficBytes() - before >= payloadBytes; }));
     EXPECT_LT(machine().trafficBytes() - before, payloadBytes * 3 / 2);
+}
+
+// Other threads open and close their sockets while the counters are read; under the thread sanitizer a
+// reading that touched their descriptors would be reported.
+TEST(Machine, ReadingTheCountersLeavesOtherThreadsSocketsAlone) {
+    std::atomic<bool> done = false;
+    std::thread churn([&] {
+        while (!done) {
+            const FileDescriptor listener(socket(AF_INET, SOCK_STREAM, 0));
+            sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+            socklen_t length = sizeof address;
+            bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length);
+            listen(listener.get(), 1);
+            getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length);
+            const FileDescriptor client(socket(AF_INET, SOCK_STREAM, 0));
+            connect(client.get(), reinterpret_cast<sockaddr*>(&address), length);
+            const FileDescriptor server(accept(listener.get(), nullptr, nullptr));
+        }
+    });
+    for (int reading = 0; reading < 50; ++reading) {
+        machine().interfaceCounters();
+    }
+    done = true;
+    churn.join();
 }
 
 TEST(Machine, RefusesAnUnknownChoice) {

@@ -24,8 +24,17 @@ KX_SANITIZER_HOOK __tsan_default_options() {
     return "halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0";
 }
 
+// Qt and GLib lock with futexes of their own, which the thread sanitizer does not see: what their threads
+// (the image conversions' pool, the network manager's and its TLS plugin's, GLib's worker) hand each other
+// through those locks would read as races in the allocator and on their wake-up descriptors. Only calls made
+// from those libraries are ignored; our own code's accesses to anything they pass on stay checked.
 KX_SANITIZER_HOOK __tsan_default_suppressions() {
-    return "called_from_lib:libcrypto.so\n"
+    return "called_from_lib:libQt6Core.so\n"
+           "called_from_lib:libQt6Gui.so\n"
+           "called_from_lib:libQt6Network.so\n"
+           "called_from_lib:libqopensslbackend.so\n"
+           "called_from_lib:libglib-2.0.so\n"
+           "called_from_lib:libcrypto.so\n"
            "called_from_lib:libssl.so\n"
            "race:libpulsecommon\n"
            "race:tzset_internal\n"

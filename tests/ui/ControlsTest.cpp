@@ -1,9 +1,11 @@
 #include <QFontMetrics>
 #include <QRawFont>
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "tests/support/Wait.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Label.h"
@@ -189,6 +191,26 @@ TEST_F(Controls, AVideoViewPaintsBelowItsChildrenAndItsHandleOutlivesIt) {
     });
     delete video;
     test::settleUi();
+}
+
+// The presenter goes on running while the view repaints, so that only the view's own hand-over of the
+// repaint orders the two.
+TEST_F(Controls, AVideoViewRepaintsWhileItsPresenterRuns) {
+    auto* video = add<ui::VideoView>({0, 100, 200, 100});
+    test::settleUi();
+    const auto green = platform::PixelBuffer::create(platform::PixelFormat::bgra, {4, 4});
+    std::fill_n(reinterpret_cast<QRgb*>(green->data()), 16, qRgb(0, 255, 0));
+    std::atomic<bool> repainted = false;
+    const std::jthread presenter([&, handle = video->handle()] {
+        handle->present(green);
+        while (!repainted) {
+            std::this_thread::yield();
+        }
+    });
+    EXPECT_TRUE(
+        test::waitUntil([&] { return test::screenshot().pixelColor(100, 150) == QColor(Qt::green); }));
+    test::settleUi();
+    repainted = true;
 }
 
 }  // namespace

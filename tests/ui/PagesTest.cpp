@@ -1,9 +1,12 @@
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "platform/core/MainQueue.h"
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
 #include "tests/support/ui/WindowTest.h"
@@ -64,6 +67,25 @@ TEST(MainQueueBridge, QtsLoopAloneRunsPostedAndDelayedJobs) {
     });
     loop.exec();
     EXPECT_THAT(order, testing::ElementsAre(1, 2));
+}
+
+// The loop is idle, so the post itself must wake it; the poster is still running when the job does, so
+// that only the wake's own hand-over orders the two.
+TEST(MainQueueBridge, APostFromAnotherThreadWakesAnIdleLoop) {
+    QEventLoop loop;
+    QCoreApplication::processEvents();
+    std::atomic<bool> ran = false;
+    const std::jthread poster([&] {
+        platform::mainQueue().post([&] {
+            ran = true;
+            loop.quit();
+        });
+        while (!ran) {
+            std::this_thread::yield();
+        }
+    });
+    loop.exec();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(Pages, PushAndPopSlideCallTheHooksAndDeleteThePoppedPage) {

@@ -19,13 +19,16 @@ QImage toImage(const platform::PixelBufferPtr& picture) {
 }
 
 VideoView::VideoView(QWidget* parent, const QColor& background) : View(parent, background) {
+    repaint_.setSingleShot(true);
+    QObject::connect(&repaint_, &QTimer::timeout, this, [this] {
+        repaintPosted_ = false;
+        update();
+    });
+    // The presenting thread starts the timer by its slot's name: a functor made there would reach the main
+    // thread only through Qt's event queue, whose lock the thread sanitizer cannot see.
     onContent_ = handle_->onContentChanged([this] {
         if (!repaintPosted_.exchange(true)) {
-            const auto repaint = [this] {
-                repaintPosted_ = false;
-                update();
-            };
-            QMetaObject::invokeMethod(this, repaint, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&repaint_, "start", Qt::QueuedConnection, Q_ARG(int, 0));
         }
     });
 }

@@ -1,6 +1,7 @@
 // Paints the pictures that any thread presents to its view handle, below its children. Main thread.
 #pragma once
 
+#include <QTimer>
 #include <atomic>
 
 #include "platform/media/ViewHandle.h"
@@ -26,6 +27,7 @@ protected:
 
 private:
     platform::ViewHandlePtr handle_ = std::make_shared<platform::ViewHandle>();
+    QTimer repaint_;
     std::atomic<bool> repaintPosted_ = false;
     platform::Subscription onContent_;
 };

@@ -16,19 +16,17 @@ MainQueueBridge::MainQueueBridge() {
     wake();
 }
 
+// Any thread. The wake is the timer's own slot, called by name: a functor made here would reach the main
+// thread only through Qt's event queue, whose lock the thread sanitizer cannot see.
 void MainQueueBridge::wake() {
     if (!wakePosted_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            &deadline_,
-            [this] {
-                wakePosted_ = false;
-                run();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&deadline_, "start", Qt::QueuedConnection, Q_ARG(int, 0));
     }
 }
 
 void MainQueueBridge::run() {
+    // Cleared before the jobs run, so that one posted meanwhile wakes the loop again.
+    wakePosted_ = false;
     platform::mainQueue().runPending();
     if (const auto next = platform::mainQueue().nextDeadline()) {
         // QTimer counts milliseconds in an int, so a distant deadline is approached in stages.
