@@ -91,8 +91,13 @@ void JXLiveSession::dropSocket() {
 }
 
 void JXLiveSession::pushVideo(platform::PixelBufferPtr picture) {
+    pushVideo(std::move(picture), platform::MediaClock::now());
+}
+
+void JXLiveSession::pushVideo(platform::PixelBufferPtr picture,
+                              platform::MediaClock::time_point captureTime) {
     if (captureType_ & JXCaptureType::pushedVideo) {
-        encodeVideo(std::move(picture), captureTimeMs());
+        encodeVideo(std::move(picture), captureTimeMs(captureTime));
     }
 }
 

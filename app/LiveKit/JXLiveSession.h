@@ -84,6 +84,9 @@ public:
 
     /// For the capture types pushedVideo and pushedAudio, each from one thread at a time.
     void pushVideo(platform::PixelBufferPtr picture);
+    /// For a picture that was taken earlier than it arrives: it is stamped with the moment it was taken, so
+    /// that the delay on its way here does not move it off the rhythm of its source.
+    void pushVideo(platform::PixelBufferPtr picture, platform::MediaClock::time_point captureTime);
     void pushAudio(std::span<const std::int16_t> samples);
 
     // The capture controls. Without the camera or microphone they do nothing and read as zero.

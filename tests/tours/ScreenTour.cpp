@@ -91,6 +91,7 @@ void checkRecording(Tour& tour, const IngestTap& tap) {
     tour.expect(recording.audio.codec == "aac", "the microphone's sound");
     // The publish after the reconnect opens with a key frame, not with the sound that waited for the link.
     expectPictureWithFirstSound(tour, recording);
+    expectPlayedWithoutComplaint(tour, recording);
     const platform::PixelBufferPtr picture = recording.picture(0);
     tour.expect(picture && quadrantsOf(*picture) == "RGBW", "the screen's windows in the picture");
     tour.expect(colourAt(*picture, 0.5, 0.05).distanceTo({}) < 16, "a black bar above them");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "standins/base/ChildProcess.h"
 #include "ui/controls/VideoView.h"
 
 namespace test {
@@ -70,6 +71,13 @@ void expectPictureWithFirstSound(Tour& tour, const Recording& recording) {
     tour.expect(!pictures.empty() && !sound.empty() &&
                     std::abs(pictures.front().seconds - sound.front().seconds) < togetherSeconds,
                 "the first picture and the first sound together");
+}
+
+void expectPlayedWithoutComplaint(Tour& tour, const Recording& recording) {
+    const standins::ProgramResult player = standins::runProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", recording.file.string(), "-f", "null", "-"});
+    tour.expect(player.status == 0 && player.errors.empty(),
+                "a recording that a player reads without: " + player.errors);
 }
 
 }  // namespace test

@@ -21,5 +21,8 @@ void awaitRoomRequests(Tour& tour);
 /// A viewer who joins the publish sees its picture from its first sound on: a key frame first, with the
 /// sound.
 void expectPictureWithFirstSound(Tour& tour, const Recording& recording);
+/// A viewer's player reads the whole recording without a word: ffmpeg as it comes, which counts pictures
+/// in slots of the stream's frame rate, with every error fatal.
+void expectPlayedWithoutComplaint(Tour& tour, const Recording& recording);
 
 }  // namespace test

@@ -49,8 +49,9 @@ platform::CaptureResult ScreenBroadcast::startCapture() {
         return microphone;
     }
     session_.setRunning(true);
-    return grabber_.start(video_->videoFrameRate, pictureQueue_,
-                          [this](const platform::VideoSample& sample) { pushPicture(*sample.pixels); });
+    return grabber_.start(video_->videoFrameRate, pictureQueue_, [this](const platform::VideoSample& sample) {
+        pushPicture(*sample.pixels, sample.time);
+    });
 }
 
 void ScreenBroadcast::publish(const QString& rtmpUrl) {
@@ -58,7 +59,12 @@ void ScreenBroadcast::publish(const QString& rtmpUrl) {
     session_.startLive(JXLiveStreamInfo{.url = rtmpUrl});
 }
 
-void ScreenBroadcast::pushPicture(const platform::PixelBuffer& screen) {
+// Each picture keeps the moment it was grabbed. Stamped when it got here, after the queue and the fitting,
+// one that was held up would lie off the grab's rhythm, and if the first of a publish did, every picture
+// after it would sit near the middle between two of the frame slots that a player counts from there, so
+// that a millisecond either way puts two of them into one slot.
+void ScreenBroadcast::pushPicture(const platform::PixelBuffer& screen,
+                                  platform::MediaClock::time_point grabbed) {
     if (!session_.uploading()) {
         return;
     }
@@ -68,7 +74,7 @@ void ScreenBroadcast::pushPicture(const platform::PixelBuffer& screen) {
     if (const platform::PixelBufferPtr target = cropped(picture, area)) {
         copyPixels(screen, *target);
     }
-    session_.pushVideo(std::move(picture));
+    session_.pushVideo(std::move(picture), grabbed);
 }
 
 }  // namespace kx

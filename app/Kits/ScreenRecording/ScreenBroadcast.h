@@ -20,7 +20,7 @@ public:
     void publish(const QString& rtmpUrl);
 
 private:
-    void pushPicture(const platform::PixelBuffer& screen);
+    void pushPicture(const platform::PixelBuffer& screen, platform::MediaClock::time_point grabbed);
 
     const JXLiveAudioConfiguration::Ptr audio_ = JXLiveAudioConfiguration::defaultConfiguration();
     const JXLiveVideoConfiguration::Ptr video_;

@@ -1,8 +1,10 @@
 // A whole push session against nginx, through a relay, with ffmpeg as the judge of what arrived.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -332,6 +334,70 @@ TEST_F(Ingest, KeepsTheSoundOfALiveInTheBackgroundAfterTheLinkBreaks) {
     const test::Recording recording = stop();
     EXPECT_GT(recording.audio.seconds(), 1.5);
     EXPECT_EQ(recording.decodeErrors(), "");
+}
+
+/// Hands a picture in at each of its frame slots, with the moment of the slot, but each later than that by a
+/// delay as those measured on a screen grab's way to the session: mostly a few milliseconds, now and then
+/// near half a frame.
+class LatePictures {
+public:
+    static constexpr int frameRate = 30;
+
+    explicit LatePictures(JXLiveSession& session)
+        : thread_([&session](const std::stop_token& stop) {
+              constexpr std::array delaysMs{3, 17, 4, 3, 21, 5, 3, 12, 16, 3, 8};
+              const platform::PixelBufferPtr picture = test::makeQuadrants({320, 320});
+              const auto start = platform::MediaClock::now();
+              for (std::size_t slot = 0; !stop.stop_requested(); ++slot) {
+                  const auto taken = start + platform::durationOf(static_cast<std::int64_t>(slot), frameRate);
+                  std::this_thread::sleep_until(taken +
+                                                std::chrono::milliseconds(delaysMs[slot % delaysMs.size()]));
+                  session.pushVideo(picture, taken);
+              }
+          }) {}
+
+private:
+    std::jthread thread_;
+};
+
+// Stamped when they arrive, the pictures of such a source fall now and then into one slot of the frame rate
+// that a viewer's player counts in, from the first picture of the publish on.
+TEST_F(Ingest, StampsPushedPicturesWithTheMomentTheyWereTakenAcrossAReconnect) {
+    auto video = std::make_shared<JXLiveVideoConfiguration>();
+    video->setVideoSize({320, 320});
+    video->videoFrameRate = LatePictures::frameRate;
+    video->videoMaxKeyframeInterval = 2 * LatePictures::frameRate;
+    video->videoBitRate = 500'000;
+    session.emplace(JXLiveAudioConfiguration::defaultConfiguration(), video,
+                    JXCaptureType::microphone | JXCaptureType::pushedVideo);
+    session->setDelegate(this);
+    session->showDebugInfo = true;
+    session->reconnectInterval = 1s;
+    session->setRunning(true);
+    start();
+    std::optional<LatePictures> pictures(std::in_place, *session);
+    ASSERT_TRUE(send(45));
+    relay.cut();
+    ASSERT_TRUE(waitForStates(4));
+    ASSERT_TRUE(send(60));
+    pictures.reset();
+    const test::Recording recording = stop();
+
+    const auto& packets = recording.video.packets;
+    ASSERT_GT(packets.size(), 45U);
+    constexpr double frameMs = 1000.0 / LatePictures::frameRate;
+    std::vector<std::size_t> offTheRhythm;
+    for (std::size_t index = 1; index < packets.size(); ++index) {
+        const double apartMs = (packets[index].seconds - packets[index - 1].seconds) * 1000;
+        const double frames = std::max(1.0, std::round(apartMs / frameMs));
+        if (std::abs(apartMs - frames * frameMs) > 1.5) {
+            offTheRhythm.push_back(index);
+        }
+    }
+    EXPECT_THAT(offTheRhythm, testing::IsEmpty());
+    const standins::ProgramResult player = standins::runProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-i", recording.file.string(), "-f", "null", "-"});
+    EXPECT_EQ(player.errors, "");
 }
 
 TEST_F(Ingest, IsGivenUpAfterFiveRetriesThreeSecondsApart) {
