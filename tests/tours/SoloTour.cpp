@@ -97,6 +97,7 @@ void checkRecording(Tour& tour, const IngestTap& tap) {
     // The push asks for a key frame as soon as the first sound has passed its gate, and starts with it. The
     // encoder's own key frames come every 72 of its frames, so the first of them follows within an interval.
     expectPictureWithFirstSound(tour, recording);
+    expectPlayedWithoutComplaint(tour, recording);
     const auto& packets = recording.video.packets;
     const auto second = std::find_if(packets.begin() + std::min<std::size_t>(packets.size(), 1),
                                      packets.end(), [](const auto& packet) { return packet.isKeyFrame; });
