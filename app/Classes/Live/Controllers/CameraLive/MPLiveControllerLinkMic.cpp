@@ -192,6 +192,10 @@ void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
 
 // Also when link-mic never started. Turning the switch off only stops applications; this ends the rest.
 void MPLiveController::stopLMLive(LinkMicState from) {
+    endCameraWork();
+    if (from == LinkMicState::givingBack) {
+        keepCameraFreeAfterGiveBack();
+    }
     chat().sendLMSwitch(0);
     removeStreams();
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
