@@ -114,6 +114,7 @@ public:
     void ignoreUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
     void allowUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
     void kickUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
+    void linkMicSwitchDidChange(bool on) override;
     void onPreviewClose(const QJsonObject& viewInfo) override;
 
     // The framework's reports, on the main queue: MPLiveControllerHandOver.cpp and

@@ -86,7 +86,9 @@ void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
     if (isOn) {
         chat().getLMInfo();
     }
-    // After a reconnect the announcement goes out again; a live that has taken a co-host stays as it is.
+    // After a reconnect the announcement goes out again; a live that has taken a co-host stays as it is. It
+    // tells whether viewers may apply, which the host's switch decides, not whether a co-host is linked: the
+    // list's switch, too, sends "lmswitch" 0 while the mix runs.
     linkMicEvent(isOn ? LinkMicEvent::switchOpened : LinkMicEvent::switchClosed);
     addMessage(answer, MessageType::greeting);
 }
@@ -176,6 +178,13 @@ void MPLiveController::kickUser(MPApplyUserCell*, const MPLinkUser& user) {
     removeStream({{"streamid", QString::number(user.userid)}});
     chat().sendLMResponse(user.userid, static_cast<qint64>(LMAck::disconnected));
     applyLinkView()->removeUserFromList(user);
+}
+
+// The list has told the chat server. Once a co-host has been accepted the switch only opens and closes
+// applications, and the machine stays where it is.
+void MPLiveController::linkMicSwitchDidChange(bool on) {
+    platform::assertOn(platform::mainQueue());
+    linkMicEvent(on ? LinkMicEvent::switchOpened : LinkMicEvent::switchClosed);
 }
 
 void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {

@@ -397,6 +397,34 @@ TEST_F(LinkMicGiveBack, TheRoomsEndEndsTheWaitAndLeavesTheCameraAlone) {
     EXPECT_THAT(console.text(), testing::Not(testing::HasSubstr("摄像头仍被占用")));
 }
 
+using LinkMicSwitch = LinkMicMachine;
+
+// The host's switch in the applicant list opens and closes applications as the announcement after the chat
+// log-in does; once a co-host has been accepted it leaves the machine where it is.
+TEST_F(LinkMicSwitch, TheListsSwitchMovesTheMachineBeforeAnAccept) {
+    global.useLinkMic = false;
+    goLive();
+    ASSERT_EQ(room->linkMicState(), State::off);
+    room->applyLinkView()->linkStatusChanged(true);
+    EXPECT_EQ(room->linkMicState(), State::openForApplications);
+    room->applyLinkView()->linkStatusChanged(false);
+    ASSERT_TRUE(test::waitForText("是否关闭连麦功能?"));
+    test::click("确定");
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicState() == State::off; }));
+
+    room->applyLinkView()->linkStatusChanged(true);
+    accept();
+    ASSERT_TRUE(waitUntil([&] {
+        return !chatServer.received("lmevent").empty() && !room->session().uploading() &&
+               requests("/mix/start") > 0;
+    }));
+    room->applyLinkView()->linkStatusChanged(false);
+    ASSERT_TRUE(test::waitForText("是否关闭连麦功能?"));
+    test::click("确定");
+    EXPECT_EQ(awaitFrame("lmswitch", 5).command["status"], 0);
+    EXPECT_EQ(room->linkMicState(), State::mixing);
+}
+
 using enum Route;
 const Out nothing{};
 const Out switchedOn{{"lmswitch 1", "lminfo"}, {}};
