@@ -26,14 +26,14 @@ public:
         freed_.notify_all();
     }
 
-    bool waitUntilFree(std::chrono::steady_clock::duration timeout) {
+    bool waitUntilFree(std::chrono::steady_clock::duration timeout, std::stop_token stop) {
         std::unique_lock lock(mutex_);
-        return freed_.wait_for(lock, timeout, [this] { return !taken_; });
+        return freed_.wait_for(lock, stop, timeout, [this] { return !taken_; });
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable freed_;
+    std::condition_variable_any freed_;
     bool taken_ = false;
 };
 
@@ -123,8 +123,8 @@ bool Camera::hasTorch() const {
     return configuration().position == CameraPosition::back;
 }
 
-bool Camera::waitUntilFree(std::chrono::steady_clock::duration timeout) {
-    return ownership().waitUntilFree(timeout);
+bool Camera::waitUntilFree(std::chrono::steady_clock::duration timeout, std::stop_token stop) {
+    return ownership().waitUntilFree(timeout, std::move(stop));
 }
 
 }  // namespace platform

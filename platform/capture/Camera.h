@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 #include "platform/capture/CaptureResult.h"
 #include "platform/capture/VideoFeed.h"
@@ -62,9 +63,10 @@ public:
     /// The back camera has one, which brightens its picture.
     bool hasTorch() const;
 
-    /// Blocks until no Camera of the process holds the camera, or `timeout` of real time has passed: the
-    /// owner may let go on a thread of its own. Returns whether it is free. Do not call it from a handler.
-    static bool waitUntilFree(std::chrono::steady_clock::duration timeout);
+    /// Blocks until no Camera of the process holds the camera, `timeout` of real time has passed, or a stop
+    /// is asked of `stop`: the owner may let go on a thread of its own. Returns whether it is free. Do not
+    /// call it from a handler.
+    static bool waitUntilFree(std::chrono::steady_clock::duration timeout, std::stop_token stop = {});
 
 private:
     mutable std::mutex mutex_;

@@ -170,8 +170,10 @@ int CKeluLiveShow::StartEngine(Feature feature) {
     return result;
 }
 
-// The pause gives the device time to be let go of; "mt" goes on with other work meanwhile.
-void CKeluLiveShow::StartEngineWithRetry(Feature feature, CScopeCall started, int attempt) {
+// The pause gives the device time to be let go of; "mt" goes on with other work meanwhile. A try made for a
+// play that has gone would start the engine for nobody, or stop it under the play that came next.
+void CKeluLiveShow::StartEngineWithRetry(Feature feature, int chn, std::uint32_t taskSeq, CScopeCall started,
+                                         int attempt) {
     const int result = StartEngine(feature);
     if (result == 0) {
         KELU_NOTICE(logTag, "[CKeluLiveShow::StartEngineWithRetry], ve start succ.");
@@ -185,9 +187,16 @@ void CKeluLiveShow::StartEngineWithRetry(Feature feature, CScopeCall started, in
         return;
     }
     engine_->Stop();
-    runner_.DelayRun([this, feature, started = std::move(started),
-                      attempt]() mutable { StartEngineWithRetry(feature, std::move(started), attempt + 1); },
-                     &services_.mainTask, engineRestartPauseMs);
+    runner_.DelayRun(
+        [this, feature, chn, taskSeq, started = std::move(started), attempt]() mutable {
+            if (!FindPlay(chn, taskSeq)) {
+                KELU_NOTICE(logTag, "[CKeluLiveShow::StartEngineWithRetry], chn: %d, the play has ended",
+                            chn);
+                return;
+            }
+            StartEngineWithRetry(feature, chn, taskSeq, std::move(started), attempt + 1);
+        },
+        &services_.mainTask, engineRestartPauseMs);
 }
 
 void CKeluLiveShow::StopEngine() {

@@ -62,8 +62,10 @@ private:
     void UploadStatistics();
     int StartEngine(Feature feature);
     /// A start that fails for want of the device is tried again after a pause on "mt", twice at most;
-    /// `started` follows the last try, whatever its result.
-    void StartEngineWithRetry(Feature feature, CScopeCall started, int attempt = 1);
+    /// `started` follows the last try, whatever its result. The tries belong to the play of that channel
+    /// and task: once it has ended, or a logout has come, the next is not made and `started` is dropped.
+    void StartEngineWithRetry(Feature feature, int chn, std::uint32_t taskSeq, CScopeCall started,
+                              int attempt = 1);
     void StopEngine();
     void SetupEngineInitAudioRoute();
     void ResetAllLiveStreamsState();
@@ -122,6 +124,11 @@ private:
     // Playing.
     PlayInfo* FindPlay(int chn) {
         return chn >= 0 && chn < std::ssize(playInfos_) ? &playInfos_[chn] : nullptr;
+    }
+    /// The play of that channel and task, unless it has been stopped or started anew meanwhile.
+    PlayInfo* FindPlay(int chn, std::uint32_t taskSeq) {
+        PlayInfo* play = FindPlay(chn);
+        return play && play->taskSeq == taskSeq ? play : nullptr;
     }
     void SetPlayState(PlayInfo& play, PlayState state);
     void ReportPlay(KeluAVAPIState code, Text streamID);

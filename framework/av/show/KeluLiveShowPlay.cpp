@@ -239,27 +239,29 @@ void CKeluLiveShow::StartRecvInner(PlayInfo& play) {
     statistics_.SetTaskEvent(play.taskSeq, kKeluEventStartRecv,
                              {{"type", line.type}, {"ip", line.ip}, {"url", url}});
     // A play that has been stopped or started anew while the engine restarted is left to its newer self.
-    StartEngineWithRetry(Feature::play, [this, chn = play.chn, seq = play.taskSeq, line, url] {
-        PlayInfo* found = FindPlay(chn);
-        if (!found || found->taskSeq != seq) {
-            KELU_NOTICE(logTag, "[CKeluLiveShow::StartRecvInner], chn: %d, outdated after the engine start",
-                        chn);
-            return;
-        }
-        PlayInfo& current = *found;
-        const std::string description =
-            format("chn: %d, type: %s, ip: %s, url: %s", current.chn, line.type, line.ip, url);
-        if (url.empty() || engine_->StartRecv(url, current.chn, line.ip, current.playSeq) != 0) {
-            setting_.Verbose("Internal Error! Please contact KELU for help.");
-            KELU_ERROR(logTag, "[CKeluLiveShow::StartRecvInner], VE StartRecv failed, msg: %s.", description);
-            statistics_.SetTaskFinished(
-                current.taskSeq, static_cast<std::uint32_t>(KeluAVAPIState::fatalError), "engine failed");
-            ReportPlay(KeluAVAPIState::fatalError, current.streamID);
-            return;
-        }
-        KELU_NOTICE(logTag, "[CKeluLiveShow::StartRecvInner], start recv %s", description);
-        SetPlayState(current, PlayState::startingEngine);
-    });
+    StartEngineWithRetry(
+        Feature::play, play.chn, play.taskSeq, [this, chn = play.chn, seq = play.taskSeq, line, url] {
+            PlayInfo* found = FindPlay(chn, seq);
+            if (!found) {
+                KELU_NOTICE(logTag,
+                            "[CKeluLiveShow::StartRecvInner], chn: %d, outdated after the engine start", chn);
+                return;
+            }
+            PlayInfo& current = *found;
+            const std::string description =
+                format("chn: %d, type: %s, ip: %s, url: %s", current.chn, line.type, line.ip, url);
+            if (url.empty() || engine_->StartRecv(url, current.chn, line.ip, current.playSeq) != 0) {
+                setting_.Verbose("Internal Error! Please contact KELU for help.");
+                KELU_ERROR(logTag, "[CKeluLiveShow::StartRecvInner], VE StartRecv failed, msg: %s.",
+                           description);
+                statistics_.SetTaskFinished(
+                    current.taskSeq, static_cast<std::uint32_t>(KeluAVAPIState::fatalError), "engine failed");
+                ReportPlay(KeluAVAPIState::fatalError, current.streamID);
+                return;
+            }
+            KELU_NOTICE(logTag, "[CKeluLiveShow::StartRecvInner], start recv %s", description);
+            SetPlayState(current, PlayState::startingEngine);
+        });
 }
 
 void CKeluLiveShow::AVE_OnPlaySuccess(int chn, Text url, std::uint32_t context) {

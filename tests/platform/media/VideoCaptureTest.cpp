@@ -105,7 +105,7 @@ TEST_F(VideoCapture, ASecondOpenerIsRefusedUntilTheFirstLetsGo) {
 }
 
 // The wait ends with the owner's stop, from another thread, and not before: a stop that wakes nobody would
-// only end it at its deadline, long after the answer below is due.
+// only end it at its deadline, long after the answer below is due. A waiter that gives up is let go at once.
 TEST_F(VideoCapture, AWaitForTheCameraEndsWhenItsOwnerLetsGo) {
     constexpr auto briefWait = std::chrono::milliseconds(20);
     constexpr auto stillWaiting = std::chrono::milliseconds(200);
@@ -114,6 +114,13 @@ TEST_F(VideoCapture, AWaitForTheCameraEndsWhenItsOwnerLetsGo) {
     EXPECT_TRUE(Camera::waitUntilFree(briefWait));
     ASSERT_TRUE(start(camera));
     EXPECT_FALSE(Camera::waitUntilFree(briefWait));
+    std::stop_source giveUp;
+    auto abandoned =
+        std::async(std::launch::async, [&] { return Camera::waitUntilFree(longWait, giveUp.get_token()); });
+    ASSERT_EQ(abandoned.wait_for(stillWaiting), std::future_status::timeout);
+    giveUp.request_stop();
+    ASSERT_EQ(abandoned.wait_for(wakeUpDue), std::future_status::ready);
+    EXPECT_FALSE(abandoned.get());
     auto waited = std::async(std::launch::async, [&] { return Camera::waitUntilFree(longWait); });
     ASSERT_EQ(waited.wait_for(stillWaiting), std::future_status::timeout);
     camera.stop();

@@ -174,6 +174,9 @@ void MPApplyLinkView::linkStatusChanged(bool on) {
         KXGlobalObject::saveData();
         chat.getLMInfo();
         chat.getLMList();
+        if (delegate) {
+            delegate->linkMicSwitchDidChange(true);
+        }
         return;
     }
     const QPointer<MPApplyLinkView> self(this);
@@ -199,6 +202,9 @@ void MPApplyLinkView::turnOff() {
     reloadTable();
     KXGlobalObject::sharedKXGlobalObject().useLinkMic = false;
     KXGlobalObject::saveData();
+    if (delegate) {
+        delegate->linkMicSwitchDidChange(false);
+    }
 }
 
 void MPApplyLinkView::showSwitchState(bool on) {

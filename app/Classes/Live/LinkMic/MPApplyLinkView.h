@@ -18,7 +18,11 @@ class Switch;
 namespace kx {
 
 /// The room. A row's sender is the cell; accepting closes the list.
-using MPApplyLinkViewDelegate = MPApplyUserCellDelegate;
+class MPApplyLinkViewDelegate : public MPApplyUserCellDelegate {
+public:
+    /// The host has turned the switch on, or confirmed turning it off; the chat server has been told.
+    virtual void linkMicSwitchDidChange(bool /*on*/) {}
+};
 
 class MPApplyLinkView : public ui::Page, public MPApplyUserCellDelegate {
 public:

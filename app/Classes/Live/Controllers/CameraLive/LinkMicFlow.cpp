@@ -20,6 +20,8 @@ std::optional<LinkMicTransition> common(State state, Event event) {
     }
 }
 
+// Off and open differ only in what the chat server has been told, which decides whether viewers may apply: an
+// applicant that the list shows may be accepted in either.
 std::optional<LinkMicTransition> beforeAccept(Event event) {
     switch (event) {
     case Event::switchOpened: return LinkMicTransition{State::openForApplications, {}};

@@ -17,7 +17,7 @@ namespace kx {
 
 enum class LinkMicState {
     off,                  ///< The room does not announce link-mic.
-    openForApplications,  ///< "lmswitch" 1 went out after the chat log-in.
+    openForApplications,  ///< "lmswitch" 1 went out, after the chat log-in or from the host's switch.
     handingOver,          ///< Accepted: the camera is on its way to the framework, whose room login is asked.
     inFrameworkRoom,      ///< Logged in: the framework publishes the host's stream into the mix.
     mixing,               ///< Published: the push kit has stopped, the platform gets the framework's mix.
@@ -26,9 +26,9 @@ enum class LinkMicState {
 };
 
 enum class LinkMicEvent {
-    switchOpened,    ///< The announcement after the chat log-in, with the switch on.
-    switchClosed,    ///< The same with the switch off.
-    accepted,        ///< The host accepts an applicant; there are credentials and a framework object.
+    switchOpened,  ///< "lmswitch" 1: the announcement after the chat log-in, or the host's switch turned on.
+    switchClosed,  ///< "lmswitch" 0 from either.
+    accepted,      ///< The host accepts an applicant; there are credentials and a framework object.
     loginSucceeded,  ///< The framework's room login, error 0.
     loginRefused,    ///< Any other error.
     published,       ///< Publish state 0.

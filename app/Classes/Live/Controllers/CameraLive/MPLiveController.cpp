@@ -29,8 +29,11 @@ constexpr int toastFontSize = 12;
 
 MPLiveController::MPLiveController(bool isPrepare) : phase_(isPrepare ? Phase::prepare : Phase::live) {}
 
-// A room may also go without having been closed, when the sign-in ends.
+// A room may also go without having been closed, when the sign-in ends. A give-back that still waits for the
+// camera ends here, and so do the camera's jobs: none may outlive the room into the process's exit.
 MPLiveController::~MPLiveController() {
+    endCameraWork();
+    cameraQueue_.reset();
     stopPublishing();
     if (BarrageTool::sharedBarrageTool().barrageDelegate() == this) {
         BarrageTool::sharedBarrageTool().setBarrageDelegate(nullptr);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 #include <KeluLiveRoom/KeluModels.h>
 
@@ -27,6 +28,7 @@
 #include "app/Classes/Live/Views/MPLiveCameraControlBar.h"
 #include "app/Classes/Live/Views/MPPrepareLive.h"
 #include "app/LiveKit/JXLiveSession.h"
+#include "platform/core/SerialQueue.h"
 #include "platform/core/Subscription.h"
 #include "platform/device/Machine.h"
 
@@ -112,6 +114,7 @@ public:
     void ignoreUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
     void allowUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
     void kickUser(MPApplyUserCell* sender, const MPLinkUser& user) override;
+    void linkMicSwitchDidChange(bool on) override;
     void onPreviewClose(const QJsonObject& viewInfo) override;
 
     // The framework's reports, on the main queue: MPLiveControllerHandOver.cpp and
@@ -194,6 +197,11 @@ private:
 
     // MPLiveControllerHandOver.cpp
     class LinkMicEvents;
+    /// Where the camera changes hands, one step after the other. Made at the first hand-over.
+    platform::SerialQueue& cameraQueue();
+    /// For good: the waits on the camera's queue end, and a give-back that has not yet ended leaves the push
+    /// kit as it is. The live has stopped, or the room goes.
+    void endCameraWork() { cameraWork_.request_stop(); }
     void initKeluConfig();
     /// A kit that is still being given the camera back is as good as running.
     void perpareKeluLive(LinkMicState from);
@@ -208,6 +216,8 @@ private:
     /// After a refused login or a failed first publish: the framework lets go, and the push kit's frames
     /// flow again over its link, which stayed open.
     void giveCameraBack();
+    /// At a stop during a give-back: the kit stays stopped, and the camera free.
+    void keepCameraFreeAfterGiveBack();
 
     // MPLiveControllerCoHosts.cpp
     bool createStream(const QJsonObject& record);
@@ -222,7 +232,7 @@ private:
     void updateStreamInfo();
 
     Phase phase_;
-    /// Shared with the hand-over of the camera, which may outlive the room.
+    /// Shared with the camera's queue, whose jobs let go of it on the main queue.
     std::shared_ptr<JXLiveSession> session_;
     platform::Subscription applicationState_;
 
@@ -252,6 +262,9 @@ private:
     MPApplyLinkView* applyLinkView_ = nullptr;
     /// The framework holds its delegates weakly; this one lives with the room.
     std::shared_ptr<LinkMicEvents> linkMicEvents_;
+    std::stop_source cameraWork_;
+    /// The room drains it as it goes, before anything that its jobs may reach is freed.
+    std::unique_ptr<platform::SerialQueue> cameraQueue_;
 };
 
 }  // namespace kx

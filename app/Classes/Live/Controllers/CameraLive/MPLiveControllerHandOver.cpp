@@ -26,17 +26,13 @@ constexpr int beautyFeatures = 1;
 // On a busy machine the framework's capture thread has taken more than five seconds to let go.
 constexpr auto cameraReleaseTimeout = std::chrono::seconds(15);
 
-/// Where the camera changes hands, one step after the other.
-platform::SerialQueue& cameraQueue() {
-    static auto* queue = new platform::SerialQueue("linkmic.camera");
-    return *queue;
-}
-
-/// The framework lets go of the camera on a thread of its own, some time after it has been asked to.
-void awaitFreeCamera() {
-    if (!platform::Camera::waitUntilFree(cameraReleaseTimeout)) {
+/// The framework lets go of the camera on a thread of its own, some time after it has been asked to. Whether
+/// the camera's work is still wanted.
+bool awaitFreeCamera(const std::stop_token& wanted) {
+    if (!platform::Camera::waitUntilFree(cameraReleaseTimeout, wanted) && !wanted.stop_requested()) {
         logInfo("摄像头仍被占用");
     }
+    return !wanted.stop_requested();
 }
 
 /// The session is the room's, which lives on the main thread; so is its last reference.
@@ -79,6 +75,13 @@ private:
     QPointer<MPLiveController> room_;
 };
 
+platform::SerialQueue& MPLiveController::cameraQueue() {
+    if (!cameraQueue_) {
+        cameraQueue_ = std::make_unique<platform::SerialQueue>("linkmic.camera");
+    }
+    return *cameraQueue_;
+}
+
 void MPLiveController::initKeluConfig() {
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
     if (!linkMicEvents_) {
@@ -106,14 +109,18 @@ void MPLiveController::perpareKeluLive(LinkMicState from) {
     session_->setPreView(nullptr);
     preview_->handle()->present(session_->currentImage());
     KeluLiveRoomApi* api = LMLiveApi::shareInstance().keluLiveApi();
-    cameraQueue().post([session = session_, view = preview_->handle(), api]() mutable {
-        session->setRunning(false);
-        api->setPreviewViewMode(kKeluViewModeStretch);
-        api->setPreviewView(std::move(view));
-        api->enableBeautifying(beautyFeatures);
-        api->startPreview();
-        releaseOnMainQueue(std::move(session));
-    });
+    cameraQueue().post(
+        [session = session_, view = preview_->handle(), api, wanted = cameraWork_.get_token()]() mutable {
+            session->setRunning(false);
+            // After the stop, or once the room has gone, the framework is not to take the camera.
+            if (!wanted.stop_requested()) {
+                api->setPreviewViewMode(kKeluViewModeStretch);
+                api->setPreviewView(std::move(view));
+                api->enableBeautifying(beautyFeatures);
+                api->startPreview();
+            }
+            releaseOnMainQueue(std::move(session));
+        });
 }
 
 // After the hand-over, which may still be on its way: a refusal can come back before the preview has started.
@@ -241,17 +248,32 @@ void MPLiveController::giveCameraBack() {
         return;
     }
     session_->setPreView(preview_->handle());
-    cameraQueue().post([session = session_, room = QPointer(this)]() mutable {
-        awaitFreeCamera();
-        session->setRunning(true);
-        releaseOnMainQueue(std::move(session));
-        // Unless the host has accepted again meanwhile, and the camera is on its way to the framework: the
-        // machine refuses the event then.
-        platform::mainQueue().post([room] {
-            if (room) {
-                room->linkMicEvent(LinkMicEvent::cameraReturned);
+    cameraQueue().post(
+        [session = session_, room = QPointer(this), wanted = cameraWork_.get_token()]() mutable {
+            // A live that has stopped meanwhile keeps its kit stopped and the camera free.
+            if (awaitFreeCamera(wanted)) {
+                session->setRunning(true);
             }
+            releaseOnMainQueue(std::move(session));
+            // Unless the host has accepted again meanwhile, and the camera is on its way to the framework:
+            // the machine refuses the event then.
+            platform::mainQueue().post([room] {
+                if (room) {
+                    room->linkMicEvent(LinkMicEvent::cameraReturned);
+                }
+            });
         });
+}
+
+// A give-back may have passed its check just before the stop and be starting the kit's capture: this comes
+// after it on the camera's queue.
+void MPLiveController::keepCameraFreeAfterGiveBack() {
+    if (!session_) {
+        return;
+    }
+    cameraQueue().post([session = session_]() mutable {
+        session->setRunning(false);
+        releaseOnMainQueue(std::move(session));
     });
 }
 

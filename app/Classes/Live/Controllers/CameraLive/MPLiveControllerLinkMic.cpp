@@ -86,7 +86,9 @@ void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
     if (isOn) {
         chat().getLMInfo();
     }
-    // After a reconnect the announcement goes out again; a live that has taken a co-host stays as it is.
+    // After a reconnect the announcement goes out again; a live that has taken a co-host stays as it is. It
+    // tells whether viewers may apply, which the host's switch decides, not whether a co-host is linked: the
+    // list's switch, too, sends "lmswitch" 0 while the mix runs.
     linkMicEvent(isOn ? LinkMicEvent::switchOpened : LinkMicEvent::switchClosed);
     addMessage(answer, MessageType::greeting);
 }
@@ -178,6 +180,13 @@ void MPLiveController::kickUser(MPApplyUserCell*, const MPLinkUser& user) {
     applyLinkView()->removeUserFromList(user);
 }
 
+// The list has told the chat server. Once a co-host has been accepted the switch only opens and closes
+// applications, and the machine stays where it is.
+void MPLiveController::linkMicSwitchDidChange(bool on) {
+    platform::assertOn(platform::mainQueue());
+    linkMicEvent(on ? LinkMicEvent::switchOpened : LinkMicEvent::switchClosed);
+}
+
 void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
     platform::assertOn(platform::mainQueue());
     CommonFunc::showConfirm("提示", "是否要断开和当前用户的连麦",
@@ -192,6 +201,10 @@ void MPLiveController::onPreviewClose(const QJsonObject& viewInfo) {
 
 // Also when link-mic never started. Turning the switch off only stops applications; this ends the rest.
 void MPLiveController::stopLMLive(LinkMicState from) {
+    endCameraWork();
+    if (from == LinkMicState::givingBack) {
+        keepCameraFreeAfterGiveBack();
+    }
     chat().sendLMSwitch(0);
     removeStreams();
     LMLiveApi& linkMic = LMLiveApi::shareInstance();

@@ -30,6 +30,7 @@ struct Room : QObject, kx::MPApplyLinkViewDelegate, kx::MPPreviewDelegate {
         calls << "allow " + user.nickname;
     }
     void kickUser(kx::MPApplyUserCell*, const MPLinkUser& user) override { calls << "kick " + user.nickname; }
+    void linkMicSwitchDidChange(bool on) override { calls << (on ? "switch on" : "switch off"); }
     void onPreviewClose(const QJsonObject& viewInfo) override {
         calls << "close " + viewInfo["streamid"].toString();
     }
@@ -261,6 +262,7 @@ TEST_F(LinkMicViews, TurningTheSwitchOnTellsTheChatServerAndAsksForTheApplicants
     EXPECT_TRUE(global.useLinkMic);
     EXPECT_TRUE(test::isShowing("已开启连麦功能"));
     EXPECT_TRUE(test::isShowing("暂无请求，召唤粉丝参与"));
+    EXPECT_THAT(host.calls, testing::ElementsAre("switch on"));
 
     // It is kept for the next start.
     global.useLinkMic = false;
@@ -283,6 +285,7 @@ TEST_F(LinkMicViews, TurningTheSwitchOffAsksFirst) {
     EXPECT_TRUE(test::isShowing("已开启连麦功能"));
     EXPECT_TRUE(global.useLinkMic);
     EXPECT_EQ(list->userList().size(), 4U);
+    EXPECT_TRUE(host.calls.empty());
     // A later command has come, so nothing went before it.
     client.getLMInfo();
     awaitFrame("lminfo");
@@ -297,6 +300,7 @@ TEST_F(LinkMicViews, TurningTheSwitchOffAsksFirst) {
     EXPECT_FALSE(global.useLinkMic);
     EXPECT_TRUE(test::isShowing("未开启连麦功能"));
     EXPECT_TRUE(test::isShowing("开启连麦后可以和用户视频互动"));
+    EXPECT_THAT(host.calls, testing::ElementsAre("switch off"));
     global.useLinkMic = true;
     global.initUserConfig();
     EXPECT_FALSE(global.useLinkMic);

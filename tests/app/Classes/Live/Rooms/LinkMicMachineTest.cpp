@@ -12,6 +12,7 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
+#include "platform/capture/Camera.h"
 #include "platform/core/MainQueue.h"
 #include "platform/gl/GlContext.h"
 #include "standins/room/RoomService.h"
@@ -246,10 +247,12 @@ protected:
         }
     }
 
-    std::size_t refusals() const {
+    std::size_t refusals() const { return linesWith(refusalMark); }
+
+    std::size_t linesWith(std::string_view mark) const {
         const std::string text = console.text();
         std::size_t count = 0;
-        for (auto at = text.find(refusalMark); at != std::string::npos; at = text.find(refusalMark, at + 1)) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
             ++count;
         }
         return count;
@@ -343,6 +346,83 @@ TEST_P(LinkMicMachine, MovesAndSendsAsTheTableSays) {
     // A camera on its way back is let arrive, rather than meet the room's and the process's end.
     EXPECT_TRUE(waitUntil([&] { return room->linkMicState() != State::givingBack; }));
     service.http().heal();
+}
+
+// The give-back's end, when it waits for a camera that the test holds: the framework never had it, since the
+// kit had let go of it before the accept, and the login is refused.
+class LinkMicGiveBack : public LinkMicMachine {
+protected:
+    void giveBackWhileTheCameraIsHeld() {
+        goLive();
+        room->session().setRunning(false);
+        ASSERT_TRUE(held.start(platform::mainQueue(), [](const platform::VideoSample&) {}));
+        hold("/liveroom/login", true);
+        accept();
+        ASSERT_TRUE(waitUntil([&] { return requests("/liveroom/login") > 0; }));
+        service.http().release();
+        ASSERT_TRUE(waitUntil([&] { return room->linkMicState() == State::givingBack; }));
+        test::settle();
+        ASSERT_EQ(room->linkMicState(), State::givingBack) << "the camera came back while the test held it";
+    }
+
+    platform::Camera held;
+};
+
+// The kit's capture started again after the stop, and kept the camera from the next live.
+TEST_F(LinkMicGiveBack, AStopMeanwhileLeavesTheKitStoppedAndTheCameraFree) {
+    giveBackWhileTheCameraIsHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    stop();
+    held.stop();
+    ASSERT_TRUE(waitUntil([&] { return refusals() == 1; }));
+    EXPECT_THAT(console.text(), testing::HasSubstr("连麦: ended 时不处理 camera returned"));
+    test::settle();
+    EXPECT_FALSE(room->session().running());
+    EXPECT_TRUE(isCameraFree());
+}
+
+// The room's end ends the wait, and the camera's queue with it: the wait went on after the room, on a queue
+// that nothing drained, and then started the capture of a room that had gone.
+TEST_F(LinkMicGiveBack, TheRoomsEndEndsTheWaitAndLeavesTheCameraAlone) {
+    constexpr auto microphoneStart = "MicrophoneSource: startRunning";
+    giveBackWhileTheCameraIsHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t startsBefore = linesWith(microphoneStart);
+    room->closeLiveView();
+    ASSERT_TRUE(waitUntil([&] { return !room; }));
+    held.stop();
+    test::runFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(linesWith(microphoneStart), startsBefore);
+    EXPECT_TRUE(isCameraFree());
+    EXPECT_THAT(console.text(), testing::Not(testing::HasSubstr("摄像头仍被占用")));
+}
+
+using LinkMicSwitch = LinkMicMachine;
+
+// The host's switch in the applicant list opens and closes applications as the announcement after the chat
+// log-in does; once a co-host has been accepted it leaves the machine where it is.
+TEST_F(LinkMicSwitch, TheListsSwitchMovesTheMachineBeforeAnAccept) {
+    global.useLinkMic = false;
+    goLive();
+    ASSERT_EQ(room->linkMicState(), State::off);
+    room->applyLinkView()->linkStatusChanged(true);
+    EXPECT_EQ(room->linkMicState(), State::openForApplications);
+    room->applyLinkView()->linkStatusChanged(false);
+    ASSERT_TRUE(test::waitForText("是否关闭连麦功能?"));
+    test::click("确定");
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicState() == State::off; }));
+
+    room->applyLinkView()->linkStatusChanged(true);
+    accept();
+    ASSERT_TRUE(waitUntil([&] {
+        return !chatServer.received("lmevent").empty() && !room->session().uploading() &&
+               requests("/mix/start") > 0;
+    }));
+    room->applyLinkView()->linkStatusChanged(false);
+    ASSERT_TRUE(test::waitForText("是否关闭连麦功能?"));
+    test::click("确定");
+    EXPECT_EQ(awaitFrame("lmswitch", 5).command["status"], 0);
+    EXPECT_EQ(room->linkMicState(), State::mixing);
 }
 
 using enum Route;
