@@ -67,8 +67,11 @@ void JXLiveSession::startLive(std::optional<JXLiveStreamInfo> streamInfo) {
 }
 
 void JXLiveSession::stopLive() {
-    // The sound that the encoder still holds belongs to this live, not to the start of the next; and no block
-    // of this live may reach the encoder after it has been drained.
+    // The pictures and the sound that the encoders still hold belong to this live, not to the start of the
+    // next; and no block of this live may reach the encoder after it has been drained.
+    if (hasVideoEncoder_) {
+        videoEncoder_->stopEncoder();
+    }
     {
         const std::lock_guard lock(audioMutex_);
         if (audioEncoder_) {
@@ -135,6 +138,7 @@ JXVideoEncoding& JXLiveSession::videoEncoder() {
                 encodesInBackground ? InBackground::keepsEncoding : InBackground::dropsPictures);
         }
         videoEncoder_->setDelegate(this);
+        hasVideoEncoder_ = true;
     });
     return *videoEncoder_;
 }

@@ -179,6 +179,7 @@ private:
     std::unique_ptr<JXAudioEncoding> audioEncoder_;
     std::once_flag videoEncoderCreated_;
     std::unique_ptr<JXVideoEncoding> videoEncoder_;
+    std::atomic<bool> hasVideoEncoder_ = false;  ///< Lets a stop reach the encoder without making one.
     std::unique_ptr<JXAudioCapture> audioCaptureSource_;
     std::unique_ptr<JXVideoCapture> videoCaptureSource_;
 };

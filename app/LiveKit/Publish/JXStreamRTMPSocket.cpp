@@ -30,7 +30,9 @@ JXStreamRTMPSocket::JXStreamRTMPSocket(const std::optional<JXLiveStreamInfo>& st
       buffer_(stream_.needDropFrame, this) {}
 
 JXStreamRTMPSocket::~JXStreamRTMPSocket() {
-    breaker_.trip();
+    if (flushes_ == 0) {
+        breaker_.trip();
+    }
     rtmpSendQueue_.sync([this] { clean(); });
 }
 
@@ -40,13 +42,29 @@ void JXStreamRTMPSocket::start() {
     }
 }
 
+// A connected link takes the end of the live before it closes: the sound that the encoders gave up at the
+// stop and the frames of the sort window, which no later frame pushes on. Any other link is broken off at
+// once, as is one whose peer does not take those frames in time: the deadline, counted from here, also breaks
+// off a send step that is blocked when the stop comes.
 void JXStreamRTMPSocket::stop() {
-    breaker_.trip();
     isConnecting_ = false;
-    rtmpSendQueue_.post([this] {
+    if (!isConnected_) {
+        breaker_.trip();
+        rtmpSendQueue_.post([this] {
+            report(JXLiveState::stopped);
+            clean();
+            breaker_.reset();
+        });
+        return;
+    }
+    ++flushes_;
+    const auto deadline = std::make_shared<LinkBreaker::Deadline>(breaker_, flushLimit);
+    rtmpSendQueue_.post([this, deadline] {
+        flush(*deadline);
         report(JXLiveState::stopped);
         clean();
-        breaker_.reset();
+        deadline->end();
+        --flushes_;
     });
 }
 
@@ -82,6 +100,7 @@ void JXStreamRTMPSocket::startOnQueue() {
 }
 
 void JXStreamRTMPSocket::clean() {
+    isConnected_ = false;
     rtmp_.reset();
     retryTimer_.cancel();
     retryTimes4netWorkBreaken_ = 0;
@@ -97,6 +116,7 @@ void JXStreamRTMPSocket::connect() {
         reconnect();
         return;
     }
+    isConnected_ = true;
     awaitsKeyFrame_ = hasVideo_;
     // After the report, which closes the session's gate, what comes has been held up to the key picture.
     report(JXLiveState::connected);
@@ -109,6 +129,7 @@ void JXStreamRTMPSocket::connect() {
 }
 
 void JXStreamRTMPSocket::reconnect() {
+    isConnected_ = false;
     rtmp_.reset();
     if (breaker_.isTripped()) {
         return;  // It was a stop that broke the link.
@@ -135,23 +156,36 @@ void JXStreamRTMPSocket::retry() {
 void JXStreamRTMPSocket::sendStep() {
     isSending_ = false;
     const JXFramePtr frame = rtmp_ && !breaker_.isTripped() ? buffer_.popFirstObject() : nullptr;
-    if (!frame) {
-        return;
+    if (frame) {
+        send(*frame) ? scheduleSendStep() : reconnect();
     }
-    if (!isShowable(*frame)) {
+}
+
+/// False when the link has failed.
+bool JXStreamRTMPSocket::send(const JXFrame& frame) {
+    if (!isShowable(frame)) {
         ++debugInfo_.dropFrame;
-        scheduleSendStep();
-        return;
+        return true;
     }
     bool linkHolds = true;
-    const auto* video = dynamic_cast<const JXVideoFrame*>(frame.get());
+    const auto* video = dynamic_cast<const JXVideoFrame*>(&frame);
     if (video) {
         linkHolds = sendVideo(*video);
-    } else if (const auto* audio = dynamic_cast<const JXAudioFrame*>(frame.get())) {
+    } else if (const auto* audio = dynamic_cast<const JXAudioFrame*>(&frame)) {
         linkHolds = sendAudio(*audio);
     }
-    count(*frame, video != nullptr);
-    linkHolds ? scheduleSendStep() : reconnect();
+    count(frame, video != nullptr);
+    return linkHolds;
+}
+
+/// Only what was handed in by now: frames that keep coming must not hold the stop until its deadline.
+void JXStreamRTMPSocket::flush(const LinkBreaker::Deadline& deadline) {
+    for (std::size_t left = buffer_.releaseSortWindow(); left > 0 && rtmp_ && !deadline.hasPassed(); --left) {
+        const JXFramePtr frame = buffer_.popFirstObject();
+        if (!frame || !send(*frame)) {
+            return;  // The stop closes the link anyway.
+        }
+    }
 }
 
 // What waited through an outage followed the last picture that the ingest got: predicted pictures that nobody

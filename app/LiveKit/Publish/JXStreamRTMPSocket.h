@@ -1,5 +1,5 @@
 // Publishes encoded frames to an RTMP ingest, and reconnects a limited number of times. Each connection opens
-// with a key picture.
+// with a key picture. A stop while connected first sends what was handed in, for at most flushLimit.
 // Any thread may call it; all work on the link runs on its own send queue.
 #pragma once
 
@@ -20,11 +20,14 @@ class RtmpLink;
 
 class JXStreamRTMPSocket : public JXStreamSocket, private JXStreamingBufferDelegate {
 public:
+    /// How long a stop may wait for the ingest to take the end of the live; what is left then is dropped.
+    static constexpr std::chrono::milliseconds flushLimit{1000};
+
     /// An interval or a count of 0 or less means 3 seconds and 5 requests. The count covers the whole run
     /// from start() to stop(). Throws JXInitError without a stream.
     explicit JXStreamRTMPSocket(const std::optional<JXLiveStreamInfo>& stream,
                                 std::chrono::seconds reconnectInterval = {}, int reconnectCount = 0);
-    /// Breaks off whatever waits for the network.
+    /// Breaks off whatever waits for the network; waits for a stop's sending, which its limit bounds.
     ~JXStreamRTMPSocket() override;
 
     void setDelegate(JXStreamSocketDelegate* delegate) override { delegate_ = delegate; }
@@ -43,6 +46,8 @@ private:
     void reconnect();
     void retry();
     void sendStep();
+    bool send(const JXFrame& frame);
+    void flush(const LinkBreaker::Deadline& deadline);
     bool isShowable(const JXFrame& frame);
     bool sendVideo(const JXVideoFrame& frame);
     bool sendAudio(const JXAudioFrame& frame);
@@ -58,6 +63,8 @@ private:
     std::atomic<bool> isConnecting_ = false;  ///< A first connect is scheduled or running.
     std::atomic<bool> isSending_ = false;     ///< A send step is scheduled.
     std::atomic<bool> hasVideo_ = false;      ///< Pictures have been handed in.
+    std::atomic<bool> isConnected_ = false;   ///< A link is up.
+    std::atomic<int> flushes_ = 0;            ///< Stops that send what waits.
 
     // These belong to the send queue.
     std::unique_ptr<RtmpLink> rtmp_;  ///< Only while it is connected.

@@ -1,6 +1,7 @@
 #include "app/LiveKit/Publish/JXStreamingBuffer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kx {
@@ -63,6 +64,13 @@ JXFramePtr JXStreamingBuffer::popFirstObject() {
 void JXStreamingBuffer::removeAllObject() {
     const std::lock_guard lock(mutex_);
     list_.clear();
+}
+
+std::size_t JXStreamingBuffer::releaseSortWindow() {
+    const std::lock_guard lock(mutex_);
+    std::ranges::move(sortList_, std::back_inserter(list_));
+    sortList_.clear();
+    return list_.size();
 }
 
 std::size_t JXStreamingBuffer::count() const {

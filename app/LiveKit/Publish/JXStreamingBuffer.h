@@ -42,6 +42,9 @@ public:
     JXFramePtr popFirstObject();
     /// Empties the send list; the sort window keeps its frames.
     void removeAllObject();
+    /// Moves the frames of the sort window, in their order, behind the send list, since no later frame will
+    /// come to push them on, as at the end of a live; returns the length of the send list.
+    std::size_t releaseSortWindow();
 
     /// The length of the send list.
     std::size_t count() const;

@@ -1,5 +1,7 @@
 #include "app/LiveKit/Publish/LinkBreaker.h"
 
+#include <utility>
+
 #include <sys/socket.h>
 
 namespace kx {
@@ -15,6 +17,39 @@ LinkBreaker::Guard::Guard(LinkBreaker& breaker, int socket) : breaker_(breaker) 
 LinkBreaker::Guard::~Guard() {
     const std::lock_guard lock(breaker_.mutex_);
     breaker_.socket_ = -1;
+}
+
+LinkBreaker::Deadline::Deadline(LinkBreaker& breaker, std::chrono::steady_clock::duration limit)
+    : breaker_(breaker), at_(std::chrono::steady_clock::now() + limit), watcher_([this] { watch(); }) {}
+
+LinkBreaker::Deadline::~Deadline() {
+    end();
+}
+
+bool LinkBreaker::Deadline::hasPassed() const {
+    return std::chrono::steady_clock::now() >= at_;
+}
+
+void LinkBreaker::Deadline::end() {
+    {
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    woken_.notify_all();
+    if (watcher_.joinable()) {
+        watcher_.join();
+    }
+    if (std::exchange(tripped_, false)) {
+        breaker_.reset();
+    }
+}
+
+void LinkBreaker::Deadline::watch() {
+    std::unique_lock lock(mutex_);
+    if (!woken_.wait_until(lock, at_, [this] { return ended_; })) {
+        tripped_ = true;
+        breaker_.trip();
+    }
 }
 
 void LinkBreaker::trip() {

@@ -2,7 +2,10 @@
 // hang a stop.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace kx {
 
@@ -18,6 +21,31 @@ public:
 
     private:
         LinkBreaker& breaker_;
+    };
+
+    /// Trips the breaker once its time is up, unless it has ended first; its own trip lasts until it ends. It
+    /// counts real time, which a peer that has stopped reading holds up whatever a test does with the clock.
+    class Deadline {
+    public:
+        Deadline(LinkBreaker& breaker, std::chrono::steady_clock::duration limit);
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+        ~Deadline();
+
+        bool hasPassed() const;
+        /// After it, the breaker is as it was before.
+        void end();
+
+    private:
+        void watch();
+
+        LinkBreaker& breaker_;
+        const std::chrono::steady_clock::time_point at_;
+        mutable std::mutex mutex_;
+        std::condition_variable woken_;
+        bool ended_ = false;
+        bool tripped_ = false;
+        std::thread watcher_;
     };
 
     /// It stays tripped until each trip() has had its reset().

@@ -104,7 +104,7 @@ TEST(FrameGate, ClosesAgainForANewConnectionAndLetsTheSoundGoOnWhenNoPictureCome
     EXPECT_EQ(passAll(gate, "a3100 P3110 K3120"), "a2100 K2120 ");
 }
 
-TEST(StreamingBuffer, SortsWithinAWindowOfTen) {
+TEST(StreamingBuffer, SortsWithinAWindowOfTenWhichTheEndOfALiveReleasesInOrder) {
     JXStreamingBuffer buffer;
     for (int i = 0; i < 10; ++i) {
         buffer.appendObject(makeFrame(i == 0 ? 'P' : 'a', 50));
@@ -114,6 +114,13 @@ TEST(StreamingBuffer, SortsWithinAWindowOfTen) {
     buffer.appendObject(makeFrame('K', 40));
     buffer.appendObject(makeFrame('a', 60));
     EXPECT_EQ(drain(buffer), "KP");
+    // No later frame pushes the last ten on, so a stop releases them, behind what waits in the send list.
+    buffer.appendObject(makeFrame('P', 55));
+    EXPECT_EQ(buffer.count(), 1U);
+    buffer.appendObject(makeFrame('K', 58));
+    EXPECT_EQ(buffer.releaseSortWindow(), 12U);
+    EXPECT_EQ(drain(buffer), "aaaaaaaaaPKa");
+    EXPECT_EQ(buffer.waitingCount(), 0U);
 }
 
 TEST(StreamingBuffer, DropsPredictedFramesThenAKeyPictureThenEverything) {

@@ -15,14 +15,19 @@ std::string AudioEncoder::audioSpecificConfig() const {
 }
 
 std::vector<AudioEncoder::Packet> AudioEncoder::encode(SampleView samples, Ticks time) {
-    std::vector<Packet> packets;
-    if (!codec_) {
-        return packets;
+    return codec_ ? timed(codec_->encode(samples, time)) : std::vector<Packet>();
+}
+
+std::vector<AudioEncoder::Packet> AudioEncoder::drain() {
+    return codec_ ? timed(codec_->drain()) : std::vector<Packet>();
+}
+
+std::vector<AudioEncoder::Packet> AudioEncoder::timed(std::vector<platform::AacEncoder::Packet> packets) {
+    std::vector<Packet> result;
+    for (platform::AacEncoder::Packet& packet : packets) {
+        result.push_back({std::chrono::round<Ticks>(packet.time), std::move(packet.data)});
     }
-    for (platform::AacEncoder::Packet& packet : codec_->encode(samples, time)) {
-        packets.push_back({std::chrono::round<Ticks>(packet.time), std::move(packet.data)});
-    }
-    return packets;
+    return result;
 }
 
 }  // namespace AVE

@@ -28,8 +28,12 @@ public:
 
     /// `samples` are in sendFormat, and `time` is that of the first. Each packet has the time of its sound.
     std::vector<Packet> encode(SampleView samples, Ticks time);
+    /// The packets of the sound that the codec still holds, at the end of a publish.
+    std::vector<Packet> drain();
 
 private:
+    static std::vector<Packet> timed(std::vector<platform::AacEncoder::Packet> packets);
+
     std::unique_ptr<platform::AacEncoder> codec_;
 };
 

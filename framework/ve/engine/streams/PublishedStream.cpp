@@ -31,8 +31,16 @@ PublishedStream::PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Ev
     connection_.send({MessageType::data, 0, metadata(video)});
 }
 
+PublishedStream::~PublishedStream() {
+    sendSound(audio_.drain());
+}
+
 void PublishedStream::OnSound(SampleView samples, Ticks time) {
-    for (const auto& packet : audio_.encode(samples, time)) {
+    sendSound(audio_.encode(samples, time));
+}
+
+void PublishedStream::sendSound(std::vector<AudioEncoder::Packet> packets) {
+    for (const auto& packet : packets) {
         const std::uint32_t timeMs = streamTimeMs(packet.time, audioMs_);
         if (!std::exchange(sentAudioHeader_, true)) {
             connection_.send({MessageType::audio, timeMs, aacSequenceHeader(audio_.audioSpecificConfig())});

@@ -22,6 +22,8 @@ public:
     };
 
     PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events, const Video& video);
+    /// Sends the sound that the encoder still holds; the connection then takes what waits, within its limit.
+    ~PublishedStream();
 
     /// In sendFormat.
     void OnSound(SampleView samples, Ticks time);
@@ -33,6 +35,7 @@ public:
 private:
     /// Starts at 0 with the first media, and never runs backwards within a track.
     std::uint32_t streamTimeMs(Ticks time, std::int64_t& trackMs);
+    void sendSound(std::vector<AudioEncoder::Packet> packets);
 
     RtmpPublisher connection_;
     AudioEncoder audio_;

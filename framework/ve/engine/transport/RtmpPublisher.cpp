@@ -1,5 +1,7 @@
 #include "framework/ve/engine/transport/RtmpPublisher.h"
 
+#include <algorithm>
+
 #include "framework/ve/engine/base/Log.h"
 #include "framework/ve/engine/transport/FlvTags.h"
 #include "framework/ve/engine/transport/RtmpSession.h"
@@ -13,7 +15,15 @@ RtmpPublisher::RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTi
       thread_(&RtmpPublisher::run, this, std::move(url), std::move(ip)) {}
 
 RtmpPublisher::~RtmpPublisher() {
-    link_.interrupt();
+    bool finishes = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (phase_ == Phase::sending) {
+            finishBy_ = Link::Clock::now() + finishLimit;
+            finishes = true;
+        }
+    }
+    finishes ? link_.wake() : link_.interrupt();
     thread_.join();
 }
 
@@ -41,12 +51,20 @@ void RtmpPublisher::run(const MediaUrl& url, const std::string& ip) {
     RtmpSession session(link_);
     auto detail = session.open(url, ip, RtmpSession::Purpose::publish, Link::Clock::now() + timeouts_.setUp);
     if (detail == PublishEndDetail::noError) {
+        {
+            const std::lock_guard lock(mutex_);
+            phase_ = Phase::sending;
+        }
         events_.started();
         sendUntilBroken(session);
         detail = PublishEndDetail::serverDisconnect;
     }
+    {
+        const std::lock_guard lock(mutex_);
+        phase_ = Phase::ended;
+    }
     session.close();
-    if (!link_.isInterrupted()) {
+    if (!link_.isInterrupted() && !finishBy()) {
         CLog::RT("[ERROR] rtmp -- publishing to %s ended, detail: %d\n", url.authority, detail);
         events_.failed(detail);
     }
@@ -57,9 +75,17 @@ void RtmpPublisher::sendUntilBroken(RtmpSession& session) {
     auto nextSample = Link::Clock::now();
     auto lastProgress = nextSample;
     for (auto now = nextSample; now - lastProgress < timeouts_.silence; now = Link::Clock::now()) {
+        const auto finishBy = this->finishBy();
+        if (finishBy && now >= *finishBy) {
+            return;  // A server that does not read may not hold the stop any longer.
+        }
         // One tag at a time, so that a backlog stays in the queue, which can drop it.
-        if (auto tag = session.isWriting() ? std::nullopt : takeNext()) {
-            session.send(std::move(*tag));
+        if (!session.isWriting()) {
+            if (auto tag = takeNext()) {
+                session.send(std::move(*tag));
+            } else if (finishBy) {
+                return;  // All that was handed in has left.
+            }
         }
         if (now >= nextSample) {
             nextSample = now + CTCPBandwidthEst::sampleInterval;
@@ -69,7 +95,7 @@ void RtmpPublisher::sendUntilBroken(RtmpSession& session) {
             }
         }
         const std::uint64_t written = session.bytesWritten();
-        if (!session.exchange(nextSample)) {
+        if (!session.exchange(finishBy ? std::min(nextSample, *finishBy) : nextSample)) {
             return;
         }
         if (!session.isWriting() || session.bytesWritten() != written) {
@@ -78,6 +104,11 @@ void RtmpPublisher::sendUntilBroken(RtmpSession& session) {
         while (session.take()) {
         }
     }
+}
+
+std::optional<Link::Clock::time_point> RtmpPublisher::finishBy() const {
+    const std::lock_guard lock(mutex_);
+    return finishBy_;
 }
 
 std::optional<Message> RtmpPublisher::takeNext() {

@@ -1,8 +1,10 @@
 // One publishing connection and its thread. Any thread may hand it tags; its events come on its own.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "framework/ve/engine/base/EngineTypes.h"
@@ -24,9 +26,13 @@ public:
         std::function<void(const CTCPBandwidthEst::Report&)> bandwidth;
     };
 
+    /// How long the end of a publish may take to leave; what has not left by then is dropped.
+    static constexpr std::chrono::milliseconds finishLimit{1000};
+
     /// Starts to connect. Tags that come before the server has accepted the stream wait for that.
     RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts = {});
-    /// Stops at once, whatever the connection is waiting for.
+    /// Once the server has accepted the stream, first sends the tags that wait, for at most finishLimit.
+    /// Otherwise stops at once, whatever the connection is waiting for.
     ~RtmpPublisher();
 
     void send(Message tag);
@@ -39,6 +45,10 @@ private:
     void run(const MediaUrl& url, const std::string& ip);
     void sendUntilBroken(RtmpSession& session);
     std::optional<Message> takeNext();
+    /// Set once the owner has asked to end after the tags that wait.
+    std::optional<Link::Clock::time_point> finishBy() const;
+
+    enum class Phase { opening, sending, ended };
 
     const Events events_;
     const LinkTimeouts timeouts_;
@@ -46,6 +56,8 @@ private:
     mutable std::mutex mutex_;
     SendQueue queue_;
     PublishStat stat_;
+    Phase phase_ = Phase::opening;
+    std::optional<Link::Clock::time_point> finishBy_;
     std::thread thread_;
 };
 

@@ -11,6 +11,7 @@
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Image/JXEmptyFilter.h"
 #include "app/LiveKit/JXLiveSession.h"
+#include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
@@ -89,10 +90,10 @@ protected:
     }
 
     /// Left alone, a stalled link would give up only at its time-out of 5 s.
-    void expectStopBreaksTheLinkOff() {
+    void expectStopBreaksTheLinkOff(std::chrono::milliseconds within = 4s) {
         const auto asked = std::chrono::steady_clock::now();
         session->stopLive();
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, within);
         EXPECT_TRUE(test::waitUntil([&] { return session->state() == JXLiveState::stopped; }));
     }
 
@@ -118,6 +119,95 @@ protected:
     std::int64_t soundSent = 0;
     std::optional<JXLiveSession> session;
 };
+
+/// Pushes sound, and pictures with it, in real time: quiet blocks and dark pictures, up to a loud last block
+/// and a bright last picture, so that the end of the recording tells whether the end of the live arrived.
+struct PushedEnd {
+    static constexpr int blockFrames = 1024;
+    static constexpr int sampleRate = 44100;
+    static constexpr int picturesPerSecond = 24;
+    static constexpr double quietLevel = 800;
+    static constexpr double loudLevel = 12000;
+    static constexpr int darkLevel = 40;
+    static constexpr int brightLevel = 128;
+
+    static double blockSeconds() { return static_cast<double>(blockFrames) / sampleRate; }
+
+    static void push(JXLiveSession& session, int blocks, bool withPictures, platform::Size size) {
+        const platform::AudioFormat format{sampleRate, 2};
+        const auto quiet = test::makeTone(format, 1000, blockSeconds(), quietLevel);
+        const auto loud = test::makeTone(format, 1000, blockSeconds(), loudLevel);
+        const auto dark = test::makePicture(size, {darkLevel, darkLevel, darkLevel});
+        const auto bright = test::makePicture(size, {230, 230, 230});
+        const auto begun = std::chrono::steady_clock::now();
+        const std::chrono::duration<double> block(blockSeconds());
+        // Picture p is due at p / picturesPerSecond, and goes with the first block that is not earlier.
+        const auto isDue = [](int picture, int index) {
+            return picture * sampleRate <= index * blockFrames * picturesPerSecond;
+        };
+        const int lastPicture = (blocks - 1) * blockFrames * picturesPerSecond / sampleRate;
+        int picture = 0;
+        for (int index = 0; index < blocks; ++index) {
+            std::this_thread::sleep_until(begun + index * block);
+            session.pushAudio(index == blocks - 1 ? loud : quiet);
+            for (; withPictures && picture <= lastPicture && isDue(picture, index); ++picture) {
+                session.pushVideo(picture == lastPicture ? bright : dark);
+            }
+        }
+    }
+};
+
+TEST_F(Ingest, GetsTheEndOfEachLiveUpToItsLastBlockAndPicture) {
+    constexpr int blocks = 100;
+    for (const bool withPictures : {false, true}) {
+        SCOPED_TRACE(withPictures ? "camera" : "audio only");
+        const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
+        using namespace JXCaptureType;
+        session.emplace(JXLiveAudioConfiguration::defaultConfiguration(), video,
+                        pushedAudio | (withPictures ? pushedVideo : 0U));
+        session->setDelegate(this);
+        session->showDebugInfo = true;
+        // The second live of the session ends as whole as the first.
+        for (const char* name : {"first", "second"}) {
+            SCOPED_TRACE(name);
+            states.clear();
+            start(name);
+            ASSERT_TRUE(waitForStates(2));
+            PushedEnd::push(*session, blocks, withPictures, video->videoSize());
+            const test::Recording recording = stop();
+            ASSERT_EQ(server.publishes().back().name, name);
+
+            const auto& sound = recording.audio.packets;
+            ASSERT_GE(sound.size(), 2U);
+            if (!withPictures) {
+                // The encoder's silent lead-in, then every block.
+                EXPECT_EQ(sound.size(), blocks + 1U);
+                EXPECT_NEAR(sound.back().seconds - sound[1].seconds, (blocks - 1) * PushedEnd::blockSeconds(),
+                            0.03);
+            }
+            for (std::size_t index = 1; index < sound.size(); ++index) {
+                ASSERT_LT(sound[index].seconds - sound[index - 1].seconds, 1.5 * PushedEnd::blockSeconds())
+                    << index;
+            }
+            const std::vector<std::int16_t> samples = recording.sound();
+            ASSERT_GT(samples.size(), 3U * PushedEnd::blockFrames);
+            const std::span<const std::int16_t> all = samples;
+            const double lastBlock = test::loudness(all.last(PushedEnd::blockFrames / 2));
+            const double blockBefore = test::loudness(
+                all.subspan(all.size() - 2 * PushedEnd::blockFrames, PushedEnd::blockFrames / 2));
+            EXPECT_GT(lastBlock, 4 * blockBefore);
+            if (withPictures) {
+                const std::vector<int> levels = recording.brightnesses();
+                ASSERT_GE(levels.size(), 2U);
+                EXPECT_GT(levels.back(), PushedEnd::brightLevel);
+                EXPECT_LT(levels[levels.size() - 2], PushedEnd::brightLevel);
+                EXPECT_NEAR(recording.video.packets.back().seconds, sound.back().seconds,
+                            1.0 / PushedEnd::picturesPerSecond);
+            }
+            EXPECT_EQ(recording.decodeErrors(), "");
+        }
+    }
+}
 
 TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(
@@ -453,8 +543,9 @@ TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
     ASSERT_TRUE(test::waitUntil([&] { return session->debugInfo().dropFrame > 0; }, 120s));
     EXPECT_LE(session->debugInfo().unSendCount, 50);
 
+    // The stop gives the ingest that no longer reads a short while to take the end of the live, no more.
     relay.setStalled(true);
-    expectStopBreaksTheLinkOff();
+    expectStopBreaksTheLinkOff(JXStreamRTMPSocket::flushLimit + 500ms);
 }
 
 TEST_F(Ingest, GetsEachLiveOfAnOldSystemFromTheLegacyEncoder) {

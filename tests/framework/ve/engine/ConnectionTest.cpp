@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "framework/ve/engine/streams/PlayedStream.h"
+#include "framework/ve/engine/streams/PublishedStream.h"
 #include "framework/ve/engine/transport/RtmpPublisher.h"
 #include "standins/base/ChildProcess.h"
 #include "standins/base/Relay.h"
@@ -11,6 +12,7 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/media/Clips.h"
 #include "tests/support/media/Collected.h"
+#include "tests/support/media/Recording.h"
 #include "tests/support/media/Sounds.h"
 
 namespace AVE {
@@ -135,6 +137,45 @@ TEST_F(ConnectionTest, ASilentServerEndsInATimeOutOrAStop) {
 
     const Publisher stopped(url, "", {.setUp = 1h});
     ASSERT_TRUE(test::waitUntil([&] { return relay.connectionCount() == 3; }));
+}
+
+TEST_F(ConnectionTest, TheEndOfAPublishLeavesBeforeTheConnectionCloses) {
+    constexpr int blocks = 100;
+    constexpr std::size_t blockFrames = platform::AacEncoder::framesPerPacket;
+    const Ticks blockTime = std::chrono::duration_cast<Ticks>(
+        std::chrono::duration<double>(static_cast<double>(blockFrames) / sendFormat.sampleRate));
+    test::Collected<PublishEndDetail> outcomes;
+    {
+        PublishedStream stream(
+            MediaUrl::parse(server.url() + "/s1").value(), "",
+            {[&] { outcomes.add(started); }, [&](auto detail) { outcomes.add(detail); }, [](const auto&) {}},
+            {});
+        ASSERT_TRUE(outcomes.waitFor(1));
+        const Samples block =
+            test::makeTone(sendFormat, 1000, static_cast<double>(blockFrames) / sendFormat.sampleRate);
+        for (int index = 0; index < blocks; ++index) {
+            stream.OnSound(block, index * blockTime);
+        }
+    }
+    EXPECT_THAT(outcomes.all(), ElementsAre(started));
+    ASSERT_TRUE(test::waitUntil([&] { return server.publishes().back().finished; }));
+    const test::Recording recording(server.publishes().back().recording);
+    // The encoder's silent lead-in, a block early, then every block, the last one too.
+    ASSERT_EQ(recording.audio.packets.size(), blocks + 1U);
+    EXPECT_NEAR(recording.audio.packets.back().seconds - recording.audio.packets.front().seconds,
+                blocks * std::chrono::duration<double>(blockTime).count(), 0.002);
+    EXPECT_EQ(recording.decodeErrors(), "");
+}
+
+TEST_F(ConnectionTest, AServerThatStopsReadingHoldsTheEndOfAPublishOnlyShortly) {
+    standins::Relay relay(server.port());
+    auto publisher = std::make_unique<Publisher>(onPort(relay.port(), "/live/s1"));
+    ASSERT_THAT(publisher->await(1), ElementsAre(started));
+    relay.setStalled(true);
+    publisher->connection.send({MessageType::audio, 0, std::string(4'000'000, '\xAF')});
+    const auto asked = std::chrono::steady_clock::now();
+    publisher.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, RtmpPublisher::finishLimit + 500ms);
 }
 
 TEST_F(ConnectionTest, PlaysRtmpThatArrivesInPiecesUntilItIsCut) {
