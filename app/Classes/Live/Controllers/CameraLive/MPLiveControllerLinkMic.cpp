@@ -73,6 +73,7 @@ MPApplyLinkView* MPLiveController::applyLinkView() {
 }
 
 void MPLiveController::showLinkMicList() {
+    platform::assertOn(platform::mainQueue());
     ui::Popup* popup = sheetPopup(applyLinkView());
     applyLinkView_->initPop();
     popup->present();
