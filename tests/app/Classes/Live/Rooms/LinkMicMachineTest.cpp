@@ -326,8 +326,14 @@ TEST_P(LinkMicMachine, MovesAndSendsAsTheTableSays) {
                 << nameOf(room->linkMicState());
         }
     } else {
+        // As above: a camera on its way back moves the room on once the main queue runs.
+        if (isSynchronous) {
+            EXPECT_EQ(room->linkMicState(), row.from);
+        }
         ASSERT_TRUE(waitUntil([&] { return refusals() > refusedBefore; }));
-        EXPECT_EQ(room->linkMicState(), row.from);
+        if (!isSynchronous) {
+            EXPECT_EQ(room->linkMicState(), row.from);
+        }
         const std::string line = std::string("连麦: ") + std::string(nameOf(row.from)) + " " + refusalMark +
                                  " " + std::string(nameOf(row.event));
         EXPECT_THAT(console.text(), testing::HasSubstr(line));
@@ -423,6 +429,18 @@ TEST_F(LinkMicSwitch, TheListsSwitchMovesTheMachineBeforeAnAccept) {
     test::click("确定");
     EXPECT_EQ(awaitFrame("lmswitch", 5).command["status"], 0);
     EXPECT_EQ(room->linkMicState(), State::mixing);
+}
+
+// A co-host accepted from the list while applications were closed: the give-back's end left the live open for
+// applications, which the chat server had never been told.
+TEST_F(LinkMicSwitch, AGiveBackEndsWhereTheSwitchLeftTheLive) {
+    global.useLinkMic = false;
+    goLive();
+    ASSERT_EQ(room->linkMicState(), State::off);
+    giveBack();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicState() != State::givingBack; }));
+    EXPECT_EQ(room->linkMicState(), State::off);
 }
 
 using enum Route;
