@@ -8,6 +8,8 @@
 #include "app/Common/UI/WidgetExtensions.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Barrage/BarrageTool.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/controls/ImageView.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Switch.h"
@@ -88,6 +90,7 @@ MPApplyLinkView::MPApplyLinkView(const QRect& contentFrame, QWidget* parent)
 }
 
 void MPApplyLinkView::initPop() {
+    platform::assertOn(platform::mainQueue());
     auto* popup = ui::Popup::of(this);
     if (!popup) {
         return;
@@ -148,11 +151,13 @@ void MPApplyLinkView::backgroundTap() {
 }
 
 void MPApplyLinkView::updateLinkMicList(std::vector<MPLinkUser> users) {
+    platform::assertOn(platform::mainQueue());
     userList_ = std::move(users);
     reloadTable();
 }
 
 void MPApplyLinkView::removeUserFromList(const MPLinkUser& user) {
+    platform::assertOn(platform::mainQueue());
     const auto found = std::ranges::find(userList_, user.userid, &MPLinkUser::userid);
     if (found != userList_.end()) {
         userList_.erase(found);
@@ -165,6 +170,7 @@ qint64 MPApplyLinkView::currentLinkMicNum() const {
 }
 
 void MPApplyLinkView::linkStatusChanged(bool on) {
+    platform::assertOn(platform::mainQueue());
     auto& global = KXGlobalObject::sharedKXGlobalObject();
     BarrageTool& chat = BarrageTool::sharedBarrageTool();
     if (on) {

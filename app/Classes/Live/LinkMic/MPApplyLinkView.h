@@ -1,5 +1,6 @@
 // The link-mic applicants, as a sheet at the bottom of the camera room: the host's link-mic switch, and a row
-// for each applicant. It is shown in a ui::Popup, which it sets up itself. Main thread.
+// for each applicant. It is shown in a ui::Popup, which it sets up itself. Main thread, which its entry
+// points check.
 //
 // The switch speaks to the chat server itself; everything else that the rows ask is the delegate's to do.
 #pragma once

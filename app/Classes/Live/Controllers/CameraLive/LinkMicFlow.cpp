@@ -60,25 +60,28 @@ std::optional<LinkMicTransition> mixing(Event event) {
     }
 }
 
-// An accept meanwhile hands the camera over again, behind the give-back on the camera's queue.
-std::optional<LinkMicTransition> givingBack(Event event) {
+// An accept meanwhile hands the camera over again, behind the give-back on the camera's queue. The switch may
+// have been turned meanwhile, or have been off at the accept: the live goes back to what it announces.
+std::optional<LinkMicTransition> givingBack(Event event, const LinkMicFacts& facts) {
     switch (event) {
     case Event::accepted: return LinkMicTransition{State::handingOver, handOver};
-    case Event::cameraReturned: return LinkMicTransition{State::openForApplications, {}};
+    case Event::cameraReturned:
+        return LinkMicTransition{facts.isSwitchOn ? State::openForApplications : State::off, {}};
     default: return common(State::givingBack, event);
     }
 }
 
 }  // namespace
 
-std::optional<LinkMicTransition> linkMicTransition(LinkMicState state, LinkMicEvent event) {
+std::optional<LinkMicTransition> linkMicTransition(LinkMicState state, LinkMicEvent event,
+                                                   const LinkMicFacts& facts) {
     switch (state) {
     case State::off:
     case State::openForApplications: return beforeAccept(event);
     case State::handingOver: return handingOver(event);
     case State::inFrameworkRoom: return inFrameworkRoom(event);
     case State::mixing: return mixing(event);
-    case State::givingBack: return givingBack(event);
+    case State::givingBack: return givingBack(event, facts);
     case State::ended: return std::nullopt;
     }
     return std::nullopt;

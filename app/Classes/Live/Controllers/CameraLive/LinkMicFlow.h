@@ -4,7 +4,7 @@
 //
 //     off ─┬─ accept ──> handing over ── login ──> in the framework room ── published ──> mixing
 //     open ┘                 │ refused                 │ first publish failed
-//                            └──────> giving back <────┘ ── camera back ──> open
+//                            └──────> giving back <────┘ ── camera back ──> open, or off
 //     any state ── stop ──> ended
 #pragma once
 
@@ -33,7 +33,7 @@ enum class LinkMicEvent {
     loginRefused,    ///< Any other error.
     published,       ///< Publish state 0.
     publishFailed,   ///< Any other publish state.
-    cameraReturned,  ///< The push kit has the camera again after a give-back.
+    cameraReturned,  ///< The push kit has the camera again after a give-back; the switch decides where to.
     stopped,         ///< The live stops.
 };
 
@@ -57,6 +57,8 @@ enum class LinkMicStep {
 struct LinkMicFacts {
     std::int64_t userid = 0;  ///< The accepted applicant's.
     double elapsedMs = 0;     ///< From the publish request to its result.
+    /// Whether viewers may apply, as the chat server was last told: where a give-back ends.
+    bool isSwitchOn = false;
 };
 
 struct LinkMicTransition {
@@ -66,8 +68,10 @@ struct LinkMicTransition {
     bool operator==(const LinkMicTransition&) const = default;
 };
 
-/// Null when the state does not expect the event: the room logs it and leaves everything as it is.
-std::optional<LinkMicTransition> linkMicTransition(LinkMicState state, LinkMicEvent event);
+/// Null when the state does not expect the event: the room logs it and leaves everything as it is. Whether it
+/// does never depends on the facts.
+std::optional<LinkMicTransition> linkMicTransition(LinkMicState state, LinkMicEvent event,
+                                                   const LinkMicFacts& facts = {});
 
 /// Whether the framework is in its room: co-hosts are played, and the push kit is not restarted.
 constexpr bool isInFrameworkRoom(LinkMicState state) {

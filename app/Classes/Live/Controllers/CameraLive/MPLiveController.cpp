@@ -106,6 +106,7 @@ void MPLiveController::showToast(const QString& text) {
 }
 
 void MPLiveController::startLiveBtnClick() {
+    platform::assertOn(platform::mainQueue());
     if (phase_ != Phase::prepare) {
         return;
     }
@@ -130,11 +131,13 @@ void MPLiveController::startLiveBtnClick() {
 }
 
 void MPLiveController::closePrepareLive() {
+    platform::assertOn(platform::mainQueue());
     CommonFunc::clearAllMessages(this);
     confirm("提示", "确定要结束预览吗?", [this] { closeLiveView(); });
 }
 
 void MPLiveController::confirmStopLive() {
+    platform::assertOn(platform::mainQueue());
     CommonFunc::clearAllMessages(this);
     confirm("提示", "确定要结束直播吗?", [this] { stopLive(); });
 }
@@ -163,6 +166,7 @@ void MPLiveController::showLiveDetail() {
 }
 
 void MPLiveController::closeLiveView() {
+    platform::assertOn(platform::mainQueue());
     if (std::exchange(phase_, Phase::closed) == Phase::closed) {
         return;
     }

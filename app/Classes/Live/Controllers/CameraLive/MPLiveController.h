@@ -190,6 +190,8 @@ private:
     // MPLiveControllerLinkMicFlow.cpp
     /// Whether the present state takes the event; one log line if not.
     bool expectsLinkMic(LinkMicEvent event) const;
+    /// What the chat log-in announces: whether viewers may apply.
+    bool isLinkMicSwitchOn() const;
     /// The one place where link-mic's state changes. An event that the state does not expect is logged and
     /// changes nothing.
     bool linkMicEvent(LinkMicEvent event, const LinkMicFacts& facts = {});
@@ -216,6 +218,8 @@ private:
     /// After a refused login or a failed first publish: the framework lets go, and the push kit's frames
     /// flow again over its link, which stayed open.
     void giveCameraBack();
+    /// The kit has the camera again, or has been left without it by the stop.
+    void didGiveCameraBack();
     /// At a stop during a give-back: the kit stays stopped, and the camera free.
     void keepCameraFreeAfterGiveBack();
 

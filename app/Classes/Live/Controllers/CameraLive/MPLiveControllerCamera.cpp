@@ -4,6 +4,8 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Kits/Analytics/KXTrackTool.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/overlays/Popup.h"
 
 namespace kx {
@@ -22,6 +24,7 @@ bool usesFrontCamera(const JXLiveSession& session) {
 }  // namespace
 
 void MPLiveController::changeCameraPos() {
+    platform::assertOn(platform::mainQueue());
     const bool toFront = !usesFrontCamera(session());
     KXTrackTool::trackEvent(KX_TRACK_LABEL_CAMERAPOSTION, {{"postion", toFront ? "front" : "back"}});
     session().setCaptureDevicePosition(toFront ? CameraPosition::front : CameraPosition::back);
@@ -29,6 +32,7 @@ void MPLiveController::changeCameraPos() {
 }
 
 void MPLiveController::changeFlash() {
+    platform::assertOn(platform::mainQueue());
     if (usesFrontCamera(session())) {
         CommonFunc::showTip("前置摄像头不支持打开闪光灯", this);
         return;
@@ -40,6 +44,7 @@ void MPLiveController::changeFlash() {
 }
 
 void MPLiveController::changeMirror() {
+    platform::assertOn(platform::mainQueue());
     if (!usesFrontCamera(session())) {
         CommonFunc::showTip("后置摄像头不支持镜像", this);
         return;
@@ -67,22 +72,26 @@ void MPLiveController::showCameraView() {
 }
 
 void MPLiveController::didBeautyStatusChanged(bool on) {
+    platform::assertOn(platform::mainQueue());
     KXTrackTool::trackEvent(KX_TRACK_LABEL_BEAUTY, {{"beauty", on}});
     session().setBeautyFace(on);
     CommonFunc::showTip(on ? "美颜效果已开启" : "美颜效果已关闭", this);
 }
 
 void MPLiveController::updateBeautyLevel(double level) {
+    platform::assertOn(platform::mainQueue());
     session().setBeautyFace(true);
     session().setBeautyLevel(level);
 }
 
 void MPLiveController::updateBrightLevel(double level) {
+    platform::assertOn(platform::mainQueue());
     session().setBeautyFace(true);
     session().setBrightLevel(level);
 }
 
 void MPLiveController::filterDidSelect(const std::shared_ptr<ImageFilter>& filter, int) {
+    platform::assertOn(platform::mainQueue());
     session().setEffectFilter(filter);
 }
 

@@ -8,6 +8,8 @@
 #include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 
 namespace kx {
 namespace {
@@ -38,35 +40,42 @@ void MPLiveController::addMessageTip(const QString& text, const QColor& color) {
 }
 
 void MPLiveController::didRecivedBarrage(const QJsonObject& command, const QString&, const QColor&) {
+    platform::assertOn(platform::mainQueue());
     addMessage(command, MessageType::chat);
 }
 
 void MPLiveController::didRecivedGift(const QJsonObject& command, const QString&) {
+    platform::assertOn(platform::mainQueue());
     addMessage(command, MessageType::gift);
 }
 
 void MPLiveController::didRecivedWelcome(const QJsonObject& command, const QString&) {
+    platform::assertOn(platform::mainQueue());
     addMessage(command, MessageType::welcome);
 }
 
 void MPLiveController::didRecivedBlockUserNotify(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     if (!signedInUser() || safeStringValueForKey(command, "blockuid") != signedInUser()->uid) {
         addMessage(command, MessageType::muteNotice);
     }
 }
 
 void MPLiveController::didRecivedCntChange(qint64 count) {
+    platform::assertOn(platform::mainQueue());
     maxCnt_ = std::max(maxCnt_, count);
     LiveRoomPage::didRecivedCntChange(count);
 }
 
 void MPLiveController::didRecivedLike(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     if (likeView_) {
         likeView_->recvData(command);
     }
 }
 
 void MPLiveController::didRecivedFirework(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     const QString name = safeStringValueForKey(command, "cmdid");
     if (name == "usefire") {
         didUseFirework(command);
@@ -93,6 +102,7 @@ void MPLiveController::didUseFirework(const QJsonObject& answer) {
 }
 
 void MPLiveController::didRecivedTimeGift(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     const auto text = [&](const char* key) { return safeStringValueForKey(command, key); };
     const qint64 count = safeIntegerValueForKey(command, "cnt");
     if (text("cmdid") == "timegiftbro" && count != 0) {
@@ -102,10 +112,12 @@ void MPLiveController::didRecivedTimeGift(const QJsonObject& command) {
 }
 
 void MPLiveController::didRecivedNotice(const QJsonObject&, const QString& text) {
+    platform::assertOn(platform::mainQueue());
     CommonFunc::showAlert("管理员发来通知", text);
 }
 
 void MPLiveController::didRecivedWarningRoom(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     if (safeStringValueForKey(command, "status") == "1") {
         logInfo(signedInElsewhere);
         showToast(signedInElsewhere);
@@ -113,6 +125,7 @@ void MPLiveController::didRecivedWarningRoom(const QJsonObject& command) {
 }
 
 void MPLiveController::didRecivedErrorCode(const QString& code) {
+    platform::assertOn(platform::mainQueue());
     switch (ChatError{integerValue(code)}) {
     case ChatError::signedInElsewhere:
         addMessageTip(MPBarrageView::reconnectTip, errorColor);
@@ -127,12 +140,14 @@ void MPLiveController::didRecivedErrorCode(const QString& code) {
 }
 
 void MPLiveController::didRecivedTips(const QJsonObject& command) {
+    platform::assertOn(platform::mainQueue());
     if (safeStringValueForKey(command, "cmdid") == "notetips") {
         CommonFunc::showTip(safeStringValueForKey(command, "tips"), this);
     }
 }
 
 void MPLiveController::didBarrageStatusChanged(BarrageState state) {
+    platform::assertOn(platform::mainQueue());
     if (state != BarrageState::loggedIn) {
         return;
     }

@@ -11,6 +11,8 @@
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Kits/Analytics/KXTrackTool.h"
 #include "app/Network/Api/Endpoints/Room.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/ThreadCheck.h"
 #include "ui/controls/Button.h"
 #include "ui/core/Calls.h"
 #include "ui/core/Gestures.h"
@@ -96,6 +98,7 @@ void MPLiveController::showLiveMoreView() {
 }
 
 void MPLiveController::liveMoreItemSelected(MPLiveMoreItemCell*, LiveMoreItem index) {
+    platform::assertOn(platform::mainQueue());
     switch (index) {
     case LiveMoreItem::rotate: return changeCameraPos();
     case LiveMoreItem::flash: return changeFlash();

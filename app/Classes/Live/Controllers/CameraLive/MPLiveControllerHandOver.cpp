@@ -259,10 +259,14 @@ void MPLiveController::giveCameraBack() {
             // the machine refuses the event then.
             platform::mainQueue().post([room] {
                 if (room) {
-                    room->linkMicEvent(LinkMicEvent::cameraReturned);
+                    room->didGiveCameraBack();
                 }
             });
         });
+}
+
+void MPLiveController::didGiveCameraBack() {
+    linkMicEvent(LinkMicEvent::cameraReturned, {.isSwitchOn = isLinkMicSwitchOn()});
 }
 
 // A give-back may have passed its check just before the stop and be starting the kit's capture: this comes

@@ -73,15 +73,20 @@ MPApplyLinkView* MPLiveController::applyLinkView() {
 }
 
 void MPLiveController::showLinkMicList() {
+    platform::assertOn(platform::mainQueue());
     ui::Popup* popup = sheetPopup(applyLinkView());
     applyLinkView_->initPop();
     popup->present();
 }
 
+// The host's switch in the applicant list keeps the setting in step with what it tells the chat server.
+bool MPLiveController::isLinkMicSwitchOn() const {
+    return isLinkMicOffered_ && phase_ == Phase::live && KXGlobalObject::sharedKXGlobalObject().useLinkMic;
+}
+
 void MPLiveController::didLoginBarrageServer(const QJsonObject& answer) {
     platform::assertOn(platform::mainQueue());
-    const bool isOn =
-        isLinkMicOffered_ && phase_ == Phase::live && KXGlobalObject::sharedKXGlobalObject().useLinkMic;
+    const bool isOn = isLinkMicSwitchOn();
     chat().sendLMSwitch(isOn ? 1 : 0);
     if (isOn) {
         chat().getLMInfo();

@@ -31,7 +31,7 @@ bool MPLiveController::linkMicEvent(LinkMicEvent event, const LinkMicFacts& fact
     if (!expectsLinkMic(event)) {
         return false;
     }
-    const auto transition = linkMicTransition(linkMicState_, event);
+    const auto transition = linkMicTransition(linkMicState_, event, facts);
     const LinkMicState from = std::exchange(linkMicState_, transition->next);
     LMLiveApi::shareInstance().setReady(isSetUp(linkMicState_));
     for (const LinkMicStep step : transition->steps) {

@@ -70,13 +70,20 @@ std::optional<LinkMicTransition> expectedFor(State state, Event event) {
     return std::nullopt;
 }
 
+// With the switch on; off, only the give-back's end differs.
 TEST(LinkMicFlow, EveryStateAgainstEveryEvent) {
+    const LinkMicFacts switchOn{.isSwitchOn = true};
     for (const State state : allStates) {
         for (const Event event : allEvents) {
             SCOPED_TRACE(std::string(nameOf(state)) + " / " + std::string(nameOf(event)));
-            EXPECT_EQ(linkMicTransition(state, event), expectedFor(state, event));
+            EXPECT_EQ(linkMicTransition(state, event, switchOn), expectedFor(state, event));
+            if (state != State::givingBack || event != Event::cameraReturned) {
+                EXPECT_EQ(linkMicTransition(state, event, {}), expectedFor(state, event));
+            }
         }
     }
+    EXPECT_EQ(linkMicTransition(State::givingBack, Event::cameraReturned, {}),
+              (LinkMicTransition{State::off, {}}));
 }
 
 // What the room and the kit read of the state: the push kit keeps off the camera until the give-back ends.

@@ -326,8 +326,14 @@ TEST_P(LinkMicMachine, MovesAndSendsAsTheTableSays) {
                 << nameOf(room->linkMicState());
         }
     } else {
+        // As above: a camera on its way back moves the room on once the main queue runs.
+        if (isSynchronous) {
+            EXPECT_EQ(room->linkMicState(), row.from);
+        }
         ASSERT_TRUE(waitUntil([&] { return refusals() > refusedBefore; }));
-        EXPECT_EQ(room->linkMicState(), row.from);
+        if (!isSynchronous) {
+            EXPECT_EQ(room->linkMicState(), row.from);
+        }
         const std::string line = std::string("连麦: ") + std::string(nameOf(row.from)) + " " + refusalMark +
                                  " " + std::string(nameOf(row.event));
         EXPECT_THAT(console.text(), testing::HasSubstr(line));
@@ -425,6 +431,18 @@ TEST_F(LinkMicSwitch, TheListsSwitchMovesTheMachineBeforeAnAccept) {
     EXPECT_EQ(room->linkMicState(), State::mixing);
 }
 
+// A co-host accepted from the list while applications were closed: the give-back's end left the live open for
+// applications, which the chat server had never been told.
+TEST_F(LinkMicSwitch, AGiveBackEndsWhereTheSwitchLeftTheLive) {
+    global.useLinkMic = false;
+    goLive();
+    ASSERT_EQ(room->linkMicState(), State::off);
+    giveBack();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicState() != State::givingBack; }));
+    EXPECT_EQ(room->linkMicState(), State::off);
+}
+
 using enum Route;
 const Out nothing{};
 const Out switchedOn{{"lmswitch 1", "lminfo"}, {}};
@@ -435,7 +453,8 @@ const Out ended{{"lmswitch 0"}, {}};
 
 // Rows that no room can reach are left out: a login's answer comes only while one is asked for, which is
 // while handing over (a stop lets go of the framework's room, and the login is never answered); a publish's
-// only while the framework's delegate is set (handing over, in the room, mixing); the camera's return only
+// only once the framework has had a delegate, that is from the first accept on (one that it handed on just
+// before the give-back or the stop cleared the delegate still arrives after them); the camera's return only
 // after a give-back; a log-in after the stop announces the switch off; and a live stops once.
 const Row rows[] = {
     {off, State::off, Event::switchOpened, State::openForApplications, switchedOn},
@@ -498,11 +517,15 @@ const Row rows[] = {
     // The camera's return, which was on its way, then meets a hand-over or the stop.
     {givingBack, State::givingBack, Event::accepted, State::handingOver, handedOver, 1},
     {givingBack, State::givingBack, Event::cameraReturned, State::openForApplications, nothing},
+    {givingBack, State::givingBack, Event::published, std::nullopt, nothing},
+    {givingBack, State::givingBack, Event::publishFailed, std::nullopt, nothing},
     {givingBack, State::givingBack, Event::stopped, State::ended, ended, 1},
 
     // The chat log-in announces the switch whatever the machine does with it.
     {endedFromOpen, State::ended, Event::switchClosed, std::nullopt, switchedOff},
     {endedFromOpen, State::ended, Event::accepted, std::nullopt, nothing},
+    {endedFromOpen, State::ended, Event::published, std::nullopt, nothing},
+    {endedFromOpen, State::ended, Event::publishFailed, std::nullopt, nothing},
     {endedWhileGivingBack, State::ended, Event::cameraReturned, std::nullopt, nothing},
 };
 
