@@ -11,17 +11,13 @@
 #include <tuple>
 
 #include <ifaddrs.h>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
-#include <linux/sock_diag.h>
-#include <linux/tcp.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 
 #include "platform/core/UniqueHandle.h"
+#include "platform/device/SocketListing.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
@@ -31,10 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds reachabilityPollInterval{2};
-
-// The kernel's TCP states, which its uapi headers do not name.
-constexpr unsigned tcpClosedState = 7;
-constexpr unsigned tcpListeningState = 10;
 
 template <typename Visit>
 void forEachInterfaceAddress(Visit visit) {
@@ -100,6 +92,8 @@ struct OwnConnection {
     Endpoint peer;
     std::uint64_t bytesReceived;
     std::uint64_t bytesSent;
+    /// False for the second of two own ends, whose bytes the first already holds.
+    bool isCounted = true;
 };
 
 /// The inodes of the sockets that this process holds. Only the names in /proc are read: the descriptors
@@ -121,77 +115,34 @@ std::set<ino_t> ownSocketInodes() {
     return inodes;
 }
 
-Endpoint endpointOf(int family, const std::uint32_t (&address)[4], std::uint16_t port) {
+Endpoint endpointOf(int family, const std::array<std::uint32_t, 4>& address, std::uint16_t port) {
     sockaddr_storage socket{};
     socket.ss_family = static_cast<sa_family_t>(family);
     if (family == AF_INET) {
-        std::memcpy(&reinterpret_cast<sockaddr_in&>(socket).sin_addr, address, 4);
+        std::memcpy(&reinterpret_cast<sockaddr_in&>(socket).sin_addr, address.data(), 4);
     } else {
-        std::memcpy(&reinterpret_cast<sockaddr_in6&>(socket).sin6_addr, address, 16);
+        std::memcpy(&reinterpret_cast<sockaddr_in6&>(socket).sin6_addr, address.data(), 16);
     }
-    return {*addressOf(reinterpret_cast<const sockaddr*>(&socket)), ntohs(port)};
+    return {*addressOf(reinterpret_cast<const sockaddr*>(&socket)), port};
 }
 
-/// The connection that one answer of the kernel's socket listing describes, with its TCP counters.
-OwnConnection connectionOf(int family, const nlmsghdr& header) {
-    const auto& socket = *static_cast<const inet_diag_msg*>(NLMSG_DATA(&header));
-    OwnConnection connection{socket.idiag_inode,
-                             endpointOf(family, socket.id.idiag_src, socket.id.idiag_sport),
-                             endpointOf(family, socket.id.idiag_dst, socket.id.idiag_dport), 0, 0};
-    int left = static_cast<int>(header.nlmsg_len - NLMSG_LENGTH(sizeof socket));
-    for (auto* attribute = reinterpret_cast<const rtattr*>(&socket + 1); RTA_OK(attribute, left);
-         attribute = RTA_NEXT(attribute, left)) {
-        if (attribute->rta_type == INET_DIAG_INFO) {
-            tcp_info info{};
-            std::memcpy(&info, RTA_DATA(attribute),
-                        std::min<std::size_t>(RTA_PAYLOAD(attribute), sizeof info));
-            connection.bytesReceived = info.tcpi_bytes_received;
-            connection.bytesSent = info.tcpi_bytes_acked;
-        }
-    }
-    return connection;
-}
-
-/// The machine's connected TCP sockets of one family, as the kernel lists them.
-std::vector<OwnConnection> tcpConnections(int family) {
-    std::vector<OwnConnection> connections;
-    const FileDescriptor listing(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-    struct {
-        nlmsghdr header;
-        inet_diag_req_v2 request;
-    } query{};
-    query.header = {sizeof query, SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, 0, 0};
-    query.request.sdiag_family = static_cast<std::uint8_t>(family);
-    query.request.sdiag_protocol = IPPROTO_TCP;
-    query.request.idiag_states = ~((1u << tcpListeningState) | (1u << tcpClosedState));
-    query.request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
-    if (listing.get() < 0 || send(listing.get(), &query, sizeof query, 0) != sizeof query) {
-        return connections;
-    }
-    alignas(nlmsghdr) std::array<char, 32 * 1024> buffer;
-    for (;;) {
-        auto left = static_cast<int>(recv(listing.get(), buffer.data(), buffer.size(), 0));
-        if (left <= 0) {
-            return connections;
-        }
-        for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer.data()); NLMSG_OK(header, left);
-             header = NLMSG_NEXT(header, left)) {
-            if (header->nlmsg_type == NLMSG_DONE || header->nlmsg_type == NLMSG_ERROR) {
-                return connections;
-            }
-            connections.push_back(connectionOf(family, *header));
-        }
-    }
-}
-
-/// This process's TCP connections to this machine. Of a connection between two of its own sockets, one
-/// end alone, since each holds all that went between them.
-std::vector<OwnConnection> ownLoopbackConnections() {
+/// This process's TCP connections to this machine; none when the kernel's listing cannot be read. Of a
+/// connection between two of its own sockets, one end alone is counted, since each holds all that went
+/// between them.
+std::optional<std::vector<OwnConnection>> ownLoopbackConnections() {
     const std::set<Address> machineAddresses = ownAddresses();
     const std::set<ino_t> ownSockets = ownSocketInodes();
     std::vector<OwnConnection> connections;
     for (const int family : {AF_INET, AF_INET6}) {
-        for (const OwnConnection& connection : tcpConnections(family)) {
+        const auto listed = listTcpSockets(family);
+        if (!listed) {
+            return std::nullopt;
+        }
+        for (const ListedSocket& socket : *listed) {
+            const OwnConnection connection{socket.inode,
+                                           endpointOf(socket.family, socket.localAddress, socket.localPort),
+                                           endpointOf(socket.family, socket.peerAddress, socket.peerPort),
+                                           socket.bytesReceived, socket.bytesSent};
             if (ownSockets.contains(connection.inode) &&
                 (isLoopback(connection.peer.first) || machineAddresses.contains(connection.peer.first))) {
                 connections.push_back(connection);
@@ -202,25 +153,34 @@ std::vector<OwnConnection> ownLoopbackConnections() {
     for (const OwnConnection& connection : connections) {
         ends.emplace(connection.local, connection.peer);
     }
-    std::erase_if(connections, [&](const OwnConnection& connection) {
-        return connection.local > connection.peer && ends.contains({connection.peer, connection.local});
-    });
+    for (OwnConnection& connection : connections) {
+        connection.isCounted =
+            !(connection.local > connection.peer && ends.contains({connection.peer, connection.local}));
+    }
     return connections;
 }
 
 /// What this process's connections to this machine have moved since it first looked: each connection by
 /// the inode of its socket, from its start, and one that has closed up to the last look. Loopback's own
-/// counters would also hold what the servers there send back, and whatever other programs move. Called
-/// under the machine's lock.
+/// counters would also hold what the servers there send back, and whatever other programs move. The end
+/// that is not counted is still remembered, so that when its partner closes it goes on from there rather
+/// than from its start. A listing that cannot be read adds nothing and forgets nothing. Called under the
+/// machine's lock.
 std::pair<std::uint64_t, std::uint64_t> ownLoopbackBytes() {
     static auto& before = *new std::map<ino_t, std::pair<std::uint64_t, std::uint64_t>>;
     static std::uint64_t received = 0;
     static std::uint64_t sent = 0;
+    const auto connections = ownLoopbackConnections();
+    if (!connections) {
+        return {received, sent};
+    }
     std::map<ino_t, std::pair<std::uint64_t, std::uint64_t>> now;
-    for (const OwnConnection& connection : ownLoopbackConnections()) {
+    for (const OwnConnection& connection : *connections) {
         const auto [earlierReceived, earlierSent] = before[connection.inode];
-        received += connection.bytesReceived - std::min(earlierReceived, connection.bytesReceived);
-        sent += connection.bytesSent - std::min(earlierSent, connection.bytesSent);
+        if (connection.isCounted) {
+            received += connection.bytesReceived - std::min(earlierReceived, connection.bytesReceived);
+            sent += connection.bytesSent - std::min(earlierSent, connection.bytesSent);
+        }
         now[connection.inode] = {connection.bytesReceived, connection.bytesSent};
     }
     before = std::move(now);

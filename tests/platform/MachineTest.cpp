@@ -1,7 +1,13 @@
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include <gmock/gmock.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/tcp.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +17,7 @@
 #include "platform/device/Location.h"
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
+#include "platform/device/SocketListing.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/Wait.h"
 
@@ -95,38 +102,166 @@ TEST(Machine, TrafficCountsWhatTheCountedInterfacesMovedBetweenReadings) {
     machine().setInterfaceCounterSource({});
 }
 
+/// A connection over loopback between two of the test's own sockets.
+struct LoopbackPair {
+    FileDescriptor client;
+    FileDescriptor server;
+
+    LoopbackPair() {
+        const FileDescriptor listener(socket(AF_INET, SOCK_STREAM, 0));
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(listen(listener.get(), 1), 0);
+        EXPECT_EQ(getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+        client = FileDescriptor(socket(AF_INET, SOCK_STREAM, 0));
+        EXPECT_EQ(connect(client.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        server = FileDescriptor(accept(listener.get(), nullptr, nullptr));
+    }
+
+    /// Sends `bytes` from the client and reads them all at the server.
+    void move(std::size_t bytes) const {
+        std::thread reader([&] {
+            std::vector<char> buffer(64 * 1024);
+            for (std::size_t got = 0; got < bytes;) {
+                const auto read = recv(server.get(), buffer.data(), buffer.size(), 0);
+                ASSERT_GT(read, 0);
+                got += static_cast<std::size_t>(read);
+            }
+        });
+        const std::string payload(bytes, 'x');
+        for (std::size_t sent = 0; sent < bytes;) {
+            const auto wrote = send(client.get(), payload.data() + sent, bytes - sent, 0);
+            ASSERT_GT(wrote, 0);
+            sent += static_cast<std::size_t>(wrote);
+        }
+        reader.join();
+    }
+};
+
+constexpr std::size_t payloadBytes = 1 << 20;
+
 // The servers of a developer's machine listen on loopback, as the stand-ins do.
 TEST(Machine, TrafficOverLoopbackIsWhatTheProcessMovesThere) {
-    constexpr std::size_t payloadBytes = 1 << 20;
-    const FileDescriptor listener(socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(listen(listener.get(), 1), 0);
-    ASSERT_EQ(getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const FileDescriptor client(socket(AF_INET, SOCK_STREAM, 0));
-    ASSERT_EQ(connect(client.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
-    const FileDescriptor server(accept(listener.get(), nullptr, nullptr));
-
+    const LoopbackPair pair;
     const std::uint64_t before = machine().trafficBytes();
-    std::thread reader([&] {
-        std::vector<char> buffer(64 * 1024);
-        for (std::size_t got = 0; got < payloadBytes;) {
-            const auto read = recv(server.get(), buffer.data(), buffer.size(), 0);
-            ASSERT_GT(read, 0);
-            got += static_cast<std::size_t>(read);
-        }
-    });
-    const std::string payload(payloadBytes, 'x');
-    for (std::size_t sent = 0; sent < payloadBytes;) {
-        const auto wrote = send(client.get(), payload.data() + sent, payloadBytes - sent, 0);
-        ASSERT_GT(wrote, 0);
-        sent += static_cast<std::size_t>(wrote);
-    }
-    reader.join();
+    pair.move(payloadBytes);
     // Both ends are ours, and each byte counts once.
     EXPECT_TRUE(test::waitUntil([&] { return machine().trafficBytes() - before >= payloadBytes; }));
     EXPECT_LT(machine().trafficBytes() - before, payloadBytes * 3 / 2);
+}
+
+// Of two own ends, one alone is counted; when either closes, the other goes on from where it stood, not
+// from its start.
+TEST(Machine, AnOwnConnectionCountsOnceWhenEitherEndCloses) {
+    for (const bool closeClient : {true, false}) {
+        LoopbackPair pair;
+        const std::uint64_t before = machine().trafficBytes();
+        pair.move(payloadBytes);
+        ASSERT_TRUE(test::waitUntil([&] { return machine().trafficBytes() - before >= payloadBytes; }));
+        (closeClient ? pair.client : pair.server).reset();
+        EXPECT_LT(machine().trafficBytes() - before, payloadBytes * 3 / 2)
+            << "closing the client: " << closeClient;
+    }
+}
+
+/// One message of the kernel's socket listing, as bytes: `length` overrides the length that its header
+/// states, and `attributeLength` that of the counters' attribute.
+std::vector<char> listingMessage(std::uint16_t type, std::optional<std::uint32_t> length = {},
+                                 std::optional<std::uint16_t> attributeLength = {}) {
+    inet_diag_msg socket{.idiag_family = AF_INET, .idiag_inode = 42};
+    socket.id.idiag_sport = htons(5000);
+    socket.id.idiag_dport = htons(1935);
+    tcp_info info{};
+    info.tcpi_bytes_received = 7;
+    info.tcpi_bytes_acked = 9;
+    const rtattr attribute{attributeLength.value_or(RTA_LENGTH(sizeof info)), INET_DIAG_INFO};
+    std::vector<char> bytes(NLMSG_SPACE(sizeof socket + RTA_SPACE(sizeof info)));
+    const nlmsghdr header{length.value_or(static_cast<std::uint32_t>(bytes.size())), type, 0, 0, 0};
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + NLMSG_HDRLEN, &socket, sizeof socket);
+    std::memcpy(bytes.data() + NLMSG_LENGTH(sizeof socket), &attribute, sizeof attribute);
+    std::memcpy(bytes.data() + NLMSG_LENGTH(sizeof socket) + RTA_LENGTH(0), &info, sizeof info);
+    // A message cut short ends where its header says, so that the next one follows it.
+    if (length >= NLMSG_HDRLEN && *length < bytes.size()) {
+        bytes.resize(NLMSG_ALIGN(*length));
+    }
+    return bytes;
+}
+
+std::vector<char> operator+(std::vector<char> first, const std::vector<char>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Each reply lies in a buffer of exactly its size, so that a read past it shows under the address sanitizer.
+TEST(SocketListing, EveryLengthInAReplyIsHeldToWhatArrived) {
+    const std::vector<char> done = listingMessage(NLMSG_DONE, NLMSG_HDRLEN);
+    const std::vector<char> whole = listingMessage(SOCK_DIAG_BY_FAMILY);
+    const struct {
+        const char* what;
+        std::vector<char> reply;
+        ListingProgress progress;
+        std::vector<std::uint64_t> counters;  ///< Received and sent, of each socket listed.
+    } cases[] = {
+        {"one socket, then the end",
+         whole + std::vector<char>(done.begin(), done.begin() + NLMSG_HDRLEN),
+         ListingProgress::done,
+         {7, 9}},
+        {"more to come", whole + whole, ListingProgress::more, {7, 9, 7, 9}},
+        {"a message too short for a socket",
+         listingMessage(SOCK_DIAG_BY_FAMILY, NLMSG_LENGTH(4)) + whole,
+         ListingProgress::more,
+         {7, 9}},
+        {"a message longer than the datagram",
+         listingMessage(SOCK_DIAG_BY_FAMILY, 64 * 1024),
+         ListingProgress::failed,
+         {}},
+        {"a length shorter than a header",
+         listingMessage(SOCK_DIAG_BY_FAMILY, 3),
+         ListingProgress::failed,
+         {}},
+        {"counters that run past the message",
+         listingMessage(SOCK_DIAG_BY_FAMILY, {}, 4096),
+         ListingProgress::more,
+         {0, 0}},
+        {"counters shorter than an attribute",
+         listingMessage(SOCK_DIAG_BY_FAMILY, {}, 2),
+         ListingProgress::more,
+         {0, 0}},
+        {"a message of another kind", listingMessage(RTM_NEWLINK) + whole, ListingProgress::more, {7, 9}},
+        {"an error", listingMessage(NLMSG_ERROR), ListingProgress::failed, {}},
+        {"a cut-off header",
+         whole + std::vector<char>(whole.begin(), whole.begin() + 8),
+         ListingProgress::more,
+         {7, 9}},
+    };
+    for (const auto& [what, reply, progress, counters] : cases) {
+        const auto exact = std::make_unique<char[]>(reply.size());
+        std::memcpy(exact.get(), reply.data(), reply.size());
+        std::vector<ListedSocket> sockets;
+        EXPECT_EQ(readListingReply({exact.get(), reply.size()}, sockets), progress) << what;
+        std::vector<std::uint64_t> read;
+        for (const ListedSocket& socket : sockets) {
+            EXPECT_EQ(std::tie(socket.inode, socket.localPort, socket.peerPort), std::tuple(42u, 5000, 1935))
+                << what;
+            read.insert(read.end(), {socket.bytesReceived, socket.bytesSent});
+        }
+        EXPECT_EQ(read, counters) << what;
+    }
+}
+
+TEST(SocketListing, ListsTheProcesssOwnConnection) {
+    const LoopbackPair pair;
+    pair.move(1000);
+    sockaddr_in server{};
+    socklen_t length = sizeof server;
+    ASSERT_EQ(getsockname(pair.server.get(), reinterpret_cast<sockaddr*>(&server), &length), 0);
+    const auto sockets = listTcpSockets(AF_INET);
+    ASSERT_TRUE(sockets);
+    EXPECT_TRUE(std::ranges::any_of(*sockets, [&](const ListedSocket& socket) {
+        return socket.localPort == ntohs(server.sin_port) && socket.bytesReceived == 1000;
+    }));
 }
 
 // Other threads open and close their sockets while the counters are read; under the thread sanitizer a

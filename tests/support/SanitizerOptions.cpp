@@ -26,8 +26,11 @@ KX_SANITIZER_HOOK __tsan_default_options() {
 
 // Qt and GLib lock with futexes of their own, which the thread sanitizer does not see: what their threads
 // (the image conversions' pool, the network manager's and its TLS plugin's, GLib's worker) hand each other
-// through those locks would read as races in the allocator and on their wake-up descriptors. Only calls made
-// from those libraries are ignored; our own code's accesses to anything they pass on stay checked.
+// through those locks would read as races in the allocator and on their wake-up descriptors. A
+// `called_from_lib` entry ignores only the C library calls that the library itself makes; our own code
+// stays checked, even where the library calls it back (a slot, a timer, a socket notifier, a stand-in
+// server's handler). A `race` entry, by contrast, drops every report that has one of the library's frames
+// on either stack, our callbacks' included, so it is kept for libraries that never call our code.
 KX_SANITIZER_HOOK __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so\n"
            "called_from_lib:libQt6Gui.so\n"
@@ -36,9 +39,9 @@ KX_SANITIZER_HOOK __tsan_default_suppressions() {
            "called_from_lib:libglib-2.0.so\n"
            "called_from_lib:libcrypto.so\n"
            "called_from_lib:libssl.so\n"
+           "called_from_lib:libcpp-httplib.so\n"
            "race:libpulsecommon\n"
            "race:tzset_internal\n"
            "race:swrast_dri.so\n"
-           "race:libLLVM\n"
-           "race:libcpp-httplib.so\n";
+           "race:libLLVM\n";
 }
