@@ -97,9 +97,11 @@ PixelBufferPtr VideoFeed::shaped(PixelBufferPtr picture, const Shape& shape) {
     return turned(picture, shape.turnDegrees, pool_);
 }
 
+// Never destroyed: a camera still capturing while the process exits notifies through it after the statics
+// have gone.
 Signal<const VideoSample&>& capturedPictures() {
-    static Signal<const VideoSample&> signal;
-    return signal;
+    static auto* signal = new Signal<const VideoSample&>;
+    return *signal;
 }
 
 }  // namespace platform
