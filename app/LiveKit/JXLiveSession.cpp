@@ -110,7 +110,8 @@ void JXLiveSession::dropSocket() {
     retiredReports_.push_back(reports);
     const auto closed = std::make_shared<std::promise<void>>();
     lastSocketClosed_ = closed->get_future().share();
-    platform::runInBackground([dropped, reports, closed]() mutable {
+    // The job holds the only reference, or the main thread might be left the last.
+    platform::runInBackground([dropped = std::move(dropped), reports = std::move(reports), closed]() mutable {
         dropped.reset();
         closed->set_value();
     });
