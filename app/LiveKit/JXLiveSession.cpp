@@ -9,6 +9,7 @@
 #include "app/LiveKit/Objects/JXInitError.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
 #include "platform/device/Machine.h"
 
 namespace kx {
@@ -49,6 +50,10 @@ JXLiveSession::~JXLiveSession() {
     audioCaptureSource_.reset();
     videoEncoder_.reset();
     dropSocket();
+    // A publisher that still sends the end of a live finishes it without the session.
+    for (const std::shared_ptr<SocketReports>& reports : retiredReports_) {
+        reports->cutOff();
+    }
 }
 
 void JXLiveSession::startLive(std::optional<JXLiveStreamInfo> streamInfo) {
@@ -60,8 +65,11 @@ void JXLiveSession::startLive(std::optional<JXLiveStreamInfo> streamInfo) {
     streamInfo->needDropFrame = hasVideo();
     const std::lock_guard lock(lock_);
     if (!socket_) {
-        socket_ = std::make_unique<JXStreamRTMPSocket>(streamInfo, reconnectInterval, reconnectCount);
-        socket_->setDelegate(this);
+        auto socket = std::make_unique<JXStreamRTMPSocket>(streamInfo, reconnectInterval, reconnectCount);
+        socketReports_ = std::make_shared<SocketReports>(static_cast<JXStreamSocketDelegate&>(*this));
+        socket->setDelegate(socketReports_.get());
+        socket->followAfter(lastSocketClosed_);
+        socket_ = std::move(socket);
     }
     socket_->start();
 }
@@ -87,10 +95,26 @@ void JXLiveSession::stopLive() {
     }
 }
 
+// A stopped publisher may wait for the ingest to take the end of the live, up to its limit: it ends on a
+// thread of its own, so that neither a stop nor the session's end holds the main thread for it.
 void JXLiveSession::dropSocket() {
     std::unique_lock lock(lock_);
-    const std::unique_ptr<JXStreamSocket> dropped = std::move(socket_);
+    std::shared_ptr<JXStreamSocket> dropped = std::move(socket_);
+    std::shared_ptr<SocketReports> reports = std::move(socketReports_);
     lock.unlock();  // Its last reports take the lock.
+    if (!dropped) {
+        return;
+    }
+    // Those that the background no longer holds have ended.
+    std::erase_if(retiredReports_, [](const auto& each) { return each.use_count() == 1; });
+    retiredReports_.push_back(reports);
+    const auto closed = std::make_shared<std::promise<void>>();
+    lastSocketClosed_ = closed->get_future().share();
+    // The job holds the only reference, or the main thread might be left the last.
+    platform::runInBackground([dropped = std::move(dropped), reports = std::move(reports), closed]() mutable {
+        dropped.reset();
+        closed->set_value();
+    });
 }
 
 void JXLiveSession::pushVideo(platform::PixelBufferPtr picture) {
@@ -204,8 +228,12 @@ void JXLiveSession::pushSendBuffer(JXFramePtr frame) {
     }
 }
 
-void JXLiveSession::socketStatus(JXStreamSocket& /*socket*/, JXLiveState status) {
+void JXLiveSession::socketStatus(JXStreamSocket& socket, JXLiveState status) {
     const std::lock_guard lock(lock_);
+    // A publisher that still sends the end of an earlier live has no say over the present one.
+    if (socket_ && &socket != socket_.get()) {
+        return;
+    }
     // After a reconnect the upload is still on, and its stream time goes on.
     if (status == JXLiveState::connected && !uploading_) {
         gate_ = FrameGate(hasAudio() && hasVideo());

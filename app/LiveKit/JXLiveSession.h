@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/LiveKit/Capture/JXCaptureDelegates.h"
 #include "app/LiveKit/Coder/JXAudioEncoding.h"
@@ -20,6 +22,7 @@
 #include "app/LiveKit/Objects/JXWatermark.h"
 #include "app/LiveKit/Publish/FrameGate.h"
 #include "app/LiveKit/Publish/JXStreamSocket.h"
+#include "app/LiveKit/Publish/SocketReports.h"
 #include "platform/core/Lifetime.h"
 #include "platform/core/Signal.h"
 #include "platform/media/ViewHandle.h"
@@ -74,6 +77,8 @@ public:
 
     /// Returns at once; progress arrives as states. A new address takes effect only after stopLive().
     void startLive(std::optional<JXLiveStreamInfo> streamInfo);
+    /// Returns at once. The publisher sends the end of the live on its own, for a limited time; the next
+    /// live's connection waits for it, and the session's end cuts its reports off.
     void stopLive();
 
     /// The last state that the delegate was told.
@@ -170,6 +175,11 @@ private:
     std::mutex lock_;  ///< Guards the gate and the publisher, where the encoders' threads meet.
     FrameGate gate_;
     std::unique_ptr<JXStreamSocket> socket_;
+    std::shared_ptr<SocketReports> socketReports_;  ///< The present socket's way to the session.
+
+    // On the main thread: the publishers that may still be sending the end of a live.
+    std::vector<std::shared_ptr<SocketReports>> retiredReports_;
+    std::shared_future<void> lastSocketClosed_;
 
     /// Asked of the video encoder with its next picture.
     std::atomic<bool> keyFrameWanted_ = false;

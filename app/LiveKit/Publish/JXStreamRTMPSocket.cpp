@@ -12,6 +12,7 @@ constexpr int defaultReconnectCount = 5;
 constexpr int chunkSizeBytes = 4096;
 constexpr int bufferTimeMs = 1000;
 constexpr double statisticsWindowMs = 1000;
+constexpr std::chrono::milliseconds predecessorPollInterval{20};
 
 const JXLiveStreamInfo& required(const std::optional<JXLiveStreamInfo>& stream) {
     if (!stream) {
@@ -94,9 +95,22 @@ void JXStreamRTMPSocket::startOnQueue() {
         debugInfo_.uploadUrl = stream_.url;
         debugInfo_.isRtmp = true;
         report(JXLiveState::connecting);
+        awaitPredecessor();
         connect();
     }
     isConnecting_ = false;
+}
+
+// A stop breaks the wait off.
+void JXStreamRTMPSocket::awaitPredecessor() {
+    if (!predecessorClosed_.valid()) {
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + predecessorWaitLimit;
+    while (predecessorClosed_.wait_for(predecessorPollInterval) == std::future_status::timeout &&
+           !breaker_.isTripped() && std::chrono::steady_clock::now() < until) {
+    }
+    predecessorClosed_ = {};
 }
 
 void JXStreamRTMPSocket::clean() {

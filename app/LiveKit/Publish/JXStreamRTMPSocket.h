@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ class JXStreamRTMPSocket : public JXStreamSocket, private JXStreamingBufferDeleg
 public:
     /// How long a stop may wait for the ingest to take the end of the live; what is left then is dropped.
     static constexpr std::chrono::milliseconds flushLimit{1000};
+    /// How long a first connection waits for the one before it to close.
+    static constexpr std::chrono::milliseconds predecessorWaitLimit =
+        flushLimit + std::chrono::milliseconds{500};
 
     /// An interval or a count of 0 or less means 3 seconds and 5 requests. The count covers the whole run
     /// from start() to stop(). Throws JXInitError without a stream.
@@ -31,6 +35,10 @@ public:
     ~JXStreamRTMPSocket() override;
 
     void setDelegate(JXStreamSocketDelegate* delegate) override { delegate_ = delegate; }
+    /// Before start(): an earlier publisher of the stream may still be sending the end of its live, and an
+    /// ingest refuses a second publish of one name. The first connection waits, up to predecessorWaitLimit,
+    /// until `closed` is ready.
+    void followAfter(std::shared_future<void> closed) { predecessorClosed_ = std::move(closed); }
     void start() override;
     void stop() override;
     void sendFrame(JXFramePtr frame) override;
@@ -41,6 +49,7 @@ private:
 
     // On the send queue.
     void startOnQueue();
+    void awaitPredecessor();
     void clean();
     void connect();
     void reconnect();
@@ -58,6 +67,7 @@ private:
     const std::chrono::seconds reconnectInterval_;
     const int reconnectCount_;
     JXStreamSocketDelegate* delegate_ = nullptr;
+    std::shared_future<void> predecessorClosed_;
     JXStreamingBuffer buffer_;
     LinkBreaker breaker_;
     std::atomic<bool> isConnecting_ = false;  ///< A first connect is scheduled or running.

@@ -1,4 +1,4 @@
-// A publisher of encoded frames. Any thread may call it; it is destroyed on the main thread.
+// A publisher of encoded frames. Any thread may call it and destroy it, except its own.
 #pragma once
 
 #include "app/LiveKit/Objects/JXFrame.h"
@@ -24,7 +24,7 @@ protected:
 
 class JXStreamSocket {
 public:
-    /// Waits for the reports that are due, so hold no lock that the delegate takes.
+    /// Waits for the reports that are due, and for a stop's sending, so hold no lock that the delegate takes.
     virtual ~JXStreamSocket() = default;
 
     /// Before start(). The delegate must outlive the publisher.

@@ -7,6 +7,7 @@
 #include "framework/ve/modules/vcap/VideoCapImpl.h"
 #include "framework/ve/modules/vcap/external/MediaCapExternal.h"
 #include "framework/ve/modules/vcap/external/VideoCapExternal.h"
+#include "platform/core/SerialQueue.h"
 
 namespace AVE {
 namespace {
@@ -176,13 +177,40 @@ int CEngineImpl::StartSend(const std::string& url, const std::string& ip, std::u
                                                       context);
                                      },
                                  .bandwidth = std::bind_front(&CEngineImpl::OnBandwidth, this)};
-    replacePublished(std::make_unique<PublishedStream>(*address, ip, std::move(events), video_));
+    std::shared_future<void> predecessorEnded;
+    {
+        const std::lock_guard lock(publishedMutex_);
+        predecessorEnded = lastPublishEnded_;
+    }
+    replacePublished(std::make_unique<PublishedStream>(*address, ip, std::move(events), video_,
+                                                       std::move(predecessorEnded)));
     Start(Feature::publish);
     return cameraOn_ || takesAppSound_ ? capture_->StartCapture() : 0;
 }
 
 int CEngineImpl::StopSend() {
-    return replacePublished(nullptr) ? capture_->StopCapture() : 0;
+    std::unique_ptr<PublishedStream> ended = replacePublished(nullptr);
+    if (!ended) {
+        return 0;
+    }
+    retirePublished(std::move(ended));
+    return capture_->StopCapture();
+}
+
+// The end of a publish may wait for the server up to its limit, on a thread of its own: the caller is "mt",
+// which must go on answering, and the next publish of the stream waits for it instead.
+void CEngineImpl::retirePublished(std::unique_ptr<PublishedStream> stream) {
+    stream->finish();
+    const auto ended = std::make_shared<std::promise<void>>();
+    {
+        const std::lock_guard lock(publishedMutex_);
+        lastPublishEnded_ = ended->get_future().share();
+    }
+    platform::runInBackground(
+        [stream = std::shared_ptr<PublishedStream>(std::move(stream)), ended]() mutable {
+            stream.reset();
+            ended->set_value();
+        });
 }
 
 // The old stream is ended by the caller, outside the lock, so that no media thread waits for its connection.

@@ -120,6 +120,7 @@ private:
     std::unique_ptr<CVideoCap> createCapture(const PlugIns& plugIns);
     void forEachModule(int (CModuleBase::*step)());
     std::unique_ptr<PublishedStream> replacePublished(std::unique_ptr<PublishedStream> stream);
+    void retirePublished(std::unique_ptr<PublishedStream> stream);
     int setPaused(int moduleType, bool paused);
 
     // On the media threads.
@@ -141,6 +142,8 @@ private:
     std::atomic<bool> estimatesBandwidth_ = false;
     kelu::CallbackSlot<IStreamNotify> notify_{"CEngine"};
     std::mutex publishedMutex_;
+    /// Ready once the last stream that was replaced has ended.
+    std::shared_future<void> lastPublishEnded_;
     std::unique_ptr<PublishedStream> published_;
 
     // Each module comes after all that it calls, and so ends before them.

@@ -26,13 +26,20 @@ std::string metadata(const PublishedStream::Video& video) {
 }  // namespace
 
 PublishedStream::PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events,
-                                 const Video& video)
-    : connection_(std::move(url), std::move(ip), std::move(events)) {
+                                 const Video& video, std::shared_future<void> predecessorEnded)
+    : connection_(std::move(url), std::move(ip), std::move(events), {}, std::move(predecessorEnded)) {
     connection_.send({MessageType::data, 0, metadata(video)});
 }
 
 PublishedStream::~PublishedStream() {
-    sendSound(audio_.drain());
+    finish();
+}
+
+void PublishedStream::finish() {
+    if (!std::exchange(isFinished_, true)) {
+        sendSound(audio_.drain());
+        connection_.finish();
+    }
 }
 
 void PublishedStream::OnSound(SampleView samples, Ticks time) {

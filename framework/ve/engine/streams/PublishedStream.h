@@ -21,9 +21,15 @@ public:
         int bitsPerSecond = 0;
     };
 
-    PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events, const Video& video);
-    /// Sends the sound that the encoder still holds; the connection then takes what waits, within its limit.
+    /// The connection waits for `predecessorEnded`, as RtmpPublisher says.
+    PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events, const Video& video,
+                    std::shared_future<void> predecessorEnded = {});
+    /// Calls finish() and waits for the connection's end, which its limit bounds.
     ~PublishedStream();
+
+    /// Returns at once, with no more media to come: sends the sound that the encoder still holds, and the
+    /// connection then takes what waits, within its limit, and raises no more events.
+    void finish();
 
     /// In sendFormat.
     void OnSound(SampleView samples, Ticks time);
@@ -40,6 +46,7 @@ private:
     RtmpPublisher connection_;
     AudioEncoder audio_;
     bool sentAudioHeader_ = false;
+    bool isFinished_ = false;
     std::string sps_;
     std::string pps_;
     std::string sentVideoHeader_;

@@ -9,22 +9,59 @@
 
 namespace AVE {
 
-RtmpPublisher::RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts)
+namespace {
+
+constexpr std::chrono::milliseconds predecessorPollInterval{20};
+
+}  // namespace
+
+RtmpPublisher::RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts,
+                             std::shared_future<void> predecessorEnded)
     : events_(std::move(events)),
       timeouts_(timeouts),
+      predecessorEnded_(std::move(predecessorEnded)),
       thread_(&RtmpPublisher::run, this, std::move(url), std::move(ip)) {}
 
 RtmpPublisher::~RtmpPublisher() {
+    finish();
+    thread_.join();
+}
+
+void RtmpPublisher::finish() {
     bool finishes = false;
+    bool isFirst = false;
     {
         const std::lock_guard lock(mutex_);
-        if (phase_ == Phase::sending) {
+        isFirst = !finishBy_ && !link_.isInterrupted();
+        if (isFirst && phase_ == Phase::sending) {
             finishBy_ = Link::Clock::now() + finishLimit;
             finishes = true;
         }
     }
-    finishes ? link_.wake() : link_.interrupt();
-    thread_.join();
+    if (isFirst) {
+        finishes ? link_.wake() : link_.interrupt();
+    }
+    const std::lock_guard lock(eventsMutex_);
+    isSilenced_ = true;
+}
+
+template <typename Event>
+void RtmpPublisher::raise(const Event& event) {
+    const std::lock_guard lock(eventsMutex_);
+    if (!isSilenced_) {
+        event();
+    }
+}
+
+// A stop breaks the wait off.
+void RtmpPublisher::awaitPredecessor() {
+    if (!predecessorEnded_.valid()) {
+        return;
+    }
+    const auto until = Link::Clock::now() + predecessorWaitLimit;
+    while (predecessorEnded_.wait_for(predecessorPollInterval) == std::future_status::timeout &&
+           !link_.isInterrupted() && Link::Clock::now() < until) {
+    }
 }
 
 void RtmpPublisher::send(Message tag) {
@@ -48,6 +85,7 @@ PublishStat RtmpPublisher::stat() const {
 
 void RtmpPublisher::run(const MediaUrl& url, const std::string& ip) {
     platform::setThreadName("rtmp-send");
+    awaitPredecessor();
     RtmpSession session(link_);
     auto detail = session.open(url, ip, RtmpSession::Purpose::publish, Link::Clock::now() + timeouts_.setUp);
     if (detail == PublishEndDetail::noError) {
@@ -55,7 +93,7 @@ void RtmpPublisher::run(const MediaUrl& url, const std::string& ip) {
             const std::lock_guard lock(mutex_);
             phase_ = Phase::sending;
         }
-        events_.started();
+        raise(events_.started);
         sendUntilBroken(session);
         detail = PublishEndDetail::serverDisconnect;
     }
@@ -66,7 +104,7 @@ void RtmpPublisher::run(const MediaUrl& url, const std::string& ip) {
     session.close();
     if (!link_.isInterrupted() && !finishBy()) {
         CLog::RT("[ERROR] rtmp -- publishing to %s ended, detail: %d\n", url.authority, detail);
-        events_.failed(detail);
+        raise([&] { events_.failed(detail); });
     }
 }
 
@@ -91,7 +129,7 @@ void RtmpPublisher::sendUntilBroken(RtmpSession& session) {
             nextSample = now + CTCPBandwidthEst::sampleInterval;
             if (const auto report = estimator.Update(
                     {now, session.bytesWritten(), link_.unsentBytes(), link_.roundTripTime()})) {
-                events_.bandwidth(*report);
+                raise([&] { events_.bandwidth(*report); });
             }
         }
         const std::uint64_t written = session.bytesWritten();

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,11 +30,22 @@ public:
     /// How long the end of a publish may take to leave; what has not left by then is dropped.
     static constexpr std::chrono::milliseconds finishLimit{1000};
 
-    /// Starts to connect. Tags that come before the server has accepted the stream wait for that.
-    RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts = {});
-    /// Once the server has accepted the stream, first sends the tags that wait, for at most finishLimit.
-    /// Otherwise stops at once, whatever the connection is waiting for.
+    /// How long a connection waits for the one before it to end.
+    static constexpr std::chrono::milliseconds predecessorWaitLimit =
+        finishLimit + std::chrono::milliseconds{500};
+
+    /// Starts to connect. Tags that come before the server has accepted the stream wait for that. A server
+    /// refuses a second publish of one name, so the connection first waits, up to predecessorWaitLimit, for
+    /// `predecessorEnded`: an earlier publish of the stream that may still be sending its end.
+    RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts = {},
+                  std::shared_future<void> predecessorEnded = {});
+    /// Calls finish() and waits for the end, which finishLimit bounds.
     ~RtmpPublisher();
+
+    /// Returns at once. Once the server has accepted the stream, the tags that wait still leave, for at most
+    /// finishLimit; otherwise the connection stops at once, whatever it is waiting for. No event comes after
+    /// it, and one under way has ended when it returns.
+    void finish();
 
     void send(Message tag);
     /// After pictures have been withheld.
@@ -43,6 +55,10 @@ public:
 
 private:
     void run(const MediaUrl& url, const std::string& ip);
+    void awaitPredecessor();
+    /// Runs `event` unless finish() has been called.
+    template <typename Event>
+    void raise(const Event& event);
     void sendUntilBroken(RtmpSession& session);
     std::optional<Message> takeNext();
     /// Set once the owner has asked to end after the tags that wait.
@@ -58,6 +74,9 @@ private:
     PublishStat stat_;
     Phase phase_ = Phase::opening;
     std::optional<Link::Clock::time_point> finishBy_;
+    std::shared_future<void> predecessorEnded_;
+    std::mutex eventsMutex_;  ///< Held while an event runs.
+    bool isSilenced_ = false;
     std::thread thread_;
 };
 

@@ -34,6 +34,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr int smallQuality = 1;
+/// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included.
+constexpr auto stopReturnsWithin = 300ms;
 
 std::string amfText(const std::string& text) {
     return std::string{'\0', static_cast<char>(text.size())} + text;
@@ -93,8 +95,9 @@ protected:
     void expectStopBreaksTheLinkOff(std::chrono::milliseconds within = 4s) {
         const auto asked = std::chrono::steady_clock::now();
         session->stopLive();
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, within);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, stopReturnsWithin);
         EXPECT_TRUE(test::waitUntil([&] { return session->state() == JXLiveState::stopped; }));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, within);
     }
 
     void liveSessionLiveStateDidChange(JXLiveSession&, JXLiveState state) override {
@@ -532,19 +535,46 @@ TEST_F(Ingest, CanStallWithoutHoldingUpAStop) {
     EXPECT_THAT(states, ElementsAre(1, 3));
 }
 
+/// A link so slow that frames wait for it, and then one that no longer reads, so that a stop has the end of
+/// the live to send and cannot.
+void makeAStopWaitForTheLink(JXLiveSession& session, standins::Relay& relay) {
+    relay.setBytesPerSecond(60'000);
+    ASSERT_TRUE(test::waitUntil([&] { return session.debugInfo().dropFrame > 0; }, 120s));
+    relay.setStalled(true);
+}
+
+JXLiveVideoConfiguration::Ptr heavyVideo() {
+    const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
+    video->videoBitRate = 8'000'000;
+    return video;
+}
+
+// Its publisher goes on sending the end of the live for its limit, without the session that it reports to.
+TEST_F(Ingest, EndsASessionAtOnceWhileItsStoppedLiveWaitsForTheLink) {
+    platform::settings().set("capture.camera",
+                             test::makeClip({.picture = test::Clip::Picture::moving}).string());
+    open(heavyVideo());
+    start();
+    ASSERT_TRUE(waitForStates(2));
+    makeAStopWaitForTheLink(*session, relay);
+    session->setRunning(false);
+    const auto asked = std::chrono::steady_clock::now();
+    session->stopLive();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, stopReturnsWithin);
+    std::this_thread::sleep_for(JXStreamRTMPSocket::predecessorWaitLimit);
+    EXPECT_THAT(states, ElementsAre(1, 2));
+}
+
 TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
     platform::settings().set("capture.camera",
                              test::makeClip({.picture = test::Clip::Picture::moving}).string());
-    const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
-    video->videoBitRate = 8'000'000;
-    open(video);
-    relay.setBytesPerSecond(60'000);
+    open(heavyVideo());
     start();
-    ASSERT_TRUE(test::waitUntil([&] { return session->debugInfo().dropFrame > 0; }, 120s));
+    makeAStopWaitForTheLink(*session, relay);
     EXPECT_LE(session->debugInfo().unSendCount, 50);
 
     // The stop gives the ingest that no longer reads a short while to take the end of the live, no more.
-    relay.setStalled(true);
     expectStopBreaksTheLinkOff(JXStreamRTMPSocket::flushLimit + 500ms);
 }
 

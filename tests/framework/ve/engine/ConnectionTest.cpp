@@ -28,11 +28,12 @@ std::string onPort(int port, const std::string& path) {
 }
 
 struct Publisher {
-    explicit Publisher(const std::string& url, const std::string& ip = "", LinkTimeouts timeouts = {})
+    explicit Publisher(const std::string& url, const std::string& ip = "", LinkTimeouts timeouts = {},
+                       std::shared_future<void> predecessorEnded = {})
         : connection(MediaUrl::parse(url).value(), ip,
                      {[this] { outcomes.add(started); }, [this](auto detail) { outcomes.add(detail); },
                       [](const auto&) {}},
-                     timeouts) {}
+                     timeouts, std::move(predecessorEnded)) {}
 
     std::vector<PublishEndDetail> await(std::size_t count) {
         EXPECT_TRUE(outcomes.waitFor(count));
@@ -174,6 +175,9 @@ TEST_F(ConnectionTest, AServerThatStopsReadingHoldsTheEndOfAPublishOnlyShortly) 
     relay.setStalled(true);
     publisher->connection.send({MessageType::audio, 0, std::string(4'000'000, '\xAF')});
     const auto asked = std::chrono::steady_clock::now();
+    // Asking for the end does not wait for it: "mt" asks, and goes on answering.
+    publisher->connection.finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 100ms);
     publisher.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, RtmpPublisher::finishLimit + 500ms);
 }
