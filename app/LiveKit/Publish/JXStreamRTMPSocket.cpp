@@ -31,6 +31,8 @@ JXStreamRTMPSocket::JXStreamRTMPSocket(const std::optional<JXLiveStreamInfo>& st
       buffer_(stream_.needDropFrame, this) {}
 
 JXStreamRTMPSocket::~JXStreamRTMPSocket() {
+    // The buffer's judgements reach it on the main queue, while it may end on a thread of its own.
+    buffer_.endTrend();
     if (flushes_ == 0) {
         breaker_.trip();
     }

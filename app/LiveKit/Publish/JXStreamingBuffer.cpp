@@ -45,7 +45,12 @@ void JXStreamingBuffer::appendObject(JXFramePtr frame) {
     const std::lock_guard lock(mutex_);
     if (!std::exchange(startTimer_, true)) {
         thresholdList_.push_back(list_.size());
-        timer_.startRepeating(updateInterval, [this] { tick(); });
+        timer_.startRepeating(updateInterval, [target = trendTarget_] {
+            const std::lock_guard ticking(target->mutex);
+            if (target->buffer) {
+                target->buffer->tick();
+            }
+        });
     }
     // Behind its equals, so that the units of one picture keep their order.
     const auto place = std::ranges::upper_bound(sortList_, frame->timestamp, {}, &JXFrame::timestamp);
@@ -54,6 +59,17 @@ void JXStreamingBuffer::appendObject(JXFramePtr frame) {
         removeExpireFrame();
         list_.push_back(jxPopFirstObject(sortList_));
     }
+}
+
+// Cancelling the timer from another thread does not wait for a tick that runs, and that tick reports to
+// the delegate, which may be ending with the buffer.
+void JXStreamingBuffer::endTrend() {
+    {
+        const std::lock_guard ticking(trendTarget_->mutex);
+        trendTarget_->buffer = nullptr;
+    }
+    const std::lock_guard lock(mutex_);
+    timer_.cancel();
 }
 
 JXFramePtr JXStreamingBuffer::popFirstObject() {

@@ -1,10 +1,11 @@
 // Holds the frames that wait to be sent: it puts them in order, drops some when they are too many, and judges
-// whether their number grows. Any thread may call it; it is destroyed on the main thread.
+// whether their number grows. Any thread may call it and end it; its judgements run on the main queue.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,6 +37,13 @@ public:
 
     explicit JXStreamingBuffer(bool needDropFrame = true, JXStreamingBufferDelegate* delegate = nullptr)
         : needDropFrame_(needDropFrame), delegate_(delegate) {}
+    ~JXStreamingBuffer() { endTrend(); }
+    JXStreamingBuffer(const JXStreamingBuffer&) = delete;
+    JXStreamingBuffer& operator=(const JXStreamingBuffer&) = delete;
+
+    /// No judgement starts after it, and one under way has ended when it returns. An owner that is the
+    /// delegate calls it before it begins to end itself.
+    void endTrend();
 
     void appendObject(JXFramePtr frame);
     /// Null when the send list is empty.
@@ -62,6 +70,14 @@ private:
 
     void tick();
 
+    /// What the main queue's ticks reach the buffer through, so that a buffer that ends on another thread
+    /// waits for the tick that runs.
+    struct TrendTarget {
+        explicit TrendTarget(JXStreamingBuffer* target) : buffer(target) {}
+        std::mutex mutex;
+        JXStreamingBuffer* buffer;
+    };
+
     const bool needDropFrame_;
     JXStreamingBufferDelegate* const delegate_;
 
@@ -71,6 +87,7 @@ private:
     std::int64_t lastDropFrames_ = 0;
     std::vector<std::size_t> thresholdList_;
     bool startTimer_ = false;
+    const std::shared_ptr<TrendTarget> trendTarget_ = std::make_shared<TrendTarget>(this);
     platform::Timer timer_;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <future>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,30 @@ TEST(StreamingBuffer, ReportsARiseUnlessTheListShrankWithinFiveSamples) {
     buffer.popFirstObject();
     test::advance(3s);
     EXPECT_EQ(trends.seen.size(), 1U);
+}
+
+// A stopped publisher, and its buffer with it, ends on a background thread while the buffer judges on the
+// main queue and reports to that publisher.
+TEST(StreamingBuffer, EndsOnAnotherThreadOnlyOnceTheJudgementUnderWayHasEnded) {
+    struct EndsWhileReported : JXStreamingBufferDelegate {
+        void streamingBufferBufferState(JXStreamingBuffer& reporter, JXBufferState /*state*/) override {
+            ended = std::async(std::launch::async, [this] { buffer.reset(); });
+            EXPECT_EQ(ended.wait_for(300ms), std::future_status::timeout);
+            EXPECT_EQ(reporter.waitingCount(), 1U);
+            ++reports;
+        }
+        std::unique_ptr<JXStreamingBuffer> buffer;
+        std::future<void> ended;
+        int reports = 0;
+    } delegate;
+    const test::FrozenClock frozen;
+    delegate.buffer = std::make_unique<JXStreamingBuffer>(true, &delegate);
+    delegate.buffer->appendObject(makeFrame('a', 0));
+    test::advance(4s);
+    ASSERT_TRUE(delegate.ended.valid());
+    delegate.ended.get();
+    test::advance(10s);
+    EXPECT_EQ(delegate.reports, 1);
 }
 
 }  // namespace
