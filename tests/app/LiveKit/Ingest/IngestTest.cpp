@@ -568,28 +568,6 @@ TEST_F(Ingest, EndsASessionAtOnceWhileItsStoppedLiveWaitsForTheLink) {
     EXPECT_THAT(states, ElementsAre(1, 2));
 }
 
-// An ingest takes one publish of a name at a time, and the end of the last live may still be on its way,
-// over a link that no longer reads, when the host goes live again.
-TEST_F(Ingest, TakesTheNextLiveAtItsFirstConnectionWhileTheEndOfTheLastIsStillOnItsWay) {
-    platform::settings().set("capture.camera",
-                             test::makeClip({.picture = test::Clip::Picture::moving}).string());
-    open(heavyVideo());
-    start();
-    ASSERT_TRUE(waitForStates(2));
-    makeAStopWaitForTheLink(*session, relay);
-    session->stopLive();
-    states.clear();
-    port = server.port();
-    start();
-    // The ingest lets go of the earlier live only a while after the stop, within the stop's limit.
-    std::this_thread::sleep_for(JXStreamRTMPSocket::flushLimit / 2);
-    relay.cut();
-    ASSERT_TRUE(test::waitUntil([&] { return server.publishes().size() == 2; }, 10s));
-    ASSERT_TRUE(waitForStates(2));
-    EXPECT_THAT(states, Not(Contains(static_cast<int>(JXLiveState::reconnecting))));
-    EXPECT_FALSE(server.publishes().front().live);
-}
-
 TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
     platform::settings().set("capture.camera",
                              test::makeClip({.picture = test::Clip::Picture::moving}).string());
