@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -566,6 +567,44 @@ TEST_F(Ingest, EndsASessionAtOnceWhileItsStoppedLiveWaitsForTheLink) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, stopReturnsWithin);
     std::this_thread::sleep_for(JXStreamRTMPSocket::predecessorWaitLimit);
     EXPECT_THAT(states, ElementsAre(1, 2));
+}
+
+// The first connection of a publisher waits for the one before it to let go, and no longer than its limit
+// for one that never does.
+TEST_F(Ingest, ConnectsOnceThePublisherBeforeLetsGoOrItsWaitRunsOut) {
+    struct Connected final : JXStreamSocketDelegate {
+        void socketStatus(JXStreamSocket&, JXLiveState status) override {
+            if (status == JXLiveState::connected) {
+                at.set_value(std::chrono::steady_clock::now());
+            }
+        }
+        std::promise<std::chrono::steady_clock::time_point> at;
+    };
+    constexpr auto letsGoAfter = 300ms;
+    constexpr auto slack = 1500ms;
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the one before lets go" : "the one before never lets go");
+        JXLiveStreamInfo stream;
+        stream.url = QString("rtmp://127.0.0.1:%1/live/wait").arg(server.port()) + (letsGo ? "1" : "2");
+        Connected connected;  // Outlives the publisher, whose stop still reports.
+        auto connectedAt = connected.at.get_future();
+        JXStreamRTMPSocket socket(stream);
+        std::promise<void> closed;
+        socket.setDelegate(&connected);
+        socket.followAfter(closed.get_future().share());
+        const auto started = std::chrono::steady_clock::now();
+        socket.start();
+        const auto expected = letsGo ? letsGoAfter : JXStreamRTMPSocket::predecessorWaitLimit;
+        if (letsGo) {
+            std::this_thread::sleep_for(letsGoAfter);
+            closed.set_value();
+        }
+        ASSERT_EQ(connectedAt.wait_for(expected + slack), std::future_status::ready);
+        const auto waited = connectedAt.get() - started;
+        EXPECT_GE(waited, expected);
+        EXPECT_LT(waited, expected + slack);
+        socket.stop();
+    }
 }
 
 TEST_F(Ingest, CostsFramesAndNotMemoryWhenItIsSlow) {
