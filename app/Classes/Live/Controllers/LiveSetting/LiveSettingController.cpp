@@ -83,6 +83,11 @@ void LiveSettingController::viewWillAppear() {
     ui::Window::current()->setStatusBarStyle(ui::StatusBarStyle::light);
     // The speed test's report may have changed it.
     qualitySettingCell_->setCheckBoxType(qToUnderlying(KXGlobalObject::sharedKXGlobalObject().qualityType));
+    // The settings open as a page over this one, not in another app, so closing them brings the app to no
+    // foreground: what may have been allowed there is looked at now.
+    if (std::exchange(readsSettingsOnReturn_, false)) {
+        uploadLocation();
+    }
 }
 
 void LiveSettingController::addHeader() {

@@ -3,10 +3,14 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
+#include "app/Classes/Live/Overlays/Gift/MPGiftCell.h"
+#include "app/Classes/Live/Overlays/Room/MPLiveMoreItemCell.h"
+#include "app/Classes/Live/Overlays/Room/MPUserHeaderView.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/media/IngestWatcher.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
+#include "ui/overlays/Popup.h"
 
 namespace kx {
 namespace {
@@ -36,6 +40,28 @@ bool isGrey(const platform::PixelBuffer& picture) {
         }
     }
     return true;
+}
+
+QRect frameInWindow(const QWidget* widget) {
+    return widget->rect().translated(widget->mapTo(widget->window(), QPoint()));
+}
+
+std::string describe(const QRect& rect) {
+    return QString("(%1, %2, %3 x %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+/// The part of the widget that its ancestors leave to be drawn, in the window's coordinates.
+QRect shownFrame(const QWidget* widget) {
+    QRect shown = frameInWindow(widget);
+    for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        shown &= frameInWindow(above);
+    }
+    return shown;
 }
 
 class CameraRoom : public test::RoomTest {
@@ -69,6 +95,45 @@ protected:
         EXPECT_TRUE(waitForText(message)) << message.toStdString();
         click("确定");
         EXPECT_TRUE(test::waitUntilGone(message));
+    }
+
+    /// Two gift banners, one pushed up by the other, and then the "more" menu: each shows whole, the banners
+    /// below the header, and the menu hides what lies beneath it.
+    void expectBannersAndMenuWhole(const std::string& shot) {
+        for (const auto& [uid, name, gift] : {std::tuple{"7", "小明", "玫瑰"}, {"8", "小红", "跑车"}}) {
+            room->didRecivedGift(
+                {{"data",
+                  QJsonObject{{"uid", uid}, {"tid", 7}, {"count", 1}, {"nickname", name}, {"name", gift}}}},
+                {});
+        }
+        const QRect header = frameInWindow(test::visibleWidget<MPUserHeaderView>());
+        for (const char* text : {"送出玫瑰", "送出跑车"}) {
+            const auto* banner = test::find<MPGiftCell>(text);
+            // Once it has slid in from the left.
+            EXPECT_TRUE(waitUntil([&] { return shownFrame(banner).left() == frameInWindow(banner).left(); }));
+            const QRect shown = shownFrame(banner);
+            const QRect frame = frameInWindow(banner);
+            EXPECT_TRUE(shown.top() == frame.top() && shown.bottom() == frame.bottom())
+                << text << " at " << describe(frame) << " shows " << describe(shown);
+            EXPECT_GT(frameInWindow(banner).top(), header.bottom()) << text;
+        }
+        test::keepScreenshot(shot + "-gifts");
+
+        click("btn_live_more");
+        test::settleUi();
+        const QRect panel = frameInWindow(ui::Popup::of(test::find("翻转"))->panel());
+        EXPECT_TRUE(window.rect().contains(panel)) << describe(panel);
+        for (const char* title : {"翻转", "闪光灯", "镜像", "烟花", "禁言管理", "开启广告"}) {
+            const auto* item = test::find<MPLiveMoreItemCell>(title);
+            EXPECT_TRUE(panel.contains(shownFrame(item)) && shownFrame(item) == frameInWindow(item))
+                << title << " at " << describe(frameInWindow(item));
+        }
+        test::keepScreenshot(shot + "-more");
+        QWidget* bar = test::findAll("btn_live_beauty").front()->parentWidget();
+        const QImage withBar = test::screenshot().copy(panel);
+        bar->hide();
+        EXPECT_EQ(test::screenshot().copy(panel), withBar) << "the bottom bar shows through the menu";
+        bar->show();
     }
 
     QPointer<MPLiveController> room;
@@ -184,10 +249,18 @@ TEST_F(CameraRoom, InLandscapeTheWindowAndThePictureTurn) {
     EXPECT_EQ(room->session().currentImage()->size(), (platform::Size{1280, 720}));
     EXPECT_EQ(room->session().warterMarkView()->frame, (platform::Rect{30, 30, 138, 38}));
     test::keepScreenshot("room-landscape");
+    expectBannersAndMenuWhole("room-landscape");
+    test::clickAt({300, 150});
+    EXPECT_TRUE(test::waitUntilGone("翻转"));
     stop();
     click("完成");
     test::settleUi();
     EXPECT_EQ(window.orientation(), ui::Orientation::portrait);
+}
+
+TEST_F(CameraRoom, UprightTheGiftBannersAndTheMenuShowWhole) {
+    goLive();
+    expectBannersAndMenuWhole("room-portrait");
 }
 
 TEST_F(CameraRoom, TheCameraControlsKeepToWhatEachCameraCan) {
