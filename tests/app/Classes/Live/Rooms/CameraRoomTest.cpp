@@ -3,9 +3,7 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
-#include "app/Classes/Live/Overlays/Gift/MPGiftCell.h"
 #include "app/Classes/Live/Overlays/Room/MPLiveMoreItemCell.h"
-#include "app/Classes/Live/Overlays/Room/MPUserHeaderView.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/media/IngestWatcher.h"
 #include "tests/support/media/Pictures.h"
@@ -17,7 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::click;
+using test::describe;
+using test::frameInWindow;
 using test::isShowing;
+using test::shownFrame;
 using test::waitForText;
 using test::waitUntil;
 using testing::HasSubstr;
@@ -40,28 +41,6 @@ bool isGrey(const platform::PixelBuffer& picture) {
         }
     }
     return true;
-}
-
-QRect frameInWindow(const QWidget* widget) {
-    return widget->rect().translated(widget->mapTo(widget->window(), QPoint()));
-}
-
-std::string describe(const QRect& rect) {
-    return QString("(%1, %2, %3 x %4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height())
-        .toStdString();
-}
-
-/// The part of the widget that its ancestors leave to be drawn, in the window's coordinates.
-QRect shownFrame(const QWidget* widget) {
-    QRect shown = frameInWindow(widget);
-    for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
-        shown &= frameInWindow(above);
-    }
-    return shown;
 }
 
 class CameraRoom : public test::RoomTest {
@@ -97,27 +76,10 @@ protected:
         EXPECT_TRUE(test::waitUntilGone(message));
     }
 
-    /// Two gift banners, one pushed up by the other, and then the "more" menu: each shows whole, the banners
-    /// below the header, and the menu hides what lies beneath it.
+    /// Two gift banners, one pushed up by the other, and then the "more" menu: each shows whole, and the menu
+    /// hides what lies beneath it.
     void expectBannersAndMenuWhole(const std::string& shot) {
-        for (const auto& [uid, name, gift] : {std::tuple{"7", "小明", "玫瑰"}, {"8", "小红", "跑车"}}) {
-            room->didRecivedGift(
-                {{"data",
-                  QJsonObject{{"uid", uid}, {"tid", 7}, {"count", 1}, {"nickname", name}, {"name", gift}}}},
-                {});
-        }
-        const QRect header = frameInWindow(test::visibleWidget<MPUserHeaderView>());
-        for (const char* text : {"送出玫瑰", "送出跑车"}) {
-            const auto* banner = test::find<MPGiftCell>(text);
-            // Once it has slid in from the left.
-            EXPECT_TRUE(waitUntil([&] { return shownFrame(banner).left() == frameInWindow(banner).left(); }));
-            const QRect shown = shownFrame(banner);
-            const QRect frame = frameInWindow(banner);
-            EXPECT_TRUE(shown.top() == frame.top() && shown.bottom() == frame.bottom())
-                << text << " at " << describe(frame) << " shows " << describe(shown);
-            EXPECT_GT(frameInWindow(banner).top(), header.bottom()) << text;
-        }
-        test::keepScreenshot(shot + "-gifts");
+        expectGiftBannersBelowTheHeader(*room, shot);
 
         click("btn_live_more");
         test::settleUi();
