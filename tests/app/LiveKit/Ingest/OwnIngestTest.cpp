@@ -55,14 +55,10 @@ protected:
         platform::settings().set("capture.microphone", test::makeClip({.extension = "wav"}).string());
     }
 
-    void liveSessionLiveStateDidChange(JXLiveSession&, JXLiveState state) override {
-        states.push_back(state);
-    }
     void liveSessionDebugInfo(JXLiveSession&, const JXLiveDebug& info) override {
         picturesSent += info.currentCapturedVideoCount;
     }
 
-    std::vector<JXLiveState> states;
     std::int64_t picturesSent = 0;
 };
 
