@@ -171,12 +171,16 @@ TEST_F(Pages, ARefusedPermissionCanBeGivenInTheSettings) {
     test::click("不允许");
     EXPECT_EQ(answer, false);
 
+    // Opened from a dark page, the light settings page has a clock of dark text, and gives the clock back.
+    window.setStatusBarStyle(ui::StatusBarStyle::light);
     ui::openUrl(ui::appSettingsUrl);
     test::click("相机权限");
+    EXPECT_EQ(window.statusBarStyle(), ui::StatusBarStyle::dark);
     test::keepScreenshot("ui-permissions");
     test::click("完成");
     EXPECT_EQ(platform::permissions::status(platform::Permission::camera),
               platform::PermissionStatus::granted);
+    EXPECT_EQ(window.statusBarStyle(), ui::StatusBarStyle::light);
 }
 
 TEST_F(Pages, TheSideMenuFollowsADragWithoutClickingWhatItBeganOn) {

@@ -61,6 +61,15 @@ void PermissionsPage::viewDidLoad() {
     }
 }
 
+void PermissionsPage::viewWillAppear() {
+    earlierStatusBar_ = Window::current()->statusBarStyle();
+    Window::current()->setStatusBarStyle(StatusBarStyle::dark);
+}
+
+void PermissionsPage::viewWillDisappear() {
+    Window::current()->setStatusBarStyle(earlierStatusBar_);
+}
+
 void askForPermission(Permission permission, platform::permissions::Answer answer) {
     const Wording& wording = *std::ranges::find(wordings, permission, &Wording::permission);
     Alert::open(QString("“%1”%2").arg(Window::current()->windowTitle(), wording.request), {},

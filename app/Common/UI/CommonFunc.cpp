@@ -45,6 +45,11 @@ void showConfirm(const QString& title, const QString& message, ButtonHandler cal
     postAlert(title, message, {{"取消"}, confirmChoice()}, callback);
 }
 
+void showAlertWithAction(const QString& title, const QString& message, const QString& action,
+                         ButtonHandler callback) {
+    postAlert(title, message, {{"确定"}, {action, ui::Choice::Role::highlighted}}, callback);
+}
+
 void showMessage(const QString& text, QWidget* view) {
     replaceHuds(view, [=] { return ui::Hud::showText(view, text, messageDuration); });
 }

@@ -25,6 +25,9 @@ void showAlert(const QString& message);
 void showAlert(const QString& title, const QString& message, ButtonHandler callback = {});
 /// "取消" is 0 and "确定" is 1.
 void showConfirm(const QString& title, const QString& message, ButtonHandler callback);
+/// "确定" is 0, and the action, highlighted, is 1.
+void showAlertWithAction(const QString& title, const QString& message, const QString& action,
+                         ButtonHandler callback);
 
 /// Both replace the view's HUDs. A message goes after 2 s; the loading HUD stays until it is cleared.
 void showMessage(const QString& text, QWidget* view);

@@ -25,6 +25,12 @@ bool hasAppSettings() {
     return doubleValue(DeviceTool::systemVersion()) >= firstSystemWithAppSettings;
 }
 
+void openAppSettings() {
+    if (hasAppSettings()) {
+        ui::openUrl(ui::appSettingsUrl);
+    }
+}
+
 }  // namespace
 
 Status getCaptureStatus() {
@@ -62,10 +68,12 @@ void openAssistiveSetting() {
     ui::openUrl("prefs:root=General&path=ACCESSIBILITY");
 }
 
+void openCameraSetting() {
+    openAppSettings();
+}
+
 void openMicPhoneSetting() {
-    if (hasAppSettings()) {
-        ui::openUrl(ui::appSettingsUrl);
-    }
+    openAppSettings();
 }
 
 void openNotificationSetting() {

@@ -21,6 +21,8 @@ void requestUserAuthAudio(std::function<void()> audioRefused, std::function<void
                           std::function<void()> finish);
 
 void openAssistiveSetting();
+/// The app's own page of the settings, where the camera and the microphone are allowed.
+void openCameraSetting();
 void openMicPhoneSetting();
 void openNotificationSetting();
 

@@ -138,6 +138,8 @@ TEST_F(LiveSetting, LooksForTheCityUntilItIsReported) {
     EXPECT_TRUE(waitForText("开启定位可以上热门"));
     keepScreenshot("location-off");
     click("位置关闭");
+    EXPECT_TRUE(waitForText("是否要打开获取地理位置信息"));
+    keepScreenshot("location-confirm");
     click("确定");
     EXPECT_EQ(opened, ui::appSettingsUrl);
 
@@ -152,6 +154,32 @@ TEST_F(LiveSetting, LooksForTheCityUntilItIsReported) {
     const auto reports = api.server().requests("/anchor/data.location");
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports[0].parameter("province") + reports[0].parameter("city"), "广东深圳");
+}
+
+TEST_F(LiveSetting, ARefusedCameraLeadsToTheSettingsAndThePageReadsThemAgainOnItsReturn) {
+    platform::settings().overlayText(
+        R"({"location": {"known": true, "province": "广东省", "city": "深圳市"}})", "test");
+    platform::permissions::decide(platform::Permission::location, false);
+    launchAsHost();
+    EXPECT_TRUE(waitForText("位置关闭"));
+    click("预览");
+    answerPermission(false);
+    EXPECT_TRUE(waitForText("请在本应用的“设置-相机”中允许KXAnchorTool访问你的相机"));
+    keepScreenshot("camera-refused");
+    click("去设置");
+    click("相机权限");
+    click("位置权限");
+    keepScreenshot("settings-granted");
+    click("完成");
+    awaitReplies();
+    EXPECT_TRUE(waitForText("深圳"));
+    EXPECT_FALSE(isShowing("开启定位可以上热门"));
+    keepScreenshot("settings-closed");
+
+    click("预览");
+    answerPermission(true);
+    EXPECT_TRUE(waitUntil([] { return visibleWidget<kx::MPLiveController>() != nullptr; }));
+    EXPECT_FALSE(isShowing("相机被禁用"));
 }
 
 TEST_F(LiveSetting, SharesTheRoomUnderTheTypedTitle) {

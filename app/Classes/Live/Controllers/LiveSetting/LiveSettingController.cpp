@@ -2,6 +2,8 @@
 
 #include "app/Classes/Live/Controllers/LiveSetting/LiveSettingController.h"
 
+#include <utility>
+
 #include "app/Classes/Live/Controllers/LiveSetting/SideMenuGuideView.h"
 #include "app/Classes/Other/Base/SettingCheckBoxGroup.h"
 #include "app/Classes/SideMenu/MenuController.h"
@@ -83,6 +85,11 @@ void LiveSettingController::viewWillAppear() {
     ui::Window::current()->setStatusBarStyle(ui::StatusBarStyle::light);
     // The speed test's report may have changed it.
     qualitySettingCell_->setCheckBoxType(qToUnderlying(KXGlobalObject::sharedKXGlobalObject().qualityType));
+    // The settings open as a page over this one, not in another app, so coming back from them is no return
+    // to the foreground: what may have been allowed there is looked at now.
+    if (std::exchange(readsSettingsOnReturn_, false)) {
+        uploadLocation();
+    }
 }
 
 void LiveSettingController::addHeader() {

@@ -53,6 +53,8 @@ private:
 
     // Going on air.
     void startLiveBtnClick(bool isPreview);
+    /// A refused camera or microphone, and the way to the settings.
+    void explainRefusal(const QString& title, const QString& device, void (*openSetting)());
     void saveTitle(const QString& title);
     void saveLiveSetting();
     void pushRoomController(bool isPreview);
@@ -64,6 +66,7 @@ private:
     bool isHaveBigAvatar_ = false;    ///< The room has a cover.
     bool isUploadLocation_ = false;   ///< The platform knows where the host is.
     bool isRoomUnavailable_ = false;  ///< The room's reply held no room, so the title is no longer loading.
+    bool readsSettingsOnReturn_ = false;  ///< The settings were opened from here, over this page.
     QPointer<MenuController> menuController_;
     LiveTitleCell* roomTitleCell_ = nullptr;
     SettingCheckBoxGroup* oritationSettingCell_ = nullptr;

@@ -69,12 +69,13 @@ void LiveSettingController::openLocation() {
     const bool opensServices = !LocationManager::locationServicesEnabled() &&
                                QVersionNumber::fromString(DeviceTool::systemVersion()).majorVersion() < 10;
     CommonFunc::showConfirm(
-        "提示", opensServices ? "是否要打开地理位置信息" : "否要打开获取地理位置信息",
-        [opensServices](int index) {
+        "提示", opensServices ? "是否要打开地理位置信息" : "是否要打开获取地理位置信息",
+        ui::guarded(this, [this, opensServices](int index) {
             if (index == 1) {
+                readsSettingsOnReturn_ = true;
                 ui::openUrl(opensServices ? "prefs:root=LOCATION_SERVICES" : ui::appSettingsUrl);
             }
-        });
+        }));
 }
 
 }  // namespace kx

@@ -19,15 +19,21 @@ namespace {
 constexpr qint64 signInExpiredCode = -1000;
 constexpr std::chrono::milliseconds promptClosingTime{500};
 
-void explainCameraRefusal() {
-    CommonFunc::showAlert("相机被禁用", "请在iPhone的“设置-隐私-相机”中允许KXAnchorTool访问你的相机");
-}
-
-void explainMicrophoneRefusal() {
-    CommonFunc::showAlert("麦克风被禁用", "请在iPhone的“设置-隐私-麦克风”中允许KXAnchorTool访问你的麦克风");
-}
-
 }  // namespace
+
+// The settings meant are the app's own page, which the alert offers to open.
+void LiveSettingController::explainRefusal(const QString& title, const QString& device,
+                                           void (*openSetting)()) {
+    const auto chosen = [this, openSetting](int index) {
+        if (index == 1) {
+            readsSettingsOnReturn_ = true;
+            openSetting();
+        }
+    };
+    CommonFunc::showAlertWithAction(title,
+                                    QString("请在本应用的“设置-%1”中允许KXAnchorTool访问你的%1").arg(device),
+                                    "去设置", ui::guarded(this, chosen));
+}
 
 void LiveSettingController::startLiveBtnClick(bool isPreview) {
     ui::endEditing(this);
@@ -111,8 +117,12 @@ void LiveSettingController::goCameraLive(bool isPreview) {
             present(new MPLiveController(isPreview));
         }
     };
-    DeviceAuthTool::requestUserAuthAudio(explainMicrophoneRefusal, explainCameraRefusal,
-                                         ui::guarded(this, [this, openRoom] { ui::post(this, openRoom); }));
+    DeviceAuthTool::requestUserAuthAudio(
+        ui::guarded(
+            this, [this] { explainRefusal("麦克风被禁用", "麦克风", DeviceAuthTool::openMicPhoneSetting); }),
+        ui::guarded(this,
+                    [this] { explainRefusal("相机被禁用", "相机", DeviceAuthTool::openCameraSetting); }),
+        ui::guarded(this, [this, openRoom] { ui::post(this, openRoom); }));
 }
 
 void LiveSettingController::goScreenLive() {

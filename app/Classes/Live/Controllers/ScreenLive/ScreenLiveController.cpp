@@ -7,6 +7,7 @@
 #include "app/Common/Extension/Json.h"
 #include "app/Common/Tool/DeviceTool.h"
 #include "app/Common/UI/CommonFunc.h"
+#include "app/Common/UI/ViewGeometry.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "platform/device/Machine.h"
 #include "ui/controls/Button.h"
@@ -47,6 +48,8 @@ void ScreenLiveController::layoutSubviews() {
     LiveRoomPage::layoutSubviews();
     loadImageView_->setCenter({width() / 2, height() / 2});
     barrageView_->setGeometry(rect().marginsRemoved({10, 60, 80, bottomView()->height()}));
+    // The list begins beside the header's lower edge, over which no gift banner may lie.
+    barrageView_->keepGiftsBelow(bottom(userHeaderView()) - barrageView_->y());
 }
 
 void ScreenLiveController::showCloseRoomAlert() {

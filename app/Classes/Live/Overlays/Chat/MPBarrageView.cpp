@@ -98,11 +98,19 @@ void MPBarrageView::setUpTable() {
 }
 
 void MPBarrageView::layoutSubviews() {
-    const QRect list(leftMargin, height() - listHeight, width() - leftMargin, listHeight);
+    // This view clips what lies outside it, and in a landscape room it is too short for both: the list gives
+    // up height so that the gift area's two banners still show whole, below the room's header.
+    const int shownHeight = std::clamp(height() - coveredTop_ - giftAreaGap - giftAreaHeight, 0, listHeight);
+    const QRect list(leftMargin, height() - shownHeight, width() - leftMargin, shownHeight);
     headerMaskView_->setGeometry(list);
     chatTableView_->resize(list.size());
     giftMaskView_->setGeometry(leftMargin, list.top() - giftAreaGap - giftAreaHeight, list.width(),
                                giftAreaHeight);
+}
+
+void MPBarrageView::keepGiftsBelow(int coveredTop) {
+    coveredTop_ = std::max(coveredTop, 0);
+    layoutSubviews();
 }
 
 void MPBarrageView::addMessage(const QJsonObject& message, MessageType type) {

@@ -55,6 +55,9 @@ public:
     /// readable; none for their usual width. The lines shown so far are laid out again.
     void keepLinesLeftOf(std::optional<int> x);
 
+    /// The height at this view's top that the room's header lies over: the gift banners keep below it.
+    void keepGiftsBelow(int coveredTop);
+
     /// Floods the list with numbered tips, to try it under load.
     void startTestTimer();
     void stopTimer();
@@ -83,6 +86,7 @@ private:
     MPGiftEffectView* giftMaskView_;
     std::deque<Row> dataSource_;  ///< Oldest first.
     std::optional<int> linesRight_;
+    int coveredTop_ = 0;
     platform::Timer scrollToEnd_;
     platform::Timer testTimer_;
 };

@@ -1,6 +1,8 @@
 // The camera room's "more" menu: a strip of six actions, shown in a ui::Popup at the bottom. Main thread.
 #pragma once
 
+#include <vector>
+
 #include "ui/core/WeakDelegate.h"
 #include "ui/pages/Page.h"
 
@@ -40,6 +42,7 @@ protected:
 private:
     QRect contentFrame_;
     ui::ScrollView* menuCollection_;
+    std::vector<MPLiveMoreItemCell*> cells_;
 };
 
 }  // namespace kx

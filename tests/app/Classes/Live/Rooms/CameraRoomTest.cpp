@@ -3,17 +3,22 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
+#include "app/Classes/Live/Overlays/Room/MPLiveMoreItemCell.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/media/IngestWatcher.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
+#include "ui/overlays/Popup.h"
 
 namespace kx {
 namespace {
 
 using namespace std::chrono_literals;
 using test::click;
+using test::describe;
+using test::frameInWindow;
 using test::isShowing;
+using test::shownFrame;
 using test::waitForText;
 using test::waitUntil;
 using testing::HasSubstr;
@@ -69,6 +74,28 @@ protected:
         EXPECT_TRUE(waitForText(message)) << message.toStdString();
         click("确定");
         EXPECT_TRUE(test::waitUntilGone(message));
+    }
+
+    /// Two gift banners, one pushed up by the other, and then the "more" menu: each shows whole, and the menu
+    /// hides what lies beneath it.
+    void expectBannersAndMenuWhole(const std::string& shot) {
+        expectGiftBannersBelowTheHeader(*room, shot);
+
+        click("btn_live_more");
+        test::settleUi();
+        const QRect panel = frameInWindow(ui::Popup::of(test::find("翻转"))->panel());
+        EXPECT_TRUE(window.rect().contains(panel)) << describe(panel);
+        for (const char* title : {"翻转", "闪光灯", "镜像", "烟花", "禁言管理", "开启广告"}) {
+            const auto* item = test::find<MPLiveMoreItemCell>(title);
+            EXPECT_TRUE(panel.contains(shownFrame(item)) && shownFrame(item) == frameInWindow(item))
+                << title << " at " << describe(frameInWindow(item));
+        }
+        test::keepScreenshot(shot + "-more");
+        QWidget* bar = test::findAll("btn_live_beauty").front()->parentWidget();
+        const QImage withBar = test::screenshot().copy(panel);
+        bar->hide();
+        EXPECT_EQ(test::screenshot().copy(panel), withBar) << "the bottom bar shows through the menu";
+        bar->show();
     }
 
     QPointer<MPLiveController> room;
@@ -184,10 +211,18 @@ TEST_F(CameraRoom, InLandscapeTheWindowAndThePictureTurn) {
     EXPECT_EQ(room->session().currentImage()->size(), (platform::Size{1280, 720}));
     EXPECT_EQ(room->session().warterMarkView()->frame, (platform::Rect{30, 30, 138, 38}));
     test::keepScreenshot("room-landscape");
+    expectBannersAndMenuWhole("room-landscape");
+    test::clickAt({300, 150});
+    EXPECT_TRUE(test::waitUntilGone("翻转"));
     stop();
     click("完成");
     test::settleUi();
     EXPECT_EQ(window.orientation(), ui::Orientation::portrait);
+}
+
+TEST_F(CameraRoom, UprightTheGiftBannersAndTheMenuShowWhole) {
+    goLive();
+    expectBannersAndMenuWhole("room-portrait");
 }
 
 TEST_F(CameraRoom, TheCameraControlsKeepToWhatEachCameraCan) {

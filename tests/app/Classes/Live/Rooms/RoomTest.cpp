@@ -1,5 +1,7 @@
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 
+#include "app/Classes/Live/Overlays/Gift/MPGiftCell.h"
+#include "app/Classes/Live/Overlays/Room/MPUserHeaderView.h"
 #include "app/Classes/Other/Base/KXNavigationController.h"
 #include "app/Network/Api/Endpoints/Room.h"
 #include "platform/capture/Camera.h"
@@ -8,6 +10,27 @@
 #include "tests/support/Sandbox.h"
 
 namespace test {
+
+QRect frameInWindow(const QWidget* widget) {
+    return widget->rect().translated(widget->mapTo(widget->window(), QPoint()));
+}
+
+QRect shownFrame(const QWidget* widget) {
+    QRect shown = frameInWindow(widget);
+    for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        shown &= frameInWindow(above);
+    }
+    return shown;
+}
+
+std::string describe(const QRect& rect) {
+    return QString("(%1, %2, %3 x %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
 
 RoomTest::RoomTest() : ingest({.folder = scratchFolder()}) {
     applySettings({{"capture", {{"camera", "generated"}, {"screen", "generated"}, {"microphone", "tone"}}},
@@ -38,6 +61,27 @@ void RoomTest::leaveAndReturn() {
 
 bool RoomTest::isCameraFree() {
     return static_cast<bool>(platform::Camera().start(platform::mainQueue(), [](const auto&) {}));
+}
+
+void RoomTest::expectGiftBannersBelowTheHeader(kx::KXBarrageDelegate& room, const std::string& shot) {
+    for (const auto& [uid, name, gift] : {std::tuple{"7", "小明", "玫瑰"}, {"8", "小红", "跑车"}}) {
+        room.didRecivedGift(
+            {{"data",
+              QJsonObject{{"uid", uid}, {"tid", 7}, {"count", 1}, {"nickname", name}, {"name", gift}}}},
+            {});
+    }
+    const QRect header = frameInWindow(visibleWidget<kx::MPUserHeaderView>());
+    for (const char* text : {"送出玫瑰", "送出跑车"}) {
+        const auto* banner = find<kx::MPGiftCell>(text);
+        // Once it has slid in from the left.
+        EXPECT_TRUE(waitUntil([&] { return shownFrame(banner).left() == frameInWindow(banner).left(); }));
+        const QRect shown = shownFrame(banner);
+        const QRect frame = frameInWindow(banner);
+        EXPECT_TRUE(shown.top() == frame.top() && shown.bottom() == frame.bottom())
+            << text << " at " << describe(frame) << " shows " << describe(shown);
+        EXPECT_GT(frame.top(), header.bottom()) << text;
+    }
+    keepScreenshot(shot + "-gifts");
 }
 
 }  // namespace test

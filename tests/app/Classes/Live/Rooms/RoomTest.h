@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Datas/KXGlobalObject.h"
+#include "app/Network/Barrage/KXBarrageDelegate.h"
 #include "standins/base/Relay.h"
 #include "standins/media/RtmpServer.h"
 #include "tests/support/chat/ChatTest.h"
@@ -15,6 +16,11 @@ namespace test {
 /// The name under which the demo host's camera live reaches the ingest.
 constexpr auto cameraStreamName = "v77&emlogo=1&tool=1";
 
+QRect frameInWindow(const QWidget* widget);
+/// The part of the widget that its ancestors leave to be drawn, in the window's coordinates.
+QRect shownFrame(const QWidget* widget);
+std::string describe(const QRect& rect);
+
 class RoomTest : public ChatTest {
 protected:
     RoomTest();
@@ -25,6 +31,8 @@ protected:
     /// To the background and back.
     static void leaveAndReturn();
     static bool isCameraFree();
+    /// Two gifts to the room: the banner of each shows whole, once it has slid in, below the room's header.
+    void expectGiftBannersBelowTheHeader(kx::KXBarrageDelegate& room, const std::string& shot);
 
     kx::KXGlobalObject& global = kx::KXGlobalObject::sharedKXGlobalObject();
     standins::RtmpServer ingest;

@@ -113,6 +113,12 @@ TEST_F(ScreenRoom, TheKitIsSetUpByOrientationAndSystemAlone) {
     }
 }
 
+TEST_F(ScreenRoom, InLandscapeTheGiftBannersShowBelowTheHeader) {
+    global.orientationType = OrientationType::landscape;
+    open();
+    expectGiftBannersBelowTheHeader(*room, "room-screen-landscape");
+}
+
 TEST_F(ScreenRoom, ARoomThatIsTakenAwayEndsItsBroadcast) {
     global.orientationType = OrientationType::landscape;
     open();
