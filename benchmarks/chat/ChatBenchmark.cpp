@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/Network/Barrage/FrameReader.h"
 #include "benchmarks/support/Figures.h"
 #include "platform/core/MainQueue.h"
 #include "standins/chat/ChatAudience.h"
+#include "standins/chat/HostileChat.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/chat/ChatTest.h"
 #include "tests/support/chat/room/OverlayRoom.h"
@@ -29,6 +31,7 @@ public:
     void TestBody() override {
         joinChat();
         measureThroughput();
+        measureInflatedFrames();
         measureStall();
     }
 
@@ -61,6 +64,21 @@ private:
         }
         platform::mainQueue().runUntil([&] { return client.hasReadEverything(); }, 10min);
         bench::report("chat.commands_per_s", 2 * rounds / Seconds(Clock::now() - start).count());
+    }
+
+    /// Frames of a few kilobytes that inflate to the bound: the processor's time for each kilobyte received.
+    void measureInflatedFrames() {
+        constexpr int frames = 10;
+        const std::string bomb = standins::inflationBomb(kx::FrameReader::maxInflatedBytes - 1024);
+        kx::KXBarrageDelegate delegate;
+        client.setBarrageDelegate(&delegate);
+        const double cpuBefore = bench::cpuSeconds();
+        for (int count = 0; count < frames; ++count) {
+            client.socketDidReadData(bomb);
+        }
+        platform::mainQueue().runUntil([&] { return client.hasReadEverything(); }, 10min);
+        bench::report("chat.inflated_cpu_ms_per_kb",
+                      (bench::cpuSeconds() - cpuBefore) * 1000 / (frames * bomb.size() / 1024.0));
     }
 
     /// The longest gap between the firings of a timer that is due every millisecond.

@@ -117,6 +117,73 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
     EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
 }
 
+/// The lines that Qt's warnings give while it lives.
+class Warnings {
+public:
+    Warnings() { previous_ = qInstallMessageHandler(&Warnings::note); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+    ~Warnings() {
+        qInstallMessageHandler(previous_);
+        lines().clear();
+    }
+
+    static QStringList& lines() {
+        static QStringList noted;
+        return noted;
+    }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg) {
+            lines() << message;
+        }
+    }
+
+    QtMessageHandler previous_;
+};
+
+/// A one-bit picture of `side` pixels square: a few kilobytes, for every side.
+std::string monochromePng(int side) {
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(1);
+    QBuffer file;
+    image.save(&file, "PNG", 0);
+    return file.data().toStdString();
+}
+
+// A few kilobytes that hold a picture of a hundred megabytes, as a gift's address may name: one beyond the
+// bound is refused before it is decoded, with the view's placeholder and one line; one within the bound is
+// decoded at the size at which it is shown.
+TEST_F(WebImages, AreDecodedNoLargerThanTheyAreShown) {
+    const std::string bomb = monochromePng(5700);
+    ASSERT_LT(bomb.size(), 16U << 10);
+    server.route("/bomb.png", [bomb](const auto&) { return standins::HttpReply{200, bomb, "image/png"}; });
+    server.route("/large.png", [](const auto&) {
+        return standins::HttpReply{200, monochromePng(4000), "image/png"};
+    });
+    const Warnings warnings;
+    EXPECT_FALSE(load(url("/bomb.png")));
+    EXPECT_EQ(view->image().cacheKey(), ui::picture("ui_close").cacheKey());
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines()[0].contains("5700 x 5700")) << warnings.lines()[0].toStdString();
+
+    ASSERT_TRUE(load(url("/large.png")));
+    const QSize shown = (QSizeF(view->size()) * view->devicePixelRatioF()).toSize();
+    EXPECT_EQ(view->image().size(), shown);
+    EXPECT_EQ(ui::pointSize(view->image()), QSize(4000, 4000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return test::screenshot().pixelColor(40, 140) == view->image().toImage().pixelColor(0, 0); }));
+    // A larger view of the same picture has it at its own size.
+    auto* larger = new ui::ImageView(view->parentWidget());
+    larger->setGeometry(0, 200, 160, 160);
+    std::optional<bool> came;
+    larger->setImageUrl(url("/large.png"), {}, [&](const QPixmap& image) { came = !image.isNull(); });
+    ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }) && *came);
+    EXPECT_EQ(larger->image().size(), shown * 2);
+    EXPECT_EQ(warnings.lines().size(), 1);
+}
+
 TEST_F(WebImages, APictureThatDripsInFailsAtTheDeadline) {
     using namespace std::chrono_literals;
     const test::FrozenClock frozen;

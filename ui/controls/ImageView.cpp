@@ -58,16 +58,28 @@ void ImageView::setPicture(const QString& name) {
 
 void ImageView::setImageUrl(const QString& url, const QPixmap& placeholder,
                             std::function<void(const QPixmap&)> done) {
-    const WebImage* cached = WebImageLoader::shared().cached(url);
+    const QSize shown = shownPixels();
+    const WebImage* cached = WebImageLoader::shared().cached(url, shown);
     setImage(cached ? cached->picture : placeholder);
     load_ = std::make_unique<QObject>();
-    WebImageLoader::shared().load(url, load_.get(), [this, url, done](const WebImage& image) {
-        if (!image.picture.isNull()) {
-            displayWebImage(image);
-            setAccessibleDescription(url);
-        }
-        call(done, image.picture);
-    });
+    WebImageLoader::shared().load(
+        url, load_.get(),
+        [this, url, done](const WebImage& image) {
+            if (!image.picture.isNull()) {
+                displayWebImage(image);
+                setAccessibleDescription(url);
+            }
+            call(done, image.picture);
+        },
+        shown);
+}
+
+QSize ImageView::shownPixels() const {
+    const QSize points = !size().isEmpty() ? size() : window()->size();
+    if (points.isEmpty()) {
+        return WebImageLoader::anyViewPixels;
+    }
+    return (QSizeF(points) * devicePixelRatioF()).toSize();
 }
 
 void ImageView::displayWebImage(const WebImage& image) {
@@ -84,7 +96,14 @@ void ImageView::displayWebImage(const WebImage& image) {
         auto* file = new QBuffer(movie);
         file->setData(image.animation);
         movie->setDevice(file);
-        connect(movie, &QMovie::frameChanged, this, [this, movie] { display(movie->currentPixmap()); });
+        // Each frame at the first one's size, and shown at its size in points.
+        movie->setScaledSize(image.picture.size());
+        const double ratio = image.picture.devicePixelRatio();
+        connect(movie, &QMovie::frameChanged, this, [this, movie, ratio] {
+            QPixmap frame = movie->currentPixmap();
+            frame.setDevicePixelRatio(ratio);
+            display(frame);
+        });
         movie->start();
     }
 }

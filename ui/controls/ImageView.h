@@ -28,7 +28,8 @@ public:
     /// Each of these three ends the load before it.
     void setImage(const QPixmap& image);
     void setPicture(const QString& name);
-    /// The placeholder stays if the load fails; `done` then gets a null picture.
+    /// The placeholder stays if the load fails or the picture is refused; `done` then gets a null picture.
+    /// The picture is decoded at the view's size then, or the window's while the view has none.
     void setImageUrl(const QString& url, const QPixmap& placeholder = {},
                      std::function<void(const QPixmap&)> done = {});
 
@@ -43,6 +44,8 @@ protected:
 private:
     void display(const QPixmap& image);
     void displayWebImage(const WebImage& image);
+    /// What a web picture is decoded to cover.
+    QSize shownPixels() const;
     QPixmap render(const QPixmap& image) const;
 
     QPixmap image_;

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Timer.h"
@@ -48,16 +49,54 @@ void keepPrivate(const std::filesystem::path& folder) {
     }
 }
 
-WebImage decode(QByteArray bytes) {
+/// The size that covers `shown` in the picture's proportions, and no larger than the picture.
+QSize coveringSize(QSize picture, QSize shown) {
+    const double scale = std::max(static_cast<double>(shown.width()) / picture.width(),
+                                  static_cast<double>(shown.height()) / picture.height());
+    if (scale >= 1) {
+        return picture;
+    }
+    return {std::max(1, qRound(picture.width() * scale)), std::max(1, qRound(picture.height() * scale))};
+}
+
+/// Without what may be private: the query, the user and the fragment.
+QString placeOf(const QString& url) {
+    return QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+
+WebImage decode(QByteArray bytes, QSize shownPixels, const QString& url) {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     // An SVG file may refer to other files of this machine, which a server has no business showing.
     if (reader.format().startsWith("svg")) {
         return {};
     }
+    // Read from the file's header, before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        return {};
+    }
+    if (qint64{size.width()} * size.height() > WebImageLoader::maxPixels) {
+        qWarning("%s",
+                 qUtf8Printable(QString("A picture of %1 x %2 pixels is not shown, being larger than %3: %4")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(WebImageLoader::maxPixels)
+                                    .arg(placeOf(url))));
+        return {};
+    }
     reader.setAutoTransform(true);
+    // The scaled size applies before the picture is turned upright.
+    const bool isTurned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize decodedSize = coveringSize(size, isTurned ? shownPixels.transposed() : shownPixels);
+    if (decodedSize != size) {
+        reader.setScaledSize(decodedSize);
+    }
     const bool isAnimated = reader.imageCount() > 1;
-    return {QPixmap::fromImage(reader.read()), isAnimated ? bytes : QByteArray()};
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    // Its size in points stays the file's, for what places it by that.
+    picture.setDevicePixelRatio(static_cast<double>(decodedSize.width()) / size.width());
+    return {picture, isAnimated ? bytes : QByteArray()};
 }
 
 }  // namespace
@@ -76,21 +115,29 @@ WebImageLoader::WebImageLoader(QObject* parent)
     network_->setCache(disk);
 }
 
-void WebImageLoader::load(const QString& url, QObject* owner, Done done) {
-    if (const WebImage* image = cached(url); image || !isWebAddress(QUrl(url))) {
+void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize shownPixels) {
+    if (const WebImage* image = cached(url, shownPixels); image || !isWebAddress(QUrl(url))) {
         post(owner, [done, result = image ? *image : WebImage()] { done(result); });
         return;
     }
     const bool isFirst = !waiting_.contains(url);
-    waiting_[url].emplace_back(guarded(owner, std::move(done)));
+    waiting_[url].push_back({shownPixels, guarded(owner, std::move(done))});
     if (isFirst) {
         request(url);
     }
 }
 
 void WebImageLoader::forget(const QString& url) {
-    memory_.remove(url);
+    for (const QString& key : memory_.keys()) {
+        if (key.startsWith(url + '\n')) {
+            memory_.remove(key);
+        }
+    }
     network_->cache()->remove(QUrl(url));
+}
+
+QString WebImageLoader::memoryKey(const QString& url, QSize shownPixels) {
+    return url + '\n' + QString::number(shownPixels.width()) + 'x' + QString::number(shownPixels.height());
 }
 
 void WebImageLoader::request(const QString& url) {
@@ -119,17 +166,32 @@ void WebImageLoader::request(const QString& url) {
     });
 }
 
+// The file is decoded once for each size that is asked of it; one that is refused is refused once.
 void WebImageLoader::finish(const QString& url, QNetworkReply& reply) {
     reply.deleteLater();
-    const WebImage image = reply.error() == QNetworkReply::NoError ? decode(reply.readAll()) : WebImage();
-    if (image.picture.isNull()) {
-        forget(url);
-    } else {
+    const QByteArray bytes = reply.error() == QNetworkReply::NoError ? reply.readAll() : QByteArray();
+    const std::vector<Waiting> waiting = waiting_.take(url);
+    QHash<QString, WebImage> images;
+    bool isRefused = bytes.isEmpty();
+    for (const Waiting& waiter : waiting) {
+        const QString key = memoryKey(url, waiter.shownPixels);
+        if (isRefused || images.contains(key)) {
+            continue;
+        }
+        const WebImage image = decode(bytes, waiter.shownPixels, url);
+        isRefused = image.picture.isNull();
+        images.insert(key, image);
         const qsizetype pixels = qsizetype{image.picture.width()} * image.picture.height();
-        memory_.insert(url, new WebImage(image), pixels * image.picture.depth() / 8 + image.animation.size());
+        if (!isRefused) {
+            memory_.insert(key, new WebImage(image),
+                           pixels * image.picture.depth() / 8 + image.animation.size());
+        }
     }
-    for (const Done& done : waiting_.take(url)) {
-        done(image);
+    if (isRefused) {
+        forget(url);
+    }
+    for (const Waiting& waiter : waiting) {
+        waiter.done(isRefused ? WebImage() : images.value(memoryKey(url, waiter.shownPixels)));
     }
 }
 

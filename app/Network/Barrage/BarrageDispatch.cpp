@@ -90,7 +90,7 @@ void BarrageTool::parsePacketData(const QJsonObject& command) {
     };
 
     const QString cmdid = command["cmdid"].toString();
-    logLine("cmdid:" + cmdid);
+    logCommand(cmdid);
     if (const auto handler = handlers.value(cmdid)) {
         (this->*handler)(command);
     } else if (const auto method = forwardedCommands().value(cmdid)) {
@@ -99,6 +99,21 @@ void BarrageTool::parsePacketData(const QJsonObject& command) {
         notify(&Delegate::didRecivedTimeGift, command);
     }
     lastRecMsgTime_ = platform::clock::now();
+}
+
+void BarrageTool::logCommand(const QString& cmdid) {
+    const QString line = "cmdid:" + cmdid;
+    if (const auto count = lineThrottle_.pass(line, platform::clock::now())) {
+        logLine(*count == 1 ? line
+                            : QString("%1 (%2 since the last such line)").arg(line, QString::number(*count)));
+    }
+}
+
+void BarrageTool::logDroppedCommands(std::uint64_t count) {
+    if (const auto total = lineThrottle_.pass("dropped", platform::clock::now(), count)) {
+        logLine(QString("【BarrageTool】%1 commands dropped: compressed frames held more than they may")
+                    .arg(*total));
+    }
 }
 
 bool BarrageTool::isThisRoom(const QJsonValue& roomId) const {

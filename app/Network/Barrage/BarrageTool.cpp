@@ -41,7 +41,8 @@ BarrageTool::BarrageTool()
                        if (socketClient_) {
                            socketClient_->readWaiting();
                        }
-                   }}) {}
+                   },
+               .dropped = [this](std::uint64_t count) { logDroppedCommands(count); }}) {}
 
 BarrageTool::~BarrageTool() = default;
 
@@ -51,6 +52,7 @@ void BarrageTool::reset() {
     ipConnectIndex_ = 0;
     socketConnectNum_ = 0;
     reader_.reset();
+    lineThrottle_ = {};
     // An open socket that waited for the reader would otherwise wait for good.
     if (socketClient_) {
         socketClient_->readWaiting();

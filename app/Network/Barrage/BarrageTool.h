@@ -17,6 +17,7 @@
 #include "app/Network/Barrage/CommandReader.h"
 #include "app/Network/Barrage/Frame.h"
 #include "app/Network/Barrage/KXBarrageDelegate.h"
+#include "app/Network/Barrage/LineThrottle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 
@@ -153,6 +154,9 @@ private:
     void onRecivedFirebro(const QJsonObject& command);
     void onRecivedSysmsg(const QJsonObject& command);
     void onRecivedBarrage(const QJsonObject& command, const QString& text, const QColor& color);
+    /// The command's line, at most once a second for each command id.
+    void logCommand(const QString& cmdid);
+    void logDroppedCommands(std::uint64_t count);
 
     KXBarrageDelegate* barrageDelegate_ = nullptr;
     Owner delegateOwner_;
@@ -173,6 +177,7 @@ private:
     QString chatRoomID_;
     std::unique_ptr<BarrageSocket> socketClient_;
     CommandReader reader_;
+    LineThrottle lineThrottle_;
     /// Of the last command, or else of the connect: a server that never answers is as dead as one that
     /// stops answering.
     std::optional<platform::TimePoint> lastRecMsgTime_;

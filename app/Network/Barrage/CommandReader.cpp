@@ -1,5 +1,6 @@
 #include "app/Network/Barrage/CommandReader.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/Network/Barrage/BarrageSocket.h"
@@ -15,8 +16,6 @@ using namespace std::chrono_literals;
 /// Of the machine's own time, not the platform clock's: it measures the work itself. Well below the 50 ms
 /// that a user notices, with room for the command that ends a slice.
 constexpr auto sliceTime = 10ms;
-/// The I/O queue stops after this many, until the main thread has handed them on.
-constexpr std::size_t batchCommands = 4096;
 
 }  // namespace
 
@@ -52,7 +51,8 @@ void CommandReader::read(std::string bytes) {
     BarrageSocket::ioQueue().post([worker = worker_, bytes = std::move(bytes), generation = generation_,
                                    deliver = std::move(deliver)]() mutable {
         worker->reader.feed(bytes);
-        Batch batch{generation, std::exchange(worker->batch, {}), false};
+        Batch batch{generation, std::exchange(worker->batch, {}), false,
+                    worker->reader.takeDroppedCommands()};
         // A pause leaves frames behind only if the last command came from the middle of the bytes.
         batch.hasMore = batch.commands.size() >= batchCommands;
         platform::mainQueue().post(
@@ -79,6 +79,13 @@ void CommandReader::received(Batch batch) {
     workerHasMore_ = batch.hasMore;
     pending_.insert(pending_.end(), std::make_move_iterator(batch.commands.begin()),
                     std::make_move_iterator(batch.commands.end()));
+    peakWaiting_ = std::max(peakWaiting_, pending_.size());
+    if (batch.dropped > 0 && events_.dropped) {
+        events_.dropped(batch.dropped);
+        if (generation_ != batch.generation) {
+            return;
+        }
+    }
     if (!isSliceScheduled_) {
         handOnSlice();
     }

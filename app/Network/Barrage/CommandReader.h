@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Lifetime.h"
@@ -22,7 +23,12 @@ public:
         std::function<void(const QJsonObject& command)> command;
         /// All that was fed has been handed on: more may come.
         std::function<void()> idle;
+        /// Commands were dropped, beyond the bound of the compressed frames that held them.
+        std::function<void(std::uint64_t count)> dropped;
     };
+
+    /// The I/O queue stops after this many, until the main thread has handed them on.
+    static constexpr std::size_t batchCommands = 4096;
 
     explicit CommandReader(Events events);
     ~CommandReader();
@@ -32,6 +38,8 @@ public:
     void feed(std::string_view bytes);
     /// Forgets the stream so far.
     void reset();
+    /// The most commands that have waited on the main thread at once since the last call.
+    std::size_t takePeakWaiting() { return std::exchange(peakWaiting_, pending_.size()); }
 
 private:
     struct Worker;
@@ -40,6 +48,7 @@ private:
         std::vector<QJsonObject> commands;
         /// Frames are waiting on the I/O queue.
         bool hasMore = false;
+        std::uint64_t dropped = 0;
     };
 
     /// Posts a job that feeds the worker and sends back what it gave.
@@ -52,6 +61,7 @@ private:
     Events events_;
     std::shared_ptr<Worker> worker_;
     std::deque<QJsonObject> pending_;
+    std::size_t peakWaiting_ = 0;
     std::uint64_t generation_ = 0;
     int jobsOnQueue_ = 0;
     bool workerHasMore_ = false;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <limits>
 
 #include <zlib.h>
 
@@ -46,13 +47,22 @@ void FrameReader::feed(std::string_view delivery) {
         if (frameBytes > maxFrameBytes) {
             baseBuf_.Clean();
             uncompressBuf_.Clean();
+            open_.reset();
             return;
         }
         if (rest.size() < frameBytes) {
             break;
         }
-        if (!dispatch(textOf(header, rest.substr(FrameHeader::size, header.payloadLength)))) {
+        const std::string_view payload = rest.substr(FrameHeader::size, header.payloadLength);
+        if (!open_) {
+            open(header, payload);
+        }
+        if (!dispatch(openText(payload))) {
             return;
+        }
+        // A pause in the middle of a frame keeps it at the head of the bytes.
+        if (open_) {
+            break;
         }
         rest.remove_prefix(frameBytes);
     }
@@ -69,6 +79,7 @@ void FrameReader::feed(std::string_view delivery) {
 void FrameReader::reset() {
     baseBuf_.RemoveAll();
     uncompressBuf_.RemoveAll();
+    open_.reset();
     ++resets_;
 }
 
@@ -114,17 +125,75 @@ bool FrameReader::inflateInSteps(std::string_view payload, std::size_t limit) {
     }
 }
 
+void FrameReader::open(const FrameHeader& header, std::string_view payload) {
+    textOf(header, payload);
+    const bool isInflated = header.inflatedLength != 0;
+    // A command of a plain frame takes three bytes at the least.
+    const std::uint64_t bound = isInflated ? compressedFrameCommandsPerByte * payload.size()
+                                           : std::numeric_limits<std::uint64_t>::max();
+    open_ = OpenFrame{.isInflated = isInflated, .cursor = {}, .commandsLeft = bound};
+}
+
+std::string_view FrameReader::openText(std::string_view payload) const {
+    return open_->isInflated ? uncompressBuf_.bytes() : payload;
+}
+
 bool FrameReader::dispatch(std::string_view text) {
-    const auto document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), std::ssize(text)));
     const std::uint64_t resetsBefore = resets_;
-    if (document.isObject()) {
-        onCommand_(document.object());
+    if (!JsonArrayCursor::opensArray(text)) {
+        open_.reset();
+        const auto document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), std::ssize(text)));
+        if (document.isObject()) {
+            onCommand_(document.object());
+        }
+        return resets_ == resetsBefore;
     }
-    const QJsonArray commands = document.array();
-    for (auto command = commands.begin(); command != commands.end() && resets_ == resetsBefore; ++command) {
-        onCommand_(command->toObject());
+    for (;;) {
+        if (open_->commandsLeft == 0) {
+            dropRest(text);
+            return true;
+        }
+        std::string_view element;
+        if (open_->cursor.next(text, element) != JsonArrayCursor::Step::element) {
+            open_.reset();
+            return true;
+        }
+        const bool isSound = dispatchElement(element);
+        if (resets_ != resetsBefore) {
+            return false;
+        }
+        if (!isSound) {
+            open_.reset();
+            return true;
+        }
+        --open_->commandsLeft;
+        if (isPaused_) {
+            return true;
+        }
     }
-    return resets_ == resetsBefore;
+}
+
+// An element that is not an object is handed on as an empty command, as an array's elements always were.
+bool FrameReader::dispatchElement(std::string_view element) {
+    QByteArray text = QByteArray::fromRawData(element.data(), std::ssize(element));
+    const bool isScalar = element.front() != '{' && element.front() != '[';
+    if (isScalar) {
+        text = '[' + text + ']';
+    }
+    const auto document = QJsonDocument::fromJson(text);
+    if (document.isNull()) {
+        return false;
+    }
+    onCommand_(isScalar ? QJsonObject() : document.object());
+    return true;
+}
+
+void FrameReader::dropRest(std::string_view text) {
+    std::string_view element;
+    while (open_->cursor.next(text, element) == JsonArrayCursor::Step::element) {
+        ++droppedCommands_;
+    }
+    open_.reset();
 }
 
 }  // namespace kx

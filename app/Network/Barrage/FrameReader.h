@@ -1,12 +1,18 @@
 // Turns the bytes of a chat connection, in whatever pieces they arrive, into commands. One thread at a time.
+//
+// A frame's array of commands is parsed one command at a time as it is handed on, so that a pause holds
+// back the rest of the frame as well as the frames after it: what waits is bytes, never parsed commands.
 #pragma once
 
 #include <QJsonObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/Network/Barrage/DataBuffer.h"
+#include "app/Network/Barrage/JsonArrayCursor.h"
 
 namespace kx {
 
@@ -22,6 +28,12 @@ public:
     /// What a compressed payload may inflate to. A server's batches of commands are far smaller, and a few
     /// kilobytes that inflate to the frame limit would cost a gigabyte and a minute to parse and dispatch.
     static constexpr std::uint64_t maxInflatedBytes = 4 * 1024 * 1024;
+    /// What the commands of a compressed frame may number, for each byte of its payload. A server's batch
+    /// shrinks to about two bytes a command at the least, when its commands differ only in a number, and to
+    /// tens of bytes when they are lines of chat; a payload that inflates to more commands than it has bytes
+    /// only costs the time it takes to hand them on, so the rest are dropped and counted. With it, no byte
+    /// received costs more than one command.
+    static constexpr std::uint64_t compressedFrameCommandsPerByte = 1;
 
     explicit FrameReader(CommandHandler onCommand);
 
@@ -30,8 +42,11 @@ public:
     void feed(std::string_view delivery);
     /// Forgets the stream so far.
     void reset();
-    /// From a handler: the frames after the current one wait until the next feed(), which may be empty.
+    /// From a handler: the rest of the current frame, and the frames after it, wait until the next feed(),
+    /// which may be empty.
     void pause() { isPaused_ = true; }
+    /// The commands dropped from compressed frames since the last call.
+    std::uint64_t takeDroppedCommands() { return std::exchange(droppedCommands_, 0); }
 
 private:
     /// Empty if the payload does not inflate.
@@ -39,14 +54,32 @@ private:
     /// Into the inflate buffer, a step at a time, so that only what the payload really holds is allocated.
     /// False if it is not zlib data or holds more than `limit` bytes.
     bool inflateInSteps(std::string_view payload, std::size_t limit);
-    /// False if a handler has reset the reader.
+    /// Sets out to hand on the frame's commands.
+    void open(const FrameHeader& header, std::string_view payload);
+    /// The text of the frame that is open: its payload, or what that inflated to.
+    std::string_view openText(std::string_view payload) const;
+    /// Until the frame's commands are all handed on or a handler pauses. False if a handler has reset the
+    /// reader.
     bool dispatch(std::string_view text);
+    /// Hands on one element of the frame's array; false if it is not JSON.
+    bool dispatchElement(std::string_view element);
+    /// Counts the open frame's commands beyond its bound, and drops them.
+    void dropRest(std::string_view text);
 
     CommandHandler onCommand_;
     DataBuffer baseBuf_;  ///< The incomplete frame at the end of the earlier deliveries.
     DataBuffer uncompressBuf_;
     std::uint64_t resets_ = 0;
     bool isPaused_ = false;
+
+    /// The frame at the head of the buffered bytes whose commands are being handed on.
+    struct OpenFrame {
+        bool isInflated = false;
+        JsonArrayCursor cursor;
+        std::uint64_t commandsLeft = 0;
+    };
+    std::optional<OpenFrame> open_;
+    std::uint64_t droppedCommands_ = 0;
 };
 
 }  // namespace kx

@@ -1,3 +1,4 @@
+#include <QtEndian>
 #include <fstream>
 #include <latch>
 #include <thread>
@@ -5,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "app/Network/Barrage/BarrageSocket.h"
+#include "app/Network/Barrage/FrameReader.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/storage/Settings.h"
@@ -67,6 +69,18 @@ long residentBytes(const std::string& field = "VmRSS:") {
 
 void resetHighestResidentBytes() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/// Waits, noting the longest time that the main thread went without a turn.
+[[nodiscard]] bool awaitNoting(std::chrono::steady_clock::duration& longest,
+                               const std::function<bool()>& done) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    return test::waitUntil([&] {
+        longest = std::max(longest, Clock::now() - last);
+        last = Clock::now();
+        return done();
+    });
 }
 
 /// Keeps the chat's I/O queue busy while it lives, as a slow machine would: what the socket reads waits
@@ -300,6 +314,46 @@ TEST_F(BarrageTool, AnInflationBombIsRefusedAndTheLinkStaysOpen) {
     EXPECT_LE(residentBytes("VmHWM:") - before, 64L << 20);
 }
 
+// Frames of a few kilobytes, each inflating to just under the bound: millions of commands for a hundred
+// kilobytes received. No more commands are handed on than bytes came, the rest are counted on one line, and
+// a command's lines come once a second with the count of those in between.
+TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
+    joinChat();
+    constexpr long bombs = 10;
+    const std::string bomb = standins::inflationBomb(kx::FrameReader::maxInflatedBytes - 1024);
+    // "[" and "]" around commands of 27 bytes, each but the last with a comma.
+    const long commandsPerBomb = (qFromLittleEndian<quint32>(bomb.data() + 2) - 29) / 28 + 1;
+    const long keptPerBomb = static_cast<long>(bomb.size() - kx::FrameHeader::size);
+    const long droppedPerBomb = commandsPerBomb - keptPerBomb;
+    std::string stream;
+    for (int count = 0; count < bombs; ++count) {
+        stream += bomb;
+    }
+    std::jthread server([&] {
+        chatServer.sendBytes(roomId, stream);
+        chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
+    });
+    std::chrono::steady_clock::duration longest{};
+    ASSERT_TRUE(awaitNoting(longest, [&] { return listener.calls.contains("count 7"); }));
+    EXPECT_EQ(listener.calls.filter("count 1").size(), bombs * keptPerBomb);
+    EXPECT_LE(longest, 50ms);
+    EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
+    const QString lines = QString::fromStdString(console.text());
+    EXPECT_EQ(lines.count("cmdid:getuc"), 1);
+    EXPECT_EQ(lines.count(QString("【BarrageTool】%1 commands dropped").arg(droppedPerBomb)), 1);
+    EXPECT_EQ(lines.count("commands dropped"), 1);
+
+    // A second later, the next lines count what was held back.
+    test::advance(1s);
+    chatServer.sendBytes(roomId, bomb);
+    chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 8}});
+    ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 8"); }));
+    const QString later = QString::fromStdString(console.text());
+    EXPECT_TRUE(
+        later.contains(QString("cmdid:getuc (%1 since the last such line)").arg(bombs * keptPerBomb + 1)));
+    EXPECT_TRUE(later.contains(QString("【BarrageTool】%1 commands dropped").arg(bombs * droppedPerBomb)));
+}
+
 TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {
     joinChat();
     constexpr int count = 100'000;
@@ -307,14 +361,8 @@ TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {
     // The client holds the server back while it works through what has come: the server must not wait on
     // the thread that does that work.
     std::jthread server([&] { chatServer.sendBytes(roomId, flood); });
-    using Clock = std::chrono::steady_clock;
-    Clock::duration longest{};
-    auto last = Clock::now();
-    ASSERT_TRUE(test::waitUntil([&] {
-        longest = std::max(longest, Clock::now() - last);
-        last = Clock::now();
-        return listener.calls.size() > count;
-    }));
+    std::chrono::steady_clock::duration longest{};
+    ASSERT_TRUE(awaitNoting(longest, [&] { return listener.calls.size() > count; }));
     EXPECT_LE(longest, 50ms);
     EXPECT_EQ(listener.calls.at(1), "count 1");
     EXPECT_EQ(listener.calls.last(), QString("count %1").arg(count));

@@ -49,6 +49,16 @@ TEST_F(CommandReader, HandsOnAFloodWholeAndInOrder) {
     EXPECT_GE(idles, 1);
 }
 
+// One plain frame of commands, as large as a frame may be in proportion: what waits to be handed on is a
+// few batches, not the frame.
+TEST_F(CommandReader, AFrameOfAFloodWaitsAsBatchesNotAsAWhole) {
+    constexpr int count = 200'000;
+    feed(standins::commandFlood(count, count));
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(seen, counts(1, count));
+    EXPECT_LE(reader.takePeakWaiting(), 2 * kx::CommandReader::batchCommands);
+}
+
 // What was read before the reset, still on the I/O queue or waiting its turn, is gone; what follows is whole.
 TEST_F(CommandReader, AResetFromAHandlerDropsTheRestOfTheStream) {
     resetAt = 5000;

@@ -32,10 +32,14 @@ class FrameReader : public testing::Test {
 protected:
     std::vector<int> seen;
     int resetAt = -1;
+    bool pausesEach = false;
     kx::FrameReader reader{[this](const QJsonObject& command) {
         seen.push_back(command["n"].toInt());
         if (seen.back() == resetAt) {
             reader.reset();
+        }
+        if (pausesEach) {
+            reader.pause();
         }
     }};
 };
@@ -93,6 +97,72 @@ TEST_F(FrameReader, InflatesToItsBoundAndNoFurther) {
     seen.clear();
     reader.feed(padded(bound + 1) + frame(2));
     EXPECT_THAT(seen, ElementsAre(2));
+}
+
+// A frame's array is handed on an element at a time: what a parse of the whole would give, in whatever
+// text a server writes. An element that is not an object is an empty command, as it always was.
+TEST_F(FrameReader, HandsOnAnArrayAsAWholeParseWouldGiveIt) {
+    const std::pair<QByteArray, std::vector<int>> cases[] = {
+        {R"( [ {"n" : 1} , {"n":2,"t":"]}[{\"\\"} ,{"n":3,"a":[[{}],"]"]} ] )", {1, 2, 3}},
+        {"[]", {}},
+        {"[1, \"[\", [2], null, {\"n\":4}, true]", {0, 0, 0, 0, 4, 0}},
+        {"\n[\t{\"n\":1}\r]\n", {1}},
+    };
+    for (const auto& [text, expected] : cases) {
+        seen.clear();
+        reader.feed(rawFrame(text) + frame(9));
+        std::vector<int> withNext = expected;
+        withNext.push_back(9);
+        EXPECT_EQ(seen, withNext) << text.toStdString();
+    }
+}
+
+// The commands before a fault in the array are handed on; the frame ends there and the next is read.
+TEST_F(FrameReader, AnArrayThatBreaksOffEndsItsFrameThere) {
+    for (const QByteArray& broken :
+         {QByteArray(R"([{"n":1},{"n":2])"), QByteArray(R"([{"n":1} {"n":2}])"),
+          QByteArray(R"([{"n":1},{"n":2)"), QByteArray(R"([{"n":1},tru])"), QByteArray(R"([{"n":1},)")}) {
+        seen.clear();
+        reader.feed(rawFrame(broken) + frame(3));
+        EXPECT_THAT(seen, ElementsAre(1, 3)) << broken.toStdString();
+    }
+}
+
+// A pause holds back the rest of a frame as well as the frames after it.
+TEST_F(FrameReader, APauseInTheMiddleOfAFrameHoldsItsOtherCommands) {
+    pausesEach = true;
+    for (const bool compressed : {false, true}) {
+        seen.clear();
+        const auto three = json::array({{{"n", 1}}, {{"n", 2}}, {{"n", 3}}});
+        reader.feed(standins::encodeChatFrame(three, compressed) + frame(4));
+        EXPECT_THAT(seen, ElementsAre(1));
+        reader.feed(frame(5));
+        EXPECT_THAT(seen, ElementsAre(1, 2));
+        for (int feeds = 0; feeds < 4; ++feeds) {
+            reader.feed({});
+        }
+        EXPECT_THAT(seen, ElementsAre(1, 2, 3, 4, 5)) << compressed;
+    }
+}
+
+// Commands that differ in nothing shrink to a few bytes for thousands: beyond a command for each byte of
+// the payload, they are counted and dropped.
+TEST_F(FrameReader, ACompressedFrameGivesNoMoreCommandsThanItHasBytes) {
+    constexpr std::size_t count = 5000;
+    const std::string alike = standins::encodeChatFrame(json(count, {{"n", 1}}), true);
+    const std::size_t payloadBytes = alike.size() - kx::FrameHeader::size;
+    ASSERT_LT(payloadBytes, count);
+    reader.feed(alike + frame(2));
+    EXPECT_EQ(seen.size(), payloadBytes + 1);
+    EXPECT_EQ(seen.back(), 2);
+    EXPECT_EQ(reader.takeDroppedCommands(), count - payloadBytes);
+    EXPECT_EQ(reader.takeDroppedCommands(), 0U);
+
+    seen.clear();
+    const std::string differing = standins::encodeChatFrame(
+        json(std::vector<json>{{{"n", 1}, {"text", "主播好"}}, {{"n", 2}, {"text", "来了"}}}), true);
+    reader.feed(differing);
+    EXPECT_THAT(seen, ElementsAre(1, 2));
 }
 
 TEST_F(FrameReader, AHandlerMayResetItInTheMiddleOfBufferedBytes) {
