@@ -47,10 +47,17 @@ bool CKeluRoom::Post(kelu::CScopeCall job) const {
     return runner_.AsyncRun(std::move(job), &core_.GetMainTask()) != 0;
 }
 
-string CKeluRoom::MakeRequestId(std::span<char> buffer) {
+// The caller takes an empty buffer for a request that was not sent, so one whose id it cannot be given is
+// not sent either: its peer would answer a request that its sender was told had failed. A caller without a
+// buffer asks for no id.
+std::optional<string> CKeluRoom::MakeRequestId(const char* operation, std::span<char> buffer) {
     auto id = kelu::format("%s-%u", core_.GetSetting().GetUserID(), core_.NextRequestNumber());
     if (id.size() < buffer.size()) {
         std::copy_n(id.c_str(), id.size() + 1, buffer.begin());
+    } else if (!buffer.empty()) {
+        KELU_ERROR(tag, "[API::%s] requestId of %u bytes does not fit %u, not sent", operation, id.size(),
+                   buffer.size());
+        return std::nullopt;
     }
     return id;
 }
@@ -115,7 +122,11 @@ bool CKeluRoom::LogoutRoom() {
 
 bool CKeluRoom::RequestJoinLive(std::span<char> requestId) {
     KELU_NOTICE(tag, "[API::RequestJoinLive]");
-    return Post([this, id = MakeRequestId(requestId)] {
+    const auto made = MakeRequestId("RequestJoinLive", requestId);
+    if (!made) {
+        return false;
+    }
+    return Post([this, id = *made] {
         KELU_NOTICE(tag, "[RequestJoinLive] requestId %s", id);
         session_.RequestJoinLive(id);
     });
@@ -139,7 +150,11 @@ bool CKeluRoom::InviteJoinLive(const char* toUserId, std::span<char> requestId) 
         return false;
     }
     KELU_NOTICE(tag, "[API::InviteJoinLive] toUserId: %s", toUserId);
-    return Post([this, to = string(toUserId), id = MakeRequestId(requestId)] {
+    const auto made = MakeRequestId("InviteJoinLive", requestId);
+    if (!made) {
+        return false;
+    }
+    return Post([this, to = string(toUserId), id = *made] {
         KELU_NOTICE(tag, "[InviteJoinLive] toUserId %s", to);
         session_.InviteJoinLive(to, id);
     });
@@ -150,7 +165,11 @@ bool CKeluRoom::EndJoinLive(const char* toUserId, std::span<char> requestId) {
         return false;
     }
     KELU_NOTICE(tag, "[API::EndJoinLive] toUserId: %s", toUserId);
-    return Post([this, to = string(toUserId), id = MakeRequestId(requestId)] {
+    const auto made = MakeRequestId("EndJoinLive", requestId);
+    if (!made) {
+        return false;
+    }
+    return Post([this, to = string(toUserId), id = *made] {
         KELU_NOTICE(tag, "[EndJoinLive] toUserId %s", to);
         session_.EndJoinLive(to, id);
     });
@@ -162,7 +181,11 @@ bool CKeluRoom::RequestVideoTalk(UserIds userIds, const char* content, std::span
         return false;
     }
     KELU_NOTICE(tag, "[API::RequestVideoTalk content %s", content);
-    return Post([this, to = copyOf(userIds), content = string(content), id = MakeRequestId(requestId)] {
+    const auto made = MakeRequestId("RequestVideoTalk", requestId);
+    if (!made) {
+        return false;
+    }
+    return Post([this, to = copyOf(userIds), content = string(content), id = *made] {
         KELU_NOTICE(tag, "[RequestVideoTalk] content %s, requestId %s", content, id);
         session_.RequestVideoTalk(to, content, id);
     });
@@ -198,7 +221,11 @@ bool CKeluRoom::SendCustomCommand(UserIds userIds, const char* content, std::spa
         return false;
     }
     KELU_NOTICE(tag, "[API::SendCumstomCommand] content: %s", content);
-    return Post([this, to = copyOf(userIds), content = string(content), id = MakeRequestId(requestId)] {
+    const auto made = MakeRequestId("SendCustomCommand", requestId);
+    if (!made) {
+        return false;
+    }
+    return Post([this, to = copyOf(userIds), content = string(content), id = *made] {
         KELU_NOTICE(tag, "[SendCustomCommand] content %s", content);
         session_.SendCustomCommand(to, content, id);
     });

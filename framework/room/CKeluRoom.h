@@ -49,7 +49,8 @@ private:
     void OnLeaveRoomShow() override;
 
     bool Post(kelu::CScopeCall job) const;
-    std::string MakeRequestId(std::span<char> buffer);
+    /// Copies the id into a buffer that holds it; none when the buffer is too small.
+    std::optional<std::string> MakeRequestId(const char* operation, std::span<char> buffer);
 
     KeluRoomImpl& core_;
     KeluRoomShow session_;

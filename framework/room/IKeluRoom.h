@@ -4,7 +4,8 @@
 // null text is refused unless said otherwise. Outcomes reach the IKeluRoomCallback. A room that is not logged
 // in drops the job, and of that only a stream announcement hears.
 //
-// An operation that starts an exchange writes its request id, zero-terminated, into `requestId` if it fits.
+// An operation that starts an exchange writes its request id, zero-terminated, into `requestId`. When the id
+// does not fit a buffer that is not empty, nothing is queued and the answer is false.
 #pragma once
 
 #include <span>

@@ -59,7 +59,8 @@ void KeluRoomShow::LoginRoom(KeluRoomRole role, const std::string& roomId, const
     const bool isSameRoom = roomId == m_roomInfo.roomId;
     if (m_loginState == LoginState::loggedIn && isSameRoom) {
         KELU_NOTICE(tag, "[KeluRoomShow::LoginRoom] current is login and roomId is same");
-        m_callbackCenter.Call(&Receiver::OnLoginRoom, 0, roomId, ConvertStreamInfoToArray(m_streamList));
+        m_callbackCenter.Call(&Receiver::OnLoginRoom, 0, roomId,
+                              ConvertStreamInfoToArray(m_streamList.Streams()));
         return;
     }
     if (m_loginState == LoginState::loggingIn && isSameRoom) {
@@ -146,10 +147,12 @@ void KeluRoomShow::OnPushLogin(bool success) {
 
 void KeluRoomShow::CompleteLogin() {
     const std::string& roomId = m_roomInfo.roomId;
-    m_streamList = std::exchange(m_reloginStreamList, {});
-    const auto ownStream = TakeOwnStream(m_streamList);
-    KELU_NOTICE(tag, "[OnPushLogin] roomId %s, streamList %d", roomId, m_streamList.size());
-    m_callbackCenter.Call(&Receiver::OnLoginRoom, 0, roomId, ConvertStreamInfoToArray(m_streamList));
+    auto streams = std::exchange(m_reloginStreamList, {});
+    const auto ownStream = TakeOwnStream(streams);
+    TakeOverStreams("OnPushLogin", std::move(streams));
+    KELU_NOTICE(tag, "[OnPushLogin] roomId %s, streamList %d", roomId, m_streamList.Streams().size());
+    m_callbackCenter.Call(&Receiver::OnLoginRoom, 0, roomId,
+                          ConvertStreamInfoToArray(m_streamList.Streams()));
     if (ownStream) {
         m_callbackCenter.Call(&Receiver::OnGetPreviousPublishStream,
                               ConvertStreamInfoToArray({*ownStream}).front(), roomId);
@@ -160,7 +163,7 @@ void KeluRoomShow::CompleteRelogin() {
     ReportConnectState(KeluConnectState::reconnected);
     StreamUpdateCallback(std::exchange(m_reloginStreamList, {}));
     KELU_NOTICE(tag, "[OnPushLogin] relogin roomId %s, streamList %d", m_roomInfo.roomId,
-                m_streamList.size());
+                m_streamList.Streams().size());
 }
 
 void KeluRoomShow::FailLogin(Error loginError, Error reloginError) {
@@ -192,7 +195,7 @@ void KeluRoomShow::Reset() {
     m_isRelogin = false;
     m_hbInterval = 0;
     m_hbFailCount = 0;
-    m_streamList.clear();
+    m_streamList.Clear();
     m_isQueryingStreams = false;
     m_userSeq = 0;
     m_userPageList.clear();

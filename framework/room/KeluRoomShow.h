@@ -6,6 +6,7 @@
 #include "framework/room/IKeluRoomCallback.h"
 #include "framework/room/KeluRoomClient.h"
 #include "framework/room/PushMessages.h"
+#include "framework/room/RoomStreamList.h"
 #include "framework/xplatform/common/CallbackSlot.h"
 #include "framework/xplatform/common/Timer.h"
 
@@ -108,6 +109,9 @@ private:
     bool AdmitStreamChange(const char* operation, const StreamList& change, const std::string& roomId);
     std::optional<StreamInfo> TakeOwnStream(std::vector<StreamInfo>& streams) const;
     void StreamUpdateCallback(std::vector<StreamInfo> streams);
+    /// Makes `streams` the list, without reports.
+    void TakeOverStreams(const char* operation, std::vector<StreamInfo> streams);
+    void ReportDropped(const char* operation, std::size_t dropped) const;
     void ReportStreams(KeluStreamUpdateType type, const std::vector<StreamInfo>& streams);
 
     // Users.
@@ -162,7 +166,7 @@ private:
     std::uint32_t m_hbFailCount = 0;
 
     std::uint32_t m_streamSeq = 0;
-    std::vector<StreamInfo> m_streamList;         ///< What the receiver has been told.
+    RoomStreamList m_streamList;                  ///< What the receiver has been told.
     std::vector<StreamInfo> m_reloginStreamList;  ///< Of any login, until its push login is answered.
     bool m_isQueryingStreams = false;
 

@@ -1,15 +1,11 @@
 // The stream list, kept in step with the service by a sequence number.
 #include <algorithm>
+#include <unordered_map>
 
 #include "framework/room/KeluRoomShow.h"
 
 namespace KELU::ROOM {
 namespace {
-
-template <typename Streams>
-auto findStream(Streams& streams, const StreamInfo& wanted) {
-    return std::ranges::find(streams, wanted.streamId, &StreamInfo::streamId);
-}
 
 struct StreamDifferences {
     std::vector<StreamInfo> added;
@@ -17,17 +13,19 @@ struct StreamDifferences {
     std::vector<StreamInfo> updated;
 };
 
-StreamDifferences CompareStreamList(const std::vector<StreamInfo>& before,
-                                    const std::vector<StreamInfo>& after) {
+StreamDifferences CompareStreamList(const RoomStreamList& before, const std::vector<StreamInfo>& after) {
+    std::unordered_map<std::string_view, const StreamInfo*> firstAfter;
+    for (const StreamInfo& stream : after) {
+        firstAfter.try_emplace(stream.streamId, &stream);
+    }
     StreamDifferences differences;
-    std::ranges::copy_if(after, std::back_inserter(differences.added), [&](const StreamInfo& stream) {
-        return findStream(before, stream) == before.end();
-    });
-    for (const StreamInfo& stream : before) {
-        if (const auto now = findStream(after, stream); now == after.end()) {
+    std::ranges::copy_if(after, std::back_inserter(differences.added),
+                         [&](const StreamInfo& stream) { return !before.Contains(stream.streamId); });
+    for (const StreamInfo& stream : before.Streams()) {
+        if (const auto now = firstAfter.find(stream.streamId); now == firstAfter.end()) {
             differences.deleted.push_back(stream);
-        } else if (now->extraInfo != stream.extraInfo) {
-            differences.updated.push_back(*now);
+        } else if (now->second->extraInfo != stream.extraInfo) {
+            differences.updated.push_back(*now->second);
         }
     }
     return differences;
@@ -38,8 +36,8 @@ StreamDifferences CompareStreamList(const std::vector<StreamInfo>& before,
 void KeluRoomShow::GetCurrentStreamList() {
     if (CheckLoggedIn("GetCurrentStreamList")) {
         KELU_NOTICE(tag, "[KeluRoomShow::GetCurrentStreamList]");
-        m_callbackCenter.Call(&Receiver::OnGetCurrentStreamList, 0, ConvertStreamInfoToArray(m_streamList),
-                              m_roomInfo.roomId);
+        m_callbackCenter.Call(&Receiver::OnGetCurrentStreamList, 0,
+                              ConvertStreamInfoToArray(m_streamList.Streams()), m_roomInfo.roomId);
     }
 }
 
@@ -130,8 +128,9 @@ std::optional<StreamInfo> KeluRoomShow::TakeOwnStream(std::vector<StreamInfo>& s
 // Takes over the service's whole list, and reports how it differs.
 void KeluRoomShow::StreamUpdateCallback(std::vector<StreamInfo> streams) {
     TakeOwnStream(streams);
+    ReportDropped("StreamUpdateCallback", RoomStreamList::CutToBound(streams));
     const auto [added, deleted, updated] = CompareStreamList(m_streamList, streams);
-    m_streamList = std::move(streams);
+    m_streamList.Assign(std::move(streams));
     KELU_NOTICE(tag, "[StreamUpdateCallback] addStreams %d, deletedStreams %d, updateStreamd %d",
                 added.size(), deleted.size(), updated.size());
     ReportStreams(KeluStreamUpdateType::added, added);
@@ -139,6 +138,18 @@ void KeluRoomShow::StreamUpdateCallback(std::vector<StreamInfo> streams) {
     if (!updated.empty()) {
         m_callbackCenter.Call(&Receiver::OnRecvStreamInfoUpdated, ConvertStreamInfoToArray(updated),
                               m_roomInfo.roomId);
+    }
+}
+
+void KeluRoomShow::TakeOverStreams(const char* operation, std::vector<StreamInfo> streams) {
+    ReportDropped(operation, m_streamList.Assign(std::move(streams)));
+}
+
+// The streams beyond the bound are never reported; one line tells of them all.
+void KeluRoomShow::ReportDropped(const char* operation, std::size_t dropped) const {
+    if (dropped > 0) {
+        KELU_ERROR(tag, "[%s] a room holds %u streams at most, dropped %u", operation,
+                   RoomStreamList::maxStreams, dropped);
     }
 }
 
@@ -172,12 +183,19 @@ void KeluRoomShow::OnRecvStreamAddedMsg(const StreamList& change, const std::str
     }
     m_streamSeq = change.seq;
     std::vector<StreamInfo> added;
+    std::size_t dropped = 0;
     for (const StreamInfo& stream : change.streams) {
-        if (findStream(m_streamList, stream) == m_streamList.end()) {
-            m_streamList.push_back(stream);
+        if (m_streamList.Contains(stream.streamId)) {
+            continue;
+        }
+        if (m_streamList.IsFull()) {
+            ++dropped;
+        } else {
+            m_streamList.Append(stream);
             added.push_back(stream);
         }
     }
+    ReportDropped("OnRecvStreamAddedMsg", dropped);
     KELU_NOTICE(tag, "[OnRecvStreamAddedMsg] roomID %s, AddedSize %d", roomId, added.size());
     ReportStreams(KeluStreamUpdateType::added, added);
 }
@@ -187,9 +205,7 @@ void KeluRoomShow::OnRecvStreamDeletedMsg(const StreamList& change, const std::s
         return;
     }
     m_streamSeq = change.seq;
-    const auto removed = std::erase_if(m_streamList, [&](const StreamInfo& stream) {
-        return findStream(change.streams, stream) != change.streams.end();
-    });
+    const auto removed = m_streamList.Erase(change.streams);
     KELU_NOTICE(tag, "[OnRecvStreamDeletedMsg] roomID %s, deletedSize %d", roomId, removed);
     if (removed > 0) {
         ReportStreams(KeluStreamUpdateType::deleted, change.streams);
@@ -203,7 +219,7 @@ void KeluRoomShow::OnRecvStreamUpdateMsg(const StreamList& change, const std::st
     }
     bool anyFound = false;
     for (const StreamInfo& stream : change.streams) {
-        if (const auto listed = findStream(m_streamList, stream); listed != m_streamList.end()) {
+        if (StreamInfo* listed = m_streamList.Find(stream.streamId)) {
             listed->extraInfo = stream.extraInfo;
             anyFound = true;
         }

@@ -175,8 +175,9 @@ TEST_F(Room, OnlyTheInviteeCanAnswerAnInvitation) {
     EXPECT_TRUE(heard("answer u2"));
 }
 
-// The room makes a request id of the user id and a number; signals take only ids shorter than 148 bytes.
-TEST_F(Room, ASignalWhoseRequestIdIsTooLongFailsAtOnce) {
+// The room makes a request id of the user id and a number; signals take only ids shorter than 148 bytes, and
+// one that fails so never reaches the peer.
+TEST_F(Room, ASignalWhoseRequestIdIsTooLongFailsAtOnceAndIsNotSent) {
     KeluLiveRoomApi::setUseChatRoom(true);
     create();
     KeluLiveRoomApi::setUserID(std::string(146, 'u'), "Long");
@@ -190,11 +191,11 @@ TEST_F(Room, ASignalWhoseRequestIdIsTooLongFailsAtOnce) {
                            [&](int error, auto...) { reports->add("command", error); });
     EXPECT_TRUE(heard("join -1"));
     EXPECT_TRUE(heard("command -1"));
-    EXPECT_TRUE(called("/liveroom/signal", 2));
 
-    // A video talk takes any id that a room text holds.
+    // A video talk takes any id that a room text holds, and is the first signal that the service sees.
     api->requestVideoTalk({{"u2", "Two"}}, "v1", [&](int error) { reports->add("talk", error); });
     EXPECT_TRUE(heard("talk 0"));
+    EXPECT_EQ(service.calls("/liveroom/signal").size(), 1U);
 }
 
 TEST_F(Room, SignalsReachASecondProcessAndComeBack) {

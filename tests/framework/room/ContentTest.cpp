@@ -1,3 +1,5 @@
+#include "framework/room/RoomStreamList.h"
+#include "framework/xplatform/common/Format.h"
 #include "tests/framework/room/RoomFixture.h"
 
 namespace KELU::ROOM {
@@ -82,6 +84,47 @@ TEST_F(ContentTest, AGapInTheStreamSequenceIsHealedFromTheWholeList) {
     EXPECT_EQ(guest.next(), "RecvStreamUpdated 2002 [x,y] r1");
 }
 
+// Each added stream is looked up by its id, and a room keeps no more than its bound: the first streams stay.
+TEST_F(ContentTest, APushOfMoreStreamsThanARoomHoldsKeepsTheFirstAndSaysSoOnce) {
+    constexpr std::size_t pushed = 50000;
+    const auto streams = [](std::size_t first, std::size_t count) {
+        json entries = json::array();
+        for (std::size_t index = first; index < first + count; ++index) {
+            entries.push_back(streamEntry("u8", "s" + std::to_string(index)));
+        }
+        return entries;
+    };
+    const auto names = [](std::size_t first, std::size_t count) {
+        std::string text;
+        for (std::size_t index = first; index < first + count; ++index) {
+            text += (text.empty() ? "s" : ",s") + std::to_string(index);
+        }
+        return text;
+    };
+    constexpr std::size_t bound = RoomStreamList::maxStreams;
+    pushTo(guest, 12001, {{"stream_seq", pushed}, {"stream_info", streams(0, pushed)}});
+    EXPECT_EQ(guest.next(), "RecvStreamUpdated 2001 [" + names(0, bound) + "] r1");
+    pushTo(guest, 12001, {{"stream_seq", 2 * pushed}, {"stream_info", streams(pushed, pushed)}});
+    expectNoReport(guest);
+    EXPECT_TRUE(logged(kelu::format("holds %u streams at most, dropped %u", bound, pushed - bound)));
+    EXPECT_TRUE(logged(kelu::format("holds %u streams at most, dropped %u", bound, pushed)));
+
+    // A deletion makes room again, and the list keeps its order.
+    const json gone = {streamEntry("u8", "s0"), streamEntry("u8", "s500"), streamEntry("u8", "unknown")};
+    pushTo(guest, 12002, {{"stream_seq", 2 * pushed + 3}, {"stream_info", gone}});
+    EXPECT_EQ(guest.next(), "RecvStreamUpdated 2002 [s0,s500,unknown] r1");
+    pushTo(guest, 12003,
+           {{"stream_seq", 2 * pushed + 4}, {"stream_info", {streamEntry("u8", "s999", "on")}}});
+    EXPECT_EQ(guest.next(), "RecvStreamInfoUpdated [s999=on] r1");
+    pushTo(guest, 12001, {{"stream_seq", 2 * pushed + 6}, {"stream_info", streams(7, 3)}});
+    expectNoReport(guest);
+    pushTo(guest, 12001, {{"stream_seq", 2 * pushed + 9}, {"stream_info", streams(2000, 3)}});
+    EXPECT_EQ(guest.next(), "RecvStreamUpdated 2001 [s2000,s2001] r1");
+    guest.room->GetCurrentStreamList();
+    EXPECT_EQ(guest.next(), "GetCurrentStreamList 0 [" + names(1, 499) + ',' + names(501, 498) +
+                                ",s999=on,s2000,s2001] r1");
+}
+
 TEST_F(ContentTest, TheHeartbeatFindsWhatThePushChannelLost) {
     rooms.patchLoginData({{"hb_interval", 100}});
     Client late("u8");
@@ -162,19 +205,39 @@ TEST_F(ContentTest, JoinLiveIsAskedAnsweredOfferedAndEnded) {
         EXPECT_EQ(host.next(), "SendJoinLiveResult 0 u7-1 r1");
         EXPECT_EQ(guest.next(), kelu::format("RecvJoinLiveResult u7-1 a1 a1! %d r1", accepted));
     }
-    host.room->InviteJoinLive("u7", std::span(requestId).first(4));
+    EXPECT_FALSE(host.room->InviteJoinLive("u7", std::span(requestId).first(4)));
     EXPECT_STREQ(requestId.data(), "u7-1") << "no room for the terminating zero";
-    EXPECT_EQ(host.next(), "SendInviteJoinLive 0 a1-1 r1");
-    EXPECT_EQ(guest.next(), "RecvInviteJoinLive a1-1 a1 a1! r1");
+    host.room->InviteJoinLive("u7", requestId);
+    EXPECT_EQ(host.next(), "SendInviteJoinLive 0 a1-2 r1");
+    EXPECT_EQ(guest.next(), "RecvInviteJoinLive a1-2 a1 a1! r1");
     host.room->EndJoinLive("u7", requestId);
-    EXPECT_EQ(host.next(), "SendEndJoinLive 0 a1-2 r1");
-    EXPECT_EQ(guest.next(), "RecvEndJoinLive a1-2 a1 a1! r1");
+    EXPECT_EQ(host.next(), "SendEndJoinLive 0 a1-3 r1");
+    EXPECT_EQ(guest.next(), "RecvEndJoinLive a1-3 a1 a1! r1");
 
     pushTo(guest, 11001, {{"request_id", "1"}, {"from_userid", "u8"}, {"to_userid", "u7"}});
     pushTo(guest, 11003, {{"request_id", "1"}, {"from_userid", "a1"}, {"to_userid", "u8"}});
     pushTo(guest, 11005, {{"request_id", "1"}});
     pushTo(guest, 11005, {{"from_userid", "a1"}});
     expectNoReport(guest);
+}
+
+// Its sender takes an empty buffer for a request that failed, so its peer must never receive it.
+TEST_F(ContentTest, ARequestWhoseIdDoesNotFitTheBufferIsNotSent) {
+    Client longNamed(std::string(150, 'l'));
+    ASSERT_EQ(longNamed.login("r1", KeluRoomRole::audience), "LoginRoom 0 r1 []");
+    const char* const toHost[] = {"a1"};
+    EXPECT_FALSE(longNamed.room->RequestJoinLive(requestId));
+    EXPECT_FALSE(longNamed.room->InviteJoinLive("a1", requestId));
+    EXPECT_FALSE(longNamed.room->EndJoinLive("a1", requestId));
+    EXPECT_FALSE(longNamed.room->SendCustomCommand(toHost, "lost", requestId));
+    EXPECT_EQ(requestId.data(), std::string());
+    ASSERT_TRUE(logged("does not fit 148, not sent", 4));
+
+    // The request that follows is the first that the service sees.
+    std::array<char, 512> roomy{};
+    EXPECT_TRUE(longNamed.room->RequestVideoTalk(toHost, "hi", roomy));
+    EXPECT_EQ(longNamed.next(), "SendRequestVideoTalk 0 " + std::string(roomy.data()) + " r1");
+    EXPECT_EQ(service.calls("/liveroom/signal").size(), 1U);
 }
 
 TEST_F(ContentTest, VideoTalkRidesOnCustomCommands) {

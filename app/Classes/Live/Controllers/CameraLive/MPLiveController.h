@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
+#include <vector>
 
 #include <KeluLiveRoom/KeluModels.h>
 
@@ -228,12 +230,19 @@ private:
     MPPreview* createTile(const QJsonObject& record);
     void fitChatBesideTiles();
     bool createPlayStream(const QString& streamId, MPPreview* view);
+    /// Answers whether another co-host had to leave the box.
+    bool takeBoxFor(const QString& streamId);
     void removeStream(const QJsonObject& record);
+    /// As removeStream, but leaves the chat and the mix to the caller.
+    void dropStream(const QString& streamId);
     void createStreams();
     void removeStreams();
     void updateStreamList(const QJsonArray& list);
-    /// Sends the whole layout of the mix: the host below, each co-host in the corner.
+    /// Sends the whole layout of the mix, the host below and each co-host in the corner, unless it is the
+    /// layout sent last.
     void updateStreamInfo();
+    /// For a mix that starts anew, or holds something else.
+    void forgetMixLayout();
 
     Phase phase_;
     /// Shared with the camera's queue, whose jobs let go of it on the main queue.
@@ -262,6 +271,8 @@ private:
     bool isLinkMicOffered_ = false;
     LinkMicState linkMicState_ = LinkMicState::off;
     platform::Size videoSize_;  ///< The mix's canvas.
+    /// The inputs last handed to the framework, while the mix is thought to hold them.
+    std::optional<std::vector<KeluMixStreamInfo>> sentMixInputs_;
     MPLinkMicBtn* linkMicBtn_ = nullptr;
     MPApplyLinkView* applyLinkView_ = nullptr;
     /// The framework holds its delegates weakly; this one lives with the room.

@@ -1,5 +1,8 @@
 // Link-mic's co-hosts: their streams as the chat server announces them, their tiles over the picture, and the
 // layout of the mix that the platform receives.
+#include <algorithm>
+#include <tuple>
+
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
@@ -18,9 +21,38 @@ constexpr int tileBottomMargin = 50;
 constexpr int tileCornerRadius = 4;
 /// Between the chat's lines and the co-host's tile beside them.
 constexpr int chatGapToTile = 5;
+/// The mix's layout has one box for a co-host, where the tile lies, so the room keeps one co-host: a chat
+/// server that names more does so by mistake or in malice, and each would cost a tile, a play and a place in
+/// every layout.
+constexpr std::size_t coHostBoxes = 1;
+/// Of the ids that one stream list names and the room refuses, those logged one by one; a line counts the
+/// rest.
+constexpr qsizetype refusalLinesPerList = 3;
 
 QString streamIdOf(const QJsonObject& record) {
     return safeStringValueForKey(record, "streamid");
+}
+
+enum class CoHostStream { usable, passedOver, refused };
+
+/// An empty id and the host's own are passed over without a word; an id of another form is refused.
+CoHostStream classify(const QString& streamId) {
+    const LMLiveApi& linkMic = LMLiveApi::shareInstance();
+    if (streamId.isEmpty() || (linkMic.user && streamId.toStdString() == linkMic.user->userId)) {
+        return CoHostStream::passedOver;
+    }
+    return LMLiveApi::isStreamId(streamId) ? CoHostStream::usable : CoHostStream::refused;
+}
+
+void logRefusal(const QString& streamId) {
+    logInfo("连麦流名不可用, 不予播放: " + streamId);
+}
+
+bool isSameLayout(const std::vector<KeluMixStreamInfo>& one, const std::vector<KeluMixStreamInfo>& other) {
+    const auto fields = [](const KeluMixStreamInfo& input) {
+        return std::tie(input.streamID, input.top, input.left, input.bottom, input.right);
+    };
+    return std::ranges::equal(one, other, {}, fields, fields);
 }
 
 KeluLiveRoomApi* framework() {
@@ -32,14 +64,18 @@ KeluLiveRoomApi* framework() {
 bool MPLiveController::createStream(const QJsonObject& record) {
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
     const QString streamId = streamIdOf(record);
-    if (streamId.isEmpty() || (linkMic.user && streamId.toStdString() == linkMic.user->userId)) {
-        return false;
+    switch (classify(streamId)) {
+    case CoHostStream::passedOver: return false;
+    case CoHostStream::refused: logRefusal(streamId); return false;
+    case CoHostStream::usable: break;
     }
-    if (!LMLiveApi::isStreamId(streamId)) {
-        logInfo("连麦流名不可用, 不予播放: " + streamId);
-        return false;
-    }
+    const bool tookBox = takeBoxFor(streamId);
     linkMic.storeStream(streamId, record);
+    if (tookBox) {
+        // The co-host before has left the mix; this one joins it now rather than at its play state.
+        fitChatBesideTiles();
+        updateStreamInfo();
+    }
     if (!isLMReady()) {
         return false;
     }
@@ -84,10 +120,29 @@ bool MPLiveController::createPlayStream(const QString& streamId, MPPreview* view
     return accepted;
 }
 
-// The record goes with or without a tile: a co-host who has left must not be played or mixed later.
+// A co-host announced while the box is taken takes it from the one before, who has left without a word, or
+// whom a chat server names beside more than the mix can show.
+bool MPLiveController::takeBoxFor(const QString& streamId) {
+    const auto& stored = LMLiveApi::shareInstance().streamInfo();
+    if (stored.contains(streamId) || stored.size() < coHostBoxes) {
+        return false;
+    }
+    while (stored.size() >= coHostBoxes) {
+        const QString before = stored.begin()->first;
+        logInfo(QString("连麦窗口只容 %1 位连麦者, %2 换下 %3").arg(coHostBoxes).arg(streamId, before));
+        dropStream(before);
+    }
+    return true;
+}
+
 void MPLiveController::removeStream(const QJsonObject& record) {
-    LMLiveApi& linkMic = LMLiveApi::shareInstance();
-    const QString streamId = streamIdOf(record);
+    dropStream(streamIdOf(record));
+    fitChatBesideTiles();
+    updateStreamInfo();
+}
+
+// The record goes with or without a tile: a co-host who has left must not be played or mixed later.
+void MPLiveController::dropStream(const QString& streamId) {
     if (MPPreview* tile = getViewByStreamId(streamId)) {
         if (KeluLiveRoomApi* api = framework()) {
             api->stopPlayingStream(streamId.toStdString());
@@ -95,9 +150,7 @@ void MPLiveController::removeStream(const QJsonObject& record) {
         tile->hide();
         tile->deleteLater();
     }
-    linkMic.forgetStream(streamId);
-    fitChatBesideTiles();
-    updateStreamInfo();
+    LMLiveApi::shareInstance().forgetStream(streamId);
 }
 
 // The tiles lie in the corner of the mix, across the chat's newest lines: while one shows, the lines end
@@ -130,15 +183,57 @@ void MPLiveController::removeStreams() {
     }
 }
 
+// The list names the co-hosts of the moment, and the box takes the first of them. Those that it leaves out go
+// before the others come, so that the mix changes once.
 void MPLiveController::updateStreamList(const QJsonArray& list) {
-    auto gone = LMLiveApi::shareInstance().streamInfo();
+    std::vector<QJsonObject> kept;
+    qsizetype refused = 0;
+    qsizetype leftOut = 0;
     for (const QJsonValue& entry : list) {
-        const QJsonObject record = entry.toObject();
-        createStream(record);
-        gone.erase(streamIdOf(record));
+        QJsonObject record = entry.toObject();
+        const QString streamId = streamIdOf(record);
+        const auto same = std::ranges::find(kept, streamId, streamIdOf);
+        if (same != kept.end()) {
+            *same = std::move(record);  // As a later record of a stream replaces the one before.
+            continue;
+        }
+        switch (classify(streamId)) {
+        case CoHostStream::passedOver: break;
+        case CoHostStream::refused:
+            if (++refused <= refusalLinesPerList) {
+                logRefusal(streamId);
+            }
+            break;
+        case CoHostStream::usable:
+            if (kept.size() < coHostBoxes) {
+                kept.push_back(std::move(record));
+            } else {
+                ++leftOut;
+            }
+            break;
+        }
     }
-    for (const auto& [streamId, record] : gone) {
-        removeStream(record);
+    if (const qsizetype unlogged = leftOut + std::max<qsizetype>(refused - refusalLinesPerList, 0)) {
+        logInfo(QString("连麦流列表有 %1 条, 连麦窗口只容 %2 位, 舍去其余 %3 条")
+                    .arg(list.size())
+                    .arg(coHostBoxes)
+                    .arg(unlogged));
+    }
+
+    bool anyGone = false;
+    const auto stored = LMLiveApi::shareInstance().streamInfo();
+    for (const auto& [streamId, record] : stored) {
+        if (std::ranges::find(kept, streamId, streamIdOf) == kept.end()) {
+            dropStream(streamId);
+            anyGone = true;
+        }
+    }
+    for (const QJsonObject& record : kept) {
+        createStream(record);
+    }
+    if (anyGone) {
+        fitChatBesideTiles();
+        updateStreamInfo();
     }
 }
 
@@ -165,7 +260,16 @@ void MPLiveController::updateStreamInfo() {
                           .bottom = h - tileBottomMargin,
                           .right = w - tileRightMargin});
     }
+    // A play state or a picture size that leaves the inputs as they were has nothing to tell the mix.
+    if (sentMixInputs_ && isSameLayout(*sentMixInputs_, inputs)) {
+        return;
+    }
+    sentMixInputs_ = inputs;
     api->updateMixInputStreams(inputs);
+}
+
+void MPLiveController::forgetMixLayout() {
+    sentMixInputs_.reset();
 }
 
 void MPLiveController::onPlayStateUpdate(int state, const QString& streamID) {
@@ -200,6 +304,8 @@ void MPLiveController::onMixStreamConfigUpdate(int error, const QString&, const 
         counts << QString("%1: %2").arg(QString::fromStdString(key)).arg(urls.size());
     }
     if (error != 0) {
+        // The mix may hold another layout than the last one sent, which the next update then sends again.
+        forgetMixLayout();
         logLine(QString("MixStream error, %1 streamInfo: %2").arg(error).arg(counts.join(", ")));
     } else {
         QStringList lines{"=====================", "StreamInfo:"};

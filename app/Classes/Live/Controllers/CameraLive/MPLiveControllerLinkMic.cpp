@@ -215,6 +215,7 @@ void MPLiveController::stopLMLive(LinkMicState from) {
     LMLiveApi& linkMic = LMLiveApi::shareInstance();
     if (KeluLiveRoomApi* api = linkMic.keluLiveApi()) {
         api->updateMixInputStreams({});
+        forgetMixLayout();
         api->stopPublishing();
         // This also stops the framework's preview: otherwise it keeps the camera, and the next live has none.
         endFrameworkPreview(isCameraHandedOver(from));

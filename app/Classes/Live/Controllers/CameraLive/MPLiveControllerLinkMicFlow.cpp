@@ -65,7 +65,9 @@ void MPLiveController::runLinkMicStep(LinkMicStep step, LinkMicState from, const
     case LinkMicStep::announcePublish: sendPublishRecord(true, facts.elapsedMs); break;
     case LinkMicStep::announceFailure: sendPublishRecord(false, facts.elapsedMs); break;
     case LinkMicStep::layOutMix:
-        // Co-hosts that played before this moment met a mix that did not exist yet.
+        // The framework has started the mix with the host alone. Co-hosts that played before this moment met
+        // a mix that did not exist yet.
+        forgetMixLayout();
         if (!LMLiveApi::shareInstance().streamInfo().empty()) {
             updateStreamInfo();
         }

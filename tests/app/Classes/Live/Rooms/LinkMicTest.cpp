@@ -509,6 +509,60 @@ TEST_F(LinkMic, ACoHostWhoLeftBeforeTheLoginIsNeitherPlayedNorMixed) {
     EXPECT_TRUE(awaitMixLayout({hostBox}));
 }
 
+// A chat server that names thousands of co-hosts: the mix's layout has one box for a co-host, which the first
+// takes, and a play state or a picture size that leaves the layout as it was sends no mix.
+TEST_F(LinkMic, AListOfThousandsOfCoHostsGetsOneTileAndTheMixChangesOncePerChange) {
+    goLive();
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+    accept();
+    awaitMixing();
+    ASSERT_TRUE(awaitMixLayout({hostBox}));
+    const auto mixesNaming = [&](const char* streamId) {
+        return std::ranges::count_if(service.calls("/mix/start"), [&](const standins::ServiceCall& call) {
+            return call.body.at("MixInput").dump().find(streamId) != std::string::npos;
+        });
+    };
+    const auto lines = [&](const std::string& text) {
+        const std::string log = console.text();
+        long count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+
+    const auto coHost = publishCoHost();
+    json list = json::array({{{"streamid", coHostStream}, {"userid", 2002}, {"name", "F"}}});
+    for (int id = 3000; id < 5000; ++id) {
+        list.push_back({{"streamid", std::to_string(id)}, {"userid", id}, {"name", "G"}});
+    }
+    send({{"cmdid", "lmstmlist"}, {"list", list}});
+    ASSERT_TRUE(awaitTile(MPPreview::statePlaying));
+    ASSERT_TRUE(waitUntil(
+        [&] { return console.text().find("onVideoSizeChangedTo, streamID 2002") != std::string::npos; }));
+    EXPECT_EQ(LMLiveApi::shareInstance().viewMaps().size(), 1u);
+    EXPECT_EQ(LMLiveApi::shareInstance().streamInfo().size(), 1u);
+    EXPECT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+    send({{"cmdid", "lmstmlist"}, {"list", list}});
+    ASSERT_TRUE(
+        waitUntil([&] { return lines("连麦流列表有 2001 条, 连麦窗口只容 1 位, 舍去其余 2000 条") == 2; }));
+
+    // The next co-host announced takes the box; the mix that names it is the first since the list's own.
+    announceCoHost();
+    send({{"cmdid", "lmevent"},
+          {"event", "startlive"},
+          {"streamid", "3003"},
+          {"userid", 3003},
+          {"name", "G"}});
+    ASSERT_TRUE(waitUntil([&] { return mixesNaming("3003") > 0; }));
+    EXPECT_EQ(mixesNaming(coHostStream), 1);
+    EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+    EXPECT_NE(room->getViewByStreamId("3003"), nullptr);
+    EXPECT_EQ(lines("连麦窗口只容 1 位连麦者, 3003 换下 2002"), 1);
+    EXPECT_EQ(LMLiveApi::shareInstance().viewMaps().size(), 1u);
+}
+
 // The framework plays a local file for a stream id that names one; the chat server's ids never reach it so.
 TEST_F(LinkMic, TakesFromTheChatServerOnlyIdsOfItsOwnForm) {
     goLive();
