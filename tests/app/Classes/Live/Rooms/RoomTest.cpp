@@ -1,5 +1,7 @@
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 
+#include <QPointer>
+
 #include "app/Classes/Live/Overlays/Gift/MPGiftCell.h"
 #include "app/Classes/Live/Overlays/Room/MPUserHeaderView.h"
 #include "app/Classes/Other/Base/KXNavigationController.h"
@@ -72,9 +74,15 @@ void RoomTest::expectGiftBannersBelowTheHeader(kx::KXBarrageDelegate& room, cons
     }
     const QRect header = frameInWindow(visibleWidget<kx::MPUserHeaderView>());
     for (const char* text : {"送出玫瑰", "送出跑车"}) {
-        const auto* banner = find<kx::MPGiftCell>(text);
+        // Held weakly: a banner that never shows whole is still taken away after its display time.
+        const QPointer<const kx::MPGiftCell> banner = find<kx::MPGiftCell>(text);
         // Once it has slid in from the left.
-        EXPECT_TRUE(waitUntil([&] { return shownFrame(banner).left() == frameInWindow(banner).left(); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return !banner || shownFrame(banner).left() == frameInWindow(banner).left(); }));
+        if (!banner) {
+            ADD_FAILURE() << text << " left before it showed whole";
+            continue;
+        }
         const QRect shown = shownFrame(banner);
         const QRect frame = frameInWindow(banner);
         EXPECT_TRUE(shown.top() == frame.top() && shown.bottom() == frame.bottom())
