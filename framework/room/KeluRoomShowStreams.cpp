@@ -128,7 +128,7 @@ std::optional<StreamInfo> KeluRoomShow::TakeOwnStream(std::vector<StreamInfo>& s
 // Takes over the service's whole list, and reports how it differs.
 void KeluRoomShow::StreamUpdateCallback(std::vector<StreamInfo> streams) {
     TakeOwnStream(streams);
-    ReportDropped("StreamUpdateCallback", RoomStreamList::CutToBound(streams));
+    ReportDropped("StreamUpdateCallback", m_streamList.CutToBound(streams));
     const auto [added, deleted, updated] = CompareStreamList(m_streamList, streams);
     m_streamList.Assign(std::move(streams));
     KELU_NOTICE(tag, "[StreamUpdateCallback] addStreams %d, deletedStreams %d, updateStreamd %d",

@@ -1,15 +1,31 @@
 #include "framework/room/RoomStreamList.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace KELU::ROOM {
 
-std::size_t RoomStreamList::CutToBound(std::vector<StreamInfo>& streams) {
+// A service that lists more than the bound must not push out a stream that the receiver was told of, which
+// would be reported deleted while it is still published.
+std::size_t RoomStreamList::CutToBound(std::vector<StreamInfo>& streams) const {
     if (streams.size() <= maxStreams) {
         return 0;
     }
-    const std::size_t dropped = streams.size() - maxStreams;
-    streams.resize(maxStreams);
+    const auto known = static_cast<std::size_t>(
+        std::ranges::count_if(streams, [&](const StreamInfo& stream) { return Contains(stream.streamId); }));
+    std::size_t roomForNew = maxStreams - std::min(known, maxStreams);
+    std::vector<StreamInfo> kept;
+    kept.reserve(maxStreams);
+    for (StreamInfo& stream : streams) {
+        const bool isNew = !Contains(stream.streamId);
+        if (kept.size() == maxStreams || (isNew && roomForNew == 0)) {
+            continue;
+        }
+        roomForNew -= isNew ? 1 : 0;
+        kept.push_back(std::move(stream));
+    }
+    const std::size_t dropped = streams.size() - kept.size();
+    streams = std::move(kept);
     return dropped;
 }
 

@@ -18,8 +18,9 @@ public:
     /// Far more than a room publishes at once: its host and the co-hosts in its mix.
     static constexpr std::size_t maxStreams = 1000;
 
-    /// Leaves the first `maxStreams` entries, and answers how many it dropped.
-    static std::size_t CutToBound(std::vector<StreamInfo>& streams);
+    /// Cuts a list that is to replace this one to the bound, and answers how many it dropped. The streams
+    /// listed already stay, as a pushed addition keeps them; the rest fill what room is left in their order.
+    std::size_t CutToBound(std::vector<StreamInfo>& streams) const;
 
     const std::vector<StreamInfo>& Streams() const { return m_streams; }
     bool IsFull() const { return m_streams.size() >= maxStreams; }

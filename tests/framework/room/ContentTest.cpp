@@ -125,6 +125,31 @@ TEST_F(ContentTest, APushOfMoreStreamsThanARoomHoldsKeepsTheFirstAndSaysSoOnce) 
                                 ",s999=on,s2000,s2001] r1");
 }
 
+// A whole list beyond the bound keeps the streams that the receiver knows, wherever the service lists them.
+TEST_F(ContentTest, AFetchedListBeyondTheBoundKeepsTheKnownStreams) {
+    pushTo(guest, 12001, {{"stream_seq", 1}, {"stream_info", {streamEntry("u8", "known")}}});
+    EXPECT_EQ(guest.next(), "RecvStreamUpdated 2001 [known] r1");
+    constexpr std::size_t bound = RoomStreamList::maxStreams;
+    json entries = json::array();
+    std::string added;
+    for (std::size_t index = 0; index < bound; ++index) {
+        entries.push_back(streamEntry("u9", "n" + std::to_string(index)));
+        if (index + 1 < bound) {
+            added += (added.empty() ? "n" : ",n") + std::to_string(index);
+        }
+    }
+    entries.push_back(streamEntry("u8", "known"));
+    entries.push_back(streamEntry("u7", "mine"));
+    replyWithMessage("/liveroom/stream", {{"stream_seq", 9}, {"stream_info", entries}});
+    pushTo(guest, 12001, {{"stream_seq", 5}, {"stream_info", {streamEntry("u8", "x")}}});
+    EXPECT_EQ(guest.next(), "RecvStreamUpdated 2001 [" + added + "] r1");
+    expectNoReport(guest);
+    EXPECT_TRUE(
+        logged(kelu::format("[StreamUpdateCallback] a room holds %u streams at most, dropped 1", bound)));
+    guest.room->GetCurrentStreamList();
+    EXPECT_EQ(guest.next(), "GetCurrentStreamList 0 [" + added + ",known] r1");
+}
+
 TEST_F(ContentTest, TheHeartbeatFindsWhatThePushChannelLost) {
     rooms.patchLoginData({{"hb_interval", 100}});
     Client late("u8");
