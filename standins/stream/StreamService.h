@@ -75,6 +75,8 @@ private:
     mutable std::mutex mutex_;
     int lastLiveId_ = 0;
     std::map<std::string, Channel> channels_;
+    /// By stream name: each listed stream is played from when it is listed, for the mixes that may show it.
+    std::map<std::string, std::shared_ptr<MixInput>> inputs_;
     std::map<std::string, std::unique_ptr<Mixer>> mixers_;  ///< By target address.
     std::vector<FrameworkService::Registration> paths_;     // Last, so that its handlers end first.
 };
