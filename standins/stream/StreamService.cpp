@@ -89,7 +89,7 @@ json StreamService::signOut(const json& request) {
     }
     const std::string stream = request.value("stream_id", "");
     // Clients do not stop their mix when they leave, and it would go on holding the target's name.
-    std::erase_if(mixers_, [&](const auto& entry) { return entry.second->baseUrl() == inputUrl(stream); });
+    std::erase_if(mixers_, [&](const auto& entry) { return entry.second->baseUrl() == directUrl(stream); });
     inputs_.erase(stream);
     channel->second.streams.erase(stream);
     ++channel->second.listVersion;
@@ -132,7 +132,7 @@ json StreamService::startMix(const json& request) {
             return FrameworkService::refusal(unknownMixInput, "no such input");
         }
         const auto side = [&](const char* name) { return input.at("rect").at(name).get<std::int16_t>(); };
-        layout.inputs.push_back({inputUrl(input.at("stream_id")), side("left"), side("top"),
+        layout.inputs.push_back({directUrl(input.at("stream_id")), side("left"), side("top"),
                                  side("right") - side("left"), side("bottom") - side("top")});
     }
     if (inputs.empty() || std::ranges::any_of(layout.inputs, [](const auto& input) {
@@ -185,7 +185,7 @@ StreamService::Channel& StreamService::list(const std::string& channelName, cons
     }
     channel.streams[stream] = playRecord(user, stream);
     if (!inputs_.contains(stream)) {
-        inputs_.emplace(stream, std::make_shared<MixInput>(inputUrl(stream)));
+        inputs_.emplace(stream, std::make_shared<MixInput>(directUrl(stream)));
     }
     ++channel.listVersion;
     return channel;
@@ -224,10 +224,6 @@ bool StreamService::isListed(const std::string& stream) const {
 
 std::string StreamService::directUrl(const std::string& stream) const {
     return media_.url(options_.application) + '/' + stream;
-}
-
-std::string StreamService::inputUrl(const std::string& stream) const {
-    return media_.immediateUrl(options_.application) + '/' + stream;
 }
 
 std::string StreamService::mixTarget(const json& output) const {

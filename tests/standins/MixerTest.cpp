@@ -64,8 +64,8 @@ constexpr int blue = 2;
 TEST(Mixer, ShowsEachInputAtOnceAndChangesItsLayoutWithinOnePublish) {
     World world({.folder = test::scratchFolder()});
     // The stream service opens an input as soon as the stream is listed, before its publisher starts.
-    const auto host = std::make_shared<MixInput>(world.media.immediateUrl() + "/1001");
-    const auto coHost = std::make_shared<MixInput>(world.media.immediateUrl() + "/2002");
+    const auto host = std::make_shared<MixInput>(world.media.url() + "/1001");
+    const auto coHost = std::make_shared<MixInput>(world.media.url() + "/2002");
     const ChildProcess hostPublisher({colourPublisher(world.media.url() + "/1001", "red")});
     std::optional<ChildProcess> coHostPublisher(
         ChildProcess::Options{colourPublisher(world.media.url() + "/2002", "blue")});
