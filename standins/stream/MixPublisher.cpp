@@ -59,7 +59,7 @@ CodecPtr audioEncoder() {
 MixPublisher::MixPublisher(std::string targetUrl, const Format& format, const std::stop_token& stop)
     : targetUrl_(std::move(targetUrl)), stop_(stop), video_(videoEncoder(format)), audio_(audioEncoder()) {}
 
-bool MixPublisher::connect(std::int64_t startMs) {
+bool MixPublisher::connect() {
     AVFormatContext* raw = nullptr;
     if (!usable() || avformat_alloc_output_context2(&raw, nullptr, "flv", targetUrl_.c_str()) < 0) {
         return false;
@@ -90,19 +90,23 @@ bool MixPublisher::connect(std::int64_t startMs) {
         return false;
     }
     output_ = std::move(output);
-    startMs_ = startMs;
-    keyFrameDue_ = true;
+    startMs_.reset();
     return true;
 }
 
 bool MixPublisher::sendPicture(AVFrame& picture, std::int64_t index) {
     picture.pts = index;
-    picture.pict_type = keyFrameDue_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    keyFrameDue_ = false;
+    picture.pict_type = startMs_ ? AV_PICTURE_TYPE_NONE : AV_PICTURE_TYPE_I;
+    if (!startMs_) {
+        startMs_ = av_rescale_q(index, video_->time_base, millisecond);
+    }
     return send(*video_, &picture, 0);
 }
 
 bool MixPublisher::sendSound(std::span<const float> block, std::int64_t first) {
+    if (!startMs_) {
+        return connected();
+    }
     const FramePtr frame(av_frame_alloc());
     frame->format = AV_SAMPLE_FMT_FLTP;
     frame->sample_rate = soundRateHz;
@@ -129,8 +133,8 @@ bool MixPublisher::send(AVCodecContext& encoder, AVFrame* frame, int streamIndex
     while (avcodec_receive_packet(&encoder, packet.get()) >= 0) {
         // Stamps count from the start of this publish; what the encoders held from before it is dropped.
         av_packet_rescale_ts(packet.get(), encoder.time_base, millisecond);
-        packet->pts -= startMs_;
-        packet->dts -= startMs_;
+        packet->pts -= *startMs_;
+        packet->dts -= *startMs_;
         if (!output_ || packet->dts < 0) {
             av_packet_unref(packet.get());
             continue;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -33,8 +34,9 @@ public:
     bool usable() const { return video_ && audio_; }
     bool connected() const { return output_ != nullptr; }
 
-    /// Publishes anew, its stamps starting at `startMs` of the mix's clock; false if the target refuses.
-    bool connect(std::int64_t startMs);
+    /// Publishes anew; false if the target refuses. The publish's stamps start at its first picture, a key
+    /// frame; sound before that is not sent.
+    bool connect();
     /// The picture of the mix's frame number `index`, counted at the frame rate. False if the publish failed,
     /// which has then ended.
     bool sendPicture(AVFrame& picture, std::int64_t index);
@@ -50,8 +52,7 @@ private:
     CodecPtr video_;
     CodecPtr audio_;
     OutputPtr output_;
-    std::int64_t startMs_ = 0;
-    bool keyFrameDue_ = true;
+    std::optional<std::int64_t> startMs_;  ///< The first picture's time on the mix's clock, once it is sent.
 };
 
 }  // namespace standins

@@ -16,8 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 /// Before the publish starts again after the target refused it.
 constexpr auto retryPause = 200ms;
-/// How often it looks whether the lowest layer has its first picture.
-constexpr auto pictureCheckInterval = 10ms;
 /// Sound further behind than this, after the thread woke late, skips ahead instead of catching up: about
 /// half a second.
 constexpr std::int64_t soundCatchUpBlocks = 20;
@@ -82,6 +80,87 @@ std::vector<Mixer::Layer> Mixer::layers() const {
     return layers_;
 }
 
+namespace {
+
+/// What the mixer's thread keeps from picture to picture: the publish, the canvas, each input's place in its
+/// sound, and the mix's clock, which counts pictures and sample frames from the mixer's start.
+class Production {
+public:
+    Production(const MixLayout& output, const std::stop_token& stop)
+        : frameRate_(output.frameRate),
+          publisher_(output.targetUrl, {output.width, output.height, output.frameRate, output.bitrate}, stop),
+          canvas_(output.width, output.height) {}
+
+    MixPublisher& publisher() { return publisher_; }
+    Clock::time_point due() const {
+        return start_ + std::chrono::microseconds(nextPicture_ * 1'000'000 / frameRate_);
+    }
+
+    /// Sends the sound up to the next picture's time, and the picture. A late wake-up skips the pictures
+    /// that it missed rather than send them late.
+    void produce(const std::vector<Mixer::Layer>& layers) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_);
+        nextPicture_ = std::max(nextPicture_, elapsed.count() * frameRate_ / 1'000'000);
+        const std::int64_t soundDue = nextPicture_ * MixPublisher::soundRateHz / frameRate_;
+        // A publish before the lowest layer has a picture would show the viewers a black live.
+        if (layers.front().input->picture()) {
+            nextSound_ = std::max(nextSound_, soundDue - soundCatchUpBlocks * MixPublisher::soundBlockFrames);
+            sendSound(layers, soundDue);
+            sendPicture(layers);
+        } else {
+            nextSound_ = soundDue;
+        }
+        ++nextPicture_;
+    }
+
+private:
+    void sendSound(const std::vector<Mixer::Layer>& layers, std::int64_t until) {
+        // Each input is heard once, however many layers show it.
+        std::vector<std::shared_ptr<MixInput>> heard;
+        for (const Mixer::Layer& layer : layers) {
+            if (std::ranges::find(heard, layer.input) == heard.end()) {
+                heard.push_back(layer.input);
+            }
+        }
+        std::erase_if(cursors_, [&](const auto& entry) {
+            return std::ranges::find(heard, entry.first) == heard.end();
+        });
+        for (; nextSound_ + MixPublisher::soundBlockFrames <= until;
+             nextSound_ += MixPublisher::soundBlockFrames) {
+            std::ranges::fill(block_, 0.0F);
+            for (const std::shared_ptr<MixInput>& input : heard) {
+                input->addSound(block_, cursors_[input]);
+            }
+            publisher_.sendSound(block_, nextSound_);
+        }
+    }
+
+    void sendPicture(const std::vector<Mixer::Layer>& layers) {
+        std::vector<MixCanvas::Layer> pictures;
+        std::vector<SharedPicture> held;
+        for (const Mixer::Layer& layer : layers) {
+            held.push_back(layer.input->picture());
+            pictures.push_back({held.back().get(), layer.place.left, layer.place.top, layer.place.width,
+                                layer.place.height});
+        }
+        if (const FramePtr picture = canvas_.compose(pictures)) {
+            publisher_.sendPicture(*picture, nextPicture_);
+        }
+    }
+
+    const int frameRate_;
+    MixPublisher publisher_;
+    MixCanvas canvas_;
+    std::map<std::shared_ptr<MixInput>, MixInput::SoundCursor> cursors_;
+    std::vector<float> block_ = std::vector<float>(static_cast<std::size_t>(MixPublisher::soundBlockFrames) *
+                                                   MixInput::soundChannels);
+    const Clock::time_point start_ = Clock::now();
+    std::int64_t nextPicture_ = 0;
+    std::int64_t nextSound_ = 0;
+};
+
+}  // namespace
+
 void Mixer::run(const std::stop_token& stop) {
     // The encoders would greet every mix with their settings; a process that has set a quieter level keeps
     // it.
@@ -91,78 +170,20 @@ void Mixer::run(const std::stop_token& stop) {
             av_log_set_level(AV_LOG_ERROR);
         }
     });
-    const MixLayout output = layout();
-    MixPublisher publisher(output.targetUrl, {output.width, output.height, output.frameRate, output.bitrate},
-                           stop);
-    if (!publisher.usable()) {
+    Production production(layout(), stop);
+    if (!production.publisher().usable()) {
         std::cerr << "mixer: no H.264 or AAC encoder\n";
         return;
     }
-    MixCanvas canvas(output.width, output.height);
-    const Clock::time_point start = Clock::now();
-    const auto pictureAt = [&](Clock::time_point time) {
-        return std::chrono::duration_cast<std::chrono::microseconds>(time - start).count() *
-               output.frameRate / 1'000'000;
-    };
-    const auto timeOf = [&](std::int64_t picture) {
-        return start + std::chrono::microseconds(picture * 1'000'000 / output.frameRate);
-    };
-    std::map<std::shared_ptr<MixInput>, MixInput::SoundCursor> cursors;
-    std::vector<float> block(static_cast<std::size_t>(MixPublisher::soundBlockFrames) *
-                             MixInput::soundChannels);
-    std::int64_t nextPicture = 0;
-    std::int64_t nextSound = 0;
     while (!stop.stop_requested()) {
-        const std::vector<Layer> layers = this->layers();
-        if (!publisher.connected()) {
-            // A publish before the lowest layer has a picture would show the viewers a black live.
-            if (!layers.front().input->picture()) {
-                pauseUntil(stop, Clock::now() + pictureCheckInterval);
-                continue;
-            }
-            const Clock::time_point now = Clock::now();
-            if (!publisher.connect(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count())) {
-                pauseUntil(stop, Clock::now() + retryPause);
-                continue;
-            }
-            nextPicture = std::max(nextPicture, pictureAt(now));
+        // The publish starts before the lowest layer's first picture, so that it is ready when that comes.
+        if (!production.publisher().connected() && !production.publisher().connect()) {
+            pauseUntil(stop, Clock::now() + retryPause);
+            continue;
         }
-        if (!pauseUntil(stop, timeOf(nextPicture))) {
-            break;
+        if (pauseUntil(stop, production.due())) {
+            production.produce(layers());
         }
-        // A late wake-up skips the pictures that it missed rather than send them late.
-        nextPicture = std::max(nextPicture, pictureAt(Clock::now()));
-        const std::int64_t soundDue = nextPicture * MixPublisher::soundRateHz / output.frameRate;
-        nextSound = std::max(nextSound, soundDue - soundCatchUpBlocks * MixPublisher::soundBlockFrames);
-        // Each input is heard once, however many layers show it.
-        std::vector<std::shared_ptr<MixInput>> heard;
-        for (const Layer& layer : layers) {
-            if (std::ranges::find(heard, layer.input) == heard.end()) {
-                heard.push_back(layer.input);
-            }
-        }
-        std::erase_if(
-            cursors, [&](const auto& entry) { return std::ranges::find(heard, entry.first) == heard.end(); });
-        for (; nextSound + MixPublisher::soundBlockFrames <= soundDue && publisher.connected();
-             nextSound += MixPublisher::soundBlockFrames) {
-            std::ranges::fill(block, 0.0F);
-            for (const std::shared_ptr<MixInput>& input : heard) {
-                input->addSound(block, cursors[input]);
-            }
-            publisher.sendSound(block, nextSound);
-        }
-        std::vector<MixCanvas::Layer> pictures;
-        std::vector<SharedPicture> held;
-        for (const Layer& layer : layers) {
-            held.push_back(layer.input->picture());
-            pictures.push_back({held.back().get(), layer.place.left, layer.place.top, layer.place.width,
-                                layer.place.height});
-        }
-        if (const FramePtr picture = canvas.compose(pictures); picture && publisher.connected()) {
-            publisher.sendPicture(*picture, nextPicture);
-        }
-        ++nextPicture;
     }
 }
 

@@ -1,8 +1,8 @@
 // One mixed stream: it composes its inputs' latest pictures into their rectangles, sums their sound, and
 // publishes the result to its target at its frame rate. A new layout takes effect at the next picture: the
 // publish and its encoders go on, and an input that the stream service already plays shows at once. The
-// publish starts once the lowest layer has a picture, and again whenever the target refuses or drops it,
-// for instance while the target's name is still in use.
+// publish starts at once, and again whenever the target refuses or drops it, for instance while the target's
+// name is still in use; its first picture is the first that the lowest layer has.
 //
 // Its methods may be called from any thread; it composes and publishes on a thread of its own.
 #pragma once
@@ -60,12 +60,12 @@ public:
     /// Shows `layout` from the next picture on; it must have the same output as the present one.
     void change(const MixLayout& layout, const Inputs& inputs = {});
 
-private:
     struct Layer {
         std::shared_ptr<MixInput> input;
         MixLayout::Input place;
     };
 
+private:
     static std::vector<Layer> layersOf(const MixLayout& layout, const Inputs& inputs,
                                        const std::vector<Layer>& current);
     std::vector<Layer> layers() const;
