@@ -7,10 +7,6 @@
 
 #include "standins/stream/MediaHandles.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 namespace standins {
 namespace {
 
@@ -27,6 +23,7 @@ constexpr char readTimeoutMicroseconds[] = "10000000";
 constexpr std::int64_t keptSoundFrames = MixInput::soundRateHz;
 constexpr std::int64_t soundLeadFrames = MixInput::soundRateHz * 15 / 100;
 constexpr std::int64_t longestSoundLagFrames = MixInput::soundRateHz * 6 / 10;
+
 }  // namespace
 
 /// One play of the stream, from the connection to its end: the demuxer, a decoder for each of its streams,
@@ -34,6 +31,9 @@ constexpr std::int64_t longestSoundLagFrames = MixInput::soundRateHz * 6 / 10;
 class MixInput::Session {
 public:
     Session(MixInput& owner, const std::stop_token& stop) : owner_(owner), stop_(stop) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() { av_channel_layout_uninit(&inputLayout_); }
 
     /// Plays until the stream ends, the connection fails or the owner stops.
     void play() {
@@ -142,9 +142,6 @@ private:
     int inputRateHz_ = 0;
     int inputFormat_ = -1;
     AVChannelLayout inputLayout_{};
-
-public:
-    ~Session() { av_channel_layout_uninit(&inputLayout_); }
 };
 
 MixInput::MixInput(std::string url)

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 namespace standins {
 namespace {
 

@@ -60,6 +60,7 @@ public:
     /// Shows `layout` from the next picture on; it must have the same output as the present one.
     void change(const MixLayout& layout, const Inputs& inputs = {});
 
+    /// An input in its place.
     struct Layer {
         std::shared_ptr<MixInput> input;
         MixLayout::Input place;
