@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 
 /// Before it plays again, after the stream ended or the media server refused.
 constexpr auto replayPause = 50ms;
+/// A publisher's pictures are decoded here, in the stand-ins' own process: larger ones are refused.
+constexpr std::int64_t mostPixels = 4096 * 4096;
 /// A stream that is listed but not yet published sends nothing for a while; this only ends a dead link.
 constexpr char readTimeoutMicroseconds[] = "10000000";
 /// What the sound keeps for its readers; how much it gathers before a reader starts, or goes on after running
@@ -80,6 +82,7 @@ private:
             decoder.reset(avcodec_alloc_context3(codec));
             // A decoder with a thread per frame holds back as many pictures as it has threads.
             decoder->thread_count = 1;
+            decoder->max_pixels = mostPixels;
             if (avcodec_parameters_to_context(decoder.get(), &parameters) < 0 ||
                 avcodec_open2(decoder.get(), codec, nullptr) < 0) {
                 decoder.reset();
