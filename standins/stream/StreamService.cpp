@@ -15,6 +15,10 @@ std::string aliasOf(const std::string& stream) {
     return std::regex_replace(stream, testPrefix, "");
 }
 
+/// The mix is composed in memory: a picture or a rectangle larger than this on a side is refused.
+constexpr int largestSide = 4096;
+constexpr int highestFrameRate = 60;
+
 }  // namespace
 
 StreamService::StreamService(FrameworkService& service, RtmpServer& media, Options options)
@@ -47,6 +51,7 @@ void StreamService::withdraw(const std::string& channelName, const std::string& 
     if (channel == channels_.end() || channel->second.streams.erase(stream) == 0) {
         return;
     }
+    inputs_.erase(stream);
     ++channel->second.listVersion;
     if (channel->second.streams.empty()) {
         channels_.erase(channel);
@@ -84,7 +89,8 @@ json StreamService::signOut(const json& request) {
     }
     const std::string stream = request.value("stream_id", "");
     // Clients do not stop their mix when they leave, and it would go on holding the target's name.
-    std::erase_if(mixers_, [&](const auto& entry) { return entry.second->baseUrl() == inputUrl(stream); });
+    std::erase_if(mixers_, [&](const auto& entry) { return entry.second->baseUrl() == directUrl(stream); });
+    inputs_.erase(stream);
     channel->second.streams.erase(stream);
     ++channel->second.listVersion;
     if (channel->second.streams.empty()) {
@@ -114,7 +120,8 @@ json StreamService::startMix(const json& request) {
                      .bitrate = output.at("bitrate")};
     // ffmpeg would write to any other kind of address, a file included.
     if (!layout.targetUrl.starts_with("rtmp://") ||
-        std::min({layout.width, layout.height, layout.frameRate, layout.bitrate}) < 1) {
+        std::min({layout.width, layout.height, layout.frameRate, layout.bitrate}) < 1 ||
+        std::max(layout.width, layout.height) > largestSide || layout.frameRate > highestFrameRate) {
         return FrameworkService::refusal(badMixOutput, "bad output");
     }
     auto inputs = request.at("MixInput").get<std::vector<json>>();
@@ -125,19 +132,31 @@ json StreamService::startMix(const json& request) {
             return FrameworkService::refusal(unknownMixInput, "no such input");
         }
         const auto side = [&](const char* name) { return input.at("rect").at(name).get<std::int16_t>(); };
-        layout.inputs.push_back({inputUrl(input.at("stream_id")), side("left"), side("top"),
+        layout.inputs.push_back({directUrl(input.at("stream_id")), side("left"), side("top"),
                                  side("right") - side("left"), side("bottom") - side("top")});
     }
     if (inputs.empty() || std::ranges::any_of(layout.inputs, [](const auto& input) {
-            return input.width < 1 || input.height < 1;
+            return input.width < 1 || input.height < 1 || std::max(input.width, input.height) > largestSide;
         })) {
         return FrameworkService::refusal(badMixInput, "bad input");
     }
-    // As a mixing service would, it leaves a mix alone that is asked for again as it is.
+    Mixer::Inputs open;
+    for (const json& input : inputs) {
+        if (const auto found = inputs_.find(input.at("stream_id").get<std::string>());
+            found != inputs_.end()) {
+            open.emplace(found->second->url(), found->second);
+        }
+    }
+    // A new layout of a running mix changes what it shows, not its publish. As a mixing service would, it
+    // leaves a mix alone that is asked for again as it is.
     if (const auto running = mixers_.find(layout.targetUrl);
-        running == mixers_.end() || !(running->second->layout() == layout)) {
+        running != mixers_.end() && running->second->layout().sameOutput(layout)) {
+        if (!(running->second->layout() == layout)) {
+            running->second->change(layout, open);
+        }
+    } else {
         mixers_.erase(layout.targetUrl);
-        mixers_[layout.targetUrl] = std::make_unique<Mixer>(layout);
+        mixers_[layout.targetUrl] = std::make_unique<Mixer>(layout, open);
     }
     const json mixed{{"stream_alias", output.value("stream_id", layout.targetUrl)},
                      {"rtmp_url", layout.targetUrl}};
@@ -165,6 +184,9 @@ StreamService::Channel& StreamService::list(const std::string& channelName, cons
         channel.liveId = ++lastLiveId_;
     }
     channel.streams[stream] = playRecord(user, stream);
+    if (!inputs_.contains(stream)) {
+        inputs_.emplace(stream, std::make_shared<MixInput>(directUrl(stream)));
+    }
     ++channel.listVersion;
     return channel;
 }
@@ -202,10 +224,6 @@ bool StreamService::isListed(const std::string& stream) const {
 
 std::string StreamService::directUrl(const std::string& stream) const {
     return media_.url(options_.application) + '/' + stream;
-}
-
-std::string StreamService::inputUrl(const std::string& stream) const {
-    return media_.immediateUrl(options_.application) + '/' + stream;
 }
 
 std::string StreamService::mixTarget(const json& output) const {

@@ -63,11 +63,9 @@ private:
     json playRecord(const std::string& user, const std::string& stream) const;
     json channelData(const json& request, const Channel& channel) const;
     bool isListed(const std::string& stream) const;
-    /// Where the mixer publishes a stream.
+    /// Where the mixer publishes a stream, and where it plays one: the media server itself, which gives a
+    /// player that comes before the publisher the stream from its first key frame on.
     std::string directUrl(const std::string& stream) const;
-    /// Where it pulls one: without the wait for a key frame, if the media server allows, so that a mix of
-    /// several inputs does not wait for each in turn.
-    std::string inputUrl(const std::string& stream) const;
     std::string mixTarget(const json& output) const;
 
     RtmpServer& media_;
@@ -75,6 +73,8 @@ private:
     mutable std::mutex mutex_;
     int lastLiveId_ = 0;
     std::map<std::string, Channel> channels_;
+    /// By stream name: each listed stream is played from when it is listed, for the mixes that may show it.
+    std::map<std::string, std::shared_ptr<MixInput>> inputs_;
     std::map<std::string, std::unique_ptr<Mixer>> mixers_;  ///< By target address.
     std::vector<FrameworkService::Registration> paths_;     // Last, so that its handlers end first.
 };

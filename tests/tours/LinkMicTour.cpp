@@ -200,8 +200,7 @@ void welcomeCoHost(Tour& tour) {
     tour.expect(
         mixRectangles(*withCoHost) == std::vector<std::array<int, 4>>{{0, 0, 640, 360}, {450, 210, 590, 350}},
         "the host's picture whole, the co-host's in the corner");
-    // The stand-in's mixer starts a publish of its own for each layout that it is sent, and the app sends
-    // the layout again once the co-host's picture has its size: the last publish holds both.
+    // The app sends the layout again once the co-host's picture has its size; the mix goes on in one publish.
     tour.await("the mix with the co-host at the ingest",
                [&] { return tour.world.ingest.publishes().back().live; });
     tour.expect(mixSettles(tour, 2s), "the mix with the co-host stays on the air");
@@ -296,9 +295,10 @@ void checkRecording(Tour& tour) {
 }
 
 void writeFigures(Tour& tour, const IngestWatcher& watcher, const HandOver& times) {
-    // The kit's last pictures may still arrive after the mix has been asked for: the mix's come in a play of
-    // their own, once the kit's publish has ended.
-    const auto mixFirstPicture = watcher.firstPictureOfAPlayAfter(times.accepted);
+    // The kit's last pictures may still arrive after the mix has been asked for: the mix's come after a
+    // header of their own, once the kit's publish has ended, in the same play or in one begun after the kit's
+    // end.
+    const auto mixFirstPicture = watcher.firstPictureOfAPublishAfter(times.accepted);
     tour.expect(mixFirstPicture.has_value(), "the mix's pictures at the ingest");
     const auto end = *mixFirstPicture + 1s;
     const auto gap = watcher.longestGap(times.accepted, end);

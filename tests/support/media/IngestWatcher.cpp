@@ -16,6 +16,13 @@ constexpr int readTimeoutSeconds = 1;
 constexpr auto retryPause = 20ms;
 constexpr std::uint8_t videoPacket = 9;
 
+/// An FLV video tag of H.264 whose body is its decoder's configuration rather than a picture.
+bool isSequenceHeader(const RTMPPacket& packet) {
+    constexpr std::uint8_t codecMask = 0x0F;
+    constexpr std::uint8_t avc = 7;
+    return packet.m_nBodySize >= 2 && (packet.m_body[0] & codecMask) == avc && packet.m_body[1] == 0;
+}
+
 struct RtmpDeleter {
     void operator()(RTMP* rtmp) const {
         RTMP_Close(rtmp);
@@ -63,6 +70,9 @@ void IngestWatcher::playOnce(const std::stop_token& stop) {
         }
         if (packet.m_packetType == videoPacket && packet.m_nBodySize > 0) {
             const std::lock_guard lock(mutex_);
+            if (isSequenceHeader(packet)) {
+                headers_.emplace_back(Clock::now(), pictures_.size());
+            }
             pictures_.push_back(Clock::now());
         } else {
             RTMP_ClientPacket(rtmp.get(), &packet);
@@ -125,6 +135,18 @@ std::optional<IngestWatcher::Clock::time_point> IngestWatcher::firstPictureOfAPl
     for (const auto& [began, firstPicture] : playStarts_) {
         if (began > moment && firstPicture < pictures_.size()) {
             return pictures_[firstPicture];
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<IngestWatcher::Clock::time_point> IngestWatcher::firstPictureOfAPublishAfter(
+    Clock::time_point moment) const {
+    const std::lock_guard lock(mutex_);
+    // The header itself was noted as a picture too; the picture proper follows it.
+    for (const auto& [came, header] : headers_) {
+        if (came > moment && header + 1 < pictures_.size()) {
+            return pictures_[header + 1];
         }
     }
     return std::nullopt;

@@ -36,6 +36,9 @@ public:
     std::optional<Clock::time_point> firstPictureAfter(Clock::time_point moment) const;
     /// The first picture of a play that began after that moment: the first of a publisher who came later.
     std::optional<Clock::time_point> firstPictureOfAPlayAfter(Clock::time_point moment) const;
+    /// The first picture after a video sequence header that came after that moment: the first of a publisher
+    /// who came later, whether the server began a play for it or went on with the same one.
+    std::optional<Clock::time_point> firstPictureOfAPublishAfter(Clock::time_point moment) const;
 
 private:
     void watch(const std::stop_token& stop);
@@ -46,6 +49,8 @@ private:
     std::vector<Clock::time_point> pictures_;
     /// When each play began, and the number of pictures before it.
     std::vector<std::pair<Clock::time_point, std::size_t>> playStarts_;
+    /// The same for each video sequence header, which a publisher sends before its first picture.
+    std::vector<std::pair<Clock::time_point, std::size_t>> headers_;
     std::atomic<int> plays_ = 0;
     std::jthread thread_;
 };
