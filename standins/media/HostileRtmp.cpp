@@ -1,6 +1,7 @@
 #include "standins/media/HostileRtmp.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace standins {
 namespace {
@@ -88,10 +89,11 @@ void HostileRtmp::serve(TcpConnection& connection) {
         index = connections_.size();
         connections_.push_back({.opened = std::chrono::steady_clock::now()});
     }
-    if (handshake(connection)) {
-        if (options_.behaviour == Behaviour::deepAnswer ? answerDeeply(connection) : chatter(connection)) {
-            drain(connection);
-        }
+    if (!handshake(connection)) {
+    } else if (options_.behaviour == Behaviour::deepAnswer) {
+        answerDeeply(connection);
+    } else {
+        chatter(connection);
     }
     const std::lock_guard lock(mutex_);
     if (!stopping_) {
@@ -116,32 +118,39 @@ bool HostileRtmp::handshake(TcpConnection& connection) {
     return true;
 }
 
-/// Once the client has asked to connect; then it says no more, and the client is the one to let go.
-bool HostileRtmp::answerDeeply(TcpConnection& connection) {
+/// Once the client has asked to connect; then it waits for the client to let go, or resets the connection.
+void HostileRtmp::answerDeeply(TcpConnection& connection) {
     std::string received;
     while (received.find("connect") == std::string::npos) {
         const auto bytes = connection.readSome();
         if (!bytes) {
-            return false;
+            return;
         }
         received += *bytes;
     }
-    if (!connection.write(
-            chunked(commandChunkStream, commandType, deepAnswer(options_.depth, options_.nesting)))) {
-        return false;
+    const std::string answer =
+        chunked(commandChunkStream, commandType, deepAnswer(options_.depth, options_.nesting));
+    if (!connection.write(answer)) {
+        return;
     }
-    connection.finishWriting();
-    return true;
+    if (options_.resets) {
+        const linger reset{.l_onoff = 1, .l_linger = 0};
+        setsockopt(connection.descriptor(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        return;
+    }
+    while (connection.readSome()) {
+    }
 }
 
-bool HostileRtmp::chatter(TcpConnection& connection) {
+/// Until the client lets go.
+void HostileRtmp::chatter(TcpConnection& connection) {
     for (std::uint32_t turn = 0;; ++turn) {
         const std::string message =
             turn % 2 == 0 ? chunked(controlChunkStream, setChunkSizeType, bigEndian(chatteredChunkBytes, 4))
                           : chunked(controlChunkStream, userControlType,
                                     bigEndian(pingRequestEvent, 2) + bigEndian(turn, 4));
         if (!pause(connection, options_.interval) || !connection.write(message)) {
-            return false;
+            return;
         }
     }
 }
@@ -157,11 +166,6 @@ bool HostileRtmp::pause(TcpConnection& connection, std::chrono::milliseconds dur
         }
     }
     return !stopping_;
-}
-
-void HostileRtmp::drain(TcpConnection& connection) {
-    while (connection.readSome()) {
-    }
 }
 
 }  // namespace standins

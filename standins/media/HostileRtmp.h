@@ -1,7 +1,6 @@
 // An RTMP server on loopback that plays a hostile ingest: it answers `connect` with an object nested far
 // deeper than any answer needs, drips its handshake a byte at a time, or keeps the connection busy with
-// control messages and never answers `connect`. It notes when each connection opened and when its client
-// let go.
+// control messages and never answers `connect`. It notes when each connection opened and when it ended.
 //
 // Its methods may be called from any thread; each connection has a thread of its own.
 #pragma once
@@ -20,7 +19,8 @@ namespace standins {
 class HostileRtmp {
 public:
     enum class Behaviour {
-        /// Answers `connect` with `_result` whose first argument nests `depth` levels deep, then ends.
+        /// Answers `connect` with `_result` whose first argument nests `depth` levels deep, then says no
+        /// more.
         deepAnswer,
         /// Sends its handshake one byte each `interval`.
         drippedHandshake,
@@ -37,11 +37,14 @@ public:
         int depth = 20'000;
         Nesting nesting = Nesting::objects;
         std::chrono::milliseconds interval{500};
+        /// Whether a deep answer is followed at once by a reset, which makes the client's next write fail
+        /// while it still handles the answer. A long answer may then be cut short.
+        bool resets = false;
     };
 
     struct Connection {
         std::chrono::steady_clock::time_point opened;
-        /// Once the client has closed its side.
+        /// Once the client has let go, or the server has reset the connection.
         std::optional<std::chrono::steady_clock::time_point> closed;
     };
 
@@ -56,12 +59,10 @@ public:
 private:
     void serve(TcpConnection& connection);
     bool handshake(TcpConnection& connection);
-    bool answerDeeply(TcpConnection& connection);
-    bool chatter(TcpConnection& connection);
+    void answerDeeply(TcpConnection& connection);
+    void chatter(TcpConnection& connection);
     /// Waits that long while it reads and drops what the client sends; false once the client has let go.
     bool pause(TcpConnection& connection, std::chrono::milliseconds duration);
-    /// Reads and drops until the client has let go.
-    void drain(TcpConnection& connection);
 
     const Options options_;
     std::atomic<bool> stopping_{false};

@@ -142,6 +142,7 @@ bool RtmpLink::open() {
     if (!RTMP_SetupURL(rtmp_, url_.data()) || !openSocket()) {
         return false;
     }
+    keepStreamName();
     rtmp_->m_msgCounter = 1;
     rtmp_->Link.timeout = linkTimeOut.count();
     rtmp_->m_bSendCounter = TRUE;
@@ -149,6 +150,16 @@ bool RtmpLink::open() {
     RTMP_EnableWrite(rtmp_);
     const LinkBreaker::Guard guard(breaker_, socket_.get());
     return RTMP_Connect1(rtmp_, nullptr) && connectStream();
+}
+
+// librtmp frees the stream's name whenever a read or a write fails, and yet goes on to send the commands that
+// name it, when the write of the first of them fails in the middle of its handling of an answer.
+void RtmpLink::keepStreamName() {
+    AVal& name = rtmp_->Link.playpath;
+    streamName_.assign(name.av_val, name.av_len);
+    free(rtmp_->Link.playpath0.av_val);
+    rtmp_->Link.playpath0 = {};
+    name = {streamName_.data(), static_cast<int>(streamName_.size())};
 }
 
 // As librtmp's own RTMP_ConnectStream, except that no answer reaches its decoder unless it is shallow enough.

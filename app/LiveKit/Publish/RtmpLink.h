@@ -44,10 +44,12 @@ private:
     RtmpLink(std::string url, LinkBreaker& breaker);
     bool open();
     bool openSocket();
+    void keepStreamName();
     bool connectStream();
     bool sendPacket(const Envelope& envelope, std::string_view body);
 
-    std::string url_;  ///< librtmp points into it.
+    std::string url_;         ///< librtmp points into it.
+    std::string streamName_;  ///< Likewise.
     LinkBreaker& breaker_;
     RTMP* const rtmp_;
     /// librtmp closes its descriptor whenever a call fails, so the breaker gets a duplicate that we own.
