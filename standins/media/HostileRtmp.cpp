@@ -43,7 +43,8 @@ std::string amfText(const std::string& text) {
 
 /// `_result` for the first transaction, with one argument that nests `depth` levels deep.
 std::string deepAnswer(int depth, HostileRtmp::Nesting nesting) {
-    std::string answer = '\x02' + amfText("_result") + '\x00' + bigEndian(0x3FF0000000000000, 8);
+    constexpr std::uint64_t one = 0x3FF0000000000000;  // The number 1.0.
+    std::string answer = '\x02' + amfText("_result") + '\x00' + bigEndian(one, 8);
     if (nesting == HostileRtmp::Nesting::arrays) {
         for (int level = 0; level < depth; ++level) {
             answer += '\x0A' + bigEndian(1, 4);

@@ -28,8 +28,8 @@ public:
         /// else.
         chatterWithoutAnswer,
     };
-    /// How a deep answer nests: AMF0 objects of one member each, or AMF0 arrays of one element each, which
-    /// take the fewest bytes that can open a level.
+    /// How a deep answer nests: AMF0 objects of one member each; or AMF0 arrays of one element each, in
+    /// which no byte but each level's own marker could open a level.
     enum class Nesting { objects, arrays };
 
     struct Options {
