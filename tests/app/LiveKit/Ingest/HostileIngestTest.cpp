@@ -76,6 +76,8 @@ TEST_P(HostileIngest, FailsTheConnectWithinItsLimitAndRetries) {
     const standins::HostileRtmp::Connection first = server.connections().front();
     ASSERT_TRUE(first.closed);
     const auto held = *first.closed - first.opened;
+    RecordProperty("firstConnectionHeldMs",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(held).count()));
     EXPECT_LT(held, RtmpLink::connectLimit + slack);
     if (peer.holdsOn) {
         EXPECT_GT(held, RtmpLink::connectLimit - slack);
