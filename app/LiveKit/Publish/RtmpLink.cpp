@@ -152,11 +152,13 @@ bool RtmpLink::open() {
     return RTMP_Connect1(rtmp_, nullptr) && connectStream();
 }
 
-// librtmp frees the stream's name whenever a read or a write fails, and yet goes on to send the commands that
-// name it, when the write of the first of them fails in the middle of its handling of an answer.
+// librtmp frees the stream's name whenever a read or a write fails; when that write is the first of the
+// commands with which it handles an answer, it then writes the others with the freed name.
 void RtmpLink::keepStreamName() {
     AVal& name = rtmp_->Link.playpath;
-    streamName_.assign(name.av_val, name.av_len);
+    if (name.av_val) {
+        streamName_.assign(name.av_val, name.av_len);
+    }
     free(rtmp_->Link.playpath0.av_val);
     rtmp_->Link.playpath0 = {};
     name = {streamName_.data(), static_cast<int>(streamName_.size())};
