@@ -108,12 +108,12 @@ void JXLiveSession::dropSocket() {
     // Those that the background no longer holds have ended.
     std::erase_if(retiredReports_, [](const auto& each) { return each.use_count() == 1; });
     retiredReports_.push_back(reports);
-    const auto closed = std::make_shared<std::promise<void>>();
-    lastSocketClosed_ = closed->get_future().share();
+    const auto closed = std::make_shared<platform::Outcome<>>();
+    lastSocketClosed_ = closed;
     // The job holds the only reference, or the main thread might be left the last.
     platform::runInBackground([dropped = std::move(dropped), reports = std::move(reports), closed]() mutable {
         dropped.reset();
-        closed->set_value();
+        closed->set();
     });
 }
 

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "app/LiveKit/Publish/JXStreamSocket.h"
 #include "app/LiveKit/Publish/SocketReports.h"
 #include "platform/core/Lifetime.h"
+#include "platform/core/Outcome.h"
 #include "platform/core/Signal.h"
 #include "platform/media/ViewHandle.h"
 
@@ -179,7 +179,7 @@ private:
 
     // On the main thread: the publishers that may still be sending the end of a live.
     std::vector<std::shared_ptr<SocketReports>> retiredReports_;
-    std::shared_future<void> lastSocketClosed_;
+    std::shared_ptr<const platform::Outcome<>> lastSocketClosed_;
 
     /// Asked of the video encoder with its next picture.
     std::atomic<bool> keyFrameWanted_ = false;

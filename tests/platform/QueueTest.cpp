@@ -8,6 +8,7 @@
 
 #include "platform/core/Lifetime.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Outcome.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/ThreadCheck.h"
 #include "platform/core/Timer.h"
@@ -177,6 +178,35 @@ TEST(Signal, LeavingWaitsForACallOnAnotherThread) {
     entered.get_future().wait();
     subscription.reset();
     EXPECT_TRUE(finished);
+}
+
+// Each wait ends with the first of the three. The pauses let the waiter fall asleep first, which the outcome
+// does not depend on.
+TEST(Outcome, AWaitEndsWhenItIsSetAStopIsAskedOrItsDeadlinePasses) {
+    const auto farOff = std::chrono::steady_clock::now() + 1h;
+    Outcome<std::string> answer;
+    EXPECT_FALSE(answer.waitUntil(std::chrono::steady_clock::now() + 20ms));
+
+    std::stop_source stops;
+    std::future<bool> stopped =
+        std::async(std::launch::async, [&] { return answer.waitUntil(farOff, stops.get_token()); });
+    std::this_thread::sleep_for(20ms);
+    stops.request_stop();
+    EXPECT_FALSE(stopped.get());
+    EXPECT_FALSE(answer.waitUntil(farOff, stops.get_token()))
+        << "a stop asked before the wait ends it at once";
+
+    std::future<bool> waiting = std::async(std::launch::async, [&] { return answer.waitUntil(farOff); });
+    std::this_thread::sleep_for(20ms);
+    answer.set("first");
+    answer.set("second");
+    EXPECT_TRUE(waiting.get());
+    EXPECT_TRUE(answer.waitUntil(std::chrono::steady_clock::now(), stops.get_token()));
+    EXPECT_EQ(answer.value(), "first");
+
+    Outcome<> done;
+    done.set();
+    EXPECT_TRUE(done.isSet());
 }
 
 }  // namespace

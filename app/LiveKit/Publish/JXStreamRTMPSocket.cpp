@@ -12,7 +12,6 @@ constexpr int defaultReconnectCount = 5;
 constexpr int chunkSizeBytes = 4096;
 constexpr int bufferTimeMs = 1000;
 constexpr double statisticsWindowMs = 1000;
-constexpr std::chrono::milliseconds predecessorPollInterval{20};
 
 const JXLiveStreamInfo& required(const std::optional<JXLiveStreamInfo>& stream) {
     if (!stream) {
@@ -105,14 +104,11 @@ void JXStreamRTMPSocket::startOnQueue() {
 
 // A stop breaks the wait off.
 void JXStreamRTMPSocket::awaitPredecessor() {
-    if (!predecessorClosed_.valid()) {
-        return;
+    if (predecessorClosed_) {
+        predecessorClosed_->waitUntil(std::chrono::steady_clock::now() + predecessorWaitLimit,
+                                      breaker_.stopToken());
     }
-    const auto until = std::chrono::steady_clock::now() + predecessorWaitLimit;
-    while (predecessorClosed_.wait_for(predecessorPollInterval) == std::future_status::timeout &&
-           !breaker_.isTripped() && std::chrono::steady_clock::now() < until) {
-    }
-    predecessorClosed_ = {};
+    predecessorClosed_.reset();
 }
 
 void JXStreamRTMPSocket::clean() {

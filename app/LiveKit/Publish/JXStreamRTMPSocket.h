@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "app/LiveKit/Publish/JXStreamSocket.h"
 #include "app/LiveKit/Publish/JXStreamingBuffer.h"
 #include "app/LiveKit/Publish/LinkBreaker.h"
+#include "platform/core/Outcome.h"
 #include "platform/core/SerialQueue.h"
 
 namespace kx {
@@ -37,8 +37,10 @@ public:
     void setDelegate(JXStreamSocketDelegate* delegate) override { delegate_ = delegate; }
     /// Before start(): an earlier publisher of the stream may still be sending the end of its live, and an
     /// ingest refuses a second publish of one name. The first connection waits, up to predecessorWaitLimit,
-    /// until `closed` is ready.
-    void followAfter(std::shared_future<void> closed) { predecessorClosed_ = std::move(closed); }
+    /// until `closed` is set.
+    void followAfter(std::shared_ptr<const platform::Outcome<>> closed) {
+        predecessorClosed_ = std::move(closed);
+    }
     void start() override;
     void stop() override;
     void sendFrame(JXFramePtr frame) override;
@@ -67,7 +69,7 @@ private:
     const std::chrono::seconds reconnectInterval_;
     const int reconnectCount_;
     JXStreamSocketDelegate* delegate_ = nullptr;
-    std::shared_future<void> predecessorClosed_;
+    std::shared_ptr<const platform::Outcome<>> predecessorClosed_;
     JXStreamingBuffer buffer_;
     LinkBreaker breaker_;
     std::atomic<bool> isConnecting_ = false;  ///< A first connect is scheduled or running.

@@ -30,7 +30,7 @@ bool LinkBreaker::Deadline::hasPassed() const {
     return std::chrono::steady_clock::now() >= at_;
 }
 
-void LinkBreaker::Deadline::end() {
+bool LinkBreaker::Deadline::end() {
     {
         const std::lock_guard lock(mutex_);
         ended_ = true;
@@ -39,9 +39,11 @@ void LinkBreaker::Deadline::end() {
     if (watcher_.joinable()) {
         watcher_.join();
     }
-    if (std::exchange(tripped_, false)) {
+    const bool tripped = std::exchange(tripped_, false);
+    if (tripped) {
         breaker_.reset();
     }
+    return tripped;
 }
 
 void LinkBreaker::Deadline::watch() {
@@ -55,6 +57,7 @@ void LinkBreaker::Deadline::watch() {
 void LinkBreaker::trip() {
     const std::lock_guard lock(mutex_);
     ++trips_;
+    stops_.request_stop();
     if (socket_ >= 0) {
         shutdown(socket_, SHUT_RDWR);
     }
@@ -62,12 +65,19 @@ void LinkBreaker::trip() {
 
 void LinkBreaker::reset() {
     const std::lock_guard lock(mutex_);
-    --trips_;
+    if (--trips_ == 0) {
+        stops_ = {};
+    }
 }
 
 bool LinkBreaker::isTripped() const {
     const std::lock_guard lock(mutex_);
     return trips_ > 0;
+}
+
+std::stop_token LinkBreaker::stopToken() const {
+    const std::lock_guard lock(mutex_);
+    return stops_.get_token();
 }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace kx {
@@ -33,8 +34,9 @@ public:
         ~Deadline();
 
         bool hasPassed() const;
-        /// After it, the breaker is as it was before.
-        void end();
+        /// After it, the breaker is as it was before. Returns whether the time ran out first; later calls
+        /// give false.
+        bool end();
 
     private:
         void watch();
@@ -52,11 +54,14 @@ public:
     void trip();
     void reset();
     bool isTripped() const;
+    /// Asked to stop at the next trip, or already if the breaker is tripped: for waits that are no socket's.
+    std::stop_token stopToken() const;
 
 private:
     mutable std::mutex mutex_;
     int trips_ = 0;
     int socket_ = -1;
+    std::stop_source stops_;  ///< A fresh one after the last reset.
 };
 
 }  // namespace kx

@@ -1,9 +1,8 @@
 #include "app/LiveKit/Publish/RtmpLink.h"
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <csignal>
-#include <future>
 #include <mutex>
 
 #include <fcntl.h>
@@ -13,14 +12,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Objects/BigEndian.h"
+#include "platform/core/Outcome.h"
 #include "platform/core/SerialQueue.h"
 
 namespace kx {
 namespace {
 
 constexpr std::chrono::seconds linkTimeOut{5};
-constexpr std::chrono::milliseconds breakerPollInterval{10};
 /// Left to itself the kernel would queue half a minute of stream, out of reach of the buffer's drop rules.
 constexpr int maxUnsentBytes = 128 * 1024;
 
@@ -30,25 +30,43 @@ constexpr int mediaChunkStream = 4;
 constexpr short setBufferLengthEvent = 3;
 constexpr std::size_t audioHeaderBytes = 4;
 
+/// The protocol's own control messages carry numbers; every later type may carry encoded values.
+constexpr std::uint8_t lastControlMessage = 7;
+/// librtmp decodes nested values by recursion, and an answer nested 20,000 levels deep overflows the stack
+/// of the thread that connects, where 10,000 still pass. An answer within this bound nests at most as many
+/// levels, a twentieth of what overflows; the answers of an ingest to a publisher nest two or three levels
+/// deep and hold a handful of the bytes that are counted.
+constexpr std::size_t maxNestingMarkers = 1024;
+
 using Addresses = std::shared_ptr<addrinfo>;
 
 /// A look-up cannot be interrupted, so it runs elsewhere and is abandoned instead.
 Addresses resolve(const std::string& host, unsigned port, const LinkBreaker& breaker) {
-    const auto promise = std::make_shared<std::promise<Addresses>>();
-    std::future<Addresses> answer = promise->get_future();
-    platform::runInBackground([promise, host, port] {
+    const auto answer = std::make_shared<platform::Outcome<Addresses>>();
+    platform::runInBackground([answer, host, port] {
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
         const bool resolved = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) == 0;
-        promise->set_value(resolved ? Addresses(found, freeaddrinfo) : nullptr);
+        answer->set(resolved ? Addresses(found, freeaddrinfo) : nullptr);
     });
-    for (auto left = linkTimeOut / breakerPollInterval; left > 0 && !breaker.isTripped(); --left) {
-        if (answer.wait_for(breakerPollInterval) == std::future_status::ready) {
-            return answer.get();
-        }
-    }
-    return nullptr;
+    const bool answered =
+        answer->waitUntil(std::chrono::steady_clock::now() + linkTimeOut, breaker.stopToken());
+    return answered ? answer->value() : nullptr;
+}
+
+// Every value, in either encoding, opens with its type's marker, and a nested one lies inside the value
+// that holds it; so whatever way the bytes are read, a message cannot nest deeper than it has bytes that
+// mark a kind of value which holds others. Counting them needs no decoder that might read the bytes
+// otherwise than librtmp does.
+std::size_t nestingMarkers(const RTMPPacket& packet) {
+    // In AMF0 objects, arrays, typed objects and the switch to AMF3; in AMF3 arrays, objects, vectors and
+    // dictionaries.
+    constexpr std::array<std::uint8_t, 9> markers{0x03, 0x08, 0x09, 0x0A, 0x0D, 0x0E, 0x0F, 0x10, 0x11};
+    const auto* body = reinterpret_cast<const std::uint8_t*>(packet.m_body);
+    return static_cast<std::size_t>(std::count_if(body, body + packet.m_nBodySize, [&](std::uint8_t byte) {
+        return std::ranges::find(markers, byte) != markers.end();
+    }));
 }
 
 void setSocketOptions(int socket) {
@@ -92,7 +110,15 @@ std::unique_ptr<RtmpLink> RtmpLink::connect(const QString& url, LinkBreaker& bre
     std::call_once(silenced, RTMP_LogSetLevel, RTMP_LOGCRIT);
 
     std::unique_ptr<RtmpLink> link(new RtmpLink(url.toStdString(), breaker));
-    return link->open() ? std::move(link) : nullptr;
+    // Each read has its time-out, but an ingest that sends a little at a time can hold the connect for ever.
+    LinkBreaker::Deadline deadline(breaker, connectLimit);
+    const bool isOpen = link->open();
+    // It may also have broken off a link that had just opened.
+    if (deadline.end()) {
+        logWarning(QString("The ingest has not taken the publish within %1 s").arg(connectLimit.count()));
+        return nullptr;
+    }
+    return isOpen ? std::move(link) : nullptr;
 }
 
 RtmpLink::RtmpLink(std::string url, LinkBreaker& breaker)
@@ -116,13 +142,56 @@ bool RtmpLink::open() {
     if (!RTMP_SetupURL(rtmp_, url_.data()) || !openSocket()) {
         return false;
     }
+    keepStreamName();
     rtmp_->m_msgCounter = 1;
     rtmp_->Link.timeout = linkTimeOut.count();
     rtmp_->m_bSendCounter = TRUE;
     rtmp_->m_sb.sb_socket = fcntl(socket_.get(), F_DUPFD_CLOEXEC, 0);
     RTMP_EnableWrite(rtmp_);
     const LinkBreaker::Guard guard(breaker_, socket_.get());
-    return RTMP_Connect1(rtmp_, nullptr) && RTMP_ConnectStream(rtmp_, 0);
+    return RTMP_Connect1(rtmp_, nullptr) && connectStream();
+}
+
+// librtmp frees the stream's name whenever a read or a write fails; when that write is the first of the
+// commands with which it handles an answer, it then writes the others with the freed name.
+void RtmpLink::keepStreamName() {
+    AVal& name = rtmp_->Link.playpath;
+    if (name.av_val) {
+        streamName_.assign(name.av_val, name.av_len);
+    }
+    free(rtmp_->Link.playpath0.av_val);
+    rtmp_->Link.playpath0 = {};
+    name = {streamName_.data(), static_cast<int>(streamName_.size())};
+}
+
+// As librtmp's own RTMP_ConnectStream, except that no answer reaches its decoder unless it is shallow enough.
+bool RtmpLink::connectStream() {
+    RTMPPacket packet{};
+    while (!rtmp_->m_bPlaying && RTMP_IsConnected(rtmp_) && RTMP_ReadPacket(rtmp_, &packet)) {
+        if (!RTMPPacket_IsReady(&packet) || packet.m_nBodySize == 0) {
+            continue;
+        }
+        // Media cannot come before the publish is taken, and librtmp leaves it aside.
+        const bool isMedia = packet.m_packetType == RTMP_PACKET_TYPE_AUDIO ||
+                             packet.m_packetType == RTMP_PACKET_TYPE_VIDEO ||
+                             packet.m_packetType == RTMP_PACKET_TYPE_INFO;
+        const bool isShallow = isMedia || packet.m_packetType <= lastControlMessage ||
+                               nestingMarkers(packet) <= maxNestingMarkers;
+        if (!isMedia && isShallow) {
+            RTMP_ClientPacket(rtmp_, &packet);
+        }
+        const int type = packet.m_packetType;
+        RTMPPacket_Free(&packet);
+        if (!isShallow) {
+            logWarning(
+                QString("The ingest answers with a message of type %1 that may nest deeper than %2 levels; "
+                        "the connection is given up")
+                    .arg(type)
+                    .arg(maxNestingMarkers));
+            return false;
+        }
+    }
+    return rtmp_->m_bPlaying;
 }
 
 /// In place of librtmp's own, which has no time limit.

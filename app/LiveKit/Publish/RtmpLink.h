@@ -1,8 +1,9 @@
 // One connection that publishes to an RTMP ingest. One thread uses it; its calls block, each network step for
-// at most the link time-out, or until the breaker trips.
+// at most the link time-out and the whole connect for at most connectLimit, or until the breaker trips.
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ namespace kx {
 class RtmpLink {
 public:
     enum class Message : std::uint8_t { chunkSize = 1, audio = 8, video = 9, data = 18 };
+
+    /// From the look-up of the ingest's name until it has taken the publish: a few round trips, which a slow
+    /// mobile link takes in well under this, as long as the engine's own connections are given.
+    static constexpr std::chrono::seconds connectLimit{10};
 
     /// Null unless the ingest has accepted the publish.
     static std::unique_ptr<RtmpLink> connect(const QString& url, LinkBreaker& breaker);
@@ -39,9 +44,12 @@ private:
     RtmpLink(std::string url, LinkBreaker& breaker);
     bool open();
     bool openSocket();
+    void keepStreamName();
+    bool connectStream();
     bool sendPacket(const Envelope& envelope, std::string_view body);
 
-    std::string url_;  ///< librtmp points into it.
+    std::string url_;         ///< librtmp points into it.
+    std::string streamName_;  ///< Likewise.
     LinkBreaker& breaker_;
     RTMP* const rtmp_;
     /// librtmp closes its descriptor whenever a call fails, so the breaker gets a duplicate that we own.

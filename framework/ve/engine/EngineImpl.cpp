@@ -177,7 +177,7 @@ int CEngineImpl::StartSend(const std::string& url, const std::string& ip, std::u
                                                       context);
                                      },
                                  .bandwidth = std::bind_front(&CEngineImpl::OnBandwidth, this)};
-    std::shared_future<void> predecessorEnded;
+    std::shared_ptr<const platform::Outcome<>> predecessorEnded;
     {
         const std::lock_guard lock(publishedMutex_);
         predecessorEnded = lastPublishEnded_;
@@ -201,15 +201,15 @@ int CEngineImpl::StopSend() {
 // which must go on answering, and the next publish of the stream waits for it instead.
 void CEngineImpl::retirePublished(std::unique_ptr<PublishedStream> stream) {
     stream->finish();
-    const auto ended = std::make_shared<std::promise<void>>();
+    const auto ended = std::make_shared<platform::Outcome<>>();
     {
         const std::lock_guard lock(publishedMutex_);
-        lastPublishEnded_ = ended->get_future().share();
+        lastPublishEnded_ = ended;
     }
     platform::runInBackground(
         [stream = std::shared_ptr<PublishedStream>(std::move(stream)), ended]() mutable {
             stream.reset();
-            ended->set_value();
+            ended->set();
         });
 }
 

@@ -143,7 +143,7 @@ private:
     kelu::CallbackSlot<IStreamNotify> notify_{"CEngine"};
     std::mutex publishedMutex_;
     /// Ready once the last stream that was replaced has ended.
-    std::shared_future<void> lastPublishEnded_;
+    std::shared_ptr<const platform::Outcome<>> lastPublishEnded_;
     std::unique_ptr<PublishedStream> published_;
 
     // Each module comes after all that it calls, and so ends before them.

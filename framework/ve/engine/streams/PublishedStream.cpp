@@ -26,7 +26,8 @@ std::string metadata(const PublishedStream::Video& video) {
 }  // namespace
 
 PublishedStream::PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events,
-                                 const Video& video, std::shared_future<void> predecessorEnded)
+                                 const Video& video,
+                                 std::shared_ptr<const platform::Outcome<>> predecessorEnded)
     : connection_(std::move(url), std::move(ip), std::move(events), {}, std::move(predecessorEnded)) {
     connection_.send({MessageType::data, 0, metadata(video)});
 }

@@ -23,7 +23,7 @@ public:
 
     /// The connection waits for `predecessorEnded`, as RtmpPublisher says.
     PublishedStream(MediaUrl url, std::string ip, RtmpPublisher::Events events, const Video& video,
-                    std::shared_future<void> predecessorEnded = {});
+                    std::shared_ptr<const platform::Outcome<>> predecessorEnded = {});
     /// Calls finish() and waits for the connection's end, which its limit bounds.
     ~PublishedStream();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <future>
 
 #include <linux/sockios.h>
 #include <netdb.h>
@@ -14,6 +13,7 @@
 #include <sys/ioctl.h>
 
 #include "framework/xplatform/common/Network.h"
+#include "platform/core/Outcome.h"
 #include "platform/core/SerialQueue.h"
 
 namespace AVE {
@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 // Left to itself the kernel would buffer many seconds of media, where no late frame can be dropped.
 constexpr int sendBufferBytes = 64 * 1024;
 constexpr std::size_t readBytes = 64 * 1024;
-constexpr auto lookUpPollInterval = 10ms;
 
 bool wouldBlock() {
     return errno == EAGAIN || errno == EINTR;
@@ -36,15 +35,10 @@ std::vector<kelu::HostAddress> resolve(const std::string& host, Link::Clock::tim
     if (kelu::IsIPAddress(host)) {
         return {{.ip = host}};
     }
-    const auto answer = std::make_shared<std::promise<std::vector<kelu::HostAddress>>>();
-    auto addresses = answer->get_future();
-    platform::runInBackground([answer, host] { answer->set_value(kelu::ResolveHost(host)); });
-    while (addresses.wait_for(lookUpPollInterval) != std::future_status::ready) {
-        if (link.isInterrupted() || Link::Clock::now() >= deadline) {
-            return {};
-        }
-    }
-    return addresses.get();
+    const auto answer = std::make_shared<platform::Outcome<std::vector<kelu::HostAddress>>>();
+    platform::runInBackground([answer, host] { answer->set(kelu::ResolveHost(host)); });
+    return answer->waitUntil(deadline, link.interruption()) ? answer->value()
+                                                            : std::vector<kelu::HostAddress>{};
 }
 
 }  // namespace
@@ -81,13 +75,13 @@ bool Link::wait(Clock::time_point deadline, bool writing) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     std::array<pollfd, 2> watched{{{wakeEvent_.get(), POLLIN},
                                    {socket_.get(), static_cast<short>(writing ? POLLIN | POLLOUT : POLLIN)}}};
-    if (!interrupted_ &&
+    if (!isInterrupted() &&
         poll(watched.data(), watched.size(), static_cast<int>(std::max(left, 0ms).count())) > 0 &&
         watched[0].revents != 0) {
         eventfd_t wakes = 0;
         eventfd_read(wakeEvent_.get(), &wakes);
     }
-    return !interrupted_;
+    return !isInterrupted();
 }
 
 std::optional<std::string> Link::receive() {
@@ -125,7 +119,7 @@ void Link::wake() {
 }
 
 void Link::interrupt() {
-    interrupted_ = true;
+    interrupted_.request_stop();
     wake();
 }
 

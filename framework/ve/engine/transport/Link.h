@@ -4,9 +4,9 @@
 // keeps real time.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -46,14 +46,16 @@ public:
     void wake();
     /// Ends this wait and all later ones.
     void interrupt();
-    bool isInterrupted() const { return interrupted_; }
+    bool isInterrupted() const { return interrupted_.stop_requested(); }
+    /// Asked to stop by interrupt(): for waits that are not the link's own.
+    std::stop_token interruption() const { return interrupted_.get_token(); }
 
 private:
     bool connectTo(const std::string& ip, int port, Clock::time_point deadline);
 
     platform::FileDescriptor socket_;
     const platform::FileDescriptor wakeEvent_;
-    std::atomic<bool> interrupted_ = false;
+    std::stop_source interrupted_;
 };
 
 }  // namespace AVE

@@ -9,14 +9,8 @@
 
 namespace AVE {
 
-namespace {
-
-constexpr std::chrono::milliseconds predecessorPollInterval{20};
-
-}  // namespace
-
 RtmpPublisher::RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts,
-                             std::shared_future<void> predecessorEnded)
+                             std::shared_ptr<const platform::Outcome<>> predecessorEnded)
     : events_(std::move(events)),
       timeouts_(timeouts),
       predecessorEnded_(std::move(predecessorEnded)),
@@ -55,12 +49,8 @@ void RtmpPublisher::raise(const Event& event) {
 
 // A stop breaks the wait off.
 void RtmpPublisher::awaitPredecessor() {
-    if (!predecessorEnded_.valid()) {
-        return;
-    }
-    const auto until = Link::Clock::now() + predecessorWaitLimit;
-    while (predecessorEnded_.wait_for(predecessorPollInterval) == std::future_status::timeout &&
-           !link_.isInterrupted() && Link::Clock::now() < until) {
+    if (predecessorEnded_) {
+        predecessorEnded_->waitUntil(Link::Clock::now() + predecessorWaitLimit, link_.interruption());
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "framework/ve/engine/transport/MediaUrl.h"
 #include "framework/ve/engine/transport/SendQueue.h"
 #include "framework/ve/engine/transport/TCPBandwidthEst.h"
+#include "platform/core/Outcome.h"
 
 namespace AVE {
 
@@ -36,9 +36,9 @@ public:
 
     /// Starts to connect. Tags that come before the server has accepted the stream wait for that. A server
     /// refuses a second publish of one name, so the connection first waits, up to predecessorWaitLimit, for
-    /// `predecessorEnded`: an earlier publish of the stream that may still be sending its end.
+    /// `predecessorEnded` to be set: an earlier publish of the stream that may still be sending its end.
     RtmpPublisher(MediaUrl url, std::string ip, Events events, LinkTimeouts timeouts = {},
-                  std::shared_future<void> predecessorEnded = {});
+                  std::shared_ptr<const platform::Outcome<>> predecessorEnded = {});
     /// Calls finish() and waits for the end, which finishLimit bounds.
     ~RtmpPublisher();
 
@@ -74,7 +74,7 @@ private:
     PublishStat stat_;
     Phase phase_ = Phase::opening;
     std::optional<Link::Clock::time_point> finishBy_;
-    std::shared_future<void> predecessorEnded_;
+    const std::shared_ptr<const platform::Outcome<>> predecessorEnded_;
     std::mutex eventsMutex_;  ///< Held while an event runs.
     bool isSilenced_ = false;
     std::thread thread_;

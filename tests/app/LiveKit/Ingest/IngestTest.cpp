@@ -589,15 +589,15 @@ TEST_F(Ingest, ConnectsOnceThePublisherBeforeLetsGoOrItsWaitRunsOut) {
         Connected connected;  // Outlives the publisher, whose stop still reports.
         auto connectedAt = connected.at.get_future();
         JXStreamRTMPSocket socket(stream);
-        std::promise<void> closed;
+        const auto closed = std::make_shared<platform::Outcome<>>();
         socket.setDelegate(&connected);
-        socket.followAfter(closed.get_future().share());
+        socket.followAfter(closed);
         const auto started = std::chrono::steady_clock::now();
         socket.start();
         const auto expected = letsGo ? letsGoAfter : JXStreamRTMPSocket::predecessorWaitLimit;
         if (letsGo) {
             std::this_thread::sleep_for(letsGoAfter);
-            closed.set_value();
+            closed->set();
         }
         ASSERT_EQ(connectedAt.wait_for(expected + slack), std::future_status::ready);
         const auto waited = connectedAt.get() - started;

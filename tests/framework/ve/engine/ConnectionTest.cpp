@@ -7,6 +7,7 @@
 #include "framework/ve/engine/transport/RtmpPublisher.h"
 #include "standins/base/ChildProcess.h"
 #include "standins/base/Relay.h"
+#include "standins/media/HostileRtmp.h"
 #include "standins/media/HttpFlvServer.h"
 #include "standins/media/RtmpServer.h"
 #include "tests/support/Sandbox.h"
@@ -29,7 +30,7 @@ std::string onPort(int port, const std::string& path) {
 
 struct Publisher {
     explicit Publisher(const std::string& url, const std::string& ip = "", LinkTimeouts timeouts = {},
-                       std::shared_future<void> predecessorEnded = {})
+                       std::shared_ptr<const platform::Outcome<>> predecessorEnded = {})
         : connection(MediaUrl::parse(url).value(), ip,
                      {[this] { outcomes.add(started); }, [this](auto detail) { outcomes.add(detail); },
                       [](const auto&) {}},
@@ -216,6 +217,28 @@ TEST_F(ConnectionTest, PlaysHttpFlvAndReportsARedirectWithoutFollowingIt) {
     Player player(flv.url() + "/s1.flv");
     player.expectTone();
     player.expectPictures();
+}
+
+// An answer nested 20,000 deep meets the decoder's own bound; a server that drips its handshake, or that
+// chatters and never answers, is left at the set-up limit. Each tells the stage that failed.
+TEST(HostileServer, IsLeftAtTheStageThatFailsWithinTheSetUpLimit) {
+    using Behaviour = standins::HostileRtmp::Behaviour;
+    constexpr auto setUp = 2s;
+    constexpr auto slack = 2s;
+    for (const auto& [behaviour, interval, detail] :
+         {std::tuple{Behaviour::deepAnswer, 500ms, PublishEndDetail::app},
+          std::tuple{Behaviour::drippedHandshake, 4000ms, PublishEndDetail::handshake},
+          std::tuple{Behaviour::chatterWithoutAnswer, 500ms, PublishEndDetail::app}}) {
+        SCOPED_TRACE(static_cast<int>(behaviour));
+        standins::HostileRtmp server({.behaviour = behaviour, .interval = interval});
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_THAT(Publisher(server.url() + "/s1", "", {.setUp = setUp}).await(1), ElementsAre(detail));
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, setUp + slack);
+    }
+    const standins::HostileRtmp deep({});
+    Player player(deep.url() + "/s1");
+    ASSERT_TRUE(player.events.waitFor(1));
+    EXPECT_THAT(player.events.all(), ElementsAre("broken"));
 }
 
 TEST(FileSource, PlaysWaveAndFlvFilesToTheirEnd) {

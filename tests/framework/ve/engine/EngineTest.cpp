@@ -174,8 +174,9 @@ TEST(Engine, AFailingHardwareEncoderGivesWayOnTheSameConnection) {
 
 TEST(Engine, AStartReplacesTheConnectionAndAllWorksAgainAfterUninit) {
     test::EngineRig engine;
-    const std::string dead =
-        "rtmp://127.0.0.1:" + std::to_string(standins::ClosedPort().port()) + "/live/x?a=1";
+    // Held to the end: a port let go of may be taken by another test's server.
+    const standins::ClosedPort closed;
+    const std::string dead = "rtmp://127.0.0.1:" + std::to_string(closed.port()) + "/live/x?a=1";
     EXPECT_EQ(engine->StartSend(dead, "", 9), -1);
     engine.publish(engine.server.url() + "/first");
     engine.awaitPictures(3);

@@ -1,0 +1,172 @@
+#include "standins/media/HostileRtmp.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace standins {
+namespace {
+
+constexpr std::size_t handshakeBytes = 1536;
+constexpr char protocolVersion = 3;
+constexpr std::size_t chunkBytes = 128;
+constexpr char controlChunkStream = 2;
+constexpr char commandChunkStream = 3;
+constexpr char setChunkSizeType = 1;
+constexpr char userControlType = 4;
+constexpr char commandType = 20;
+constexpr char pingRequestEvent = 6;
+constexpr std::uint32_t chatteredChunkBytes = 4096;
+
+std::string bigEndian(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        out += static_cast<char>(value >> shift);
+    }
+    return out;
+}
+
+/// A message in chunks of the protocol's first chunk size, each after the first with a one-byte header.
+std::string chunked(char chunkStream, char type, const std::string& payload) {
+    std::string bytes = chunkStream + bigEndian(0, 3) + bigEndian(payload.size(), 3) + type + bigEndian(0, 4);
+    for (std::size_t at = 0; at < payload.size(); at += chunkBytes) {
+        if (at > 0) {
+            bytes += static_cast<char>(0xC0 | chunkStream);
+        }
+        bytes += payload.substr(at, chunkBytes);
+    }
+    return bytes;
+}
+
+std::string amfText(const std::string& text) {
+    return bigEndian(text.size(), 2) + text;
+}
+
+/// `_result` for the first transaction, with one argument that nests `depth` levels deep.
+std::string deepAnswer(int depth, HostileRtmp::Nesting nesting) {
+    constexpr std::uint64_t one = 0x3FF0000000000000;  // The number 1.0.
+    std::string answer = '\x02' + amfText("_result") + '\x00' + bigEndian(one, 8);
+    if (nesting == HostileRtmp::Nesting::arrays) {
+        for (int level = 0; level < depth; ++level) {
+            answer += '\x0A' + bigEndian(1, 4);
+        }
+        return answer + '\x05';
+    }
+    answer += '\x03';
+    for (int level = 1; level < depth; ++level) {
+        answer += amfText("a") + '\x03';
+    }
+    answer += amfText("a") + '\x05';
+    for (int level = 0; level < depth; ++level) {
+        answer += amfText("") + '\x09';
+    }
+    return answer;
+}
+
+}  // namespace
+
+HostileRtmp::HostileRtmp(Options options)
+    : options_(options),
+      server_({.name = "hostile rtmp"},
+              [this](const std::shared_ptr<TcpConnection>& connection) { serve(*connection); }) {}
+
+HostileRtmp::~HostileRtmp() {
+    stopping_ = true;
+    server_.closeConnections();
+}
+
+std::string HostileRtmp::url() const {
+    return "rtmp://127.0.0.1:" + std::to_string(server_.port()) + "/live";
+}
+
+std::vector<HostileRtmp::Connection> HostileRtmp::connections() const {
+    const std::lock_guard lock(mutex_);
+    return connections_;
+}
+
+void HostileRtmp::serve(TcpConnection& connection) {
+    std::size_t index = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        index = connections_.size();
+        connections_.push_back({.opened = std::chrono::steady_clock::now()});
+    }
+    if (!handshake(connection)) {
+    } else if (options_.behaviour == Behaviour::deepAnswer) {
+        answerDeeply(connection);
+    } else {
+        chatter(connection);
+    }
+    const std::lock_guard lock(mutex_);
+    if (!stopping_) {
+        connections_[index].closed = std::chrono::steady_clock::now();
+    }
+}
+
+bool HostileRtmp::handshake(TcpConnection& connection) {
+    const auto first = connection.readExactly(1 + handshakeBytes);
+    if (!first) {
+        return false;
+    }
+    const std::string answer = protocolVersion + std::string(handshakeBytes, 'S') + first->substr(1);
+    if (options_.behaviour != Behaviour::drippedHandshake) {
+        return connection.write(answer) && connection.readExactly(handshakeBytes);
+    }
+    for (const char byte : answer) {
+        if (!connection.write(std::string_view(&byte, 1)) || !pause(connection, options_.interval)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Once the client has asked to connect; then it waits for the client to let go, or resets the connection.
+void HostileRtmp::answerDeeply(TcpConnection& connection) {
+    std::string received;
+    while (received.find("connect") == std::string::npos) {
+        const auto bytes = connection.readSome();
+        if (!bytes) {
+            return;
+        }
+        received += *bytes;
+    }
+    const std::string answer =
+        chunked(commandChunkStream, commandType, deepAnswer(options_.depth, options_.nesting));
+    if (!connection.write(answer)) {
+        return;
+    }
+    if (options_.resets) {
+        const linger reset{.l_onoff = 1, .l_linger = 0};
+        setsockopt(connection.descriptor(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        return;
+    }
+    while (connection.readSome()) {
+    }
+}
+
+/// Until the client lets go.
+void HostileRtmp::chatter(TcpConnection& connection) {
+    for (std::uint32_t turn = 0;; ++turn) {
+        const std::string message =
+            turn % 2 == 0 ? chunked(controlChunkStream, setChunkSizeType, bigEndian(chatteredChunkBytes, 4))
+                          : chunked(controlChunkStream, userControlType,
+                                    bigEndian(pingRequestEvent, 2) + bigEndian(turn, 4));
+        if (!pause(connection, options_.interval) || !connection.write(message)) {
+            return;
+        }
+    }
+}
+
+bool HostileRtmp::pause(TcpConnection& connection, std::chrono::milliseconds duration) {
+    const auto until = std::chrono::steady_clock::now() + duration;
+    for (auto now = std::chrono::steady_clock::now(); now < until && !stopping_;
+         now = std::chrono::steady_clock::now()) {
+        pollfd watched{connection.descriptor(), POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        if (poll(&watched, 1, static_cast<int>(left.count())) > 0 && !connection.readSome()) {
+            return false;
+        }
+    }
+    return !stopping_;
+}
+
+}  // namespace standins

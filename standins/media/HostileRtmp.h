@@ -1,0 +1,74 @@
+// An RTMP server on loopback that plays a hostile ingest: it answers `connect` with an object nested far
+// deeper than any answer needs, drips its handshake a byte at a time, or keeps the connection busy with
+// control messages and never answers `connect`. It notes when each connection opened and when it ended.
+//
+// Its methods may be called from any thread; each connection has a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standins/base/TcpServer.h"
+
+namespace standins {
+
+class HostileRtmp {
+public:
+    enum class Behaviour {
+        /// Answers `connect` with `_result` whose first argument nests `depth` levels deep, then says no
+        /// more.
+        deepAnswer,
+        /// Sends its handshake one byte each `interval`.
+        drippedHandshake,
+        /// After the handshake, sends a chunk size and a ping by turns, one each `interval`, and nothing
+        /// else.
+        chatterWithoutAnswer,
+    };
+    /// How a deep answer nests: AMF0 objects of one member each; or AMF0 arrays of one element each, in
+    /// which no byte but each level's own marker could open a level.
+    enum class Nesting { objects, arrays };
+
+    struct Options {
+        Behaviour behaviour = Behaviour::deepAnswer;
+        int depth = 20'000;
+        Nesting nesting = Nesting::objects;
+        std::chrono::milliseconds interval{500};
+        /// Whether a deep answer is followed at once by a reset, which makes the client's next write fail
+        /// while it still handles the answer. A long answer may then be cut short.
+        bool resets = false;
+    };
+
+    struct Connection {
+        std::chrono::steady_clock::time_point opened;
+        /// Once the client has let go, or the server has reset the connection.
+        std::optional<std::chrono::steady_clock::time_point> closed;
+    };
+
+    explicit HostileRtmp(Options options);
+    /// Ends every connection.
+    ~HostileRtmp();
+
+    /// Such as "rtmp://127.0.0.1:40123/live".
+    std::string url() const;
+    std::vector<Connection> connections() const;
+
+private:
+    void serve(TcpConnection& connection);
+    bool handshake(TcpConnection& connection);
+    void answerDeeply(TcpConnection& connection);
+    void chatter(TcpConnection& connection);
+    /// Waits that long while it reads and drops what the client sends; false once the client has let go.
+    bool pause(TcpConnection& connection, std::chrono::milliseconds duration);
+
+    const Options options_;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::vector<Connection> connections_;
+    TcpServer server_;
+};
+
+}  // namespace standins

@@ -1,0 +1,103 @@
+// Hostile ingests against the publisher: each connect fails cleanly, within the connect limit, with a line
+// that says why, and the publisher's retry follows.
+
+#include <gmock/gmock.h>
+
+#include "app/Common/Log/Logger.h"
+#include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
+#include "app/LiveKit/Publish/RtmpLink.h"
+#include "standins/media/HostileRtmp.h"
+#include "tests/support/Wait.h"
+#include "tests/support/media/Collected.h"
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+using Behaviour = standins::HostileRtmp::Behaviour;
+using Nesting = standins::HostileRtmp::Nesting;
+
+struct Peer {
+    const char* name;
+    standins::HostileRtmp::Options server;
+    /// Whether the peer holds the connect until its limit, rather than being found out at once.
+    bool holdsOn;
+    /// What the publisher's line says; empty where librtmp itself finds the failure.
+    const char* line;
+};
+
+const Peer peers[] = {
+    {"AnswerNestedTwentyThousandDeep",
+     {.behaviour = Behaviour::deepAnswer, .depth = 20'000},
+     false,
+     "may nest deeper than 1024 levels"},
+    // The deepest answer that passes reaches librtmp, whose decoder holds it; and the reset that follows it
+    // makes librtmp close the link while it still sends the commands that name the stream.
+    {"AnswerAsDeepAsTheBoundLetsThroughThenAReset",
+     {.behaviour = Behaviour::deepAnswer, .depth = 1024, .nesting = Nesting::arrays, .resets = true},
+     false,
+     ""},
+    {"HandshakeDrippedEveryFourSeconds",
+     {.behaviour = Behaviour::drippedHandshake, .interval = 4s},
+     true,
+     "has not taken the publish within 10 s"},
+    {"ControlMessagesEveryHalfSecondButNoAnswer",
+     {.behaviour = Behaviour::chatterWithoutAnswer, .interval = 500ms},
+     true,
+     "has not taken the publish within 10 s"},
+};
+
+class HostileIngest : public testing::TestWithParam<Peer>, public JXStreamSocketDelegate {
+protected:
+    void socketStatus(JXStreamSocket&, JXLiveState status) override { states.add(status); }
+
+    test::Collected<JXLiveState> states;
+    test::Collected<QString> lines;
+    const platform::Subscription watcher = watchConsole([this](const QString& line) {
+        if (line.contains("ingest")) {
+            lines.add(line);
+        }
+    });
+};
+
+TEST_P(HostileIngest, FailsTheConnectWithinItsLimitAndRetries) {
+    constexpr auto slack = 3s;
+    const Peer& peer = GetParam();
+    standins::HostileRtmp server(peer.server);
+    JXLiveStreamInfo stream;
+    stream.url = QString::fromStdString(server.url() + "/v77");
+    JXStreamRTMPSocket socket(stream, 1s, 1);
+    socket.setDelegate(this);
+    socket.start();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return server.connections().size() >= 2; }, RtmpLink::connectLimit + 20s));
+    socket.stop();
+
+    const standins::HostileRtmp::Connection first = server.connections().front();
+    ASSERT_TRUE(first.closed);
+    const auto held = *first.closed - first.opened;
+    RecordProperty("firstConnectionHeldMs",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(held).count()));
+    EXPECT_LT(held, RtmpLink::connectLimit + slack);
+    if (peer.holdsOn) {
+        EXPECT_GT(held, RtmpLink::connectLimit - slack);
+    }
+    const std::vector<JXLiveState> reported = states.all();
+    ASSERT_GE(reported.size(), 2U);
+    EXPECT_EQ(reported[0], JXLiveState::connecting);
+    EXPECT_EQ(reported[1], JXLiveState::reconnecting);
+    if (*peer.line != '\0') {
+        ASSERT_GE(lines.size(), 1U);
+        EXPECT_THAT(lines.all().front().toStdString(), testing::HasSubstr(peer.line));
+    } else {
+        EXPECT_EQ(lines.size(), 0U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, HostileIngest, testing::ValuesIn(peers),
+                         [](const testing::TestParamInfo<Peer>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace kx
