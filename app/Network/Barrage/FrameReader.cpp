@@ -13,6 +13,8 @@ namespace kx {
 namespace {
 
 constexpr std::size_t inflateStepBytes = 64 * 1024;
+/// UTF-8's byte order mark, which a text may open with and the JSON parser skips.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 /// Ends the inflation however it ends.
 struct Inflation {
@@ -135,7 +137,12 @@ void FrameReader::open(const FrameHeader& header, std::string_view payload) {
 }
 
 std::string_view FrameReader::openText(std::string_view payload) const {
-    return open_->isInflated ? uncompressBuf_.bytes() : payload;
+    std::string_view text = open_->isInflated ? uncompressBuf_.bytes() : payload;
+    // Skipped here, so that an array behind it is still handed on a command at a time.
+    if (text.starts_with(byteOrderMark)) {
+        text.remove_prefix(byteOrderMark.size());
+    }
+    return text;
 }
 
 bool FrameReader::dispatch(std::string_view text) {

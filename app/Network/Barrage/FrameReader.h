@@ -56,7 +56,7 @@ private:
     bool inflateInSteps(std::string_view payload, std::size_t limit);
     /// Sets out to hand on the frame's commands.
     void open(const FrameHeader& header, std::string_view payload);
-    /// The text of the frame that is open: its payload, or what that inflated to.
+    /// The text of the frame that is open: its payload, or what that inflated to, past any byte order mark.
     std::string_view openText(std::string_view payload) const;
     /// Until the frame's commands are all handed on or a handler pauses. False if a handler has reset the
     /// reader.
