@@ -130,7 +130,7 @@ bool FrameReader::inflateInSteps(std::string_view payload, std::size_t limit) {
 void FrameReader::open(const FrameHeader& header, std::string_view payload) {
     textOf(header, payload);
     const bool isInflated = header.inflatedLength != 0;
-    // A command of a plain frame takes three bytes at the least.
+    // A command of a plain frame takes two bytes at the least, a scalar and its comma.
     const std::uint64_t bound = isInflated ? compressedFrameCommandsPerByte * payload.size()
                                            : std::numeric_limits<std::uint64_t>::max();
     open_ = OpenFrame{.isInflated = isInflated, .cursor = {}, .commandsLeft = bound};
