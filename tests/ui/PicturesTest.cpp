@@ -163,10 +163,12 @@ TEST_F(WebImages, AreDecodedNoLargerThanTheyAreShown) {
         return standins::HttpReply{200, monochromePng(4000), "image/png"};
     });
     const Warnings warnings;
-    EXPECT_FALSE(load(url("/bomb.png")));
+    EXPECT_FALSE(load(url("/bomb.png?sign=private")));
     EXPECT_EQ(view->image().cacheKey(), ui::picture("ui_close").cacheKey());
     ASSERT_EQ(warnings.lines().size(), 1);
-    EXPECT_TRUE(warnings.lines()[0].contains("5700 x 5700")) << warnings.lines()[0].toStdString();
+    const QString& line = warnings.lines()[0];
+    EXPECT_TRUE(line.contains("5700 x 5700") && line.contains("/bomb.png") && !line.contains("private"))
+        << line.toStdString();
 
     ASSERT_TRUE(load(url("/large.png")));
     const QSize shown = (QSizeF(view->size()) * view->devicePixelRatioF()).toSize();
@@ -182,6 +184,90 @@ TEST_F(WebImages, AreDecodedNoLargerThanTheyAreShown) {
     ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }) && *came);
     EXPECT_EQ(larger->image().size(), shown * 2);
     EXPECT_EQ(warnings.lines().size(), 1);
+}
+
+/// A JPEG stored on its side, 300 x 100 with its left tenth blue, that its EXIF orientation turns upright.
+std::string turnedJpeg() {
+    QImage stored(300, 100, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    QPainter(&stored).fillRect(0, 0, 30, 100, Qt::blue);
+    QBuffer file;
+    stored.save(&file, "JPEG");
+    // An APP1 segment of one entry: orientation (0x0112), a short, 6 (turned a quarter clockwise).
+    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(0)).append(char(exif.size() + 2)).append(exif);
+    QByteArray bytes = file.data();
+    return bytes.insert(2, segment).toStdString();
+}
+
+/// A GIF of two frames, black then white, a tenth of a second each.
+std::string twoFrameGif(int width, int height) {
+    std::string gif = "GIF89a";
+    const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
+    add16(width);
+    add16(height);
+    gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);  // A table of two colours.
+    gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    for (const int colour : {0, 1}) {
+        gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C", 9);
+        add16(0);
+        add16(0);
+        add16(width);
+        add16(height);
+        gif += std::string("\0\x02", 2);
+        // Codes of three bits: a clear code before every two pixels keeps them that wide.
+        std::string codes;
+        std::uint32_t bits = 0;
+        int held = 0;
+        const auto put = [&](std::uint32_t code) {
+            bits |= code << held;
+            for (held += 3; held >= 8; held -= 8, bits >>= 8) {
+                codes += char(bits & 0xFF);
+            }
+        };
+        for (int pixel = 0; pixel < width * height; ++pixel) {
+            if (pixel % 2 == 0) {
+                put(4);
+            }
+            put(colour);
+        }
+        put(5);
+        codes += char(bits);
+        for (std::size_t at = 0; at < codes.size(); at += 255) {
+            const std::string block = codes.substr(at, 255);
+            gif += char(block.size()) + block;
+        }
+        gif += '\0';
+    }
+    return gif + ';';
+}
+
+// A picture is decoded to cover its view in its own proportions, upright and each frame alike.
+TEST_F(WebImages, KeepTheirShapeTurnedAndAnimated) {
+    server.route("/turned.jpg", [](const auto&) {
+        return standins::HttpReply{200, turnedJpeg(), "image/jpeg"};
+    });
+    server.route("/moving.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(400, 200), "image/gif"};
+    });
+    const double ratio = view->devicePixelRatioF();
+    // Upright it is 100 x 300: a view of 80 x 40 takes it at 80 x 240.
+    view->setGeometry(0, 100, 80, 40);
+    ASSERT_TRUE(load(url("/turned.jpg")));
+    EXPECT_EQ(view->image().size(), (QSizeF(80, 240) * ratio).toSize());
+    EXPECT_EQ(ui::pointSize(view->image()), QSize(100, 300));
+    const QColor corner = view->image().toImage().pixelColor(2, 2);
+    EXPECT_GT(corner.blue(), 200);
+    EXPECT_LT(corner.red(), 50);
+
+    view->setGeometry(0, 100, 80, 80);
+    ASSERT_TRUE(load(url("/moving.gif")));
+    const QSize firstFrame = view->image().size();
+    EXPECT_EQ(firstFrame, (QSizeF(160, 80) * ratio).toSize());
+    ASSERT_TRUE(test::waitUntil([&] { return view->image().toImage().pixelColor(0, 0) == Qt::white; }));
+    EXPECT_EQ(view->image().size(), firstFrame);
+    EXPECT_EQ(ui::pointSize(view->image()), QSize(400, 200));
 }
 
 TEST_F(WebImages, APictureThatDripsInFailsAtTheDeadline) {

@@ -26,6 +26,10 @@ constexpr qint64 maxDisplayPriority = 29;
 constexpr qint64 lowestAdministrator = 10;
 constexpr qint64 ordinaryGift = 1;
 constexpr qint64 giftThroughChat = 2;
+/// Of a command id in its console line. The longest that the client knows has 21; one that a server makes a
+/// megabyte long, from a kilobyte compressed, would otherwise be written out whole, and kept by the throttle
+/// as a kind of line of its own.
+constexpr qsizetype maxLoggedCmdidChars = 64;
 
 /// The commands that only inform the delegate.
 const QHash<QString, void (Delegate::*)(const QJsonObject&)>& forwardedCommands() {
@@ -102,7 +106,9 @@ void BarrageTool::parsePacketData(const QJsonObject& command) {
 }
 
 void BarrageTool::logCommand(const QString& cmdid) {
-    const QString line = "cmdid:" + cmdid;
+    const QString line =
+        "cmdid:" +
+        (cmdid.size() > maxLoggedCmdidChars ? cmdid.left(maxLoggedCmdidChars) + QStringLiteral("…") : cmdid);
     if (const auto count = lineThrottle_.pass(line, platform::clock::now())) {
         logLine(*count == 1 ? line
                             : QString("%1 (%2 since the last such line)").arg(line, QString::number(*count)));

@@ -13,6 +13,8 @@ namespace kx {
 namespace {
 
 constexpr std::size_t inflateStepBytes = 64 * 1024;
+/// UTF-8's byte order mark, which a text may open with and the JSON parser skips.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 /// Ends the inflation however it ends.
 struct Inflation {
@@ -128,14 +130,19 @@ bool FrameReader::inflateInSteps(std::string_view payload, std::size_t limit) {
 void FrameReader::open(const FrameHeader& header, std::string_view payload) {
     textOf(header, payload);
     const bool isInflated = header.inflatedLength != 0;
-    // A command of a plain frame takes three bytes at the least.
+    // A command of a plain frame takes two bytes at the least, a scalar and its comma.
     const std::uint64_t bound = isInflated ? compressedFrameCommandsPerByte * payload.size()
                                            : std::numeric_limits<std::uint64_t>::max();
     open_ = OpenFrame{.isInflated = isInflated, .cursor = {}, .commandsLeft = bound};
 }
 
 std::string_view FrameReader::openText(std::string_view payload) const {
-    return open_->isInflated ? uncompressBuf_.bytes() : payload;
+    std::string_view text = open_->isInflated ? uncompressBuf_.bytes() : payload;
+    // Skipped here, so that an array behind it is still handed on a command at a time.
+    if (text.starts_with(byteOrderMark)) {
+        text.remove_prefix(byteOrderMark.size());
+    }
+    return text;
 }
 
 bool FrameReader::dispatch(std::string_view text) {

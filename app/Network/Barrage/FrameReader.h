@@ -29,9 +29,10 @@ public:
     /// kilobytes that inflate to the frame limit would cost a gigabyte and a minute to parse and dispatch.
     static constexpr std::uint64_t maxInflatedBytes = 4 * 1024 * 1024;
     /// What the commands of a compressed frame may number, for each byte of its payload. A server's batch
-    /// shrinks to about two bytes a command at the least, when its commands differ only in a number, and to
-    /// tens of bytes when they are lines of chat; a payload that inflates to more commands than it has bytes
-    /// only costs the time it takes to hand them on, so the rest are dropped and counted. With it, no byte
+    /// shrinks to some two and a half bytes a command when its commands differ only in a number that counts,
+    /// and to tens of bytes when they are lines of chat. Commands that repeat, or differ only in one of a few
+    /// values, shrink below a byte each: beyond some fifty of them in a frame, the rest are dropped and
+    /// counted, as those of a payload made to inflate to more commands than it has bytes. With it, no byte
     /// received costs more than one command.
     static constexpr std::uint64_t compressedFrameCommandsPerByte = 1;
 
@@ -56,7 +57,7 @@ private:
     bool inflateInSteps(std::string_view payload, std::size_t limit);
     /// Sets out to hand on the frame's commands.
     void open(const FrameHeader& header, std::string_view payload);
-    /// The text of the frame that is open: its payload, or what that inflated to.
+    /// The text of the frame that is open: its payload, or what that inflated to, past any byte order mark.
     std::string_view openText(std::string_view payload) const;
     /// Until the frame's commands are all handed on or a handler pauses. False if a handler has reset the
     /// reader.

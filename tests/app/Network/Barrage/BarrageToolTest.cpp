@@ -1,6 +1,7 @@
 #include <QtEndian>
 #include <fstream>
 #include <latch>
+#include <ranges>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -352,6 +353,29 @@ TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
     EXPECT_TRUE(
         later.contains(QString("cmdid:getuc (%1 since the last such line)").arg(bombs * keptPerBomb + 1)));
     EXPECT_TRUE(later.contains(QString("【BarrageTool】%1 commands dropped").arg(bombs * droppedPerBomb)));
+}
+
+// A kilobyte that inflates to a command id of a megabyte, a different one each time: its line is cut short,
+// and what the client keeps to hold such lines back stays small.
+TEST_F(BarrageTool, ACommandIdOfAMegabyteIsLoggedCutShort) {
+    joinChat();
+    constexpr int kinds = 64;
+    const std::string longName(1 << 20, 'x');
+    std::string stream;
+    for (int kind = 0; kind < kinds; ++kind) {
+        stream += standins::encodeChatFrame({{"cmdid", std::to_string(kind) + longName}}, true);
+    }
+    ASSERT_LT(stream.size(), std::size_t{kinds} << 12);
+    const long before = residentBytes();
+    chatServer.sendBytes(roomId, stream);
+    chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
+    ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); }));
+    EXPECT_LE(residentBytes() - before, 16L << 20);
+    const QStringList lines = QString::fromStdString(console.text()).split('\n');
+    const qsizetype longest =
+        std::ranges::max(lines | std::views::transform([](const QString& line) { return line.size(); }));
+    EXPECT_LE(longest, 200);
+    EXPECT_EQ(lines.filter("cmdid:63xxx").size(), 1);
 }
 
 TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {

@@ -1,3 +1,5 @@
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtEndian>
 
 #include <gmock/gmock.h>
@@ -117,11 +119,55 @@ TEST_F(FrameReader, HandsOnAnArrayAsAWholeParseWouldGiveIt) {
     }
 }
 
-// The commands before a fault in the array are handed on; the frame ends there and the next is read.
+// What a frame gave when its text was parsed as a whole: an object is a command, and so is each element of
+// an array, an empty one where the element is not an object.
+std::vector<QJsonObject> wholeParse(const QByteArray& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (document.isObject()) {
+        return {document.object()};
+    }
+    std::vector<QJsonObject> commands;
+    for (const QJsonValue element : document.array()) {
+        commands.push_back(element.toObject());
+    }
+    return commands;
+}
+
+TEST(FrameReaderText, GivesWhatAWholeParseGave) {
+    const QByteArray texts[] = {
+        "[]",
+        " [ ] ",
+        "[{}]",
+        "\xEF\xBB\xBF[{\"n\":1},{\"n\":2}]",
+        "\xEF\xBB\xBF{\"n\":1}",
+        " \t\r\n[ \t\r\n{ \"n\" : 1 } \t\r\n, \t\r\n{\"n\":2} \t\r\n] \t\r\n",
+        R"([{"a":[1,[2,{"b":[]}]],"c":{"d":{"e":[{}]}}},[[[]]],{"n":3}])",
+        R"([{"t":"]}[{\"\\"},{"t":"\\\\"},{"t":"\\\"]"},{"]":"[","}":"{"}])",
+        R"([{"t":"\u005d\u0022\u005c\ud83d\ude00","u":"主播好"}])",
+        R"(["[", "\"", -1.5e3, 0, true, false, null, [], [{"n":1}], {"n":4}])",
+        R"({"cmdid":"one","list":[{"n":1},{"n":2}]})",
+        R"("text")",
+        "1",
+        "",
+    };
+    for (const QByteArray& text : texts) {
+        std::vector<QJsonObject> seen;
+        kx::FrameReader reader{[&seen](const QJsonObject& command) { seen.push_back(command); }};
+        reader.feed(rawFrame(text));
+        EXPECT_EQ(seen, wholeParse(text)) << text.toStdString();
+    }
+}
+
+// The commands before a fault in the array are handed on; the frame ends there and the next is read. No
+// nesting, however deep, is followed on the stack.
 TEST_F(FrameReader, AnArrayThatBreaksOffEndsItsFrameThere) {
+    constexpr int deepNesting = 1'000'000;
     for (const QByteArray& broken :
          {QByteArray(R"([{"n":1},{"n":2])"), QByteArray(R"([{"n":1} {"n":2}])"),
-          QByteArray(R"([{"n":1},{"n":2)"), QByteArray(R"([{"n":1},tru])"), QByteArray(R"([{"n":1},)")}) {
+          QByteArray(R"([{"n":1},{"n":2)"), QByteArray(R"([{"n":1},tru])"), QByteArray(R"([{"n":1},)"),
+          QByteArray(R"([{"n":1},{"t":"]}])"), QByteArray(R"([{"n":1},"\)"),
+          R"([{"n":1},)" + QByteArray(deepNesting, '[') + QByteArray(deepNesting, ']') + ']',
+          R"([{"n":1},)" + QByteArray(deepNesting, '{')}) {
         seen.clear();
         reader.feed(rawFrame(broken) + frame(3));
         EXPECT_THAT(seen, ElementsAre(1, 3)) << broken.toStdString();
