@@ -82,6 +82,7 @@ void FrameReader::reset() {
     baseBuf_.RemoveAll();
     uncompressBuf_.RemoveAll();
     open_.reset();
+    reserve_ = compressedCommandReserve;
     ++resets_;
 }
 
@@ -131,8 +132,10 @@ void FrameReader::open(const FrameHeader& header, std::string_view payload) {
     textOf(header, payload);
     const bool isInflated = header.inflatedLength != 0;
     // A command of a plain frame takes two bytes at the least, a scalar and its comma.
-    const std::uint64_t bound = isInflated ? compressedFrameCommandsPerByte * payload.size()
-                                           : std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t bound = std::numeric_limits<std::uint64_t>::max();
+    if (isInflated) {
+        bound = compressedFrameCommandsPerByte * payload.size() + std::exchange(reserve_, 0);
+    }
     open_ = OpenFrame{.isInflated = isInflated, .cursor = {}, .commandsLeft = bound};
 }
 
@@ -148,7 +151,7 @@ std::string_view FrameReader::openText(std::string_view payload) const {
 bool FrameReader::dispatch(std::string_view text) {
     const std::uint64_t resetsBefore = resets_;
     if (!JsonArrayCursor::opensArray(text)) {
-        open_.reset();
+        close();
         const auto document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), std::ssize(text)));
         if (document.isObject()) {
             onCommand_(document.object());
@@ -162,7 +165,7 @@ bool FrameReader::dispatch(std::string_view text) {
         }
         std::string_view element;
         if (open_->cursor.next(text, element) != JsonArrayCursor::Step::element) {
-            open_.reset();
+            close();
             return true;
         }
         const bool isSound = dispatchElement(element);
@@ -170,7 +173,7 @@ bool FrameReader::dispatch(std::string_view text) {
             return false;
         }
         if (!isSound) {
-            open_.reset();
+            close();
             return true;
         }
         --open_->commandsLeft;
@@ -195,12 +198,19 @@ bool FrameReader::dispatchElement(std::string_view element) {
     return true;
 }
 
+void FrameReader::close() {
+    if (open_->isInflated) {
+        reserve_ = std::min(open_->commandsLeft, compressedCommandReserve);
+    }
+    open_.reset();
+}
+
 void FrameReader::dropRest(std::string_view text) {
     std::string_view element;
     while (open_->cursor.next(text, element) == JsonArrayCursor::Step::element) {
         ++droppedCommands_;
     }
-    open_.reset();
+    close();
 }
 
 }  // namespace kx

@@ -31,10 +31,14 @@ public:
     /// What the commands of a compressed frame may number, for each byte of its payload. A server's batch
     /// shrinks to some two and a half bytes a command when its commands differ only in a number that counts,
     /// and to tens of bytes when they are lines of chat. Commands that repeat, or differ only in one of a few
-    /// values, shrink below a byte each: beyond some fifty of them in a frame, the rest are dropped and
-    /// counted, as those of a payload made to inflate to more commands than it has bytes. With it, no byte
-    /// received costs more than one command.
+    /// values, shrink below a byte each.
     static constexpr std::uint64_t compressedFrameCommandsPerByte = 1;
+    /// What a connection's compressed frames may draw on beyond their bytes. It starts full, and what a
+    /// frame leaves of its own bound goes back into it, up to this: a server whose batches are mostly chat
+    /// keeps it full, so that a batch of likes that repeat is handed on whole. A payload made to inflate to
+    /// more commands than it has bytes drains it, and the rest of its commands are dropped and counted: over
+    /// a connection, no more commands are handed on than this and a command for each byte received.
+    static constexpr std::uint64_t compressedCommandReserve = 10'000;
 
     explicit FrameReader(CommandHandler onCommand);
 
@@ -66,6 +70,8 @@ private:
     bool dispatchElement(std::string_view element);
     /// Counts the open frame's commands beyond its bound, and drops them.
     void dropRest(std::string_view text);
+    /// Ends the open frame; a compressed one gives what it left of its bound back to the reserve.
+    void close();
 
     CommandHandler onCommand_;
     DataBuffer baseBuf_;  ///< The incomplete frame at the end of the earlier deliveries.
@@ -81,6 +87,7 @@ private:
     };
     std::optional<OpenFrame> open_;
     std::uint64_t droppedCommands_ = 0;
+    std::uint64_t reserve_ = compressedCommandReserve;
 };
 
 }  // namespace kx

@@ -316,8 +316,8 @@ TEST_F(BarrageTool, AnInflationBombIsRefusedAndTheLinkStaysOpen) {
 }
 
 // Frames of a few kilobytes, each inflating to just under the bound: millions of commands for a hundred
-// kilobytes received. No more commands are handed on than bytes came, the rest are counted on one line, and
-// a command's lines come once a second with the count of those in between.
+// kilobytes received. No more commands are handed on than bytes came and the reserve, the rest are counted on
+// one line, and a command's lines come once a second with the count of those in between.
 TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
     joinChat();
     constexpr long bombs = 10;
@@ -326,6 +326,7 @@ TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
     const long commandsPerBomb = (qFromLittleEndian<quint32>(bomb.data() + 2) - 29) / 28 + 1;
     const long keptPerBomb = static_cast<long>(bomb.size() - kx::FrameHeader::size);
     const long droppedPerBomb = commandsPerBomb - keptPerBomb;
+    constexpr long reserve = kx::FrameReader::compressedCommandReserve;
     std::string stream;
     for (int count = 0; count < bombs; ++count) {
         stream += bomb;
@@ -336,12 +337,12 @@ TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
     });
     std::chrono::steady_clock::duration longest{};
     ASSERT_TRUE(awaitNoting(longest, [&] { return listener.calls.contains("count 7"); }));
-    EXPECT_EQ(listener.calls.filter("count 1").size(), bombs * keptPerBomb);
+    EXPECT_EQ(listener.calls.filter("count 1").size(), bombs * keptPerBomb + reserve);
     EXPECT_LE(longest, 50ms);
     EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
     const QString lines = QString::fromStdString(console.text());
     EXPECT_EQ(lines.count("cmdid:getuc"), 1);
-    EXPECT_EQ(lines.count(QString("【BarrageTool】%1 commands dropped").arg(droppedPerBomb)), 1);
+    EXPECT_EQ(lines.count(QString("【BarrageTool】%1 commands dropped").arg(droppedPerBomb - reserve)), 1);
     EXPECT_EQ(lines.count("commands dropped"), 1);
 
     // A second later, the next lines count what was held back.
@@ -350,8 +351,8 @@ TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
     chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 8}});
     ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 8"); }));
     const QString later = QString::fromStdString(console.text());
-    EXPECT_TRUE(
-        later.contains(QString("cmdid:getuc (%1 since the last such line)").arg(bombs * keptPerBomb + 1)));
+    EXPECT_TRUE(later.contains(
+        QString("cmdid:getuc (%1 since the last such line)").arg(bombs * keptPerBomb + reserve + 1)));
     EXPECT_TRUE(later.contains(QString("【BarrageTool】%1 commands dropped").arg(bombs * droppedPerBomb)));
 }
 

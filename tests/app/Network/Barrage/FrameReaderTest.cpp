@@ -1,6 +1,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
+#include <algorithm>
+#include <random>
 
 #include <gmock/gmock.h>
 
@@ -192,23 +194,49 @@ TEST_F(FrameReader, APauseInTheMiddleOfAFrameHoldsItsOtherCommands) {
 }
 
 // Commands that differ in nothing shrink to a few bytes for thousands: beyond a command for each byte of
-// the payload, they are counted and dropped.
-TEST_F(FrameReader, ACompressedFrameGivesNoMoreCommandsThanItHasBytes) {
-    constexpr std::size_t count = 5000;
-    const std::string alike = standins::encodeChatFrame(json(count, {{"n", 1}}), true);
-    const std::size_t payloadBytes = alike.size() - kx::FrameHeader::size;
-    ASSERT_LT(payloadBytes, count);
-    reader.feed(alike + frame(2));
-    EXPECT_EQ(seen.size(), payloadBytes + 1);
+// the payload and the connection's reserve, they are counted and dropped. What a frame leaves of its bound
+// fills the reserve again, and a new connection starts with it full.
+TEST_F(FrameReader, ACompressedFrameGivesNoMoreCommandsThanItHasBytesAndTheReserve) {
+    constexpr std::uint64_t reserve = kx::FrameReader::compressedCommandReserve;
+    const auto alike = [](std::size_t count) {
+        return standins::encodeChatFrame(json(count, {{"n", 1}}), true);
+    };
+    const std::size_t count = 4 * reserve;
+    const std::string bomb = alike(count);
+    const std::size_t payloadBytes = bomb.size() - kx::FrameHeader::size;
+    ASSERT_LT(payloadBytes + reserve, count);
+    reader.feed(bomb + frame(2));
+    EXPECT_EQ(seen.size(), payloadBytes + reserve + 1);
     EXPECT_EQ(seen.back(), 2);
-    EXPECT_EQ(reader.takeDroppedCommands(), count - payloadBytes);
+    EXPECT_EQ(reader.takeDroppedCommands(), count - payloadBytes - reserve);
     EXPECT_EQ(reader.takeDroppedCommands(), 0U);
 
+    // The reserve is spent: the next such frame gives its bytes' worth.
     seen.clear();
-    const std::string differing = standins::encodeChatFrame(
-        json(std::vector<json>{{{"n", 1}, {"text", "主播好"}}, {{"n", 2}, {"text", "来了"}}}), true);
-    reader.feed(differing);
-    EXPECT_THAT(seen, ElementsAre(1, 2));
+    reader.feed(bomb);
+    EXPECT_EQ(seen.size(), payloadBytes);
+    EXPECT_EQ(reader.takeDroppedCommands(), count - payloadBytes);
+
+    // Frames of chat give back what they leave, so that a batch of likes that repeat is handed on whole.
+    seen.clear();
+    std::mt19937 random(7);
+    std::string chat(8000, ' ');
+    std::ranges::generate(chat, [&] { return static_cast<char>('a' + random() % 26); });
+    for (int frames = 0; frames < 2; ++frames) {
+        reader.feed(standins::encodeChatFrame(json(std::vector<json>{{{"n", 1}, {"text", chat}}}), true));
+    }
+    const std::string likes = alike(1000);
+    ASSERT_LT(likes.size(), 1000U);
+    reader.feed(likes);
+    EXPECT_EQ(seen.size(), 2U + 1000U);
+    EXPECT_EQ(reader.takeDroppedCommands(), 0U);
+
+    // A new connection starts with the reserve full.
+    reader.feed(bomb);
+    reader.reset();
+    seen.clear();
+    reader.feed(bomb);
+    EXPECT_EQ(seen.size(), payloadBytes + reserve);
 }
 
 TEST_F(FrameReader, AHandlerMayResetItInTheMiddleOfBufferedBytes) {
