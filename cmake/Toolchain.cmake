@@ -29,6 +29,12 @@ if(KX_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
 endif()
 
+# Every path that a build records (__FILE__ in assertions and test failures, the debug information) is
+# relative to the checkout, and the build folder is "." to a debugger that runs in the checkout: so an
+# object from the cache is the same whichever checkout compiled it, and names the files of the one that runs
+# it. The later map is the more specific one and wins.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
+
 # With paths hashed relative to the checkout, every checkout on a machine shares one cache.
 find_program(KX_CCACHE ccache)
 if(KX_CCACHE)
