@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
 #include <fcntl.h>
@@ -324,18 +325,21 @@ TEST(SocketListing, ListsTheProcesssOwnPortsAlone) {
                own.inodes.contains(socket.inode);
     }));
 
-    // The same filter over every port finds the other program's sockets, and more ranges than the filter
-    // holds are joined rather than dropped.
-    std::vector<std::uint16_t> everyOtherPort;
-    for (int port = 1; port <= 65535; port += 2) {
-        everyOtherPort.push_back(static_cast<std::uint16_t>(port));
-    }
-    everyOtherPort.push_back(portOf(pair.server.get()));
-    const auto all = listTcpSockets(AF_INET, everyOtherPort);
+    // Over every port the filter finds the other program's sockets. Asked for more ranges than it holds, it
+    // joins neighbours and still passes every port asked for.
+    std::vector<std::uint16_t> everyPort(65535);
+    std::iota(everyPort.begin(), everyPort.end(), std::uint16_t{1});
+    const auto all = listTcpSockets(AF_INET, everyPort);
     ASSERT_TRUE(all);
     EXPECT_GE(all->size(), 2u * hoardedPairs);
+    std::vector<std::uint16_t> everyOtherPort;
+    for (int port = 2 - portOf(pair.server.get()) % 2; port <= 65535; port += 2) {
+        everyOtherPort.push_back(static_cast<std::uint16_t>(port));
+    }
+    const auto joined = listTcpSockets(AF_INET, everyOtherPort);
+    ASSERT_TRUE(joined);
     EXPECT_TRUE(std::ranges::any_of(
-        *all, [&](const ListedSocket& socket) { return socket.localPort == portOf(pair.server.get()); }));
+        *joined, [&](const ListedSocket& socket) { return socket.localPort == portOf(pair.server.get()); }));
     EXPECT_THAT(listTcpSockets(AF_INET6, {}), testing::Optional(testing::IsEmpty()));
 }
 
