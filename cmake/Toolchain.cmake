@@ -35,9 +35,14 @@ endif()
 # it. The later map is the more specific one and wins.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
 
-# With paths hashed relative to the checkout, every checkout on a machine shares one cache.
+# With paths hashed relative to the checkout, every checkout on a machine shares one cache. No map reaches
+# the locations that g++ 12 gives the undefined-behaviour sanitizer's reports, nor those of clang 14's address
+# sanitizer for globals: they keep the path as compiled, so those builds hash it and share with no other
+# checkout.
 find_program(KX_CCACHE ccache)
-if(KX_CCACHE)
+if(KX_CCACHE AND (KX_SANITIZE MATCHES "undefined" OR KX_LIBFUZZER))
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1 ${KX_CCACHE})
+elseif(KX_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 ${KX_CCACHE})
 endif()
