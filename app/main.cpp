@@ -36,7 +36,8 @@ void applyOptions() {
     parser.process(QApplication::arguments());
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
-            platform::settings().set("capture." + device, parser.value(device.c_str()).toStdString());
+            platform::settings().set("capture." + device, parser.value(device.c_str()).toStdString(),
+                                     "--" + device);
         }
     }
 }
@@ -45,14 +46,17 @@ void applyOptions() {
 void checkSettings() {
     constexpr std::size_t aesKeyBytes = 16;
     platform::permissions::checkSettings();
+    const auto named = [](const std::string& key) {
+        return platform::settings().originOf(key) + ": \"" + key + "\"";
+    };
     for (const std::string key : {"framework.envelopeKey", "framework.storeKey"}) {
         if (platform::settings().text(key).size() != aesKeyBytes) {
-            throw platform::SettingsError("the setting \"" + key + "\" must be 16 characters long");
+            throw platform::SettingsError(named(key) + " must be 16 characters long");
         }
     }
     if (const auto file = platform::settings().text("tls.caFile");
         !file.empty() && !platform::readFile(file)) {
-        throw platform::SettingsError("cannot read " + file + "; check the setting \"tls.caFile\"");
+        throw platform::SettingsError(named("tls.caFile") + " names " + file + ", which cannot be read");
     }
 }
 
@@ -72,7 +76,18 @@ int checkOnly(int argc, char** argv) {
     return sources ? EXIT_SUCCESS : refuse(sources.message);
 }
 
+/// Whether the arguments ask for one of Qt's help texts, which need no display and no settings.
+bool asksForHelp(int argc, char** argv) {
+    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
+        return argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-?";
+    });
+}
+
 int run(int argc, char** argv) {
+    if (asksForHelp(argc, argv)) {
+        const QCoreApplication application(argc, argv);
+        applyOptions();
+    }
     checkSettings();
     if (std::find(argv + 1, argv + argc, std::string_view("--check-settings")) != argv + argc) {
         return checkOnly(argc, argv);

@@ -29,9 +29,20 @@ if(KX_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
 endif()
 
-# With paths hashed relative to the checkout, every checkout on a machine shares one cache.
+# Every path that a build records (__FILE__ in assertions and test failures, the debug information) is
+# relative to the checkout, and the build folder is "." to a debugger that runs in the checkout: so an
+# object from the cache is the same whichever checkout compiled it, and names the files of the one that runs
+# it. The later map is the more specific one and wins.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
+
+# With paths hashed relative to the checkout, every checkout on a machine shares one cache. No map reaches
+# the locations that g++ 12 gives the undefined-behaviour sanitizer's reports, nor those of clang 14's address
+# sanitizer for globals: they keep the path as compiled, so those builds hash it and share with no other
+# checkout.
 find_program(KX_CCACHE ccache)
-if(KX_CCACHE)
+if(KX_CCACHE AND (KX_SANITIZE MATCHES "undefined" OR KX_LIBFUZZER))
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1 ${KX_CCACHE})
+elseif(KX_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 ${KX_CCACHE})
 endif()

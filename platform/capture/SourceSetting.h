@@ -11,15 +11,18 @@ namespace platform {
 
 struct SourceSetting {
     explicit SourceSetting(const std::string& device)
-        : key("capture." + device), value(settings().text(key)) {}
+        : key("capture." + device), value(settings().text(key)), origin(settings().originOf(key)) {}
 
+    /// Names what the user gave the source with: the option on the command line, else the setting.
     CaptureResult unusable(const std::string& problem) const {
-        return {CaptureStatus::unavailable, "Cannot use \"" + value + "\" (" + problem +
-                                                "); choose another source with the setting " + key};
+        const std::string chooser = origin.starts_with("--") ? "the option " + origin : "the setting " + key;
+        return {CaptureStatus::unavailable,
+                "Cannot use \"" + value + "\" (" + problem + "); choose another source with " + chooser};
     }
 
     std::string key;
     std::string value;
+    std::string origin;
 };
 
 /// A permission that has not been asked for yet stops nobody: asking is up to the page.

@@ -19,7 +19,7 @@ constexpr bool sanitized = false;
 std::atomic<bool> wrongThreadIsFatal = true;
 
 /// Whether this entry point has not been reported yet.
-bool firstReportOf(const std::source_location& entry) {
+bool firstReportOf(const CallSite& entry) {
     static std::mutex mutex;
     static auto* reported = new std::set<std::string>;
     const std::lock_guard lock(mutex);
@@ -28,7 +28,7 @@ bool firstReportOf(const std::source_location& entry) {
 
 }  // namespace
 
-void assertOn(const Queue& queue, std::source_location entry) {
+void assertOn(const Queue& queue, CallSite entry) {
     if (queue.isCurrent()) {
         return;
     }

@@ -24,8 +24,6 @@
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::chrono::seconds reachabilityPollInterval{2};
 
 template <typename Visit>
@@ -96,25 +94,6 @@ struct OwnConnection {
     bool isCounted = true;
 };
 
-/// The inodes of the sockets that this process holds. Only the names in /proc are read: the descriptors
-/// themselves belong to other threads, which may close and reuse them meanwhile.
-std::set<ino_t> ownSocketInodes() {
-    std::set<ino_t> inodes;
-    std::error_code error;
-    for (fs::directory_iterator fd("/proc/self/fd", error), end; !error && fd != end; fd.increment(error)) {
-        const std::string target = fs::read_symlink(fd->path(), error).string();
-        constexpr std::string_view prefix = "socket:[";
-        ino_t inode = 0;
-        if (!error && target.starts_with(prefix) &&
-            std::from_chars(target.data() + prefix.size(), target.data() + target.size(), inode).ec ==
-                std::errc{}) {
-            inodes.insert(inode);
-        }
-        error.clear();
-    }
-    return inodes;
-}
-
 Endpoint endpointOf(int family, const std::array<std::uint32_t, 4>& address, std::uint16_t port) {
     sockaddr_storage socket{};
     socket.ss_family = static_cast<sa_family_t>(family);
@@ -131,10 +110,10 @@ Endpoint endpointOf(int family, const std::array<std::uint32_t, 4>& address, std
 /// between them.
 std::optional<std::vector<OwnConnection>> ownLoopbackConnections() {
     const std::set<Address> machineAddresses = ownAddresses();
-    const std::set<ino_t> ownSockets = ownSocketInodes();
+    const OwnSockets own = ownSockets();
     std::vector<OwnConnection> connections;
     for (const int family : {AF_INET, AF_INET6}) {
-        const auto listed = listTcpSockets(family);
+        const auto listed = listTcpSockets(family, family == AF_INET ? own.ipv4Ports : own.ipv6Ports);
         if (!listed) {
             return std::nullopt;
         }
@@ -143,7 +122,7 @@ std::optional<std::vector<OwnConnection>> ownLoopbackConnections() {
                                            endpointOf(socket.family, socket.localAddress, socket.localPort),
                                            endpointOf(socket.family, socket.peerAddress, socket.peerPort),
                                            socket.bytesReceived, socket.bytesSent};
-            if (ownSockets.contains(connection.inode) &&
+            if (own.inodes.contains(connection.inode) &&
                 (isLoopback(connection.peer.first) || machineAddresses.contains(connection.peer.first))) {
                 connections.push_back(connection);
             }

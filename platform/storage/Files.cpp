@@ -1,5 +1,6 @@
 #include "platform/storage/Files.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -25,16 +26,20 @@ bool writeAll(int descriptor, std::string_view content) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
+std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t maxBytes) {
     const FileDescriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!input) {
         return std::nullopt;
     }
     std::string content;
     std::array<char, 65536> block;
-    while (const ssize_t count = ::read(input.get(), block.data(), block.size())) {
+    while (content.size() <= maxBytes) {
+        const std::size_t wanted = std::min(block.size(), maxBytes + 1 - content.size());
+        const ssize_t count = ::read(input.get(), block.data(), wanted);
         if (count > 0) {
             content.append(block.data(), count);
+        } else if (count == 0) {
+            break;
         } else if (errno != EINTR) {
             return std::nullopt;
         }

@@ -1,14 +1,18 @@
 // Whole-file reads and writes that report failure and never throw. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-std::optional<std::string> readFile(const std::filesystem::path& file);
+/// Stops after `maxBytes` + 1 bytes, so that a caller sees a longer file without reading all of it.
+std::optional<std::string> readFile(const std::filesystem::path& file,
+                                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max() - 1);
 
 /// Replaces the file in one step, so a crash leaves the old or the new content. Owner-only.
 bool writeFile(const std::filesystem::path& file, std::string_view content);

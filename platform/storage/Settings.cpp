@@ -16,8 +16,14 @@ namespace {
 
 using Values = std::map<std::string, Settings::Value, std::less<>>;
 
-constexpr std::array typeNames = {"true or false", "a whole number", "a number", "a text", "a list of texts"};
+constexpr std::array typeNames = {"true or false", "a whole number", "a number", "a string",
+                                  "a list of strings"};
 static_assert(typeNames.size() == std::variant_size_v<Settings::Value>);
+
+// The defaults take 6 KB. A file far beyond what any settings need is refused before it is read whole.
+constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
+// The defaults nest objects four deep; the keys are paths through them, so deeper ones name no setting.
+constexpr int maxObjectDepth = 16;
 
 std::string textOf(const rapidjson::Value& json) {
     return {json.GetString(), json.GetStringLength()};
@@ -45,11 +51,15 @@ Settings::Value valueOf(const rapidjson::Value& json, const std::string& key, co
 }
 
 void flatten(const rapidjson::Value& object, const std::string& prefix, const std::string& origin,
-             Values& values) {
+             Values& values, int depth = 1) {
     for (const auto& member : object.GetObject()) {
         const std::string key = prefix + textOf(member.name);
+        if (member.value.IsObject() && depth == maxObjectDepth) {
+            throw SettingsError(origin + ": \"" + key +
+                                "\" nests deeper than any setting; compare config/defaults.json");
+        }
         if (member.value.IsObject()) {
-            flatten(member.value, key + ".", origin, values);
+            flatten(member.value, key + ".", origin, values, depth + 1);
         } else {
             values[key] = valueOf(member.value, key, origin);
         }
@@ -70,7 +80,8 @@ std::string placeOf(std::string_view json, std::size_t offset) {
 
 Values parse(std::string_view json, const std::string& origin) {
     rapidjson::Document document;
-    if (document.Parse(json.data(), json.size()).HasParseError()) {
+    // Without recursion, so that the depth of what a file nests cannot exhaust the stack.
+    if (document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size()).HasParseError()) {
         throw SettingsError(origin + ", " + placeOf(json, document.GetErrorOffset()) + ": " +
                             rapidjson::GetParseError_En(document.GetParseError()) +
                             " Mend or remove the file.");
@@ -84,9 +95,13 @@ Values parse(std::string_view json, const std::string& origin) {
 }
 
 std::string contentOf(const std::filesystem::path& file) {
-    auto content = readFile(file);
+    auto content = readFile(file, maxFileBytes);
     if (!content) {
         throw SettingsError("cannot read the settings file " + file.string() + "; check its path and rights");
+    }
+    if (content->size() > maxFileBytes) {
+        throw SettingsError("the settings file " + file.string() + " is larger than " +
+                            std::to_string(maxFileBytes >> 20) + " MiB; mend or remove the file");
     }
     return std::move(*content);
 }
@@ -119,7 +134,8 @@ Settings* loadProcessSettings() {
 
 }  // namespace
 
-Settings::Settings(const std::filesystem::path& defaults) : values_(parse(contentOf(defaults), defaults)) {}
+Settings::Settings(const std::filesystem::path& defaults)
+    : values_(parse(contentOf(defaults), defaults)), defaultsOrigin_(defaults) {}
 
 void Settings::overlay(const std::filesystem::path& file) {
     overlayText(contentOf(file), file);
@@ -130,12 +146,20 @@ void Settings::overlayText(std::string_view json, const std::string& origin) {
     const std::lock_guard lock(mutex_);
     for (auto& [key, value] : changes) {
         replace(values_, key, std::move(value), origin);
+        origins_.insert_or_assign(key, origin);
     }
 }
 
-void Settings::set(std::string_view key, Value value) {
+void Settings::set(std::string_view key, Value value, const std::string& origin) {
     const std::lock_guard lock(mutex_);
-    replace(values_, key, std::move(value), "settings");
+    replace(values_, key, std::move(value), origin);
+    origins_.insert_or_assign(std::string(key), origin);
+}
+
+std::string Settings::originOf(std::string_view key) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = origins_.find(key);
+    return found == origins_.end() ? defaultsOrigin_ : found->second;
 }
 
 template <typename T>
@@ -173,7 +197,7 @@ std::size_t Settings::choice(std::string_view key, std::initializer_list<std::st
     if (const auto found = std::ranges::find(choices, text(key)); found != choices.end()) {
         return found - choices.begin();
     }
-    std::string message = "the setting \"" + std::string(key) + "\" must be one of:";
+    std::string message = originOf(key) + ": \"" + std::string(key) + "\" must be one of:";
     for (const auto choice : choices) {
         message.append(" ").append(choice);
     }

@@ -42,8 +42,12 @@ public:
     /// The position of the setting's text among `choices`; any other text is an error.
     std::size_t choice(std::string_view key, std::initializer_list<std::string_view> choices) const;
 
-    /// For command-line options and tests; nothing is written to a file.
-    void set(std::string_view key, Value value);
+    /// For command-line options and tests; nothing is written to a file. `origin` stands for the file in
+    /// errors: the option that gave the value, for instance.
+    void set(std::string_view key, Value value, const std::string& origin = "settings");
+
+    /// What gave the key its value, as errors name it: the defaults' file, the user's, or an option.
+    std::string originOf(std::string_view key) const;
 
 private:
     template <typename T>
@@ -51,6 +55,8 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, std::string, std::less<>> origins_;
+    std::string defaultsOrigin_;
 };
 
 /// The process's settings, loaded at the first call. A program calls it first thing and reports the error.

@@ -22,7 +22,9 @@ Values load(const std::filesystem::path& file) {
     const std::string content = readFile(file).value_or("");
     rapidjson::Document document;
     Values values;
-    if (!document.Parse(content.data(), content.size()).HasParseError() && document.IsObject()) {
+    // Without recursion: a damaged file must not exhaust the stack, however deep it nests.
+    if (!document.Parse<rapidjson::kParseIterativeFlag>(content.data(), content.size()).HasParseError() &&
+        document.IsObject()) {
         for (const auto& [name, value] : document.GetObject()) {
             if (value.IsString()) {
                 values[name.GetString()].assign(value.GetString(), value.GetStringLength());

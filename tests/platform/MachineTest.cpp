@@ -1,7 +1,9 @@
 #include <atomic>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -11,6 +13,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/core/UniqueHandle.h"
@@ -251,17 +254,93 @@ TEST(SocketListing, EveryLengthInAReplyIsHeldToWhatArrived) {
     }
 }
 
-TEST(SocketListing, ListsTheProcesssOwnConnection) {
+/// A child process that holds `pairs` loopback connections until it is destroyed.
+class SocketHoarder {
+public:
+    explicit SocketHoarder(int pairs) {
+        int ready[2];
+        int hold[2];
+        EXPECT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(hold, O_CLOEXEC), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            // Only system calls in the child of a process with threads.
+            close(hold[1]);
+            const int listener = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+            socklen_t length = sizeof address;
+            bind(listener, reinterpret_cast<sockaddr*>(&address), length);
+            listen(listener, pairs);
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+            for (int pair = 0; pair < pairs; ++pair) {
+                connect(socket(AF_INET, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&address), length);
+                accept(listener, nullptr, nullptr);
+            }
+            const char byte = 1;
+            write(ready[1], &byte, 1);
+            char ignored;
+            read(hold[0], &ignored, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(hold[0]);
+        hold_ = FileDescriptor(hold[1]);
+        char byte = 0;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+    }
+
+    ~SocketHoarder() {
+        hold_ = FileDescriptor();
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+    FileDescriptor hold_;
+};
+
+// The kernel is asked for this process's ports alone, so that the sockets of another program on the machine
+// cost nothing: what it returns stays near what this process holds.
+TEST(SocketListing, ListsTheProcesssOwnPortsAlone) {
+    constexpr int hoardedPairs = 2000;
+    const SocketHoarder hoarder(hoardedPairs);
     const LoopbackPair pair;
     pair.move(1000);
-    sockaddr_in server{};
-    socklen_t length = sizeof server;
-    ASSERT_EQ(getsockname(pair.server.get(), reinterpret_cast<sockaddr*>(&server), &length), 0);
-    const auto sockets = listTcpSockets(AF_INET);
+    const auto portOf = [](int descriptor) {
+        sockaddr_in name{};
+        socklen_t length = sizeof name;
+        EXPECT_EQ(getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length), 0);
+        return ntohs(name.sin_port);
+    };
+    const OwnSockets own = ownSockets();
+    EXPECT_THAT(own.ipv4Ports, testing::IsSupersetOf({portOf(pair.client.get()), portOf(pair.server.get())}));
+
+    const auto sockets = listTcpSockets(AF_INET, own.ipv4Ports);
     ASSERT_TRUE(sockets);
+    EXPECT_LT(sockets->size(), own.inodes.size() + 8);
     EXPECT_TRUE(std::ranges::any_of(*sockets, [&](const ListedSocket& socket) {
-        return socket.localPort == ntohs(server.sin_port) && socket.bytesReceived == 1000;
+        return socket.localPort == portOf(pair.server.get()) && socket.bytesReceived == 1000 &&
+               own.inodes.contains(socket.inode);
     }));
+
+    // Over every port the filter finds the other program's sockets. Asked for more ranges than it holds, it
+    // joins neighbours and still passes every port asked for.
+    std::vector<std::uint16_t> everyPort(65535);
+    std::iota(everyPort.begin(), everyPort.end(), std::uint16_t{1});
+    const auto all = listTcpSockets(AF_INET, everyPort);
+    ASSERT_TRUE(all);
+    EXPECT_GE(all->size(), 2u * hoardedPairs);
+    std::vector<std::uint16_t> everyOtherPort;
+    for (int port = 2 - portOf(pair.server.get()) % 2; port <= 65535; port += 2) {
+        everyOtherPort.push_back(static_cast<std::uint16_t>(port));
+    }
+    const auto joined = listTcpSockets(AF_INET, everyOtherPort);
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(std::ranges::any_of(
+        *joined, [&](const ListedSocket& socket) { return socket.localPort == portOf(pair.server.get()); }));
+    EXPECT_THAT(listTcpSockets(AF_INET6, {}), testing::Optional(testing::IsEmpty()));
 }
 
 // Other threads open and close their sockets while the counters are read; under the thread sanitizer a

@@ -36,13 +36,32 @@ TEST(Settings, EachMistakeGivesOneLineThatNamesIt) {
                         AllOf(HasSubstr("mine.json"), HasSubstr(detail), Not(HasSubstr("\n")))));
     };
     expectError("cannot read");
-    for (const auto& [content, detail] : std::initializer_list<std::pair<const char*, const char*>>{
+    // Deep enough to exhaust the stack of a parser that recurses, and the size of a file that no settings
+    // need.
+    const auto nested = [](std::string_view open, std::string_view inner, std::string_view close,
+                           std::size_t deep = 1'000'000) {
+        std::string text;
+        for (std::size_t level = 0; level < deep; ++level) {
+            text += open;
+        }
+        text += inner;
+        for (std::size_t level = 0; level < deep; ++level) {
+            text += close;
+        }
+        return text;
+    };
+    const std::string oversize = R"({"device": {"model": ")" + std::string(5 << 20, 'x') + R"("}})";
+    for (const auto& [content, detail] : std::initializer_list<std::pair<std::string, const char*>>{
              {"{\n\"tls\": {,}}", "line 2, column 9:"},
              {"{\"device\": {\"model\": \"相机\" \"x\"}}", "line 1, column 27:"},
              {"[]", "JSON object"},
              {R"({"tls": {"caFlie": ""}})", "\"tls.caFlie\" is not a setting"},
-             {R"({"tls": {"caFile": 3}})", "\"tls.caFile\" must be a text"},
-             {R"({"tls": {"caFile": null}})", "\"tls.caFile\""}}) {
+             {R"({"tls": {"caFile": 3}})", "\"tls.caFile\" must be a string"},
+             {R"({"tls": {"caFile": null}})", "\"tls.caFile\""},
+             {nested("[", "", "]"), "JSON object"},
+             {R"({"tls": {"caFile": )" + nested("[", "", "]") + "}}", "\"tls.caFile\" has no usable value"},
+             {nested(R"({"a": )", "1", "}", 200'000), "nests deeper than any setting"},
+             {oversize, "is larger than 4 MiB"}}) {
         ASSERT_TRUE(writeFile(file, content));
         expectError(detail);
     }

@@ -11,6 +11,7 @@ namespace test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 using Launch = PagesTest;
@@ -78,27 +79,45 @@ TEST_F(Launch, AUserWithoutCredentialsSignsInByHand) {
 
 TEST(Program, NamesABadSettingOrSourceInOneLine) {
     const std::string program = builtProgram("KXAnchorTool");
-    int files = 0;
-    const auto withSettings = [&](std::string_view json) {
-        const std::string file = scratchFolder() / (std::to_string(++files) + ".json");
+    const auto withSettings = [&](std::string_view name, std::string_view json) {
+        const std::string file = scratchFolder() / (std::string(name) + ".json");
         platform::writeFile(file, json);
         return std::vector<std::string>{"env", "KX_SETTINGS=" + file, program};
     };
+    constexpr std::size_t deep = 1'000'000;
+    const std::string deepArray = std::string(deep, '[') + std::string(deep, ']');
+    const std::string oversize = R"({"device": {"model": ")" + std::string(5 << 20, 'x') + R"("}})";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {withSettings(R"({"api": {"baseUrl": 7}})"), "api.baseUrl"},
-        {withSettings(R"({"permissions": {"camera": "yes"}})"), "permissions.camera"},
-        {withSettings(R"({"framework": {"envelopeKey": "short"}})"), "framework.envelopeKey"},
-        {withSettings(R"({"tls": {"caFile": "/nowhere/ca.pem"}})"), "tls.caFile"},
-        {{program, "--camera", "/nowhere/clip.mp4"}, "/nowhere/clip.mp4"},
+        {withSettings("url", R"({"api": {"baseUrl": 7}})"), "url.json: \"api.baseUrl\" must be a string"},
+        {withSettings("camera", R"({"permissions": {"camera": "yes"}})"),
+         "camera.json: \"permissions.camera\" must be one of: ask restricted denied granted"},
+        {withSettings("envelope", R"({"framework": {"envelopeKey": "short"}})"),
+         "envelope.json: \"framework.envelopeKey\" must be 16 characters long"},
+        {withSettings("store", R"({"framework": {"storeKey": "short"}})"),
+         "store.json: \"framework.storeKey\" must be 16 characters long"},
+        {withSettings("ca", R"({"tls": {"caFile": "/nowhere/ca.pem"}})"),
+         "ca.json: \"tls.caFile\" names /nowhere/ca.pem"},
+        {withSettings("deep", deepArray), "deep.json must hold a JSON object"},
+        {withSettings("large", oversize), "large.json is larger than 4 MiB"},
+        {{program, "--camera", "/nowhere/clip.mp4"},
+         "\"/nowhere/clip.mp4\" (there is no such file); choose another source with the option --camera"},
         {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program}, "no display"},
         {{"env", "DISPLAY=:9876", "QT_QPA_PLATFORM=xcb", program}, "no display"},
     };
     for (const auto& [arguments, named] : cases) {
         const standins::ProgramResult result = standins::runProgram(arguments);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, 1) << named;
         EXPECT_THAT(result.errors, HasSubstr(named));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
     }
+}
+
+TEST(Program, PrintsItsUsageWithoutADisplay) {
+    const auto help = standins::runProgram(
+        {"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", builtProgram("KXAnchorTool"), "--help"});
+    EXPECT_EQ(help.status, 0) << help.errors;
+    EXPECT_THAT(help.output, AllOf(HasSubstr("Usage:"), HasSubstr("--camera <SOURCE>")));
+    EXPECT_EQ(help.errors, "");
 }
 
 // What scripts/run asks before it starts the stand-ins, which copy the user's file into one of their own.
@@ -119,7 +138,7 @@ TEST(Program, ChecksTheUsersSettingsAloneOnRequest) {
     };
     const auto wrong = check(R"({"capture": {"camera": 5}})");
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_THAT(wrong.errors, HasSubstr(file.string() + ": \"capture.camera\" must be a text"));
+    EXPECT_THAT(wrong.errors, HasSubstr(file.string() + ": \"capture.camera\" must be a string"));
     const auto unparsed = check("{\n  \"capture\": {\"camera\" \"auto\"}}");
     EXPECT_EQ(unparsed.status, 1);
     EXPECT_THAT(unparsed.errors, HasSubstr(file.string() + ", line 2, column 24:"));
