@@ -110,6 +110,58 @@ TEST(Mixer, ShowsEachInputAtOnceAndChangesItsLayoutWithinOnePublish) {
     EXPECT_TRUE(world.media.isLive("mix"));
 }
 
+/// Takes `input`'s sound until it has been heard for a while: the pictures that came with it have been read
+/// by then.
+void hearAWhile(const MixInput& input) {
+    constexpr int blocks = 20;
+    std::vector<float> block(std::size_t{1024} * MixInput::soundChannels);
+    MixInput::SoundCursor cursor;
+    int heard = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        std::ranges::fill(block, 0.0F);
+        input.addSound(block, cursor);
+        heard += std::ranges::any_of(block, [](float sample) { return sample != 0.0F; }) ? 1 : 0;
+        return heard >= blocks;
+    }));
+}
+
+// A publisher's picture is decoded in the stand-ins' own process: one larger than the mix can be is never
+// decoded, whatever its publisher claims, and the stream's sound still plays.
+TEST(MixInput, DecodesPicturesUpToTheLargestThatAMixHas) {
+    const struct {
+        const char* size;
+        bool shown;
+    } cases[] = {{"4096x4096", true}, {"4112x4112", false}};
+    for (const auto& [size, shown] : cases) {
+        SCOPED_TRACE(size);
+        const std::string file = (test::scratchFolder() / (std::string(size) + ".flv")).string();
+        const ProgramResult made = runProgram({"ffmpeg",
+                                               "-v",
+                                               "error",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               std::string("color=c=red:r=5:d=1:s=") + size,
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=d=1",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "ultrafast",
+                                               "-c:a",
+                                               "aac",
+                                               "-f",
+                                               "flv",
+                                               file});
+        ASSERT_EQ(made.status, 0) << made.errors;
+        const MixInput input(file);
+        hearAWhile(input);
+        EXPECT_EQ(input.picture() != nullptr, shown);
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 long largestResidentKilobytes() {
     rusage usage{};
