@@ -25,6 +25,8 @@ constexpr char readTimeoutMicroseconds[] = "10000000";
 constexpr std::int64_t keptSoundFrames = MixInput::soundRateHz;
 constexpr std::int64_t soundLeadFrames = MixInput::soundRateHz * 15 / 100;
 constexpr std::int64_t longestSoundLagFrames = MixInput::soundRateHz * 6 / 10;
+/// A publisher's sound is converted in slices of at most this many sample frames.
+constexpr int sliceFrames = 4096;
 
 }  // namespace
 
@@ -125,15 +127,31 @@ private:
             av_channel_layout_uninit(&inputLayout_);
             av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
         }
-        std::vector<float> samples(
-            static_cast<std::size_t>(swr_get_out_samples(resampler_.get(), frame.nb_samples)) *
-            soundChannels);
-        auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
+        // The frame is converted a slice at a time, so that a packet of many seconds costs no more memory
+        // than a slice of it.
+        const auto format = static_cast<AVSampleFormat>(frame.format);
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const int planes = planar ? frame.ch_layout.nb_channels : 1;
+        const int frameBytes = av_get_bytes_per_sample(format) * (planar ? 1 : frame.ch_layout.nb_channels);
+        std::vector<const std::uint8_t*> slice(static_cast<std::size_t>(planes));
+        for (int done = 0; done < frame.nb_samples; done += sliceFrames) {
+            for (int plane = 0; plane < planes; ++plane) {
+                slice[static_cast<std::size_t>(plane)] =
+                    frame.extended_data[plane] + static_cast<std::ptrdiff_t>(done) * frameBytes;
+            }
+            convert(slice.data(), std::min(sliceFrames, frame.nb_samples - done));
+        }
+    }
+
+    void convert(const std::uint8_t* const* in, int frames) {
+        samples_.resize(static_cast<std::size_t>(swr_get_out_samples(resampler_.get(), frames)) *
+                        soundChannels);
+        auto* out = reinterpret_cast<std::uint8_t*>(samples_.data());
         const int converted =
-            swr_convert(resampler_.get(), &out, static_cast<int>(samples.size() / soundChannels),
-                        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+            swr_convert(resampler_.get(), &out, static_cast<int>(samples_.size() / soundChannels),
+                        const_cast<const std::uint8_t**>(in), frames);
         if (converted > 0) {
-            owner_.keepSound(std::span(samples).first(static_cast<std::size_t>(converted) * soundChannels));
+            owner_.keepSound(std::span(samples_).first(static_cast<std::size_t>(converted) * soundChannels));
         }
     }
 
@@ -145,6 +163,7 @@ private:
     int inputRateHz_ = 0;
     int inputFormat_ = -1;
     AVChannelLayout inputLayout_{};
+    std::vector<float> samples_;  ///< The converted slice, kept from slice to slice.
 };
 
 MixInput::MixInput(std::string url)

@@ -2,6 +2,7 @@
 // appear, layouts that change within one publish, and inputs whose publishers come and go.
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "standins/base/ChildProcess.h"
 #include "standins/world/World.h"
@@ -108,6 +109,90 @@ TEST(Mixer, ShowsEachInputAtOnceAndChangesItsLayoutWithinOnePublish) {
     EXPECT_EQ(std::ranges::count(publishes, "mix", &Publish::name), 1) << "the mix published once";
     EXPECT_TRUE(world.media.isLive("mix"));
 }
+
+/// Takes `input`'s sound until it has been heard for a while: the pictures that came with it have been read
+/// by then.
+void hearAWhile(const MixInput& input) {
+    constexpr int blocks = 20;
+    std::vector<float> block(std::size_t{1024} * MixInput::soundChannels);
+    MixInput::SoundCursor cursor;
+    int heard = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        std::ranges::fill(block, 0.0F);
+        input.addSound(block, cursor);
+        heard += std::ranges::any_of(block, [](float sample) { return sample != 0.0F; }) ? 1 : 0;
+        return heard >= blocks;
+    }));
+}
+
+// A publisher's picture is decoded in the stand-ins' own process: one larger than the mix can be is never
+// decoded, whatever its publisher claims, and the stream's sound still plays.
+TEST(MixInput, DecodesPicturesUpToTheLargestThatAMixHas) {
+    const struct {
+        const char* size;
+        bool shown;
+    } cases[] = {{"4096x4096", true}, {"4112x4112", false}};
+    for (const auto& [size, shown] : cases) {
+        SCOPED_TRACE(size);
+        const std::string file = (test::scratchFolder() / (std::string(size) + ".flv")).string();
+        const ProgramResult made = runProgram({"ffmpeg",
+                                               "-v",
+                                               "error",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               std::string("color=c=red:r=5:d=1:s=") + size,
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=d=1",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "ultrafast",
+                                               "-c:a",
+                                               "aac",
+                                               "-f",
+                                               "flv",
+                                               file});
+        ASSERT_EQ(made.status, 0) << made.errors;
+        const MixInput input(file);
+        hearAWhile(input);
+        EXPECT_EQ(input.picture() != nullptr, shown);
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+long largestResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A publisher may put a great deal of sound in one packet: at the lowest rate FLV knows, in 8-bit mono, each
+// byte becomes 64 of the input's sound. Sanitizers keep freed memory back, so the figure is read without
+// them.
+TEST(MixInput, HearsALongPacketOfSoundWithoutHoldingItAllAtOnce) {
+    constexpr int packetSamples = 1'000'000;  // As large as the media server lets a message be.
+    constexpr long mostGrowthKilobytes = 32 * 1024;
+    const std::string file = (test::scratchFolder() / "long.flv").string();
+    const ProgramResult made = runProgram(
+        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+         "sine=sample_rate=5512:samples_per_frame=" + std::to_string(packetSamples) + ":duration=181", "-c:a",
+         "pcm_u8", "-f", "flv", file});
+    ASSERT_EQ(made.status, 0) << made.errors;
+
+    const long before = largestResidentKilobytes();
+    const MixInput input(file);
+    std::vector<float> block(std::size_t{1024} * MixInput::soundChannels);
+    MixInput::SoundCursor cursor;
+    ASSERT_TRUE(test::waitUntil([&] {
+        input.addSound(block, cursor);
+        return std::ranges::any_of(block, [](float sample) { return sample != 0.0F; });
+    }));
+    EXPECT_LT(largestResidentKilobytes() - before, mostGrowthKilobytes);
+}
+#endif
 
 }  // namespace
 }  // namespace standins
