@@ -37,6 +37,11 @@ const Peer peers[] = {
      {.behaviour = Behaviour::deepAnswer, .depth = 1024, .nesting = Nesting::arrays, .resets = true},
      false,
      ""},
+    // A megabyte of nulls in one array, which librtmp's decoder would turn into fifty.
+    {"AnswerOfAMegabyteOfNulls",
+     {.behaviour = Behaviour::deepAnswer, .depth = 1, .nesting = Nesting::arrays, .width = 1'000'000},
+     false,
+     "bytes, more than 262144"},
     {"HandshakeDrippedEveryFourSeconds",
      {.behaviour = Behaviour::drippedHandshake, .interval = 4s},
      true,
