@@ -46,6 +46,19 @@ std::string deepAnswer(const HostileRtmp::Options& options) {
     constexpr std::uint64_t one = 0x3FF0000000000000;  // The number 1.0.
     const int depth = options.depth;
     std::string answer = '\x02' + amfText("_result") + '\x00' + bigEndian(one, 8);
+    if (options.nesting == HostileRtmp::Nesting::amf3Objects) {
+        // The switch to AMF3, then in each level an object that is its own class, externalizable and
+        // nameless, whose one value is the next level. A decoder skips one byte after an object's marker;
+        // here it is no marker.
+        constexpr std::string_view level("\x00\x07\x01", 3);
+        answer += '\x11';
+        answer += level;
+        for (int each = 1; each < depth; ++each) {
+            answer += '\x0A';
+            answer += level;
+        }
+        return answer + '\x01';
+    }
     if (options.nesting == HostileRtmp::Nesting::arrays) {
         for (int level = 1; level < depth; ++level) {
             answer += '\x0A' + bigEndian(1, 4);

@@ -29,9 +29,10 @@ public:
         /// else.
         chatterWithoutAnswer,
     };
-    /// How a deep answer nests: AMF0 objects of one member each; or AMF0 arrays of one element each, in
-    /// which no byte but each level's own marker could open a level, the innermost holding `width` nulls.
-    enum class Nesting { objects, arrays };
+    /// How a deep answer nests: AMF0 objects of one member each; AMF0 arrays of one element each, in which
+    /// no byte but each level's own marker could open a level, the innermost holding `width` nulls; or AMF3
+    /// objects of one value each, likewise.
+    enum class Nesting { objects, arrays, amf3Objects };
 
     struct Options {
         Behaviour behaviour = Behaviour::deepAnswer;

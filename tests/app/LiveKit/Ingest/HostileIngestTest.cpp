@@ -31,6 +31,10 @@ const Peer peers[] = {
      {.behaviour = Behaviour::deepAnswer, .depth = 20'000},
      false,
      "may nest deeper than 1024 levels"},
+    {"AnswerInTheSecondEncodingNestedTwentyThousandDeep",
+     {.behaviour = Behaviour::deepAnswer, .depth = 20'000, .nesting = Nesting::amf3Objects},
+     false,
+     "may nest deeper than 1024 levels"},
     // The deepest answer that passes reaches librtmp, whose decoder holds it; and the reset that follows it
     // makes librtmp close the link while it still sends the commands that name the stream.
     {"AnswerAsDeepAsTheBoundLetsThroughThenAReset",
