@@ -42,14 +42,28 @@ std::string amfText(const std::string& text) {
 }
 
 /// `_result` for the first transaction, with one argument that nests `depth` levels deep.
-std::string deepAnswer(int depth, HostileRtmp::Nesting nesting) {
+std::string deepAnswer(const HostileRtmp::Options& options) {
     constexpr std::uint64_t one = 0x3FF0000000000000;  // The number 1.0.
+    const int depth = options.depth;
     std::string answer = '\x02' + amfText("_result") + '\x00' + bigEndian(one, 8);
-    if (nesting == HostileRtmp::Nesting::arrays) {
-        for (int level = 0; level < depth; ++level) {
+    if (options.nesting == HostileRtmp::Nesting::amf3Objects) {
+        // The switch to AMF3, then in each level an object that is its own class, externalizable and
+        // nameless, whose one value is the next level. A decoder skips one byte after an object's marker;
+        // here it is no marker.
+        constexpr std::string_view level("\x00\x07\x01", 3);
+        answer += '\x11';
+        answer += level;
+        for (int each = 1; each < depth; ++each) {
+            answer += '\x0A';
+            answer += level;
+        }
+        return answer + '\x01';
+    }
+    if (options.nesting == HostileRtmp::Nesting::arrays) {
+        for (int level = 1; level < depth; ++level) {
             answer += '\x0A' + bigEndian(1, 4);
         }
-        return answer + '\x05';
+        return answer + '\x0A' + bigEndian(options.width, 4) + std::string(options.width, '\x05');
     }
     answer += '\x03';
     for (int level = 1; level < depth; ++level) {
@@ -129,8 +143,7 @@ void HostileRtmp::answerDeeply(TcpConnection& connection) {
         }
         received += *bytes;
     }
-    const std::string answer =
-        chunked(commandChunkStream, commandType, deepAnswer(options_.depth, options_.nesting));
+    const std::string answer = chunked(commandChunkStream, commandType, deepAnswer(options_));
     if (!connection.write(answer)) {
         return;
     }

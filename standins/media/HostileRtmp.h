@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,14 +29,16 @@ public:
         /// else.
         chatterWithoutAnswer,
     };
-    /// How a deep answer nests: AMF0 objects of one member each; or AMF0 arrays of one element each, in
-    /// which no byte but each level's own marker could open a level.
-    enum class Nesting { objects, arrays };
+    /// How a deep answer nests: AMF0 objects of one member each; AMF0 arrays of one element each, in which
+    /// no byte but each level's own marker could open a level, the innermost holding `width` nulls; or AMF3
+    /// objects of one value each, likewise.
+    enum class Nesting { objects, arrays, amf3Objects };
 
     struct Options {
         Behaviour behaviour = Behaviour::deepAnswer;
         int depth = 20'000;
         Nesting nesting = Nesting::objects;
+        std::uint32_t width = 1;
         std::chrono::milliseconds interval{500};
         /// Whether a deep answer is followed at once by a reset, which makes the client's next write fail
         /// while it still handles the answer. A long answer may then be cut short.

@@ -37,6 +37,10 @@ constexpr std::uint8_t lastControlMessage = 7;
 /// levels, a twentieth of what overflows; the answers of an ingest to a publisher nest two or three levels
 /// deep and hold a handful of the bytes that are counted.
 constexpr std::size_t maxNestingMarkers = 1024;
+/// Its decoder also takes some fifty bytes of memory for each null of an array: an answer of the protocol's
+/// largest size, 16 MB, took 800 MB. Those of an ingest to a publisher hold a few hundred bytes, and the
+/// bandwidth checks of some servers tens of kilobytes; this one costs at most a dozen megabytes.
+constexpr std::uint32_t maxAnswerBytes = 256 * 1024;
 
 using Addresses = std::shared_ptr<addrinfo>;
 
@@ -67,6 +71,21 @@ std::size_t nestingMarkers(const RTMPPacket& packet) {
     return static_cast<std::size_t>(std::count_if(body, body + packet.m_nBodySize, [&](std::uint8_t byte) {
         return std::ranges::find(markers, byte) != markers.end();
     }));
+}
+
+/// Empty for a message that librtmp's decoder may be given.
+QString refusalOf(const RTMPPacket& packet) {
+    const QString message = QString("The ingest answers with a message of type %1").arg(packet.m_packetType);
+    if (nestingMarkers(packet) > maxNestingMarkers) {
+        return message + QString(" that may nest deeper than %1 levels; the connection is given up")
+                             .arg(maxNestingMarkers);
+    }
+    if (packet.m_nBodySize > maxAnswerBytes) {
+        return message + QString(" of %1 bytes, more than %2; the connection is given up")
+                             .arg(packet.m_nBodySize)
+                             .arg(maxAnswerBytes);
+    }
+    return {};
 }
 
 void setSocketOptions(int socket) {
@@ -164,7 +183,8 @@ void RtmpLink::keepStreamName() {
     name = {streamName_.data(), static_cast<int>(streamName_.size())};
 }
 
-// As librtmp's own RTMP_ConnectStream, except that no answer reaches its decoder unless it is shallow enough.
+// As librtmp's own RTMP_ConnectStream, except that no answer reaches its decoder unless it is shallow and
+// small enough.
 bool RtmpLink::connectStream() {
     RTMPPacket packet{};
     while (!rtmp_->m_bPlaying && RTMP_IsConnected(rtmp_) && RTMP_ReadPacket(rtmp_, &packet)) {
@@ -175,19 +195,14 @@ bool RtmpLink::connectStream() {
         const bool isMedia = packet.m_packetType == RTMP_PACKET_TYPE_AUDIO ||
                              packet.m_packetType == RTMP_PACKET_TYPE_VIDEO ||
                              packet.m_packetType == RTMP_PACKET_TYPE_INFO;
-        const bool isShallow = isMedia || packet.m_packetType <= lastControlMessage ||
-                               nestingMarkers(packet) <= maxNestingMarkers;
-        if (!isMedia && isShallow) {
+        const bool mayHoldValues = !isMedia && packet.m_packetType > lastControlMessage;
+        const QString refusal = mayHoldValues ? refusalOf(packet) : QString();
+        if (!isMedia && refusal.isEmpty()) {
             RTMP_ClientPacket(rtmp_, &packet);
         }
-        const int type = packet.m_packetType;
         RTMPPacket_Free(&packet);
-        if (!isShallow) {
-            logWarning(
-                QString("The ingest answers with a message of type %1 that may nest deeper than %2 levels; "
-                        "the connection is given up")
-                    .arg(type)
-                    .arg(maxNestingMarkers));
+        if (!refusal.isEmpty()) {
+            logWarning(refusal);
             return false;
         }
     }

@@ -31,12 +31,21 @@ const Peer peers[] = {
      {.behaviour = Behaviour::deepAnswer, .depth = 20'000},
      false,
      "may nest deeper than 1024 levels"},
+    {"AnswerInTheSecondEncodingNestedTwentyThousandDeep",
+     {.behaviour = Behaviour::deepAnswer, .depth = 20'000, .nesting = Nesting::amf3Objects},
+     false,
+     "may nest deeper than 1024 levels"},
     // The deepest answer that passes reaches librtmp, whose decoder holds it; and the reset that follows it
     // makes librtmp close the link while it still sends the commands that name the stream.
     {"AnswerAsDeepAsTheBoundLetsThroughThenAReset",
      {.behaviour = Behaviour::deepAnswer, .depth = 1024, .nesting = Nesting::arrays, .resets = true},
      false,
      ""},
+    // A megabyte of nulls in one array, which librtmp's decoder would turn into fifty.
+    {"AnswerOfAMegabyteOfNulls",
+     {.behaviour = Behaviour::deepAnswer, .depth = 1, .nesting = Nesting::arrays, .width = 1'000'000},
+     false,
+     "bytes, more than 262144"},
     {"HandshakeDrippedEveryFourSeconds",
      {.behaviour = Behaviour::drippedHandshake, .interval = 4s},
      true,
