@@ -34,6 +34,7 @@ void RichLabel::adopt(RichText text) {
     }
     setAccessibleName(text_.plainText());
     layout_ = {};
+    drawnText_ = {};
     if (width() > 0) {
         RichLabel::layoutSubviews();
     }
@@ -43,6 +44,7 @@ void RichLabel::adopt(RichText text) {
 
 void RichLabel::layoutSubviews() {
     layout_ = givenLayout_ ? *givenLayout_ : text_.layout(width());
+    drawnText_ = {};
     const QRect block = QStyle::alignedRect(Qt::LeftToRight, alignment_, layout_.size, rect());
     for (RichText::Fragment& fragment : layout_.fragments) {
         fragment.rect.translate(block.topLeft());
@@ -53,12 +55,25 @@ void RichLabel::layoutSubviews() {
 }
 
 void RichLabel::paint(QPainter& painter) {
+    if (drawnText_.isNull() || drawnText_.devicePixelRatio() != devicePixelRatioF()) {
+        drawnText_ = drawnText();
+    }
+    painter.drawPixmap(0, 0, drawnText_);
+}
+
+QPixmap RichLabel::drawnText() const {
+    QPixmap picture(size() * devicePixelRatioF());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     for (const RichText::Fragment& fragment : layout_.fragments) {
         if (const RichText::Run& run = text_.runs()[fragment.run]; !run.makeWidget) {
             painter.setFont(run.font);
             drawLine(painter, fragment.rect, fragment.text, run.color, Qt::AlignLeft, run.shadow);
         }
     }
+    return picture;
 }
 
 }  // namespace ui

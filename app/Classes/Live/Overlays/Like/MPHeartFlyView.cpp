@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <cmath>
 
 namespace kx {
 namespace {
@@ -11,6 +12,12 @@ constexpr double popSeconds = 0.2;
 constexpr double fullOpacity = 0.9;
 constexpr double maxTiltDegrees = 18;
 constexpr int topZone = 50;
+/// The steps in which the picture of a heart follows its tilt and its size: finer than the eye can tell in
+/// a moving heart, and coarse enough that most frames draw the last picture again.
+constexpr double tiltStepDegrees = 1;
+constexpr double scaleSteps = 20;
+/// Where the heart's tip stands in the view.
+constexpr QPointF tip(MPHeartFlyView::side / 2.0, MPHeartFlyView::side - 2);
 
 double randomBetween(double low, double high) {
     return low + QRandomGenerator::global()->generateDouble() * (high - low);
@@ -75,15 +82,33 @@ void MPHeartFlyView::fly(const Course& course) {
         std::chrono::round<platform::Duration>(duration), step, [this] { remove(); }, QEasingCurve::Linear);
 }
 
+// A picture drawn without a turn or a scale is copied as it is, where a shape or a turned picture would be
+// filled again span by span, for dozens of hearts on every frame.
 void MPHeartFlyView::paint(QPainter& painter) {
-    static const QPainterPath shape = heartShape();
+    const Pose pose{std::round(tiltDegrees_ / tiltStepDegrees) * tiltStepDegrees,
+                    std::round(scale_ * scaleSteps) / scaleSteps, devicePixelRatioF()};
+    if (picture_.isNull() || pose != pictured_) {
+        picture_ = drawnHeart(pose);
+        pictured_ = pose;
+    }
     painter.setOpacity(opacity_);
-    painter.translate(side / 2.0, side - 2);
-    painter.rotate(tiltDegrees_);
-    painter.scale(scale_, scale_);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+QPixmap MPHeartFlyView::drawnHeart(const Pose& pose) const {
+    static const QPainterPath shape = heartShape();
+    QPixmap picture(QSizeF(side * pose.pixelRatio, side * pose.pixelRatio).toSize());
+    picture.setDevicePixelRatio(pose.pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(tip);
+    painter.rotate(pose.tiltDegrees);
+    painter.scale(pose.scale, pose.scale);
     painter.setPen(Qt::white);
     painter.setBrush(fillColor);
     painter.drawPath(shape);
+    return picture;
 }
 
 }  // namespace kx

@@ -1,6 +1,7 @@
 // One heart: it pops up, floats to the top on a curve of its own, fades and removes itself. Main thread.
 #pragma once
 
+#include <QPixmap>
 #include <array>
 
 #include "platform/core/Timer.h"
@@ -29,9 +30,21 @@ private:
     /// The control points of a cubic curve.
     using Course = std::array<QPointF, 4>;
 
-    void fly(const Course& course);
+    struct Pose {
+        double tiltDegrees;
+        double scale;
+        double pixelRatio;
 
-    // Painted rather than left to a Layer: dozens of hearts move at once.
+        bool operator==(const Pose&) const = default;
+    };
+
+    void fly(const Course& course);
+    QPixmap drawnHeart(const Pose& pose) const;
+
+    // Painted rather than left to a Layer: dozens of hearts move at once. Each keeps a picture of its shape
+    // as it last stood, and draws it anew only when it has turned or grown by a step.
+    QPixmap picture_;
+    Pose pictured_{};
     double scale_ = 0;
     double opacity_ = 0;
     double tiltDegrees_ = 0;
