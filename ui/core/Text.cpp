@@ -61,8 +61,11 @@ QSize textSize(const QString& text, const QFont& font, int maxWidth, int maxLine
 
 void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const QColor& color,
               Qt::Alignment alignment, const Shadow& shadow) {
-    const double spare = rect.width() - QFontMetricsF(painter.font()).horizontalAdvance(line);
-    const double indent = alignment & Qt::AlignHCenter ? spare / 2 : alignment & Qt::AlignRight ? spare : 0;
+    // Measuring shapes the line once more, which only a line that is not flush left needs.
+    const auto spare = [&] { return rect.width() - QFontMetricsF(painter.font()).horizontalAdvance(line); };
+    const double indent = alignment & Qt::AlignHCenter ? spare() / 2
+                          : alignment & Qt::AlignRight ? spare()
+                                                       : 0;
     const QPointF origin(rect.x() + indent,
                          std::round(rect.center().y() + painter.font().pixelSize() * middlePerSize));
     if (shadow.isVisible()) {

@@ -1,7 +1,6 @@
 // One heart: it pops up, floats to the top on a curve of its own, fades and removes itself. Main thread.
 #pragma once
 
-#include <QPixmap>
 #include <array>
 
 #include "platform/core/Timer.h"
@@ -30,21 +29,10 @@ private:
     /// The control points of a cubic curve.
     using Course = std::array<QPointF, 4>;
 
-    struct Pose {
-        double tiltDegrees;
-        double scale;
-        double pixelRatio;
-
-        bool operator==(const Pose&) const = default;
-    };
-
     void fly(const Course& course);
-    QPixmap drawnHeart(const Pose& pose) const;
 
-    // Painted rather than left to a Layer: dozens of hearts move at once. Each keeps a picture of its shape
-    // as it last stood, and draws it anew only when it has turned or grown by a step.
-    QPixmap picture_;
-    Pose pictured_{};
+    // Painted rather than left to a Layer: dozens of hearts move at once. They share the pictures of their
+    // shape in each colour, turn and size, so that a frame only copies pictures drawn before.
     double scale_ = 0;
     double opacity_ = 0;
     double tiltDegrees_ = 0;
