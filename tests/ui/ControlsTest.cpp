@@ -205,6 +205,12 @@ TEST_F(Controls, ALabelDrawsItsTextAnewAfterEachChange) {
     rich->setText(line("乙"));
     EXPECT_NE(rich->grab().toImage(), before);
     EXPECT_EQ(rich->grab().toImage(), add<ui::RichLabel>(frame, line("乙"))->grab().toImage());
+
+    // A line from outside may be far taller than the screen: its label keeps no picture, and still draws.
+    const QRect tall(0, 0, 300, 5000);
+    const QRect top(0, 0, 120, 40);
+    EXPECT_NE(add<ui::RichLabel>(tall, line("甲"), Qt::AlignTop)->grab(top).toImage(),
+              add<ui::RichLabel>(tall, line(""), Qt::AlignTop)->grab(top).toImage());
 }
 
 TEST_F(Controls, AVideoViewPaintsBelowItsChildrenAndItsHandleOutlivesIt) {

@@ -71,20 +71,18 @@ QFont Label::fittedFont() const {
 
 void Label::paint(QPainter& painter) {
     if (!fit_ || fit_->size != size() || fit_->font != font() || fit_->pixelRatio != devicePixelRatioF()) {
-        fit_ = Fit{size(), font(), devicePixelRatioF(), drawnText()};
+        fit_ = Fit{
+            size(), font(), devicePixelRatioF(),
+            textPicture(size(), devicePixelRatioF(), [this](QPainter& onPicture) { drawText(onPicture); })};
     }
-    painter.drawPixmap(0, 0, fit_->picture);
+    if (fit_->picture.isNull()) {
+        drawText(painter);
+    } else {
+        painter.drawPixmap(0, 0, fit_->picture);
+    }
 }
 
-QPixmap Label::drawnText() const {
-    if (size().isEmpty()) {
-        return {};
-    }
-    QPixmap picture(size() * devicePixelRatioF());
-    picture.setDevicePixelRatio(devicePixelRatioF());
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+void Label::drawText(QPainter& painter) const {
     painter.setFont(fittedFont());
     const int step = lineHeight(painter.font());
     const int roomForLines = std::max(1, (height() + step / 3) / step);
@@ -96,7 +94,6 @@ QPixmap Label::drawnText() const {
         drawLine(painter, QRectF(0, top, width(), step), line, color_, alignment_, shadow_);
         top += step;
     }
-    return picture;
 }
 
 }  // namespace ui

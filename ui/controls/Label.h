@@ -35,6 +35,7 @@ protected:
 private:
     /// The text as it fits the label, drawn once and kept from paint to paint until the text, its looks or
     /// the label's size change: shaping text anew for each frame costs far more than copying a picture.
+    /// Null for a label too large to keep one.
     struct Fit {
         QSize size;
         QFont font;
@@ -43,7 +44,7 @@ private:
     };
 
     QFont fittedFont() const;
-    QPixmap drawnText() const;
+    void drawText(QPainter& painter) const;
 
     QColor color_;
     Qt::Alignment alignment_;

@@ -56,24 +56,23 @@ void RichLabel::layoutSubviews() {
 
 void RichLabel::paint(QPainter& painter) {
     if (drawnText_.isNull() || drawnText_.devicePixelRatio() != devicePixelRatioF()) {
-        drawnText_ = drawnText();
+        drawnText_ =
+            textPicture(size(), devicePixelRatioF(), [this](QPainter& onPicture) { drawText(onPicture); });
     }
-    painter.drawPixmap(0, 0, drawnText_);
+    if (drawnText_.isNull()) {
+        drawText(painter);
+    } else {
+        painter.drawPixmap(0, 0, drawnText_);
+    }
 }
 
-QPixmap RichLabel::drawnText() const {
-    QPixmap picture(size() * devicePixelRatioF());
-    picture.setDevicePixelRatio(devicePixelRatioF());
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+void RichLabel::drawText(QPainter& painter) const {
     for (const RichText::Fragment& fragment : layout_.fragments) {
         if (const RichText::Run& run = text_.runs()[fragment.run]; !run.makeWidget) {
             painter.setFont(run.font);
             drawLine(painter, fragment.rect, fragment.text, run.color, Qt::AlignLeft, run.shadow);
         }
     }
-    return picture;
 }
 
 }  // namespace ui

@@ -1,7 +1,8 @@
 // Shows a RichText, wrapped to its width. It lets clicks through unless it has a gesture. Main thread.
 //
 // Its text is drawn into a picture once for each layout, and the picture is what each paint shows: a label
-// over video is painted every frame, and shaping its text anew each time would cost far more.
+// over video is painted every frame, and shaping its text anew each time would cost far more. Text too
+// large to keep as a picture is drawn on each paint.
 #pragma once
 
 #include <map>
@@ -31,7 +32,7 @@ protected:
 
 private:
     void adopt(RichText text);
-    QPixmap drawnText() const;
+    void drawText(QPainter& painter) const;
 
     RichText text_;
     Qt::Alignment alignment_;

@@ -20,19 +20,23 @@ QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType boundar
     return pieces;
 }
 
-/// How wide pieces of text are in one font. Lines of chat repeat their characters, names and phrases, so
-/// each piece is shaped once; the table is emptied when it passes its bound, as text from outside may hold
-/// any number of different pieces.
+/// How wide pieces of text are in one font. Lines of chat repeat their characters, names and words, so each
+/// piece is shaped once. Text from outside may hold any number of pieces of any length: long ones are not
+/// kept, and a table that reaches its bound is emptied.
 class Advances {
 public:
     explicit Advances(const QFont& font) : metrics_(font) {
-        if (tables().size() >= maxFonts) {
+        const QString key = font.key();
+        if (!tables().contains(key) && tables().size() >= maxFonts) {
             tables().clear();
         }
-        table_ = &tables()[font.key()];
+        table_ = &tables()[key];
     }
 
     double of(const QString& piece) {
+        if (piece.size() > maxPieceLength) {
+            return metrics_.horizontalAdvance(piece);
+        }
         if (const auto known = table_->constFind(piece); known != table_->cend()) {
             return *known;
         }
@@ -43,8 +47,10 @@ public:
     }
 
 private:
+    // A few megabytes at most, whatever the text.
     static constexpr qsizetype maxPieces = 4096;
-    static constexpr qsizetype maxFonts = 64;
+    static constexpr qsizetype maxPieceLength = 64;
+    static constexpr qsizetype maxFonts = 16;
 
     using Table = QHash<QString, double>;
     static QHash<QString, Table>& tables() {
