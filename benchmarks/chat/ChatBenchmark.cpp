@@ -1,8 +1,14 @@
-// How fast the chat client takes commands, and how long a busy room holds up the main thread.
+// How fast the chat client parses commands, and what a room with all its overlays costs at a busy rate and
+// in a flood: the main thread's CPU, its longest stall, and how long a line waits from leaving the chat
+// server to the first paint of its row.
 
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/Network/Barrage/FrameReader.h"
 #include "benchmarks/support/Figures.h"
@@ -13,6 +19,7 @@
 #include "tests/support/chat/ChatTest.h"
 #include "tests/support/chat/room/OverlayRoom.h"
 #include "tests/support/ui/OffscreenApplication.h"
+#include "ui/controls/RichLabel.h"
 #include "ui/pages/Window.h"
 
 namespace {
@@ -23,21 +30,126 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr int rounds = 50'000;
 constexpr std::size_t deliveryBytes = 1460;
-constexpr auto busyRoomPace = 5ms;
-constexpr auto busyRoomTime = 30s;
+
+struct Rate {
+    const char* name;  ///< In the figures' names.
+    std::chrono::microseconds pace;
+};
+/// A busy room, and a flood that no list can show line by line.
+constexpr Rate busyRoom{"200", 5ms};
+constexpr Rate flood{"10k", 100us};
+constexpr auto roomTime = 10s;
+constexpr auto settleTime = 500ms;
+/// For the rest of a flood to be shown after the audience has gone quiet.
+constexpr auto drainLimit = 60s;
+constexpr auto lastLineInterval = 100ms;
+
+double mainThreadSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+void runFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// Watches every label that the window paints, from outside the list: a line that the audience numbered
+/// is shown when the label that holds its number first gets a paint event.
+class PaintedLines : public QObject {
+public:
+    PaintedLines() { qApp->installEventFilter(this); }
+    ~PaintedLines() override { qApp->removeEventFilter(this); }
+
+    /// On the audience's thread.
+    void sent(std::size_t act) {
+        const auto now = Clock::now();
+        const std::scoped_lock lock(mutex_);
+        if (act >= sentAt_.size()) {
+            sentAt_.resize(act + 1);
+            shown_.resize(act + 1);
+        }
+        sentAt_[act] = now;
+    }
+
+    std::size_t sentCount() const {
+        const std::scoped_lock lock(mutex_);
+        return sentAt_.size();
+    }
+    bool wasShown(std::size_t act) const {
+        const std::scoped_lock lock(mutex_);
+        return act < shown_.size() && shown_[act];
+    }
+    Clock::duration longestWait() const { return longestWait_; }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (const auto* label = dynamic_cast<const ui::RichLabel*>(object)) {
+                painted(label->accessibleName());
+            }
+        }
+        return false;
+    }
+
+private:
+    void painted(const QString& text) {
+        const qsizetype mark = text.lastIndexOf('#');
+        bool isNumber = false;
+        const auto act = static_cast<std::size_t>(text.mid(mark + 1).toULongLong(&isNumber));
+        if (mark < 0 || !isNumber) {
+            return;
+        }
+        const auto now = Clock::now();
+        const std::scoped_lock lock(mutex_);
+        if (act < sentAt_.size() && !shown_[act]) {
+            shown_[act] = true;
+            longestWait_ = std::max(longestWait_, now - sentAt_[act]);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<Clock::time_point> sentAt_;  ///< By act.
+    std::vector<bool> shown_;
+    Clock::duration longestWait_{};
+};
+
+/// The longest gap between the firings of a timer that is due every millisecond.
+class StallProbe {
+public:
+    StallProbe() {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            const auto previous = std::exchange(last_, Clock::now());
+            longest_ = std::max(longest_, last_ - previous);
+        });
+        timer_.start(1ms);
+    }
+
+    Clock::duration longest() const { return longest_; }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_ = Clock::now();
+    Clock::duration longest_{};
+};
 
 class ChatBenchmark : public test::ChatTest {
 public:
     void TestBody() override {
         joinChat();
-        measureThroughput();
+        measureParsing();
         measureInflatedFrames();
-        measureStall();
+        window_.show();
+        window_.setRootPage(new test::OverlayRoom);
+        runFor(settleTime);
+        measureRoom(busyRoom);
+        measureRoom(flood);
     }
 
 private:
-    /// Half of the commands compressed, in deliveries that split frames.
-    void measureThroughput() {
+    /// Half of the commands compressed, in deliveries that split frames, with no room to hand them to.
+    void measureParsing() {
         const nlohmann::json line = {{"cmdid", "chatmessage"},
                                      {"fromuid", 2001},
                                      {"fromname", "山间清风"},
@@ -63,7 +175,7 @@ private:
             client.socketDidReadData(std::string_view(stream).substr(at, deliveryBytes));
         }
         platform::mainQueue().runUntil([&] { return client.hasReadEverything(); }, 10min);
-        bench::report("chat.commands_per_s", 2 * rounds / Seconds(Clock::now() - start).count());
+        bench::report("chat.parse_commands_per_s", 2 * rounds / Seconds(Clock::now() - start).count());
     }
 
     /// Frames of a few kilobytes that inflate to the bound: the processor's time for each kilobyte received.
@@ -79,35 +191,56 @@ private:
         platform::mainQueue().runUntil([&] { return client.hasReadEverything(); }, 10min);
         bench::report("chat.inflated_cpu_ms_per_kb",
                       (bench::cpuSeconds() - cpuBefore) * 1000 / (frames * bomb.size() / 1024.0));
+        client.setBarrageDelegate(nullptr);
     }
 
-    /// The longest gap between the firings of a timer that is due every millisecond.
-    void measureStall() {
-        ui::Window window;
-        window.show();
-        window.setRootPage(new test::OverlayRoom);
-        QEventLoop loop;
-        const auto runFor = [&loop](std::chrono::milliseconds time) {
-            QTimer::singleShot(time, &loop, &QEventLoop::quit);
-            loop.exec();
-        };
-        runFor(500ms);
-
-        Clock::duration longest{};
-        auto last = Clock::now();
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-            const auto previous = std::exchange(last, Clock::now());
-            longest = std::max(longest, last - previous);
-        });
-        probe.start(1ms);
+    /// The audience at that rate for roomTime, and then until the client has read all it sent.
+    void measureRoom(const Rate& rate) {
+        PaintedLines lines;
+        const StallProbe stalls;
         const double cpuBefore = bench::cpuSeconds();
-        const standins::ChatAudience audience(chatServer, api, standins::demo::roomId, busyRoomPace);
-        runFor(busyRoomTime);
-        bench::report("chat.stall_ms", Seconds(longest).count() * 1000);
-        bench::report("chat.busy_room_cores",
-                      (bench::cpuSeconds() - cpuBefore) / Seconds(busyRoomTime).count());
+        const double mainBefore = mainThreadSeconds();
+        const auto start = Clock::now();
+        {
+            const standins::ChatAudience audience(chatServer, api, standins::demo::roomId, rate.pace,
+                                                  [&lines](std::size_t act) { lines.sent(act); });
+            runFor(roomTime);
+        }
+        const double seconds = Seconds(Clock::now() - start).count();
+        const double mainSeconds = mainThreadSeconds() - mainBefore;
+        const double cpuSeconds = bench::cpuSeconds() - cpuBefore;
+        awaitLastLine(lines);
+
+        const auto figure = [&rate](const char* name) {
+            return std::string("chat.") + name + "_" + rate.name;
+        };
+        bench::report(figure("room_commands_per_s"), static_cast<double>(lines.sentCount()) / seconds);
+        bench::report(figure("room_main_cores"), mainSeconds / seconds);
+        bench::report(figure("room_cores"), cpuSeconds / seconds);
+        bench::report(figure("room_lag_ms"), Seconds(lines.longestWait()).count() * 1000);
+        bench::report(figure("stall_ms"), Seconds(stalls.longest()).count() * 1000);
     }
+
+    /// The server may still hold commands that the client has not read. A line sent after them is shown
+    /// once they have been taken; it is sent again until it is, should a bound on commands drop it.
+    void awaitLastLine(PaintedLines& lines) {
+        const auto deadline = Clock::now() + drainLimit;
+        for (std::size_t act = lines.sentCount(); !lines.wasShown(act) && Clock::now() < deadline;) {
+            act = lines.sentCount();
+            lines.sent(act);
+            chatServer.broadcast(standins::demo::roomId, {{"cmdid", "chatmessage"},
+                                                          {"fromuid", 2001},
+                                                          {"fromname", "山间清风"},
+                                                          {"content", "#" + std::to_string(act)}});
+            const auto resend = Clock::now() + lastLineInterval;
+            while (!lines.wasShown(act) && Clock::now() < resend) {
+                runFor(1ms);
+            }
+        }
+        runFor(settleTime);
+    }
+
+    ui::Window window_;
 };
 
 }  // namespace

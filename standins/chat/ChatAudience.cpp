@@ -2,6 +2,8 @@
 
 #include <array>
 #include <condition_variable>
+#include <string>
+#include <utility>
 
 namespace standins {
 namespace {
@@ -41,8 +43,8 @@ struct ChatAudience::Act {
 };
 
 ChatAudience::ChatAudience(ChatServer& server, PlatformApi& api, std::int64_t roomId,
-                           std::chrono::microseconds pace)
-    : server_(server), roomId_(roomId) {
+                           std::chrono::microseconds pace, Counter counter)
+    : server_(server), roomId_(roomId), counter_(std::move(counter)) {
     api.withState([this](PlatformState& state) {
         for (unsigned seed = 0; seed <= viewers.size(); ++seed) {
             pictureUrls_.push_back(state.url +
@@ -77,6 +79,9 @@ void ChatAudience::run(const std::stop_token& stop, std::chrono::microseconds pa
     auto next = std::chrono::steady_clock::now();
     while (!stopped.wait_until(lock, stop, next += pace, [&stop] { return stop.stop_requested(); })) {
         if (!server_.members(roomId_).empty()) {
+            if (counter_) {
+                counter_(actsPlayed_);
+            }
             play(script[actsPlayed_ % script.size()]);
             ++actsPlayed_;
         }
@@ -101,7 +106,7 @@ void ChatAudience::play(const Act& act) {
         break;
     case Deed::say:
         fields.update({{"cmdid", "chatmessage"},
-                       {"content", act.text},
+                       {"content", counter_ ? act.text + ("#" + std::to_string(actsPlayed_)) : act.text},
                        {"useemot", "1#1;"},
                        {"ip", "192.0.2." + std::to_string(act.viewer + 1)}});
         server_.relayMessage(user, fields);

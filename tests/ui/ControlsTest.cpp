@@ -170,6 +170,49 @@ TEST_F(Controls, RichTextWrapsAroundItsPictures) {
     test::keepScreenshot("ui-rich");
 }
 
+// Labels keep a picture of their text from paint to paint: after each change one shows what a new label
+// with the same settings shows.
+TEST_F(Controls, ALabelDrawsItsTextAnewAfterEachChange) {
+    const QRect frame(20, 40, 120, 40);
+    const std::vector<std::function<void(ui::Label&)>> changes{
+        [](ui::Label& label) { label.setText(QString("乙").repeated(15)); },
+        [](ui::Label& label) { label.setTextColor(Qt::red); },
+        [](ui::Label& label) { label.setFont(ui::font(11)); },
+        [](ui::Label& label) { label.setMaxLines(2); },
+        [](ui::Label& label) { label.setAlignment(Qt::AlignRight | Qt::AlignBottom); },
+        [](ui::Label& label) {
+            label.setTextShadow({Qt::blue, {1, 1}, 0});
+        },
+        [](ui::Label& label) { label.resize(80, 30); },
+    };
+    auto* label = add<ui::Label>(frame, "甲");
+    for (std::size_t done = 1; done <= changes.size(); ++done) {
+        const QImage before = label->grab().toImage();
+        changes[done - 1](*label);
+        auto* fresh = add<ui::Label>(frame, "甲");
+        std::for_each(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(done),
+                      [fresh](const auto& change) { change(*fresh); });
+        EXPECT_NE(label->grab().toImage(), before) << done;
+        EXPECT_EQ(label->grab().toImage(), fresh->grab().toImage()) << done;
+        delete fresh;
+    }
+
+    const auto line = [](const QString& text) {
+        return ui::RichText().append(text, ui::font(15), Qt::white);
+    };
+    auto* rich = add<ui::RichLabel>(frame, line("甲"));
+    const QImage before = rich->grab().toImage();
+    rich->setText(line("乙"));
+    EXPECT_NE(rich->grab().toImage(), before);
+    EXPECT_EQ(rich->grab().toImage(), add<ui::RichLabel>(frame, line("乙"))->grab().toImage());
+
+    // A line from outside may be far taller than the screen: its label keeps no picture, and still draws.
+    const QRect tall(0, 0, 300, 5000);
+    const QRect top(0, 0, 120, 40);
+    EXPECT_NE(add<ui::RichLabel>(tall, line("甲"), Qt::AlignTop)->grab(top).toImage(),
+              add<ui::RichLabel>(tall, line(""), Qt::AlignTop)->grab(top).toImage());
+}
+
 TEST_F(Controls, AVideoViewPaintsBelowItsChildrenAndItsHandleOutlivesIt) {
     auto* video = add<ui::VideoView>({0, 100, 200, 100});
     (new ui::View(video, Qt::blue))->resize(20, 20);

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "tests/support/ui/WindowTest.h"
@@ -63,6 +65,37 @@ TEST_F(List, ScrollsByDragAndWheelAndHasWidgetsOnlyForWhatShows) {
     test::settleUi();
     EXPECT_EQ(list->contentOffset().y(), 0);
     EXPECT_TRUE(test::isShowing("第2行"));
+}
+
+// Rows of 44 points that the list takes for 20 until they come into sight.
+TEST_F(List, MeasuresOnlyTheRowsInSightAndKeepsThemInPlaceAsRowsAboveAreMeasured) {
+    std::set<int> measured;
+    list->estimatedRowHeight = [](ui::IndexPath) { return 20; };
+    list->rowHeight = [&measured](ui::IndexPath path) {
+        measured.insert(path.row);
+        return 44;
+    };
+    fill(1000);
+    EXPECT_EQ(*measured.rbegin(), 14);
+    measured.clear();
+    list->reloadDataAtEnd();
+    test::settleUi();
+    EXPECT_LE(measured.size(), 16U);
+    EXPECT_GE(*measured.begin(), 980);
+    const auto windowTop = [this](int row) {
+        return list->cellAt({0, row})->mapTo(list->window(), QPoint()).y();
+    };
+    EXPECT_EQ(windowTop(999) + 44, list->mapTo(list->window(), QPoint(0, list->height())).y());
+
+    // Every row that a drag uncovers at the top is taller than was thought, and what was in sight follows
+    // the finger all the same.
+    const int before = windowTop(990);
+    test::drag("第990行", {0, 200});
+    EXPECT_EQ(windowTop(990), before + 200);
+    EXPECT_LE(measured.size(), 22U);
+
+    list->scrollToEnd();
+    EXPECT_EQ(windowTop(999) + 44, list->mapTo(list->window(), QPoint(0, list->height())).y());
 }
 
 TEST_F(List, SectionsHaveHeadersThatSelectNothing) {

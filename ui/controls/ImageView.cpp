@@ -152,13 +152,20 @@ void ImageView::paint(QPainter& painter) {
     if (rendered_.size() != size() * devicePixelRatioF()) {
         rendered_ = render(image_);
     }
+    // A picture in a plain rectangle is copied, not filled in as a pattern.
+    const auto draw = [this, &painter](const QPixmap& picture, double opacity) {
+        painter.setOpacity(opacity);
+        if (isRectangular() && picture.deviceIndependentSize() == QSizeF(size())) {
+            painter.drawPixmap(0, 0, picture);
+        } else {
+            painter.fillPath(outline(), picture);
+        }
+    };
     if (fadeProgress_ < 1 && !fadingOut_.isNull()) {
-        painter.setOpacity(1 - fadeProgress_);
-        painter.fillPath(outline(), fadingOut_);
+        draw(fadingOut_, 1 - fadeProgress_);
     }
     if (!rendered_.isNull()) {
-        painter.setOpacity(fadeProgress_);
-        painter.fillPath(outline(), rendered_);
+        draw(rendered_, fadeProgress_);
     }
 }
 

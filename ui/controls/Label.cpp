@@ -17,32 +17,38 @@ Label::Label(QWidget* parent, const QString& text, const QFont& font, const QCol
 
 void Label::setText(const QString& text) {
     setAccessibleName(text);
+    fit_.reset();
     updateGeometry();
     update();
 }
 
 void Label::setTextColor(const QColor& color) {
     color_ = color;
+    fit_.reset();
     update();
 }
 
 void Label::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
+    fit_.reset();
     update();
 }
 
 void Label::setMaxLines(int lines) {
     maxLines_ = lines;
+    fit_.reset();
     update();
 }
 
 void Label::setMinimumScale(double scale) {
     minimumScale_ = scale;
+    fit_.reset();
     update();
 }
 
 void Label::setTextShadow(const Shadow& shadow) {
     shadow_ = shadow;
+    fit_.reset();
     update();
 }
 
@@ -64,6 +70,19 @@ QFont Label::fittedFont() const {
 }
 
 void Label::paint(QPainter& painter) {
+    if (!fit_ || fit_->size != size() || fit_->font != font() || fit_->pixelRatio != devicePixelRatioF()) {
+        fit_ = Fit{
+            size(), font(), devicePixelRatioF(),
+            textPicture(size(), devicePixelRatioF(), [this](QPainter& onPicture) { drawText(onPicture); })};
+    }
+    if (fit_->picture.isNull()) {
+        drawText(painter);
+    } else {
+        painter.drawPixmap(0, 0, fit_->picture);
+    }
+}
+
+void Label::drawText(QPainter& painter) const {
     painter.setFont(fittedFont());
     const int step = lineHeight(painter.font());
     const int roomForLines = std::max(1, (height() + step / 3) / step);

@@ -1,6 +1,9 @@
 // Plain text, never markup. It lets clicks through unless it has a gesture. Main thread.
 #pragma once
 
+#include <QPixmap>
+#include <optional>
+
 #include "ui/core/Shadow.h"
 #include "ui/core/View.h"
 
@@ -30,13 +33,25 @@ protected:
     void paint(QPainter& painter) override;
 
 private:
+    /// The text as it fits the label, drawn once and kept from paint to paint until the text, its looks or
+    /// the label's size change: shaping text anew for each frame costs far more than copying a picture.
+    /// Null for a label too large to keep one.
+    struct Fit {
+        QSize size;
+        QFont font;
+        double pixelRatio;
+        QPixmap picture;
+    };
+
     QFont fittedFont() const;
+    void drawText(QPainter& painter) const;
 
     QColor color_;
     Qt::Alignment alignment_;
     int maxLines_ = 1;
     double minimumScale_ = 1;
     Shadow shadow_;
+    std::optional<Fit> fit_;
 };
 
 }  // namespace ui

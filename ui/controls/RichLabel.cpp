@@ -34,6 +34,7 @@ void RichLabel::adopt(RichText text) {
     }
     setAccessibleName(text_.plainText());
     layout_ = {};
+    drawnText_ = {};
     if (width() > 0) {
         RichLabel::layoutSubviews();
     }
@@ -43,6 +44,7 @@ void RichLabel::adopt(RichText text) {
 
 void RichLabel::layoutSubviews() {
     layout_ = givenLayout_ ? *givenLayout_ : text_.layout(width());
+    drawnText_ = {};
     const QRect block = QStyle::alignedRect(Qt::LeftToRight, alignment_, layout_.size, rect());
     for (RichText::Fragment& fragment : layout_.fragments) {
         fragment.rect.translate(block.topLeft());
@@ -53,6 +55,18 @@ void RichLabel::layoutSubviews() {
 }
 
 void RichLabel::paint(QPainter& painter) {
+    if (drawnText_.isNull() || drawnText_.devicePixelRatio() != devicePixelRatioF()) {
+        drawnText_ =
+            textPicture(size(), devicePixelRatioF(), [this](QPainter& onPicture) { drawText(onPicture); });
+    }
+    if (drawnText_.isNull()) {
+        drawText(painter);
+    } else {
+        painter.drawPixmap(0, 0, drawnText_);
+    }
+}
+
+void RichLabel::drawText(QPainter& painter) const {
     for (const RichText::Fragment& fragment : layout_.fragments) {
         if (const RichText::Run& run = text_.runs()[fragment.run]; !run.makeWidget) {
             painter.setFont(run.font);

@@ -1,4 +1,8 @@
 // Shows a RichText, wrapped to its width. It lets clicks through unless it has a gesture. Main thread.
+//
+// Its text is drawn into a picture once for each layout, and the picture is what each paint shows: a label
+// over video is painted every frame, and shaping its text anew each time would cost far more. Text too
+// large to keep as a picture is drawn on each paint.
 #pragma once
 
 #include <map>
@@ -28,11 +32,13 @@ protected:
 
 private:
     void adopt(RichText text);
+    void drawText(QPainter& painter) const;
 
     RichText text_;
     Qt::Alignment alignment_;
     std::optional<RichText::Layout> givenLayout_;
     RichText::Layout layout_;
+    QPixmap drawnText_;  ///< Null until the next paint.
     std::map<std::size_t, QWidget*> widgetsByRun_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/controls/RichText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
@@ -19,23 +20,67 @@ QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType boundar
     return pieces;
 }
 
+/// How wide pieces of text are in one font. Lines of chat repeat their characters, names and words, so each
+/// piece is shaped once. Text from outside may hold any number of pieces of any length: long ones are not
+/// kept, and a table that reaches its bound is emptied.
+class Advances {
+public:
+    explicit Advances(const QFont& font) : metrics_(font) {
+        const QString key = font.key();
+        if (!tables().contains(key) && tables().size() >= maxFonts) {
+            tables().clear();
+        }
+        table_ = &tables()[key];
+    }
+
+    double of(const QString& piece) {
+        if (piece.size() > maxPieceLength) {
+            return metrics_.horizontalAdvance(piece);
+        }
+        if (const auto known = table_->constFind(piece); known != table_->cend()) {
+            return *known;
+        }
+        if (table_->size() >= maxPieces) {
+            table_->clear();
+        }
+        return *table_->insert(piece, metrics_.horizontalAdvance(piece));
+    }
+
+private:
+    // A few megabytes at most, whatever the text.
+    static constexpr qsizetype maxPieces = 4096;
+    static constexpr qsizetype maxPieceLength = 64;
+    static constexpr qsizetype maxFonts = 16;
+
+    using Table = QHash<QString, double>;
+    static QHash<QString, Table>& tables() {
+        static auto* all = new QHash<QString, Table>;
+        return *all;
+    }
+
+    QFontMetricsF metrics_;
+    Table* table_ = nullptr;
+};
+
 // Fills lines from the left, and breaks before whatever no longer fits.
 class LineFiller {
 public:
     LineFiller(int width, int lineSpacing) : width_(width), lineSpacing_(lineSpacing) {}
 
     void addText(std::size_t run, const QString& text, const QFont& font) {
-        const QFontMetricsF metrics(font);
-        const auto addPiece = [&](const QString& piece) {
-            add(run, piece, QSizeF(metrics.horizontalAdvance(piece), lineHeight(font)));
+        Advances advances(font);
+        const auto addPiece = [&](const QString& piece, double advance) {
+            add(run, piece, QSizeF(advance, lineHeight(font)));
         };
         for (QString word : split(text, QTextBoundaryFinder::Line)) {
             const bool endsLine = word.endsWith('\n');
             word.remove('\n').remove('\r');
-            if (metrics.horizontalAdvance(word) <= width_) {
-                addPiece(word);
+            if (const double advance = advances.of(word); advance <= width_) {
+                addPiece(word, advance);
             } else {
-                std::ranges::for_each(split(word, QTextBoundaryFinder::Grapheme), addPiece);
+                for (const QString& grapheme : split(word, QTextBoundaryFinder::Grapheme)) {
+                    addPiece(grapheme, advances.of(grapheme));
+                }
             }
             if (endsLine) {
                 endLine();

@@ -10,8 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr platform::Duration frameInterval = std::chrono::milliseconds(16);
-
 std::vector<Animation*>& transitions() {
     static auto* all = new std::vector<Animation*>;
     return *all;
@@ -88,10 +86,12 @@ void Animation::tick() {
         finish();
         return;
     }
-    // All animations step on the same beat, so that the window is painted once for all of them.
-    const auto untilBeat = frameInterval - platform::clock::now().time_since_epoch() % frameInterval;
-    frame_.start(std::min(untilBeat, run->duration - elapsed), [this] { tick(); });
+    frame_.start(std::min(untilNextFrame(), run->duration - elapsed), [this] { tick(); });
     run->step(run->curve.valueForProgress(std::chrono::duration<double>(elapsed) / run->duration));
+}
+
+platform::Duration untilNextFrame() {
+    return frameInterval - platform::clock::now().time_since_epoch() % frameInterval;
 }
 
 bool Animation::finishTransitions() {

@@ -48,6 +48,11 @@ private:
     platform::Timer frame_;
 };
 
+/// Every animation steps on a beat of this period, so that the window is painted once for all of them.
+inline constexpr platform::Duration frameInterval = std::chrono::milliseconds(16);
+/// How long until the next beat, for other work that changes the window to fall in the same frame.
+platform::Duration untilNextFrame();
+
 /// Animations that nobody needs to stop: each lasts until it ends or its widget goes.
 void animate(QWidget* owner, platform::Duration duration, Animation::Step step, Animation::Done done = {},
              const QEasingCurve& curve = QEasingCurve::InOutQuad);

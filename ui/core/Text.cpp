@@ -12,6 +12,8 @@ namespace {
 constexpr double lineHeightPerSize = 1.3;
 /// How far the middle of an ideograph lies above the baseline.
 constexpr double middlePerSize = 0.37;
+/// Four megabytes: a label as large as the screen. Text from outside may make a far taller one.
+constexpr double maxTextPicturePixels = 1 << 20;
 
 }  // namespace
 
@@ -61,8 +63,11 @@ QSize textSize(const QString& text, const QFont& font, int maxWidth, int maxLine
 
 void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const QColor& color,
               Qt::Alignment alignment, const Shadow& shadow) {
-    const double spare = rect.width() - QFontMetricsF(painter.font()).horizontalAdvance(line);
-    const double indent = alignment & Qt::AlignHCenter ? spare / 2 : alignment & Qt::AlignRight ? spare : 0;
+    // Measuring shapes the line once more, which only a line that is not flush left needs.
+    const auto spare = [&] { return rect.width() - QFontMetricsF(painter.font()).horizontalAdvance(line); };
+    const double indent = alignment & Qt::AlignHCenter ? spare() / 2
+                          : alignment & Qt::AlignRight ? spare()
+                                                       : 0;
     const QPointF origin(rect.x() + indent,
                          std::round(rect.center().y() + painter.font().pixelSize() * middlePerSize));
     if (shadow.isVisible()) {
@@ -71,6 +76,20 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
     }
     painter.setPen(color);
     painter.drawText(origin, line);
+}
+
+QPixmap textPicture(const QSize& size, double pixelRatio, const std::function<void(QPainter&)>& draw) {
+    const QSizeF pixels = QSizeF(size) * pixelRatio;
+    if (size.isEmpty() || pixels.width() * pixels.height() > maxTextPicturePixels) {
+        return {};
+    }
+    QPixmap picture(pixels.toSize());
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    draw(painter);
+    return picture;
 }
 
 }  // namespace ui

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QStringList>
+#include <functional>
 
 #include "ui/core/Shadow.h"
 
@@ -24,5 +26,9 @@ QSize textSize(const QString& text, const QFont& font, int maxWidth = unlimitedW
 /// Draws one line in the painter's font, centred vertically in `rect`.
 void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const QColor& color,
               Qt::Alignment alignment = Qt::AlignHCenter, const Shadow& shadow = {});
+
+/// A transparent picture of `size` points, on which `draw` has drawn text, for a label to keep and copy on
+/// each paint. Null for an empty size, and for one too large to keep, whose text the label draws each time.
+QPixmap textPicture(const QSize& size, double pixelRatio, const std::function<void(QPainter&)>& draw);
 
 }  // namespace ui

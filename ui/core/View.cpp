@@ -64,11 +64,18 @@ QPainterPath View::outline() const {
 void View::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const auto fill = [this, &painter](const QBrush& brush) {
+        if (isRectangular()) {
+            painter.fillRect(rect(), brush);
+        } else {
+            painter.fillPath(outline(), brush);
+        }
+    };
     if (!gradient_.isEmpty()) {
         const QPointF end = gradientDirection_ == Qt::Vertical ? QPointF(0, height()) : QPointF(width(), 0);
-        painter.fillPath(outline(), spread(gradient_, end));
+        fill(spread(gradient_, end));
     } else if (background_.isValid() && background_.alpha() > 0) {
-        painter.fillPath(outline(), background_);
+        fill(background_);
     }
     painter.save();
     paint(painter);

@@ -38,6 +38,8 @@ protected:
 
     /// The view's rectangle with its round corners.
     QPainterPath outline() const;
+    /// Whether outline() is the plain rectangle, which is filled faster as one.
+    bool isRectangular() const { return cornerRadius_ <= 0; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

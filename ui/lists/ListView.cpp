@@ -1,6 +1,7 @@
 #include "ui/lists/ListView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ui/core/Calls.h"
 #include "ui/lists/LoadMoreFooter.h"
@@ -64,9 +65,21 @@ void ListView::setLoadMoreFooter(LoadMoreFooter* footer) {
 }
 
 void ListView::reloadData() {
+    reload(false);
+}
+
+void ListView::reloadDataAtEnd() {
+    reload(true);
+}
+
+void ListView::reload(bool atEnd) {
     // Kept cells stay up until it is known that they are not wanted again, so that they keep the focus.
     const auto before = std::exchange(shown_, {});
     measure();
+    if (atEnd) {
+        settleEnd(std::numeric_limits<int>::max());
+        setContentOffset({0, endOffset()});
+    }
     placeAccessories();
     updateVisibleItems();
     for (auto [path, old] : before) {
@@ -82,8 +95,8 @@ void ListView::measure() {
     measuredWidth_ = width();
     items_.clear();
     int top = headerView_ ? headerView_->height() : 0;
-    const auto add = [&](IndexPath path, int height) {
-        items_.push_back({path, top, height});
+    const auto add = [&](IndexPath path, int height, bool isEstimated = false) {
+        items_.push_back({path, top, height, isEstimated});
         top += height;
     };
     const int sections = !rowCount ? 0 : sectionCount ? sectionCount() : 1;
@@ -92,10 +105,71 @@ void ListView::measure() {
             add({section, headerRow}, height);
         }
         for (int row = 0, rows = rowCount(section); row < rows; ++row) {
-            add({section, row}, rowHeight({section, row}));
+            if (estimatedRowHeight) {
+                add({section, row}, estimatedRowHeight({section, row}), true);
+            } else {
+                add({section, row}, rowHeight({section, row}));
+            }
         }
     }
     rowsBottom_ = top;
+}
+
+int ListView::settle(Item& item) {
+    if (!item.isEstimated) {
+        return 0;
+    }
+    item.isEstimated = false;
+    const int change = rowHeight(item.path) - item.height;
+    item.height += change;
+    for (Item* after = &item + 1; after != items_.data() + items_.size(); ++after) {
+        after->top += change;
+    }
+    rowsBottom_ += change;
+    return change;
+}
+
+// A row that reaches above the top edge moves the offset by its change, which keeps the rows below it, and
+// what shows of it, in place.
+void ListView::settleItemsInSight() {
+    bool changed = false;
+    for (bool again = true; again;) {
+        again = false;
+        const int top = contentOffset().y();
+        const auto first = items_.begin() + (itemAt(top) - items_.cbegin());
+        for (auto item = first; item != items_.end() && item->top < top + height() && !again; ++item) {
+            const bool reachesAbove = item->top < top;
+            if (const int change = settle(*item); change != 0) {
+                if (reachesAbove) {
+                    shiftOffset({0, change});
+                }
+                changed = again = true;
+            }
+        }
+    }
+    if (changed) {
+        placeAccessories();
+    }
+}
+
+/// The rows that the end of the list shows, and those below `above`.
+void ListView::settleEnd(int above) {
+    for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
+        if (item->top + item->height <= std::min(above, endOffset())) {
+            break;
+        }
+        settle(*item);
+    }
+}
+
+int ListView::endOffset() const {
+    return std::max(-contentInset().top(),
+                    rowsBottom_ + footersHeight() + contentInset().bottom() - height());
+}
+
+int ListView::footersHeight() const {
+    const bool showsLoadMore = loadMoreFooter_ && !loadMoreFooter_->isHidden();
+    return (footerView_ ? footerView_->height() : 0) + (showsLoadMore ? loadMoreFooter_->height() : 0);
 }
 
 void ListView::placeAccessories() {
@@ -124,10 +198,14 @@ std::vector<ListView::Item>::const_iterator ListView::itemAt(int y) const {
 }
 
 void ListView::updateVisibleItems() {
+    if (estimatedRowHeight) {
+        settleItemsInSight();
+    }
     const int top = contentOffset().y();
     auto before = std::exchange(shown_, {});
     for (auto item = itemAt(top); item != items_.end() && item->top < top + height(); ++item) {
         if (auto existing = before.extract(item->path)) {
+            place(*item, existing.mapped());
             shown_.insert(std::move(existing));
         } else {
             shown_.emplace(item->path, showItem(*item));
@@ -147,14 +225,23 @@ ListView::Shown ListView::showItem(const Item& item) {
     if (widget->parent() != content()) {
         widget->setParent(content());
     }
-    widget->setGeometry(0, item.top, width(), item.height);
-    widget->show();
     if (!isHeader && separatorColor_.isValid()) {
         shown.separator = new View(content(), separatorColor_);
-        shown.separator->setGeometry(separatorInset_, item.top + item.height - 1, width(), 1);
         shown.separator->show();
     }
+    place(item, shown);
+    widget->show();
     return shown;
+}
+
+void ListView::place(const Item& item, const Shown& shown) const {
+    const QRect frame(0, item.top, width(), item.height);
+    if (shown.widget && shown.widget->geometry() != frame) {
+        shown.widget->setGeometry(frame);
+    }
+    if (shown.separator) {
+        shown.separator->setGeometry(separatorInset_, frame.bottom(), width(), 1);
+    }
 }
 
 void ListView::retire(const Shown& shown) {
@@ -178,6 +265,8 @@ ListCell* ListView::cellAt(IndexPath path) const {
 void ListView::scrollToRow(IndexPath path, bool animated) {
     layoutSubviews();
     if (const auto item = std::ranges::find(items_, path, &Item::path); item != items_.end()) {
+        settle(*item);
+        placeAccessories();
         const int y = std::min(item->top, std::max(contentOffset().y(), item->top + item->height - height()));
         setContentOffset({0, y}, animated);
     }
@@ -185,6 +274,9 @@ void ListView::scrollToRow(IndexPath path, bool animated) {
 
 void ListView::scrollToEnd(bool animated) {
     layoutSubviews();
+    // A glide passes every row from here to the end.
+    settleEnd(animated ? contentOffset().y() : std::numeric_limits<int>::max());
+    placeAccessories();
     setContentOffset(offsetRange().bottomLeft(), animated);
 }
 

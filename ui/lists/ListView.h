@@ -33,11 +33,17 @@ public:
     // The rest are optional.
     std::function<int()> sectionCount;
     std::function<int(IndexPath path)> rowHeight;
+    /// A cheap height for a row whose own may cost a layout. With it, rowHeight is asked only for the rows
+    /// that come into sight or that a scroll lands on, and those in sight keep their place on the screen
+    /// when their height turns out different.
+    std::function<int(IndexPath path)> estimatedRowHeight;
     std::function<int(int section)> sectionHeaderHeight;
     std::function<QWidget*(int section)> makeSectionHeader;
     std::function<void(IndexPath path)> onSelect;
 
     void reloadData();
+    /// reloadData() and scrollToEnd() in one, which makes no cells for the rows at the old offset.
+    void reloadDataAtEnd();
 
     void setRowHeight(int height);
     /// A line under each row. There is none at first.
@@ -75,6 +81,7 @@ private:
         IndexPath path;  ///< With headerRow for a section's header.
         int top;
         int height;
+        bool isEstimated = false;
     };
     struct Shown {
         QPointer<QWidget> widget;
@@ -85,7 +92,14 @@ private:
     void measure();
     void placeAccessories();
     void updateVisibleItems();
+    void reload(bool atEnd);
+    void settleItemsInSight();
+    int settle(Item& item);
+    void settleEnd(int above);
+    int endOffset() const;
+    int footersHeight() const;
     Shown showItem(const Item& item);
+    void place(const Item& item, const Shown& shown) const;
     static void retire(const Shown& shown);
     void adopt(QWidget*& slot, QWidget* view);
     void tapped(const QPoint& position);

@@ -79,6 +79,13 @@ void ScrollView::returnIntoRange(bool animated) {
     }
 }
 
+void ScrollView::shiftOffset(const QPoint& delta) {
+    offset_ += delta;
+    offsetAtPanStart_ += delta;
+    glideShift_ += delta;
+    content_->move(-offset_);
+}
+
 void ScrollView::layoutSubviews() {
     content_->resize(contentSize_.expandedTo(size()));
     returnIntoRange(glide_.isRunning());
@@ -136,8 +143,9 @@ void ScrollView::coast(const QPointF& velocity) {
 }
 
 void ScrollView::glideTo(const QPoint& offset, platform::Duration duration, bool byUser) {
+    glideShift_ = {};
     const auto step = [this, from = offset_, offset, byUser](double progress) {
-        applyOffset(mix(from, offset, progress), byUser);
+        applyOffset(mix(from, offset, progress) + glideShift_, byUser);
     };
     const auto done = [this, byUser] {
         if (byUser) {

@@ -45,6 +45,9 @@ protected:
 
     /// Springs back if the offset is out of range.
     void returnIntoRange(bool animated);
+    /// Moves the offset with the content, so that nothing moves on the screen: for content that has grown
+    /// or shrunk above what is in sight. A drag or a glide under way goes on from the new place.
+    void shiftOffset(const QPoint& delta);
 
     void layoutSubviews() override;
     void wheelEvent(QWheelEvent* event) override;
@@ -64,6 +67,7 @@ private:
     QMargins inset_;
     QPoint offset_;
     QPoint offsetAtPanStart_;
+    QPoint glideShift_;  ///< Added to the running glide since it began.
     Qt::Orientations alwaysBounces_;
     bool scrollEnabled_ = true;
     bool paging_ = false;

@@ -1,6 +1,7 @@
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
@@ -83,18 +84,29 @@ MPBarrageView::MPBarrageView(QWidget* parent, const QRect& frame)
 void MPBarrageView::setUpTable() {
     chatTableView_->setIndicatorEnabled(false);
     chatTableView_->setContentInset({0, listTopInset, 0, 0});
-    chatTableView_->rowCount = [this](int) { return rowCount(); };
+    chatTableView_->rowCount = [this](int) { return static_cast<int>(dataSource_.size()); };
+    chatTableView_->estimatedRowHeight = [this](ui::IndexPath path) {
+        const Row& row = dataSource_[path.row];
+        return row.message ? row.message->cellHeight() : MPMessage::oneLineCellHeight();
+    };
     chatTableView_->rowHeight = [this](ui::IndexPath path) {
-        return dataSource_[path.row].message->cellHeight();
+        return dataSource_[path.row].madeMessage()->cellHeight();
     };
     chatTableView_->makeCell = [this](ui::IndexPath path) {
         Row& row = dataSource_[path.row];
         if (!row.cell) {
-            row.cell = new MPMessageCell(chatTableView_->content(), row.message);
+            row.cell = new MPMessageCell(chatTableView_->content(), row.madeMessage());
             row.cell->delegate = this;
         }
         return row.cell;
     };
+}
+
+const std::shared_ptr<const MPMessage>& MPBarrageView::Row::madeMessage() {
+    if (!message) {
+        message = std::make_shared<MPMessage>(type, command, lineWidth);
+    }
+    return message;
 }
 
 void MPBarrageView::layoutSubviews() {
@@ -114,7 +126,7 @@ void MPBarrageView::keepGiftsBelow(int coveredTop) {
 }
 
 void MPBarrageView::addMessage(const QJsonObject& message, MessageType type) {
-    appendMessage(std::make_shared<MPMessage>(type, message, lineWidth()));
+    appendMessage({type, message, lineWidth()});
     if (type == MessageType::gift) {
         giftMaskView_->addGiftEffect(message, false);
     }
@@ -127,21 +139,55 @@ void MPBarrageView::addMessageTip(const QString& text, const QColor& color) {
     }
 }
 
-void MPBarrageView::appendMessage(std::shared_ptr<const MPMessage> message) {
-    dataSource_.push_back({std::move(message)});
-    const bool trims = rowCount() >= rowsBeforeTrim;
-    for (int row = 0; trims && row < rowsTrimmed; ++row) {
+void MPBarrageView::appendMessage(Row row) {
+    arrivals_.push_back(std::move(row));
+    if (rowCount() >= rowsBeforeTrim) {
+        // Rows that the list has not taken in yet go before anything is made for them.
+        const int shown = std::min(rowsTrimmed, static_cast<int>(dataSource_.size()) - leaving_);
+        leaving_ += shown;
+        arrivals_.erase(arrivals_.begin(), arrivals_.begin() + (rowsTrimmed - shown));
+        trimmedSinceRefresh_ = true;
+    }
+    scheduleRefresh();
+}
+
+// A line after a quiet spell shows at once. One that follows the last refresh within a frame waits for the
+// next beat of the animations, whose frame shows the list's glide too, so that the list changes once a frame
+// however many lines come.
+void MPBarrageView::scheduleRefresh() {
+    if (refresh_.isActive() || nextFrame_.isRunning()) {
+        return;
+    }
+    if (platform::clock::now() - lastRefresh_ >= ui::frameInterval) {
+        refresh_.start(platform::Duration::zero(), [this] { refresh(); });
+    } else {
+        nextFrame_.start(
+            ui::untilNextFrame(), [](double) {}, [this] { refresh(); });
+    }
+}
+
+void MPBarrageView::refresh(Scroll scroll) {
+    refresh_.cancel();
+    nextFrame_.stop();
+    lastRefresh_ = platform::clock::now();
+    for (; leaving_ > 0; --leaving_) {
         if (MPMessageCell* cell = dataSource_.front().cell) {
             cell->remove();
         }
         dataSource_.pop_front();
     }
-    chatTableView_->reloadData();
-    if (trims) {
-        // The rows have moved under the offset; no frame may be painted in between.
-        chatTableView_->scrollToEnd();
+    std::ranges::move(arrivals_, std::back_inserter(dataSource_));
+    arrivals_.clear();
+    const bool trimmed = std::exchange(trimmedSinceRefresh_, false);
+    if (scroll == Scroll::none) {
+        chatTableView_->reloadData();
+    } else if (trimmed || scroll == Scroll::atOnce) {
+        // The rows have moved under the offset; no frame may be painted before the list is at its end.
+        chatTableView_->reloadDataAtEnd();
+    } else {
+        chatTableView_->reloadData();
+        chatTableView_->scrollToEnd(true);
     }
-    scrollToEnd_.start(0s, [this] { chatTableView_->scrollToEnd(true); });
 }
 
 int MPBarrageView::lineWidth() const {
@@ -154,15 +200,16 @@ void MPBarrageView::keepLinesLeftOf(std::optional<int> x) {
         return;
     }
     linesRight_ = x;
-    for (Row& row : dataSource_) {
-        row.message =
-            std::make_shared<MPMessage>(row.message->type(), row.message->originMessage(), lineWidth());
-        if (MPMessageCell* cell = std::exchange(row.cell, nullptr)) {
-            cell->remove();
+    for (auto* rows : {&dataSource_, &arrivals_}) {
+        for (Row& row : *rows) {
+            row.lineWidth = lineWidth();
+            row.message.reset();
+            if (MPMessageCell* cell = std::exchange(row.cell, nullptr)) {
+                cell->remove();
+            }
         }
     }
-    chatTableView_->reloadData();
-    chatTableView_->scrollToEnd();
+    refresh(Scroll::atOnce);
 }
 
 void MPBarrageView::addFireworks(const QJsonObject& command) {
@@ -193,7 +240,9 @@ void MPBarrageView::stopFireWorkTimer() {
 
 void MPBarrageView::destroy() {
     stopTimer();
-    scrollToEnd_.cancel();
+    if (refresh_.isActive() || nextFrame_.isRunning()) {
+        refresh(Scroll::none);
+    }
 }
 
 void MPBarrageView::startTestTimer() {

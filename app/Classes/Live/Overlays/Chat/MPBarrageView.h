@@ -1,5 +1,9 @@
 // The chat over a room's picture: the latest lines along the bottom, and the gift banners above them.
 // A long press on a viewer's line offers to mute the viewer or to make them an administrator. Main thread.
+//
+// A busy room sends far more lines than a screen can show. The list counts and trims each one as it comes,
+// but takes them in at most once a frame, and a line is composed and laid out only when it is about to be
+// seen, so that the lines that a trim drops before they are painted cost next to nothing.
 #pragma once
 
 #include <QJsonObject>
@@ -12,6 +16,7 @@
 #include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "platform/core/Timer.h"
+#include "ui/core/Animation.h"
 #include "ui/core/View.h"
 
 namespace ui {
@@ -62,7 +67,7 @@ public:
     void startTestTimer();
     void stopTimer();
 
-    int rowCount() const { return static_cast<int>(dataSource_.size()); }
+    int rowCount() const { return static_cast<int>(dataSource_.size() + arrivals_.size()) - leaving_; }
     MPGiftEffectView* giftMaskView() const { return giftMaskView_; }
 
 protected:
@@ -70,24 +75,39 @@ protected:
 
 private:
     struct Row {
-        std::shared_ptr<const MPMessage> message;
-        MPMessageCell* cell = nullptr;  ///< Made when the row first comes into sight.
+        MessageType type;
+        QJsonObject command;
+        int lineWidth;
+        std::shared_ptr<const MPMessage> message;  ///< Made when the row is first measured.
+        MPMessageCell* cell = nullptr;             ///< Made when the row first comes into sight.
+
+        const std::shared_ptr<const MPMessage>& madeMessage();
     };
 
     void cellContentDidTap(MPMessageCell* cell) override;
     void cellContentDidLongTap(MPMessageCell* cell) override;
 
     void setUpTable();
-    void appendMessage(std::shared_ptr<const MPMessage> message);
+    void appendMessage(Row row);
+    void scheduleRefresh();
+    enum class Scroll { animatedUnlessTrimmed, atOnce, none };
+    /// Takes the arrivals into the list, and then scrolls to the newest.
+    void refresh(Scroll scroll = Scroll::animatedUnlessTrimmed);
     int lineWidth() const;
 
     MPGradientMaskView* headerMaskView_;
     ui::ListView* chatTableView_;
     MPGiftEffectView* giftMaskView_;
-    std::deque<Row> dataSource_;  ///< Oldest first.
+    std::deque<Row> dataSource_;  ///< What the list shows, oldest first.
+    std::deque<Row> arrivals_;    ///< Since the last refresh.
+    int leaving_ = 0;             ///< Of the first rows shown, those that have been trimmed since.
+    bool trimmedSinceRefresh_ = false;
+    platform::TimePoint lastRefresh_;
     std::optional<int> linesRight_;
     int coveredTop_ = 0;
-    platform::Timer scrollToEnd_;
+    platform::Timer refresh_;
+    /// Waits for the next frame, as a transition that a test may skip.
+    ui::Animation nextFrame_{ui::Animation::Kind::transition};
     platform::Timer testTimer_;
 };
 

@@ -145,6 +145,10 @@ int MPMessage::cellHeight() const {
     return cellFrame().height() + rowGap;
 }
 
+int MPMessage::oneLineCellHeight() {
+    return minTextHeight + bubblePadding.top() + bubblePadding.bottom() + rowGap;
+}
+
 int MPMessage::maxCellWidthWithin(int bubbleWidth) {
     return bubbleWidth - bubblePadding.left() - bubblePadding.right();
 }

@@ -1,4 +1,5 @@
-// One row of the chat list: a received command as rich text, laid out once. Main thread.
+// One row of the chat list: a received command as rich text, laid out once, when the row is made. Main
+// thread.
 #pragma once
 
 #include <QJsonObject>
@@ -28,6 +29,8 @@ public:
     /// The bubble within the row.
     QRect cellFrame() const;
     int cellHeight() const;
+    /// The height of a row of one line, for rows not yet laid out.
+    static int oneLineCellHeight();
     /// The widest text whose bubble fits in that width.
     static int maxCellWidthWithin(int bubbleWidth);
 

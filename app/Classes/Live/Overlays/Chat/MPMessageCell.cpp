@@ -1,17 +1,53 @@
 #include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
 
 #include <QBitmap>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "ui/controls/RichLabel.h"
 #include "ui/core/Gestures.h"
 #include "ui/core/Theme.h"
 
 namespace kx {
+namespace {
+
+constexpr QColor bubbleColor = ui::rgb(0x2D2D2D, 0.5);
+constexpr double bubbleCornerRadius = 4;
+
+/// Drawn once for its size: a round shape is filled span by span, and every row in sight is painted again on
+/// each frame of the list's scroll.
+class Bubble : public ui::View {
+public:
+    using View::View;
+
+protected:
+    void paint(QPainter& painter) override {
+        if (picture_.deviceIndependentSize() != QSizeF(size()) ||
+            picture_.devicePixelRatio() != devicePixelRatioF()) {
+            picture_ = drawn();
+        }
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap drawn() const {
+        QPixmap picture(size() * devicePixelRatioF());
+        picture.setDevicePixelRatio(devicePixelRatioF());
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(ui::roundedPath(rect(), bubbleCornerRadius), bubbleColor);
+        return picture;
+    }
+
+    QPixmap picture_;
+};
+
+}  // namespace
 
 MPMessageCell::MPMessageCell(QWidget* parent, std::shared_ptr<const MPMessage> messageData)
     : ListCell(parent), messageData_(std::move(messageData)) {
-    auto* backView = new ui::View(this, ui::rgb(0x2D2D2D, 0.5));
-    backView->setCornerRadius(4);
+    auto* backView = new Bubble(this);
     backView->setGeometry(messageData_->cellFrame());
 
     auto* message = new ui::RichLabel(backView);

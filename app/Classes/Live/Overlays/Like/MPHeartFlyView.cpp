@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <cmath>
+#include <map>
 
 namespace kx {
 namespace {
@@ -11,6 +13,14 @@ constexpr double popSeconds = 0.2;
 constexpr double fullOpacity = 0.9;
 constexpr double maxTiltDegrees = 18;
 constexpr int topZone = 50;
+/// The steps in which the picture of a heart follows its tilt and its size: finer than the eye can tell in
+/// a moving heart, and coarse enough that the hearts share a few dozen pictures.
+constexpr double tiltStepDegrees = 1;
+constexpr double scaleSteps = 20;
+constexpr double ratioSteps = 100;
+constexpr std::size_t maxPictures = 2048;
+/// Where the heart's tip stands in the view.
+constexpr QPointF tip(MPHeartFlyView::side / 2.0, MPHeartFlyView::side - 2);
 
 double randomBetween(double low, double high) {
     return low + QRandomGenerator::global()->generateDouble() * (high - low);
@@ -24,6 +34,47 @@ QPainterPath heartShape() {
     path.cubicTo(3, -29, 14, -27, 14, -18);
     path.cubicTo(14, -10, 5, -5, 0, 0);
     return path;
+}
+
+/// A heart as it stands in one frame, in the steps above.
+struct Pose {
+    QRgb color;
+    int tilt;
+    int scale;
+    int pixelRatio;
+
+    auto operator<=>(const Pose&) const = default;
+};
+
+QPixmap drawnHeart(const Pose& pose) {
+    static const QPainterPath shape = heartShape();
+    const double ratio = static_cast<double>(pose.pixelRatio) / ratioSteps;
+    QPixmap picture(QSizeF(MPHeartFlyView::side * ratio, MPHeartFlyView::side * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(tip);
+    painter.rotate(pose.tilt * tiltStepDegrees);
+    painter.scale(pose.scale / scaleSteps, pose.scale / scaleSteps);
+    painter.setPen(Qt::white);
+    painter.setBrush(QColor::fromRgba(pose.color));
+    painter.drawPath(shape);
+    return picture;
+}
+
+// A picture drawn without a turn or a scale is copied as it is, where a shape or a turned picture would be
+// filled span by span, for dozens of hearts on every frame. Hearts come in a few colours, and the table is
+// emptied should it ever hold too many.
+const QPixmap& heartPicture(const Pose& pose) {
+    static auto& pictures = *new std::map<Pose, QPixmap>;
+    if (const auto known = pictures.find(pose); known != pictures.end()) {
+        return known->second;
+    }
+    if (pictures.size() >= maxPictures) {
+        pictures.clear();
+    }
+    return pictures.emplace(pose, drawnHeart(pose)).first->second;
 }
 
 QPointF pointOn(std::array<QPointF, 4> points, double progress) {
@@ -76,14 +127,10 @@ void MPHeartFlyView::fly(const Course& course) {
 }
 
 void MPHeartFlyView::paint(QPainter& painter) {
-    static const QPainterPath shape = heartShape();
     painter.setOpacity(opacity_);
-    painter.translate(side / 2.0, side - 2);
-    painter.rotate(tiltDegrees_);
-    painter.scale(scale_, scale_);
-    painter.setPen(Qt::white);
-    painter.setBrush(fillColor);
-    painter.drawPath(shape);
+    painter.drawPixmap(0, 0,
+                       heartPicture({fillColor.rgba(), qRound(tiltDegrees_ / tiltStepDegrees),
+                                     qRound(scale_ * scaleSteps), qRound(devicePixelRatioF() * ratioSteps)}));
 }
 
 }  // namespace kx

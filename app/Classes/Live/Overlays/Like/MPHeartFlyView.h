@@ -31,7 +31,8 @@ private:
 
     void fly(const Course& course);
 
-    // Painted rather than left to a Layer: dozens of hearts move at once.
+    // Painted rather than left to a Layer: dozens of hearts move at once. They share the pictures of their
+    // shape in each colour, turn and size, so that a frame only copies pictures drawn before.
     double scale_ = 0;
     double opacity_ = 0;
     double tiltDegrees_ = 0;

@@ -4,6 +4,7 @@
 #include "app/Datas/KXGlobalObject.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/chat/room/OverlayTest.h"
+#include "ui/core/Animation.h"
 #include "ui/pictures/Pictures.h"
 
 namespace {
@@ -85,6 +86,47 @@ TEST_F(ChatList, DropsTheOlderHalfAtFiftyRowsAndFollowsTheNewest) {
     room->chat->addMessageTip({}, Qt::red);
     test::advance(1s);
     EXPECT_EQ(room->chat->rowCount(), 25);
+}
+
+// The numbers of the lines that show, from the top down.
+std::vector<int> shownLines() {
+    std::vector<int> lines;
+    for (const QString& text : test::visibleTexts()) {
+        if (text.startsWith("第") && text.endsWith("条")) {
+            lines.push_back(text.mid(1, text.size() - 2).toInt());
+        }
+    }
+    return lines;
+}
+
+void addLines(kx::MPBarrageView& chat, int first, int count) {
+    for (int line = first; line < first + count; ++line) {
+        chat.addMessageTip(QString("第%1条").arg(line), Qt::white);
+    }
+}
+
+TEST_F(ChatList, TakesInTheLinesOfAFrameTogetherAndTrimsThemAsIfEachHadShown) {
+    // With the notice, the 49th of these fills the list, which keeps the last 25 of the 74.
+    addLines(*room->chat, 0, 74);
+    EXPECT_EQ(room->chat->rowCount(), 25);
+    EXPECT_TRUE(shownLines().empty());
+    test::advance(ui::frameInterval);
+    EXPECT_TRUE(test::isShowing("第73条"));
+    EXPECT_FALSE(test::isShowing("系统消息"));
+    std::vector<int> shown = shownLines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 73);
+    EXPECT_EQ(shown.back() - shown.front() + 1, std::ssize(shown)) << testing::PrintToString(shown);
+
+    // Those shown leave first.
+    addLines(*room->chat, 74, 30);
+    EXPECT_EQ(room->chat->rowCount(), 30);
+    test::advance(ui::frameInterval);
+    shown = shownLines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 103);
+    EXPECT_GE(shown.front(), 74);
+    EXPECT_EQ(shown.back() - shown.front() + 1, std::ssize(shown)) << testing::PrintToString(shown);
 }
 
 TEST_F(ChatList, ALongPressOnAChatLineModeratesItsSender) {
