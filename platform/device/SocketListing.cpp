@@ -32,8 +32,9 @@ constexpr std::size_t replyBufferBytes = 32 * 1024;
 // Bounds on a kernel that stops answering or never ends its dump: a machine with a million sockets fits.
 constexpr std::chrono::seconds replyTimeout{1};
 constexpr int maxReplyDatagrams = 100'000;
-// A port range costs 20 bytes of the kernel's filter, whose jumps reach 64 KiB at most. Past this many the
-// closest neighbours are joined, letting through a few more sockets for the inode check.
+// A port range costs 20 bytes of the kernel's filter, whose jumps reach 64 KiB at most. Past this many,
+// neighbouring ranges are joined in pairs, with the ports between them, until they fit: the filter then lets
+// through more sockets, which the caller's inode check leaves out.
 constexpr std::size_t maxFilterRanges = 1024;
 
 using PortRange = std::pair<std::uint16_t, std::uint16_t>;
@@ -80,7 +81,8 @@ std::optional<ListedSocket> listedSocket(std::span<const char> payload) {
     return socket;
 }
 
-/// The ports as sorted ranges of neighbours, at most maxFilterRanges of them.
+/// The ports as sorted ranges of consecutive ports, at most maxFilterRanges of them, which may then hold
+/// ports not asked for.
 std::vector<PortRange> rangesOf(std::span<const std::uint16_t> ports) {
     std::vector<std::uint16_t> sorted(ports.begin(), ports.end());
     std::ranges::sort(sorted);

@@ -110,14 +110,22 @@ struct LoopbackPair {
     FileDescriptor client;
     FileDescriptor server;
 
-    LoopbackPair() {
-        const FileDescriptor listener(socket(AF_INET, SOCK_STREAM, 0));
-        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t length = sizeof address;
+    explicit LoopbackPair(int family = AF_INET) {
+        const FileDescriptor listener(socket(family, SOCK_STREAM, 0));
+        sockaddr_storage address{};
+        socklen_t length = sizeof(sockaddr_in);
+        if (family == AF_INET6) {
+            reinterpret_cast<sockaddr_in6&>(address) = {.sin6_family = AF_INET6,
+                                                        .sin6_addr = in6addr_loopback};
+            length = sizeof(sockaddr_in6);
+        } else {
+            reinterpret_cast<sockaddr_in&>(address) = {.sin_family = AF_INET,
+                                                       .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        }
         EXPECT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
         EXPECT_EQ(listen(listener.get(), 1), 0);
         EXPECT_EQ(getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
-        client = FileDescriptor(socket(AF_INET, SOCK_STREAM, 0));
+        client = FileDescriptor(socket(family, SOCK_STREAM, 0));
         EXPECT_EQ(connect(client.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
         server = FileDescriptor(accept(listener.get(), nullptr, nullptr));
     }
@@ -146,12 +154,15 @@ constexpr std::size_t payloadBytes = 1 << 20;
 
 // The servers of a developer's machine listen on loopback, as the stand-ins do.
 TEST(Machine, TrafficOverLoopbackIsWhatTheProcessMovesThere) {
-    const LoopbackPair pair;
-    const std::uint64_t before = machine().trafficBytes();
-    pair.move(payloadBytes);
-    // Both ends are ours, and each byte counts once.
-    EXPECT_TRUE(test::waitUntil([&] { return machine().trafficBytes() - before >= payloadBytes; }));
-    EXPECT_LT(machine().trafficBytes() - before, payloadBytes * 3 / 2);
+    for (const int family : {AF_INET, AF_INET6}) {
+        const LoopbackPair pair(family);
+        const std::uint64_t before = machine().trafficBytes();
+        pair.move(payloadBytes);
+        // Both ends are ours, and each byte counts once.
+        EXPECT_TRUE(test::waitUntil([&] { return machine().trafficBytes() - before >= payloadBytes; }))
+            << "family " << family;
+        EXPECT_LT(machine().trafficBytes() - before, payloadBytes * 3 / 2) << "family " << family;
+    }
 }
 
 // Of two own ends, one alone is counted; when either closes, the other goes on from where it stood, not
@@ -341,6 +352,48 @@ TEST(SocketListing, ListsTheProcesssOwnPortsAlone) {
     EXPECT_TRUE(std::ranges::any_of(
         *joined, [&](const ListedSocket& socket) { return socket.localPort == portOf(pair.server.get()); }));
     EXPECT_THAT(listTcpSockets(AF_INET6, {}), testing::Optional(testing::IsEmpty()));
+}
+
+/// The local port of a socket of either family.
+std::uint16_t localPortOf(int descriptor) {
+    sockaddr_storage name{};
+    socklen_t length = sizeof name;
+    EXPECT_EQ(getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length), 0);
+    return ntohs(name.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(name).sin6_port
+                                            : reinterpret_cast<const sockaddr_in&>(name).sin_port);
+}
+
+// The kernel runs the filter: a port at either end of a range passes, its neighbours outside do not, and a
+// gap between two ranges refuses, whichever range of several holds the port.
+TEST(SocketListing, TheFilterPassesThePortsAskedForAndNoOthers) {
+    for (const int family : {AF_INET, AF_INET6}) {
+        const LoopbackPair pair(family);
+        const std::uint16_t port = localPortOf(pair.server.get());
+        const std::uint16_t below = port - 1;
+        const std::uint16_t above = port + 1;
+        const std::pair<std::vector<std::uint16_t>, bool> cases[] = {
+            {{port}, true},
+            {{below, port}, true},
+            {{port, above}, true},
+            {{below, above}, false},
+            {{0, below}, false},
+            {{above, 65535}, false},
+            {{0, port, 65535}, true},
+            {{1, 2, port, 7, 65535}, true},
+            {{3, 5, below, above, 65534}, false},
+        };
+        for (const auto& [ports, isListed] : cases) {
+            const auto sockets = listTcpSockets(family, ports);
+            ASSERT_TRUE(sockets) << family;
+            EXPECT_EQ(
+                std::ranges::any_of(*sockets, [&](const auto& socket) { return socket.localPort == port; }),
+                isListed)
+                << "family " << family << ", " << testing::PrintToString(ports);
+            for (const ListedSocket& socket : *sockets) {
+                EXPECT_THAT(ports, testing::Contains(socket.localPort)) << testing::PrintToString(ports);
+            }
+        }
+    }
 }
 
 // Other threads open and close their sockets while the counters are read; under the thread sanitizer a
