@@ -14,6 +14,7 @@
 #include "app/LiveKit/JXLiveSession.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "platform/device/Machine.h"
+#include "platform/media/PacedThread.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
 #include "standins/base/Relay.h"
@@ -128,6 +129,8 @@ protected:
 
 /// Pushes sound, and pictures with it, in real time: quiet blocks and dark pictures, up to a loud last block
 /// and a bright last picture, so that the end of the recording tells whether the end of the live arrived.
+/// Each goes with the moment that it is due at, as a source hands over what it recorded: a late wake-up of
+/// this thread delays a block, and moves none.
 struct PushedEnd {
     static constexpr int blockFrames = 1024;
     static constexpr int sampleRate = 44100;
@@ -145,8 +148,10 @@ struct PushedEnd {
         const auto loud = test::makeTone(format, 1000, blockSeconds(), loudLevel);
         const auto dark = test::makePicture(size, {darkLevel, darkLevel, darkLevel});
         const auto bright = test::makePicture(size, {230, 230, 230});
-        const auto begun = std::chrono::steady_clock::now();
-        const std::chrono::duration<double> block(blockSeconds());
+        const auto begun = platform::MediaClock::now();
+        const auto blockAt = [&](int index) {
+            return begun + platform::durationOf(index * blockFrames, sampleRate);
+        };
         // Picture p is due at p / picturesPerSecond, and goes with the first block that is not earlier.
         const auto isDue = [](int picture, int index) {
             return picture * sampleRate <= index * blockFrames * picturesPerSecond;
@@ -154,10 +159,11 @@ struct PushedEnd {
         const int lastPicture = (blocks - 1) * blockFrames * picturesPerSecond / sampleRate;
         int picture = 0;
         for (int index = 0; index < blocks; ++index) {
-            std::this_thread::sleep_until(begun + index * block);
-            session.pushAudio(index == blocks - 1 ? loud : quiet);
+            std::this_thread::sleep_until(blockAt(index));
+            session.pushAudio(index == blocks - 1 ? loud : quiet, blockAt(index));
             for (; withPictures && picture <= lastPicture && isDue(picture, index); ++picture) {
-                session.pushVideo(picture == lastPicture ? bright : dark);
+                session.pushVideo(picture == lastPicture ? bright : dark,
+                                  begun + platform::durationOf(picture, picturesPerSecond));
             }
         }
     }
