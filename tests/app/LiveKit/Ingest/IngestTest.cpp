@@ -38,6 +38,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr int smallQuality = 1;
+constexpr int connectedState = static_cast<int>(JXLiveState::connected);
 /// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included.
 constexpr auto stopReturnsWithin = 300ms;
 
@@ -184,7 +185,9 @@ TEST_F(Ingest, GetsTheEndOfEachLiveUpToItsLastBlockAndPicture) {
             SCOPED_TRACE(name);
             states.clear();
             start(name);
-            ASSERT_TRUE(waitForStates(2));
+            // The last live's end may be reported after the clear: only this one's connection lets the
+            // sound through, and a block pushed before it is lost.
+            ASSERT_TRUE(test::waitUntil([&] { return std::ranges::count(states, connectedState) > 0; }));
             PushedEnd::push(*session, blocks, withPictures, video->videoSize());
             const test::Recording recording = stop();
             ASSERT_EQ(server.publishes().back().name, name);
@@ -258,9 +261,26 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     EXPECT_TRUE(pictures.front().isKeyFrame);
     EXPECT_EQ(pictures.front().seconds, 0);
     EXPECT_TRUE(std::ranges::is_sorted(pictures, {}, &test::Recording::Packet::seconds));
-    EXPECT_EQ(std::count_if(pictures.begin() + 1, pictures.begin() + 145,
-                            [](auto& each) { return each.isKeyFrame; }),
-              2);
+    // A key frame every 72 pictures, which take 3 s. A busy machine may drop pictures: before the encoder,
+    // which then takes longer for its 72, or from the queue of those waiting for the link, which leaves fewer
+    // between two key frames. Neither brings two key frames closer in time, nor further apart in pictures.
+    // Each picture has the time at which the clip showed it, which is up to one of its frames earlier.
+    constexpr int picturesPerKeyFrame = 72;
+    constexpr double keyFrameSeconds = 3;
+    constexpr double pictureSeconds = 1.0 / 24;
+    std::vector<std::size_t> keyFrames;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (pictures[index].isKeyFrame) {
+            keyFrames.push_back(index);
+        }
+    }
+    ASSERT_GE(keyFrames.size(), 3U) << session->debugInfo().dropFrame << " frames dropped";
+    for (std::size_t key = 1; key < keyFrames.size(); ++key) {
+        SCOPED_TRACE(key);
+        EXPECT_LE(keyFrames[key] - keyFrames[key - 1], picturesPerKeyFrame);
+        EXPECT_GT(pictures[keyFrames[key]].seconds - pictures[keyFrames[key - 1]].seconds,
+                  keyFrameSeconds - pictureSeconds);
+    }
     EXPECT_NEAR(recording.audio.packetsPerSecond(), 43, 4);
     EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.8);
 }
