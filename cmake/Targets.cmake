@@ -23,12 +23,20 @@ function(kx_library name)
     set_property(GLOBAL APPEND PROPERTY KX_LIBRARIES ${name})
 endfunction()
 
-# kx_test(<name> SOURCES <file>... LINK <target>... [DEPENDS <target>...] [THREADED] [WIDGETS])
+# The cores that ctest counts for a case that goes live: its encoders, the ingest that records it and the
+# ffmpeg that judges it. Counted as one, a run on four cores started four of them at once beside the rest,
+# and their media fell behind real time.
+set(KX_LIVE_TEST_PROCESSORS 2)
+# A tour plays the whole app on top of that: its window, rendered in software, and its overlays.
+set(KX_TOUR_PROCESSORS 3)
+
+# kx_test(<name> SOURCES <file>... LINK <target>... [DEPENDS <target>...] [THREADED] [WIDGETS] [LIVE])
 #
 # A GoogleTest suite; each case runs in a process of its own, with empty folders of its own.
-# THREADED suites also run under the thread sanitizer. WIDGETS suites get a QApplication.
+# THREADED suites also run under the thread sanitizer. WIDGETS suites get a QApplication. The cases of
+# LIVE suites publish media in real time, and ctest gives each of them KX_LIVE_TEST_PROCESSORS.
 function(kx_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;WIDGETS" "" "SOURCES;LINK;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;WIDGETS;LIVE" "" "SOURCES;LINK;DEPENDS")
     if(KX_LIBFUZZER OR (KX_SANITIZE STREQUAL "thread" AND NOT arg_THREADED))
         return()
     endif()
@@ -42,12 +50,16 @@ function(kx_test name)
     if(arg_DEPENDS)
         add_dependencies(${name} ${arg_DEPENDS})
     endif()
+    set(processors 1)
+    if(arg_LIVE)
+        set(processors ${KX_LIVE_TEST_PROCESSORS})
+    endif()
     gtest_discover_tests(${name}
         TEST_PREFIX ${name}.
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 240 ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+        PROPERTIES TIMEOUT 240 PROCESSORS ${processors} ENVIRONMENT ${KX_TEST_ENVIRONMENT})
 endfunction()
 
 # kx_fuzzer(<name> SOURCES <file>... LINK <target>...)
