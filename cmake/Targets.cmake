@@ -23,18 +23,18 @@ function(kx_library name)
     set_property(GLOBAL APPEND PROPERTY KX_LIBRARIES ${name})
 endfunction()
 
-# The cores that ctest counts for a case that goes live: its encoders, the ingest that records it and the
-# ffmpeg that judges it. Counted as one, a run on four cores started four of them at once beside the rest,
-# and their media fell behind real time.
-set(KX_LIVE_TEST_PROCESSORS 2)
-# A tour plays the whole app on top of that: its window, rendered in software, and its overlays.
-set(KX_TOUR_PROCESSORS 3)
+# A case that goes live needs the machine in real time: its capture, encoders, the ingest that records it
+# and the ffmpeg that judges it. Run four at once on four cores, beside the rest, their media fell behind.
+# Each takes one slot of the resource "lives", a tour, which plays the whole app, two; scripts/test offers
+# half as many slots as there are cores, and a plain ctest, which is given no resources, counts none.
+set(KX_LIVE_TEST_RESOURCES "lives:1")
+set(KX_TOUR_RESOURCES "lives:2")
 
 # kx_test(<name> SOURCES <file>... LINK <target>... [DEPENDS <target>...] [THREADED] [WIDGETS] [LIVE])
 #
 # A GoogleTest suite; each case runs in a process of its own, with empty folders of its own.
 # THREADED suites also run under the thread sanitizer. WIDGETS suites get a QApplication. The cases of
-# LIVE suites publish media in real time, and ctest gives each of them KX_LIVE_TEST_PROCESSORS.
+# LIVE suites publish media in real time, and each takes KX_LIVE_TEST_RESOURCES.
 function(kx_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;WIDGETS;LIVE" "" "SOURCES;LINK;DEPENDS")
     if(KX_LIBFUZZER OR (KX_SANITIZE STREQUAL "thread" AND NOT arg_THREADED))
@@ -50,16 +50,16 @@ function(kx_test name)
     if(arg_DEPENDS)
         add_dependencies(${name} ${arg_DEPENDS})
     endif()
-    set(processors 1)
+    set(resources "")
     if(arg_LIVE)
-        set(processors ${KX_LIVE_TEST_PROCESSORS})
+        set(resources RESOURCE_GROUPS ${KX_LIVE_TEST_RESOURCES})
     endif()
     gtest_discover_tests(${name}
         TEST_PREFIX ${name}.
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 240 PROCESSORS ${processors} ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+        PROPERTIES TIMEOUT 240 ${resources} ENVIRONMENT ${KX_TEST_ENVIRONMENT})
 endfunction()
 
 # kx_fuzzer(<name> SOURCES <file>... LINK <target>...)
