@@ -23,12 +23,20 @@ function(kx_library name)
     set_property(GLOBAL APPEND PROPERTY KX_LIBRARIES ${name})
 endfunction()
 
-# kx_test(<name> SOURCES <file>... LINK <target>... [DEPENDS <target>...] [THREADED] [WIDGETS])
+# A case that goes live needs the machine in real time: its capture, encoders, the ingest that records it
+# and the ffmpeg that judges it. Run four at once on four cores, beside the rest, their media fell behind.
+# Each takes one slot of the resource "lives", a tour, which plays the whole app, two; scripts/test offers
+# half as many slots as there are cores, and a plain ctest, which is given no resources, counts none.
+set(KX_LIVE_TEST_RESOURCES "lives:1")
+set(KX_TOUR_RESOURCES "lives:2")
+
+# kx_test(<name> SOURCES <file>... LINK <target>... [DEPENDS <target>...] [THREADED] [WIDGETS] [LIVE])
 #
 # A GoogleTest suite; each case runs in a process of its own, with empty folders of its own.
-# THREADED suites also run under the thread sanitizer. WIDGETS suites get a QApplication.
+# THREADED suites also run under the thread sanitizer. WIDGETS suites get a QApplication. The cases of
+# LIVE suites publish media in real time, and each takes KX_LIVE_TEST_RESOURCES.
 function(kx_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;WIDGETS" "" "SOURCES;LINK;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;WIDGETS;LIVE" "" "SOURCES;LINK;DEPENDS")
     if(KX_LIBFUZZER OR (KX_SANITIZE STREQUAL "thread" AND NOT arg_THREADED))
         return()
     endif()
@@ -42,12 +50,16 @@ function(kx_test name)
     if(arg_DEPENDS)
         add_dependencies(${name} ${arg_DEPENDS})
     endif()
+    set(resources "")
+    if(arg_LIVE)
+        set(resources RESOURCE_GROUPS ${KX_LIVE_TEST_RESOURCES})
+    endif()
     gtest_discover_tests(${name}
         TEST_PREFIX ${name}.
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 240 ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+        PROPERTIES TIMEOUT 240 ${resources} ENVIRONMENT ${KX_TEST_ENVIRONMENT})
 endfunction()
 
 # kx_fuzzer(<name> SOURCES <file>... LINK <target>...)

@@ -129,8 +129,13 @@ void JXLiveSession::pushVideo(platform::PixelBufferPtr picture,
 }
 
 void JXLiveSession::pushAudio(std::span<const std::int16_t> samples) {
+    pushAudio(samples, platform::MediaClock::now());
+}
+
+void JXLiveSession::pushAudio(std::span<const std::int16_t> samples,
+                              platform::MediaClock::time_point captureTime) {
     if (captureType_ & JXCaptureType::pushedAudio) {
-        encodeAudio(samples, captureTimeMs());
+        encodeAudio(samples, captureTimeMs(captureTime));
     }
 }
 

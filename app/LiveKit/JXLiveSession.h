@@ -93,6 +93,9 @@ public:
     /// that the delay on its way here does not move it off the rhythm of its source.
     void pushVideo(platform::PixelBufferPtr picture, platform::MediaClock::time_point captureTime);
     void pushAudio(std::span<const std::int16_t> samples);
+    /// For a block that was recorded earlier than it arrives, as a source that hands its sound over in turns
+    /// does: stamped with the moment it was recorded, a block that waited lies one block after the last.
+    void pushAudio(std::span<const std::int16_t> samples, platform::MediaClock::time_point captureTime);
 
     // The capture controls. Without the camera or microphone they do nothing and read as zero.
 

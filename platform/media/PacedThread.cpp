@@ -7,6 +7,21 @@
 #include "platform/core/SerialQueue.h"
 
 namespace platform {
+namespace {
+
+/// The first moment of the steps' rhythm that is not earlier than `now`. Starting afresh at `now` would move
+/// every later step off the rhythm of those before by a fraction of a step: a picture stamped with its step
+/// would no longer fall into the frame slot that a player counts it in.
+MediaClock::time_point skipMissedSteps(MediaClock::time_point due, MediaClock::duration stride,
+                                       MediaClock::time_point now) {
+    if (stride <= MediaClock::duration::zero()) {
+        return now;
+    }
+    const auto missed = (now - due + stride - MediaClock::duration(1)) / stride;
+    return due + missed * stride;
+}
+
+}  // namespace
 
 PacedThread::PacedThread(std::string name, MediaClock::duration patience, Step step)
     : thread_([name = std::move(name), patience, step = std::move(step)](const std::stop_token& stop) {
@@ -15,9 +30,10 @@ PacedThread::PacedThread(std::string name, MediaClock::duration patience, Step s
           std::condition_variable_any stopped;
           MediaClock::time_point due = MediaClock::now();
           while (!stop.stop_requested()) {
-              due += step(due);
+              const MediaClock::duration stride = step(due);
+              due += stride;
               if (const auto now = MediaClock::now(); now - due > patience) {
-                  due = now;
+                  due = skipMissedSteps(due, stride, now);
               }
               std::unique_lock lock(mutex);
               stopped.wait_until(lock, stop, due, [] { return false; });

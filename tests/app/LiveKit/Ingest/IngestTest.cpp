@@ -14,6 +14,7 @@
 #include "app/LiveKit/JXLiveSession.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "platform/device/Machine.h"
+#include "platform/media/PacedThread.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
 #include "standins/base/Relay.h"
@@ -37,6 +38,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr int smallQuality = 1;
+constexpr int connectedState = static_cast<int>(JXLiveState::connected);
 /// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included.
 constexpr auto stopReturnsWithin = 300ms;
 
@@ -128,6 +130,8 @@ protected:
 
 /// Pushes sound, and pictures with it, in real time: quiet blocks and dark pictures, up to a loud last block
 /// and a bright last picture, so that the end of the recording tells whether the end of the live arrived.
+/// Each goes with the moment that it is due at, as a source hands over what it recorded: a late wake-up of
+/// this thread delays a block, and moves none.
 struct PushedEnd {
     static constexpr int blockFrames = 1024;
     static constexpr int sampleRate = 44100;
@@ -145,8 +149,10 @@ struct PushedEnd {
         const auto loud = test::makeTone(format, 1000, blockSeconds(), loudLevel);
         const auto dark = test::makePicture(size, {darkLevel, darkLevel, darkLevel});
         const auto bright = test::makePicture(size, {230, 230, 230});
-        const auto begun = std::chrono::steady_clock::now();
-        const std::chrono::duration<double> block(blockSeconds());
+        const auto begun = platform::MediaClock::now();
+        const auto blockAt = [&](int index) {
+            return begun + platform::durationOf(index * blockFrames, sampleRate);
+        };
         // Picture p is due at p / picturesPerSecond, and goes with the first block that is not earlier.
         const auto isDue = [](int picture, int index) {
             return picture * sampleRate <= index * blockFrames * picturesPerSecond;
@@ -154,10 +160,11 @@ struct PushedEnd {
         const int lastPicture = (blocks - 1) * blockFrames * picturesPerSecond / sampleRate;
         int picture = 0;
         for (int index = 0; index < blocks; ++index) {
-            std::this_thread::sleep_until(begun + index * block);
-            session.pushAudio(index == blocks - 1 ? loud : quiet);
+            std::this_thread::sleep_until(blockAt(index));
+            session.pushAudio(index == blocks - 1 ? loud : quiet, blockAt(index));
             for (; withPictures && picture <= lastPicture && isDue(picture, index); ++picture) {
-                session.pushVideo(picture == lastPicture ? bright : dark);
+                session.pushVideo(picture == lastPicture ? bright : dark,
+                                  begun + platform::durationOf(picture, picturesPerSecond));
             }
         }
     }
@@ -178,7 +185,9 @@ TEST_F(Ingest, GetsTheEndOfEachLiveUpToItsLastBlockAndPicture) {
             SCOPED_TRACE(name);
             states.clear();
             start(name);
-            ASSERT_TRUE(waitForStates(2));
+            // The last live's end may be reported after the clear: only this one's connection lets the
+            // sound through, and a block pushed before it is lost.
+            ASSERT_TRUE(test::waitUntil([&] { return std::ranges::count(states, connectedState) > 0; }));
             PushedEnd::push(*session, blocks, withPictures, video->videoSize());
             const test::Recording recording = stop();
             ASSERT_EQ(server.publishes().back().name, name);
@@ -252,9 +261,26 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     EXPECT_TRUE(pictures.front().isKeyFrame);
     EXPECT_EQ(pictures.front().seconds, 0);
     EXPECT_TRUE(std::ranges::is_sorted(pictures, {}, &test::Recording::Packet::seconds));
-    EXPECT_EQ(std::count_if(pictures.begin() + 1, pictures.begin() + 145,
-                            [](auto& each) { return each.isKeyFrame; }),
-              2);
+    // A key frame every 72 pictures, which take 3 s. A busy machine may drop pictures: before the encoder,
+    // which then takes longer for its 72, or from the queue of those waiting for the link, which leaves fewer
+    // between two key frames. Neither brings two key frames closer in time, nor further apart in pictures.
+    // Each picture has the time at which the clip showed it, which is up to one of its frames earlier.
+    constexpr int picturesPerKeyFrame = 72;
+    constexpr double keyFrameSeconds = 3;
+    constexpr double pictureSeconds = 1.0 / 24;
+    std::vector<std::size_t> keyFrames;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (pictures[index].isKeyFrame) {
+            keyFrames.push_back(index);
+        }
+    }
+    ASSERT_GE(keyFrames.size(), 3U) << session->debugInfo().dropFrame << " frames dropped";
+    for (std::size_t key = 1; key < keyFrames.size(); ++key) {
+        SCOPED_TRACE(key);
+        EXPECT_LE(keyFrames[key] - keyFrames[key - 1], picturesPerKeyFrame);
+        EXPECT_GT(pictures[keyFrames[key]].seconds - pictures[keyFrames[key - 1]].seconds,
+                  keyFrameSeconds - pictureSeconds);
+    }
     EXPECT_NEAR(recording.audio.packetsPerSecond(), 43, 4);
     EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.8);
 }
