@@ -55,7 +55,6 @@ http {
 }
 )";
 
-// nginx relays each publish to the copy over a connection of its own; the copy reports nothing.
 constexpr std::string_view applicationTemplate = R"(
         application "@name@" {
             record all;
@@ -64,15 +63,8 @@ constexpr std::string_view applicationTemplate = R"(
             on_publish @events@/publish;
             on_publish_done @events@/publish_done;
             on_record_done @events@/record_done;
-            @push@
         }
 )";
-constexpr std::string_view copyTemplate = R"(
-        application "@name@" {
-            wait_key off;
-        }
-)";
-constexpr std::string_view copySuffix = "-immediate";
 
 std::string filled(std::string text, const std::map<std::string, std::string>& values) {
     for (const auto& [name, value] : values) {
@@ -129,10 +121,6 @@ public:
 
     int port() const { return port_; }
 
-    std::string immediateApplication(const std::string& application) const {
-        return options_.immediateCopies ? application + std::string(copySuffix) : application;
-    }
-
     fs::path draftOf(const std::string& name) const { return options_.folder / draftName(name); }
 
     std::vector<Publish> publishes() const {
@@ -169,18 +157,9 @@ private:
         controlPort_ = freePort();
         std::string applications;
         for (const auto& application : options_.applications) {
-            const std::string copy = application + std::string(copySuffix);
             applications +=
                 filled(std::string(applicationTemplate),
-                       {{"name", application},
-                        {"folder", options_.folder},
-                        {"events", events_.url()},
-                        {"push", options_.immediateCopies
-                                     ? "push rtmp://127.0.0.1:" + std::to_string(port_) + " app=" + copy + ";"
-                                     : ""}});
-            if (options_.immediateCopies) {
-                applications += filled(std::string(copyTemplate), {{"name", copy}});
-            }
+                       {{"name", application}, {"folder", options_.folder}, {"events", events_.url()}});
         }
         const fs::path configuration = options_.folder / "nginx.conf";
         std::ofstream(configuration) << filled(std::string(configurationTemplate),
@@ -302,10 +281,6 @@ int RtmpServer::port() const {
 
 std::string RtmpServer::url(const std::string& application) const {
     return "rtmp://127.0.0.1:" + std::to_string(port()) + "/" + application;
-}
-
-std::string RtmpServer::immediateUrl(const std::string& application) const {
-    return url(impl_->immediateApplication(application));
 }
 
 std::vector<Publish> RtmpServer::publishes() const {

@@ -31,10 +31,6 @@ public:
         int port = 0;  ///< 0 takes a free one.
         std::string name = "rtmp";
         Journal* journal = nullptr;
-        /// Gives each application a copy whose players get the video from its next packet on rather than
-        /// from its next key frame, as a mixer wants it. nginx relays a stream to its copy from a key frame
-        /// on, the first or the next. A copy is not recorded, nor listed in publishes().
-        bool immediateCopies = false;
     };
 
     /// Listens when it returns; throws StandinError if it cannot.
@@ -44,9 +40,6 @@ public:
     int port() const;
     /// Such as "rtmp://127.0.0.1:40123/live".
     std::string url(const std::string& application = "live") const;
-    /// Where the application's streams are played without waiting for a key frame: its copy's address if
-    /// the server keeps copies, else url().
-    std::string immediateUrl(const std::string& application = "live") const;
 
     /// Every accepted publish so far, oldest first.
     std::vector<Publish> publishes() const;

@@ -33,10 +33,7 @@ World::World(const Options& options)
       updateService(&journal),
       service({.tls = &authority, .journal = &journal}),
       rooms(service, {.journal = &journal}),
-      media({.folder = options.folder / "media",
-             .name = "media",
-             .journal = &journal,
-             .immediateCopies = true}),
+      media({.folder = options.folder / "media", .name = "media", .journal = &journal}),
       streams(service, media, {}),
       linkMic(chat, {std::to_string(FrameworkService::sampleAppId), FrameworkService::sampleAppSign()}) {
     dispatchers.setEdges({"127.0.0.1:" + std::to_string(ingest.port())});

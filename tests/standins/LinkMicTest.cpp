@@ -363,7 +363,7 @@ TEST(LinkMicMix, TakesOverThePushAddressOnceTheKitsPublishHasEnded) {
     std::optional<ChildProcess> kit(ChildProcess::Options{testPublisher(pushUrl)});
     ASSERT_TRUE(test::waitUntil([&] { return world.media.isLive("1001") && world.ingest.isLive(name); }));
 
-    const Mixer mixer({.inputs = {{world.media.immediateUrl() + "/1001", 0, 0, 360, 640}},
+    const Mixer mixer({.inputs = {{world.media.url() + "/1001", 0, 0, 360, 640}},
                        .targetUrl = pushUrl,
                        .width = 360,
                        .height = 640,

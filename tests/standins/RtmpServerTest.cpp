@@ -1,5 +1,3 @@
-#include <thread>
-
 #include <gmock/gmock.h>
 
 #include "standins/base/ChildProcess.h"
@@ -15,8 +13,7 @@ namespace {
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
-std::vector<std::string> publisher(const RtmpServer& server, const std::string& name,
-                                   const std::string& application = "host/kxlive", int keyFrameInterval = 5) {
+std::vector<std::string> publisher(const RtmpServer& server, const std::string& name) {
     return {"ffmpeg",
             "-re",
             "-f",
@@ -28,25 +25,14 @@ std::vector<std::string> publisher(const RtmpServer& server, const std::string& 
             "-tune",
             "zerolatency",
             "-g",
-            std::to_string(keyFrameInterval),
+            "5",
             "-f",
             "flv",
             "-rtmp_app",
-            application,
+            "host/kxlive",
             "-rtmp_playpath",
             name,
             server.url()};
-}
-
-/// Whether the first picture that a new player gets is a key frame.
-bool startsWithKeyFrame(const std::string& url) {
-    // Packets before the first key frame are kept, and each that is not one is marked with its flags.
-    const auto played =
-        runProgram({"ffmpeg", "-v", "error", "-rw_timeout", "10000000", "-analyzeduration", "100000", "-i",
-                    url, "-map", "0:v", "-c", "copy", "-copyinkf", "-frames:v", "1", "-f", "framecrc", "-"},
-                   std::chrono::seconds{20});
-    EXPECT_EQ(played.status, 0) << played.errors;
-    return played.output.find("F=0x") == std::string::npos;
 }
 
 TEST(RtmpServer, ServesRecordsAndDropsAPublish) {
@@ -96,22 +82,6 @@ TEST(RtmpServer, RecordsNothingOfAPublishWithoutFrames) {
             EXPECT_EQ(runProgram({"ffprobe", "-v", "error", entry.path()}).status, 0) << entry.path();
         }
     }
-}
-
-TEST(RtmpServer, GivesACopyWhosePlayersNeedNoKeyFrame) {
-    RtmpServer server({.folder = test::scratchFolder(), .immediateCopies = true});
-    // A key frame every 2 s. nginx's relay to the copy starts at a key frame, likely the second: the player
-    // comes half a second after it.
-    ChildProcess input({publisher(server, "1001", "live", 20)});
-    ASSERT_TRUE(test::waitUntil([&] { return server.isLive("1001"); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds{2500});
-
-    EXPECT_FALSE(startsWithKeyFrame(server.immediateUrl() + "/1001")) << "joins between key frames";
-    EXPECT_TRUE(startsWithKeyFrame(server.url() + "/1001")) << "others still wait for a key frame";
-    ASSERT_EQ(server.publishes().size(), 1u) << "the copy is no publish of its own";
-    EXPECT_EQ(server.publishes()[0].application, "live");
-    const RtmpServer plain({.folder = test::scratchFolder()});
-    EXPECT_EQ(plain.immediateUrl(), plain.url()) << "without copies, the streams themselves";
 }
 
 TEST(RtmpServer, NamesWhatKeepsItFromStarting) {
