@@ -227,6 +227,8 @@ TEST_F(Controls, AShadowedLineLooksAsTheTextDrawnUnderAndOverItsShadow) {
         {"AVAWAY fi ffl To.", Qt::AlignLeft, {1, 1}},
         {"שלום abc مرحبا 123", Qt::AlignHCenter, {-1, 2}},
         {"欢迎 Ω 进入直播间 😀", Qt::AlignRight, {2, 0}},
+        // A layout would end its one line at the separator, and leave out what follows.
+        {"山间\u2028清风", Qt::AlignLeft, {1, 1}},
     };
     const QRectF box(3.5, 2, 200, 24);
     for (const Case& line : cases) {

@@ -75,6 +75,15 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
         painter.drawText(origin, line);
         return;
     }
+    const QPoint shadowOffset = shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset;
+    if (line.contains(QChar::LineSeparator)) {
+        // A layout ends its line at the separator and would leave out the rest; a chat line may carry one.
+        painter.setPen(shadow.color);
+        painter.drawText(origin + shadowOffset, line);
+        painter.setPen(color);
+        painter.drawText(origin, line);
+        return;
+    }
     // Shaped once for both: shaping costs about as much as drawing, and every new row of a busy chat has
     // its text drawn so.
     QTextLayout layout(line, painter.font(), painter.device());
@@ -86,7 +95,7 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
     layout.endLayout();
     const QPointF topLeft = origin - QPointF(0, shaped.ascent());
     painter.setPen(shadow.color);
-    layout.draw(&painter, topLeft + (shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset));
+    layout.draw(&painter, topLeft + shadowOffset);
     painter.setPen(color);
     layout.draw(&painter, topLeft);
 }
