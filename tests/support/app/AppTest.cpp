@@ -66,6 +66,9 @@ AppTest::AppTest() : authority(scratchFolder()), api(authority) {
 }
 
 AppTest::~AppTest() {
+    // The room is the one state of the app that a test loads and the next would otherwise inherit: the chat's
+    // fans badge, for one, is titled after it.
+    kx::KXGlobalObject::sharedKXGlobalObject().roomInfo.reset();
     // A server waits for its idle connections when it stops.
     for (auto* network : QCoreApplication::instance()->findChildren<QNetworkAccessManager*>()) {
         network->clearConnectionCache();
