@@ -182,6 +182,23 @@ TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
     EXPECT_EQ(hearts().size(), 5);
 }
 
+// The field that the hearts fly in draws them all; each must still show where its own view stands.
+TEST_F(Effects, EachHeartIsDrawnWhereItFlies) {
+    room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
+    room->likes->showLikeWithColor(QColor(255, 79, 0), 1500ms);
+    test::advance(2s);
+    ASSERT_EQ(hearts().size(), 2);
+    const QImage picture = room->likes->grab().toImage();
+    // Between the lobes, a little above the tip.
+    const auto middle = [&](const QWidget* heart) {
+        return picture.pixelColor(heart->mapTo(room->likes, QPoint(kx::MPHeartFlyView::side / 2, 20)));
+    };
+    const QColor early = middle(hearts().first());
+    const QColor late = middle(hearts().last());
+    EXPECT_GT(early.blue(), early.red() + 60) << early.name().toStdString();
+    EXPECT_GT(late.red(), late.blue() + 60) << late.name().toStdString();
+}
+
 TEST_F(Effects, OwnTapsAreKeptUntilTheyCanBeSent) {
     room->likes->likeBtn()->show();
     for (int tap = 0; tap < 5; ++tap) {
