@@ -94,6 +94,9 @@ MPHeartFlyView::MPHeartFlyView(QWidget* parent)
     : View(parent), fillColor(QColor::fromHsv(QRandomGenerator::global()->bounded(360), 190, 255)) {
     resize(side, side);
     hide();
+    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints itself
+    // whole on each beat, and draws every heart.
+    setUpdatesEnabled(false);
 }
 
 void MPHeartFlyView::animateInView(const QWidget* view) {

@@ -142,10 +142,9 @@ void MPLikeView::wakeHeartsAt(platform::TimePoint time) {
     }
 }
 
-// Dozens of hearts move at once. One timer steps them all on the animations' beat, and the field is marked
-// for repainting as a whole before they move, which spares the window a region of a hundred small
-// rectangles each frame. A heart takes off at its own time; it lands, faded out, on the beat after its
-// flight.
+// Dozens of hearts move at once. One timer steps them all on the animations' beat, and the field repaints
+// itself as a whole, which spares the window a region of a hundred small rectangles each frame. A heart
+// takes off at its own time and shows from the next beat; it lands, faded out, on the beat after its flight.
 void MPLikeView::stepHearts() {
     const platform::TimePoint now = platform::clock::now();
     const bool onBeat = now >= nextBeat_;
@@ -173,6 +172,7 @@ void MPLikeView::stepHearts() {
 void MPLikeView::cleanData() {
     qDeleteAll(likeContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     heartBeat_.cancel();
+    likeContainer_->update();
 }
 
 }  // namespace kx
