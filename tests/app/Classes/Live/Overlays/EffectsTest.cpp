@@ -13,6 +13,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 class Effects : public test::OverlayTest {
 protected:
     void gift(const QString& uid, int tid, int count) {
@@ -241,6 +254,25 @@ TEST_F(Effects, EachHeartIsDrawnWhereItFlies) {
     const QColor late = middle(hearts().last());
     EXPECT_GT(early.blue(), early.red() + 60) << early.name().toStdString();
     EXPECT_GT(late.red(), late.blue() + 60) << late.name().toStdString();
+}
+
+// A heart's moves ask for no paint of their own, so what the window shows follows the hearts only through
+// the field's repaint on each beat; and the beat stops with the last of them.
+TEST_F(Effects, TheHeartsFieldRepaintsOnEachBeatUntilTheLastHasLanded) {
+    room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
+    test::advance(100ms);
+    ASSERT_EQ(hearts().size(), 1);
+    auto* paints = new PaintCount(hearts().first()->parentWidget());
+    constexpr int beats = 10;
+    for (int beat = 0; beat < beats; ++beat) {
+        test::advance(ui::frameInterval);
+    }
+    EXPECT_GE(paints->paints, beats);
+    test::advance(7s);
+    ASSERT_TRUE(hearts().isEmpty());
+    paints->paints = 0;
+    test::advance(1s);
+    EXPECT_EQ(paints->paints, 0);
 }
 
 TEST_F(Effects, OwnTapsAreKeptUntilTheyCanBeSent) {
