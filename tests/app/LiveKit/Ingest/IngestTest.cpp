@@ -39,8 +39,11 @@ using testing::Not;
 
 constexpr int smallQuality = 1;
 constexpr int connectedState = static_cast<int>(JXLiveState::connected);
-/// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included.
-constexpr auto stopReturnsWithin = 300ms;
+/// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included. One
+/// that sent the end itself would wait out the publisher's whole limit for it on a stalled link, and one
+/// that waited for the link longer still; the time that the machine takes to run the stop's own steps is
+/// far below either.
+constexpr auto stopReturnsWithin = JXStreamRTMPSocket::flushLimit / 2;
 
 std::string amfText(const std::string& text) {
     return std::string{'\0', static_cast<char>(text.size())} + text;
