@@ -187,7 +187,7 @@ private:
     /// Asked of the video encoder with its next picture.
     std::atomic<bool> keyFrameWanted_ = false;
 
-    std::mutex audioMutex_;  ///< Lets the microphone's thread and a stop take turns at the audio encoder.
+    std::mutex audioMutex_;  ///< Lets the microphone's blocks and a stop take turns at the audio encoder.
     std::once_flag audioEncoderCreated_;
     std::unique_ptr<JXAudioEncoding> audioEncoder_;
     std::once_flag videoEncoderCreated_;

@@ -68,12 +68,30 @@ void JXAudioCapture::handleInterruption(AudioInterruption interruption) {
                      interruption == AudioInterruption::began ? "" : "AVAudioSessionInterruptionTypeEnded"));
 }
 
+// The microphone stops as its member ends; what it still records, and what waits, goes nowhere: the delegate
+// is ending with its capture.
+JXAudioCapture::~JXAudioCapture() {
+    isEnding_ = true;
+}
+
 void JXAudioCapture::didRecord(std::span<const std::int16_t> samples, platform::MediaClock::time_point time) {
-    if (muted_) {
-        delegate_->captureOutputAudioData(*this, std::vector<std::int16_t>(samples.size()), time);
-    } else {
-        delegate_->captureOutputAudioData(*this, samples, time);
+    if (waitingBlocks_ >= maxWaitingBlocks) {
+        if (!isLeavingOut_.exchange(true)) {
+            logError(QString("The microphone's sound waits over %1 blocks: blocks are left out")
+                         .arg(maxWaitingBlocks));
+        }
+        return;
     }
+    isLeavingOut_ = false;
+    ++waitingBlocks_;
+    std::vector<std::int16_t> block = muted_ ? std::vector<std::int16_t>(samples.size())
+                                             : std::vector<std::int16_t>(samples.begin(), samples.end());
+    blockQueue_.post([this, block = std::move(block), time] {
+        --waitingBlocks_;
+        if (!isEnding_) {
+            delegate_->captureOutputAudioData(*this, block, time);
+        }
+    });
 }
 
 void JXAudioCapture::startMicrophone() {

@@ -1,5 +1,7 @@
 // Records the microphone for the push session. Any thread may call it; starts and stops run in order on a
-// queue of its own, and blocks reach the delegate on the microphone's thread.
+// queue of its own, and blocks reach the delegate in order on another, so that the microphone keeps its
+// rhythm while the encoder or the link holds a block up: a microphone that falls a second behind skips
+// what it missed.
 #pragma once
 
 #include <atomic>
@@ -21,6 +23,13 @@ class JXAudioCapture {
 public:
     JXAudioCapture(JXLiveAudioConfiguration::Ptr configuration, JXAudioCaptureDelegate* delegate);
 
+    /// Some 6 s of sound that may wait for the delegate; a block beyond them is left out.
+    static constexpr int maxWaitingBlocks = 256;
+
+    ~JXAudioCapture();
+    JXAudioCapture(const JXAudioCapture&) = delete;
+    JXAudioCapture& operator=(const JXAudioCapture&) = delete;
+
     bool running() const { return running_; }
     void setRunning(bool running);
 
@@ -40,6 +49,11 @@ private:
     std::atomic<bool> running_ = false;
     std::atomic<bool> muted_ = false;
     bool isRunning_ = false;  ///< What `running_` was for the task queue's last job.
+    std::atomic<int> waitingBlocks_ = 0;
+    std::atomic<bool> isLeavingOut_ = false;
+    std::atomic<bool> isEnding_ = false;
+    /// Ends after the microphone, which posts to it.
+    platform::SerialQueue blockQueue_{"com.kx.LiveKit.audioCapture.Blocks"};
     platform::Microphone microphone_;
     platform::SerialQueue taskQueue_{"com.kx.LiveKit.audioCapture.Queue"};
     platform::Subscription routeChanges_;

@@ -13,7 +13,8 @@ class JXVideoCapture;
 
 class JXAudioCaptureDelegate {
 public:
-    /// On the microphone's thread; the samples are valid during the call. `time` is that of the first.
+    /// In order, on the capture's queue for blocks; the samples are valid during the call. `time` is that of
+    /// the first.
     virtual void captureOutputAudioData(JXAudioCapture& capture, std::span<const std::int16_t> samples,
                                         platform::MediaClock::time_point time) = 0;
 

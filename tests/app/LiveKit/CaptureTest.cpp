@@ -1,8 +1,12 @@
+#include <atomic>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Capture/JXAudioCapture.h"
 #include "app/LiveKit/Capture/JXVideoCapture.h"
+#include "platform/codec/AacEncoder.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Settings.h"
@@ -16,6 +20,7 @@
 namespace kx {
 namespace {
 
+using namespace std::chrono_literals;
 using platform::CameraPosition;
 using platform::PixelBufferPtr;
 
@@ -31,8 +36,11 @@ protected:
         pictures.add(picture);
     }
     void captureOutputAudioData(JXAudioCapture&, std::span<const std::int16_t> samples,
-                                platform::MediaClock::time_point) override {
+                                platform::MediaClock::time_point time) override {
         loudnesses.add(test::loudness(samples));
+        blockTimes.add(time);
+        // As an encoder or a link would, that a busy machine holds up.
+        std::this_thread::sleep_for(holdNextBlock.exchange({}));
     }
 
     /// One that was captured after everything that the test has done so far.
@@ -44,6 +52,8 @@ protected:
 
     test::Collected<PixelBufferPtr> pictures;
     test::Collected<double> loudnesses;
+    test::Collected<platform::MediaClock::time_point> blockTimes;
+    std::atomic<std::chrono::milliseconds> holdNextBlock{};
     JXVideoCapture video{JXLiveVideoConfiguration::defaultConfiguration(), this};
 };
 
@@ -114,6 +124,27 @@ TEST_F(Capture, TheMicrophoneResumesAfterAnInterruptionAndReportsAFailure) {
     platform::audioSession().interruption.notify(platform::AudioInterruption::endedShouldResume);
     EXPECT_TRUE(test::waitUntil([&] { return failed; }));
     EXPECT_TRUE(audio.running());
+}
+
+// The sound of the time that a block was held up for reaches the delegate after it, none of it lost.
+TEST_F(Capture, TheMicrophoneKeepsItsRhythmWhileABlockIsHeldUp) {
+    const auto configuration = JXLiveAudioConfiguration::defaultConfiguration();
+    JXAudioCapture audio(configuration, this);
+    audio.setRunning(true);
+    ASSERT_TRUE(blockTimes.waitFor(2));
+    // Longer than the microphone catches up for.
+    constexpr auto held = 1500ms;
+    holdNextBlock = held;
+    const auto blockTime =
+        platform::durationOf(platform::AacEncoder::framesPerPacket, configuration->audioSampleRate);
+    ASSERT_TRUE(blockTimes.waitFor(blockTimes.size() + 2 * held / blockTime));
+    audio.setRunning(false);
+    const std::vector<platform::MediaClock::time_point> times = blockTimes.all();
+    for (std::size_t index = 1; index < times.size(); ++index) {
+        ASSERT_NEAR(std::chrono::duration<double>(times[index] - times[index - 1]).count(),
+                    std::chrono::duration<double>(blockTime).count(), 1e-3)
+            << index;
+    }
 }
 
 TEST_F(Capture, RouteChangesAreLoggedWithTheirReason) {

@@ -39,8 +39,11 @@ using testing::Not;
 
 constexpr int smallQuality = 1;
 constexpr int connectedState = static_cast<int>(JXLiveState::connected);
-/// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included.
-constexpr auto stopReturnsWithin = 300ms;
+/// A stop hands the end of the live to its publisher and no more: the encoders' last pictures included. One
+/// that sent the end itself would wait out the publisher's whole limit for it on a stalled link, and one
+/// that waited for the link longer still; the time that the machine takes to run the stop's own steps is
+/// far below either.
+constexpr auto stopReturnsWithin = JXStreamRTMPSocket::flushLimit / 2;
 
 std::string amfText(const std::string& text) {
     return std::string{'\0', static_cast<char>(text.size())} + text;
@@ -170,6 +173,13 @@ struct PushedEnd {
     }
 };
 
+/// Consecutive sound packets lie one block apart: none was lost on the way.
+void expectEveryBlock(const std::vector<test::Recording::Packet>& sound) {
+    for (std::size_t index = 1; index < sound.size(); ++index) {
+        ASSERT_LT(sound[index].seconds - sound[index - 1].seconds, 1.5 * PushedEnd::blockSeconds()) << index;
+    }
+}
+
 TEST_F(Ingest, GetsTheEndOfEachLiveUpToItsLastBlockAndPicture) {
     constexpr int blocks = 100;
     for (const bool withPictures : {false, true}) {
@@ -200,10 +210,7 @@ TEST_F(Ingest, GetsTheEndOfEachLiveUpToItsLastBlockAndPicture) {
                 EXPECT_NEAR(sound.back().seconds - sound[1].seconds, (blocks - 1) * PushedEnd::blockSeconds(),
                             0.03);
             }
-            for (std::size_t index = 1; index < sound.size(); ++index) {
-                ASSERT_LT(sound[index].seconds - sound[index - 1].seconds, 1.5 * PushedEnd::blockSeconds())
-                    << index;
-            }
+            expectEveryBlock(sound);
             const std::vector<std::int16_t> samples = recording.sound();
             ASSERT_GT(samples.size(), 3U * PushedEnd::blockFrames);
             const std::span<const std::int16_t> all = samples;
@@ -265,6 +272,8 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     // which then takes longer for its 72, or from the queue of those waiting for the link, which leaves fewer
     // between two key frames. Neither brings two key frames closer in time, nor further apart in pictures.
     // Each picture has the time at which the clip showed it, which is up to one of its frames earlier.
+    // The live's first key picture is asked for once the sound has come, off the encoder's rhythm, so the
+    // first interval may hold fewer pictures: only the count bounds it.
     constexpr int picturesPerKeyFrame = 72;
     constexpr double keyFrameSeconds = 3;
     constexpr double pictureSeconds = 1.0 / 24;
@@ -278,10 +287,13 @@ TEST_F(Ingest, GetsMetadataHeadersAndAStreamThatDecodes) {
     for (std::size_t key = 1; key < keyFrames.size(); ++key) {
         SCOPED_TRACE(key);
         EXPECT_LE(keyFrames[key] - keyFrames[key - 1], picturesPerKeyFrame);
-        EXPECT_GT(pictures[keyFrames[key]].seconds - pictures[keyFrames[key - 1]].seconds,
-                  keyFrameSeconds - pictureSeconds);
+        if (key > 1) {
+            EXPECT_GT(pictures[keyFrames[key]].seconds - pictures[keyFrames[key - 1]].seconds,
+                      keyFrameSeconds - pictureSeconds);
+        }
     }
     EXPECT_NEAR(recording.audio.packetsPerSecond(), 43, 4);
+    expectEveryBlock(recording.audio.packets);
     EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.8);
 }
 

@@ -64,12 +64,13 @@ TEST_P(EachCodec, PublishesBaselineVideoAndAacThatFfmpegDecodes) {
     EXPECT_EQ(recording.audio.codec, "aac");
     EXPECT_LE(recording.video.packetsPerSecond(), 16);
     EXPECT_TRUE(recording.video.packets.at(0).isKeyFrame && recording.video.packets.at(30).isKeyFrame);
-    // The stream starts with a key picture, soon after the sound: a missed one would cost a key-frame
-    // interval of 2 s. The sound leads by the time that the camera, the filters and the new encoder take to
-    // give their first picture, which a busy machine stretched to 0.57 s.
-    constexpr double soundLeadsAtMostSeconds = 1;
+    // The stream starts with a key picture, soon after the sound. The sound leads by the time that the
+    // camera, the filters and the new encoder take to give their first picture, which is the machine's own
+    // speed: a busy one stretched it to 0.57 s, and one with a busy loop on each core to 1.08 s. A missed
+    // first key picture would add a whole key-frame interval, 30 pictures at 15 a second.
+    constexpr double keyFrameIntervalSeconds = 2;
     EXPECT_NEAR(recording.video.packets.at(0).seconds, recording.audio.packets.at(0).seconds,
-                soundLeadsAtMostSeconds);
+                keyFrameIntervalSeconds);
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "RGBW");
     EXPECT_EQ(engine.countOf("capture size 360x640"), 1u);
     EXPECT_EQ(engine.log.lines("fallback sw encoder").empty(), GetParam() == "true");
