@@ -82,7 +82,11 @@ void JXAudioCapture::didRecord(std::span<const std::int16_t> samples, platform::
         }
         return;
     }
-    isLeavingOut_ = false;
+    // One line for a stretch of overload, which ends once the delegate has caught up: one slower than the
+    // microphone takes a block for each that it lets in, and would give a line for nearly every block.
+    if (waitingBlocks_ == 0) {
+        isLeavingOut_ = false;
+    }
     ++waitingBlocks_;
     std::vector<std::int16_t> block = muted_ ? std::vector<std::int16_t>(samples.size())
                                              : std::vector<std::int16_t>(samples.begin(), samples.end());

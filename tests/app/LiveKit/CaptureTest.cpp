@@ -40,7 +40,7 @@ protected:
         loudnesses.add(test::loudness(samples));
         blockTimes.add(time);
         // As an encoder or a link would, that a busy machine holds up.
-        std::this_thread::sleep_for(holdNextBlock.exchange({}));
+        std::this_thread::sleep_for(holdNextBlock.exchange({}) + holdEachBlock.load());
     }
 
     /// One that was captured after everything that the test has done so far.
@@ -54,6 +54,7 @@ protected:
     test::Collected<double> loudnesses;
     test::Collected<platform::MediaClock::time_point> blockTimes;
     std::atomic<std::chrono::milliseconds> holdNextBlock{};
+    std::atomic<std::chrono::milliseconds> holdEachBlock{};
     JXVideoCapture video{JXLiveVideoConfiguration::defaultConfiguration(), this};
 };
 
@@ -144,6 +145,37 @@ TEST_F(Capture, TheMicrophoneKeepsItsRhythmWhileABlockIsHeldUp) {
         ASSERT_NEAR(std::chrono::duration<double>(times[index] - times[index - 1]).count(),
                     std::chrono::duration<double>(blockTime).count(), 1e-3)
             << index;
+    }
+}
+
+// A delegate slower than the microphone lets one block in for each that it takes, once the bound is full:
+// the others are left out, with one line for the whole stretch, and the blocks that waited go on in order.
+TEST_F(Capture, TheMicrophoneLeavesOutBlocksBeyondItsBoundWithOneLine) {
+    const auto configuration = JXLiveAudioConfiguration::defaultConfiguration();
+    test::Collected<QString> errors;
+    const auto watcher = watchConsole([&](const QString& line) {
+        if (line.contains("left out")) {
+            errors.add(line);
+        }
+    });
+    JXAudioCapture audio(configuration, this);
+    audio.setRunning(true);
+    ASSERT_TRUE(blockTimes.waitFor(2));
+    const auto blockTime =
+        platform::durationOf(platform::AacEncoder::framesPerPacket, configuration->audioSampleRate);
+    constexpr int leftOutWhileHeld = 8;
+    holdEachBlock = std::chrono::duration_cast<std::chrono::milliseconds>(blockTime * 3 / 2);
+    holdNextBlock = std::chrono::duration_cast<std::chrono::milliseconds>(
+        blockTime * (JXAudioCapture::maxWaitingBlocks + leftOutWhileHeld));
+    // Enough turns of the slow delegate for a dozen blocks to be left out between them.
+    ASSERT_TRUE(blockTimes.waitFor(blockTimes.size() + 40));
+    audio.setRunning(false);
+    const std::vector<QString> lines = errors.all();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_TRUE(lines.front().endsWith("The microphone's sound waits over 256 blocks: blocks are left out"));
+    const std::vector<platform::MediaClock::time_point> times = blockTimes.all();
+    for (std::size_t index = 1; index < times.size(); ++index) {
+        ASSERT_GE(times[index] - times[index - 1], blockTime - 1ms) << index;
     }
 }
 
