@@ -67,10 +67,10 @@ TEST_P(EachCodec, PublishesBaselineVideoAndAacThatFfmpegDecodes) {
     // The stream starts with a key picture, soon after the sound. The sound leads by the time that the
     // camera, the filters and the new encoder take to give their first picture, which is the machine's own
     // speed: a busy one stretched it to 0.57 s, and one with a busy loop on each core to 1.08 s. A missed
-    // first key picture would add a whole key-frame interval, 30 pictures at 15 a second.
-    constexpr double keyFrameIntervalSeconds = 2;
+    // first key picture adds a whole key-frame interval, 30 pictures at 15 a second, and made it 2.13 s.
+    constexpr double soundLeadsAtMostSeconds = 1.5;
     EXPECT_NEAR(recording.video.packets.at(0).seconds, recording.audio.packets.at(0).seconds,
-                keyFrameIntervalSeconds);
+                soundLeadsAtMostSeconds);
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "RGBW");
     EXPECT_EQ(engine.countOf("capture size 360x640"), 1u);
     EXPECT_EQ(engine.log.lines("fallback sw encoder").empty(), GetParam() == "true");
