@@ -1,4 +1,5 @@
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRawFont>
 #include <atomic>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "ui/controls/VideoView.h"
 #include "ui/core/Gestures.h"
 #include "ui/core/Layer.h"
+#include "ui/core/Text.h"
 #include "ui/pictures/Pictures.h"
 
 namespace {
@@ -211,6 +213,48 @@ TEST_F(Controls, ALabelDrawsItsTextAnewAfterEachChange) {
     const QRect top(0, 0, 120, 40);
     EXPECT_NE(add<ui::RichLabel>(tall, line("甲"), Qt::AlignTop)->grab(top).toImage(),
               add<ui::RichLabel>(tall, line(""), Qt::AlignTop)->grab(top).toImage());
+}
+
+// A shadowed line is shaped once and drawn twice; it must look as the text drawn twice over does.
+TEST_F(Controls, AShadowedLineLooksAsTheTextDrawnUnderAndOverItsShadow) {
+    struct Case {
+        QString text;
+        Qt::Alignment alignment;
+        QPoint offset;
+    };
+    const std::vector<Case> cases{
+        {"山间清风：主播好", Qt::AlignLeft, {}},
+        {"AVAWAY fi ffl To.", Qt::AlignLeft, {1, 1}},
+        {"שלום abc مرحبا 123", Qt::AlignHCenter, {-1, 2}},
+        {"欢迎 Ω 进入直播间 😀", Qt::AlignRight, {2, 0}},
+    };
+    const QRectF box(3.5, 2, 200, 24);
+    for (const Case& line : cases) {
+        const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
+            QImage image(220, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.setFont(ui::font(13));
+            draw(painter);
+            return image;
+        };
+        const QImage shaped = drawn([&](QPainter& painter) {
+            ui::drawLine(painter, box, line.text, Qt::white, line.alignment, {Qt::black, line.offset, 0});
+        });
+        const QImage twice = drawn([&](QPainter& painter) {
+            const double spare = box.width() - QFontMetricsF(painter.font()).horizontalAdvance(line.text);
+            const double indent = line.alignment & Qt::AlignHCenter ? spare / 2
+                                  : line.alignment & Qt::AlignRight ? spare
+                                                                    : 0;
+            const QPointF origin(box.x() + indent, std::round(box.center().y() + 13 * 0.37));
+            painter.setPen(Qt::black);
+            painter.drawText(origin + (line.offset.isNull() ? QPoint(0, 1) : line.offset), line.text);
+            painter.setPen(Qt::white);
+            painter.drawText(origin, line.text);
+        });
+        EXPECT_TRUE(shaped == twice) << line.text.toStdString();
+    }
 }
 
 TEST_F(Controls, AVideoViewPaintsBelowItsChildrenAndItsHandleOutlivesIt) {

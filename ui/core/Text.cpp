@@ -70,12 +70,25 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
                                                        : 0;
     const QPointF origin(rect.x() + indent,
                          std::round(rect.center().y() + painter.font().pixelSize() * middlePerSize));
-    if (shadow.isVisible()) {
-        painter.setPen(shadow.color);
-        painter.drawText(origin + (shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset), line);
+    if (!shadow.isVisible()) {
+        painter.setPen(color);
+        painter.drawText(origin, line);
+        return;
     }
+    // Shaped once for both: shaping costs about as much as drawing, and every new row of a busy chat has
+    // its text drawn so.
+    QTextLayout layout(line, painter.font(), painter.device());
+    QTextOption option;
+    option.setTextDirection(painter.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine shaped = layout.createLine();
+    layout.endLayout();
+    const QPointF topLeft = origin - QPointF(0, shaped.ascent());
+    painter.setPen(shadow.color);
+    layout.draw(&painter, topLeft + (shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset));
     painter.setPen(color);
-    painter.drawText(origin, line);
+    layout.draw(&painter, topLeft);
 }
 
 QPixmap textPicture(const QSize& size, double pixelRatio, const std::function<void(QPainter&)>& draw) {

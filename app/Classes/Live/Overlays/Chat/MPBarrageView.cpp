@@ -188,6 +188,19 @@ void MPBarrageView::refresh(Scroll scroll) {
         chatTableView_->reloadData();
         chatTableView_->scrollToEnd(true);
     }
+    releaseCellsOutOfSight();
+}
+
+// Each paint of the list walks every widget under it, shown or hidden, and in a busy room each row passes
+// through sight in a few frames. A row keeps its layout, so the cell of one that is scrolled back to is
+// soon made again.
+void MPBarrageView::releaseCellsOutOfSight() {
+    for (int index = 0; index < static_cast<int>(dataSource_.size()); ++index) {
+        Row& row = dataSource_[index];
+        if (row.cell && !chatTableView_->cellAt({0, index})) {
+            std::exchange(row.cell, nullptr)->remove();
+        }
+    }
 }
 
 int MPBarrageView::lineWidth() const {

@@ -79,7 +79,7 @@ private:
         QJsonObject command;
         int lineWidth;
         std::shared_ptr<const MPMessage> message;  ///< Made when the row is first measured.
-        MPMessageCell* cell = nullptr;             ///< Made when the row first comes into sight.
+        MPMessageCell* cell = nullptr;             ///< While the row is in sight.
 
         const std::shared_ptr<const MPMessage>& madeMessage();
     };
@@ -93,6 +93,7 @@ private:
     enum class Scroll { animatedUnlessTrimmed, atOnce, none };
     /// Takes the arrivals into the list, and then scrolls to the newest.
     void refresh(Scroll scroll = Scroll::animatedUnlessTrimmed);
+    void releaseCellsOutOfSight();
     int lineWidth() const;
 
     MPGradientMaskView* headerMaskView_;

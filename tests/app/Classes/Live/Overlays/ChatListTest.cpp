@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include <gmock/gmock.h>
 
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
@@ -5,6 +7,7 @@
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/chat/room/OverlayTest.h"
 #include "ui/core/Animation.h"
+#include "ui/lists/ListView.h"
 #include "ui/pictures/Pictures.h"
 
 namespace {
@@ -127,6 +130,44 @@ TEST_F(ChatList, TakesInTheLinesOfAFrameTogetherAndTrimsThemAsIfEachHadShown) {
     EXPECT_EQ(shown.back(), 103);
     EXPECT_GE(shown.front(), 74);
     EXPECT_EQ(shown.back() - shown.front() + 1, std::ssize(shown)) << testing::PrintToString(shown);
+}
+
+/// The kits' widgets have no meta-objects of their own, which findChildren would need.
+template <typename T>
+std::vector<T*> widgetsUnder(QWidget* parent) {
+    std::vector<T*> found;
+    for (QWidget* widget : parent->findChildren<QWidget*>()) {
+        if (auto* typed = dynamic_cast<T*>(widget)) {
+            found.push_back(typed);
+        }
+    }
+    return found;
+}
+
+// The list walks every widget under it on each paint, and a busy room scrolls each row through sight: the
+// cells of the rows that have left it go, and a row scrolled back to shows again.
+TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBack) {
+    addLines(*room->chat, 0, 40);
+    test::advance(1s);
+    addLines(*room->chat, 40, 1);
+    test::advance(1s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::vector<int> shown = shownLines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 40);
+    EXPECT_LE(std::ssize(widgetsUnder<kx::MPMessageCell>(room->chat)), std::ssize(shown) + 1)
+        << testing::PrintToString(shown);
+
+    widgetsUnder<ui::ListView>(room->chat).at(0)->setContentOffset({0, 0});
+    test::advance(ui::frameInterval);
+    EXPECT_TRUE(test::isShowing("系统消息"));
+    ASSERT_FALSE(shownLines().empty());
+    EXPECT_EQ(shownLines().front(), 0);
+
+    addLines(*room->chat, 41, 1);
+    test::advance(1s);
+    ASSERT_FALSE(shownLines().empty());
+    EXPECT_EQ(shownLines().back(), 41);
 }
 
 TEST_F(ChatList, ALongPressOnAChatLineModeratesItsSender) {
