@@ -48,6 +48,26 @@ void MPBaseEffectView::hideWithAnimate(bool animated, ui::Animation::Done comple
     });
 }
 
+// A busy room's combos extend a banner's time many times a second. The timer is not started anew for each:
+// when it fires early, it waits for what is left.
+void MPBaseEffectView::startDisplayTime(platform::Job over) {
+    displayEnd_ = platform::clock::now() + displayTime;
+    over_ = std::move(over);
+    if (!displayTimer_.isActive()) {
+        awaitDisplayEnd();
+    }
+}
+
+void MPBaseEffectView::awaitDisplayEnd() {
+    displayTimer_.start(displayEnd_ - platform::clock::now(), [this] {
+        if (platform::clock::now() < displayEnd_) {
+            awaitDisplayEnd();
+        } else {
+            ui::call(std::exchange(over_, {}));
+        }
+    });
+}
+
 void MPBaseEffectView::pushUp() {
     riseBy(height() + bannerGap);
 }

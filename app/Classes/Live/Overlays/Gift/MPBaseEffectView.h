@@ -24,7 +24,7 @@ public:
     bool isLeaving() const { return isLeaving_; }
 
     /// Calls `over` after the display time, in place of any earlier call.
-    void startDisplayTime(platform::Job over) { displayTimer_.start(displayTime, std::move(over)); }
+    void startDisplayTime(platform::Job over);
 
     // Gifts with the same two add up in one banner.
     QString uid;
@@ -37,10 +37,13 @@ public:
 
 private:
     void riseBy(int distance);
+    void awaitDisplayEnd();
 
     int restingTop_;
     bool isLeaving_ = false;
     platform::Timer displayTimer_;
+    platform::TimePoint displayEnd_{};
+    platform::Job over_;
     ui::Animation slide_;
     ui::Animation rise_;
     ui::Animation fade_;

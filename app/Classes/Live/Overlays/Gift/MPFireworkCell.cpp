@@ -1,7 +1,6 @@
 #include "app/Classes/Live/Overlays/Gift/MPFireworkCell.h"
 
 #include "app/Classes/Live/Overlays/OverlayStyle.h"
-#include "app/Network/Barrage/KXFireWorkModel.h"
 
 namespace kx {
 
@@ -20,9 +19,14 @@ MPFireworkCell::MPFireworkCell(QWidget* parent, const QRect& frame)
 }
 
 void MPFireworkCell::setFireworkData(const KXFireWorkModel& model) {
-    name_->setText(model.name);
-    text_->setText(QString("点燃了%1烟花").arg(KXFireWorkModel::getFireworkName(model.bp)));
-    showPictureIfKnown(image_, QString("ic_firework_%1").arg(model.bp));
+    model_ = model;
+}
+
+void MPFireworkCell::showEvent(QShowEvent* event) {
+    MPBaseEffectView::showEvent(event);
+    name_->setText(model_.name);
+    text_->setText(QString("点燃了%1烟花").arg(KXFireWorkModel::getFireworkName(model_.bp)));
+    showPictureIfKnown(image_, QString("ic_firework_%1").arg(model_.bp));
 }
 
 }  // namespace kx

@@ -5,8 +5,8 @@
 #include "app/Classes/Live/Overlays/OverlayStyle.h"
 #include "app/Common/Extension/Json.h"
 #include "app/Common/Extension/Text.h"
+#include "ui/core/Animation.h"
 #include "ui/core/Calls.h"
-#include "ui/core/Layer.h"
 #include "ui/pictures/Pictures.h"
 
 namespace kx {
@@ -79,10 +79,18 @@ void MPGiftCell::showEvent(QShowEvent* event) {
     }
 }
 
+// A sender's gifts may come faster than frames are shown. The count adds up at once, and the counter shows
+// it on the next beat of the animations, drawn and pulsed once for all the gifts of that frame.
 void MPGiftCell::updateGiftCountUI(qint64 count) {
     if (qint64 sum = 0; !qAddOverflow(currentCount, count, &sum)) {
         currentCount = sum;
     }
+    if (!countShown_.isActive()) {
+        countShown_.start(ui::untilNextFrame(), [this] { showCount(); });
+    }
+}
+
+void MPGiftCell::showCount() {
     combo_->changeNumber(currentCount);
     if (currentCount == 1) {
         ui::after(this, firstPulseDelay, [this] { pulse(); });
@@ -93,7 +101,7 @@ void MPGiftCell::updateGiftCountUI(qint64 count) {
 
 void MPGiftCell::pulse() {
     const auto step = [this](double progress) {
-        ui::layer(combo_).setScale(ui::mix(pulseScale, 1.0, std::abs(2 * progress - 1)));
+        combo_->setScale(ui::mix(pulseScale, 1.0, std::abs(2 * progress - 1)));
     };
     pulse_.start(pulseTime, step, {}, QEasingCurve::Linear);
 }

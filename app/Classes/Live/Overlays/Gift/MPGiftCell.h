@@ -21,13 +21,14 @@ public:
 
     /// From a whole "Gift.Use". Pictures are fetched only once the banner shows.
     void setGiftData(const QJsonObject& command);
-    /// Adds to the count, and pulses the counter.
+    /// Adds to the count, and pulses the counter on the next frame.
     void updateGiftCountUI(qint64 count);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showCount();
     void pulse();
 
     QString avatarUrl_;
@@ -37,6 +38,7 @@ private:
     ui::Label* giftText_;
     ui::ImageView* giftImage_;
     MPGiftComboView* combo_;
+    platform::Timer countShown_;
     ui::Animation pulse_;
 };
 

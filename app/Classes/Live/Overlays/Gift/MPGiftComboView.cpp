@@ -7,19 +7,15 @@ constexpr qint64 largestNumber = 9999;
 constexpr QSize glyphSize(15, 20);
 constexpr int gapAfterSign = 5;
 constexpr int signDrop = 2;
+constexpr int glyphTop = (MPGiftComboView::fullSize.height() - glyphSize.height()) / 2;
 
 }  // namespace
 
 MPGiftComboView::MPGiftComboView(QWidget* parent) : View(parent), xIV_(new ui::ImageView(this)) {
-    resize(fullSize);
-    const int top = (height() - glyphSize.height()) / 2;
-    xIV_->setGeometry({QPoint(0, top + signDrop), glyphSize});
-    int left = glyphSize.width() + gapAfterSign;
     for (ui::ImageView*& digit : digitIVs_) {
         digit = new ui::ImageView(this);
-        digit->setGeometry({QPoint(left, top), glyphSize});
-        left += glyphSize.width();
     }
+    layOut({QPoint(), fullSize});
 }
 
 void MPGiftComboView::changeNumber(qint64 number) {
@@ -27,16 +23,47 @@ void MPGiftComboView::changeNumber(qint64 number) {
         return;
     }
     const QString digits = QString::number(std::min(number, largestNumber));
-    xIV_->setPicture("GiftComboRes.bundle/w_x");
-    for (int place = 0; place < std::ssize(digitIVs_); ++place) {
-        digitIVs_[place]->setVisible(place < digits.size());
-        if (place < digits.size()) {
-            digitIVs_[place]->setPicture(QString("GiftComboRes.bundle/w_") + digits[place]);
+    // A combo that goes on for a while sets the same pictures many times a second.
+    if (digits != shownDigits_) {
+        xIV_->setPicture("GiftComboRes.bundle/w_x");
+        for (int place = 0; place < std::ssize(digitIVs_); ++place) {
+            digitIVs_[place]->setVisible(place < digits.size());
+            if (place < digits.size()) {
+                digitIVs_[place]->setPicture(QString("GiftComboRes.bundle/w_") + digits[place]);
+            }
         }
+        shownDigits_ = digits;
+        setAccessibleName("x" + digits);
     }
     // As wide as what it shows, so that it pulses about its middle.
-    resize(digitIVs_[digits.size() - 1]->geometry().right() + 1, height());
-    setAccessibleName("x" + digits);
+    QRect resting = restingFrame();
+    resting.setWidth(glyphSize.width() + gapAfterSign + static_cast<int>(digits.size()) * glyphSize.width());
+    layOut(resting);
+}
+
+// The counter and its pictures are laid out at the larger size. A scaled layer would draw the counter anew
+// into a picture of its own on each frame of a pulse, and that walks the window's every widget; a busy room
+// keeps two counters pulsing for as long as its gifts come.
+void MPGiftComboView::setScale(double scale) {
+    const QRect resting = restingFrame();
+    scale_ = scale;
+    layOut(resting);
+}
+
+void MPGiftComboView::layOut(const QRect& resting) {
+    restingFrame_ = resting;
+    QRectF frame(QPointF(), QSizeF(resting.size()) * scale_);
+    frame.moveCenter(QRectF(resting).center());
+    setGeometry(frame.toRect());
+    const auto place = [this](ui::ImageView* view, QPoint at) {
+        view->setGeometry(QRectF(QPointF(at) * scale_, QSizeF(glyphSize) * scale_).toRect());
+    };
+    place(xIV_, {0, glyphTop + signDrop});
+    int left = glyphSize.width() + gapAfterSign;
+    for (ui::ImageView* digit : digitIVs_) {
+        place(digit, {left, glyphTop});
+        left += glyphSize.width();
+    }
 }
 
 }  // namespace kx

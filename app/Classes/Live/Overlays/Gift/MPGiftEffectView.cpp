@@ -55,11 +55,31 @@ void MPGiftEffectView::addGiftEffect(const QJsonObject& command, bool isGame) {
 }
 
 void MPGiftEffectView::addFireWorkEffect(const KXFireWorkModel& model) {
-    if (model.bp != 0) {
-        auto* banner = new MPFireworkCell(this, {startLeft, height() - 50, 180, 50});
-        banner->setFireworkData(model);
-        enqueue(banner, false);
+    if (model.bp == 0) {
+        return;
     }
+    const QRect frame(startLeft, height() - 50, 180, 50);
+    MPFireworkCell* banner = takeFireworkThatGivesWay(frame);
+    if (!banner) {
+        banner = new MPFireworkCell(this, frame);
+    }
+    banner->setFireworkData(model);
+    enqueue(banner, false);
+}
+
+// A room that lights fireworks faster than banners leave keeps the waiting list full, and a firework banner
+// at its front gives way to each new one. That banner, never shown, takes the new firework in its place and
+// goes to the back, so a flood makes and destroys no banner for each firework.
+MPFireworkCell* MPGiftEffectView::takeFireworkThatGivesWay(const QRect& frame) {
+    if (giftEffectList_.size() < mostOnShow || giftEffectWaitList_.size() < mostWaiting) {
+        return nullptr;
+    }
+    auto* front = dynamic_cast<MPFireworkCell*>(giftEffectWaitList_.front());
+    if (!front || front->geometry() != frame) {
+        return nullptr;
+    }
+    giftEffectWaitList_.erase(giftEffectWaitList_.begin());
+    return front;
 }
 
 void MPGiftEffectView::cleanData() {

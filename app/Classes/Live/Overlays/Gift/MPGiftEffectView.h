@@ -9,6 +9,7 @@
 namespace kx {
 
 struct KXFireWorkModel;
+class MPFireworkCell;
 
 class MPGiftEffectView : public ui::View {
 public:
@@ -31,6 +32,8 @@ private:
     bool checkDisplayingWithUId(const QString& uid, qint64 tid, qint64 count);
     /// Shows the banner, or queues it, sorted if `sorts`, behind a bounded number of others.
     void enqueue(MPBaseEffectView* banner, bool sorts);
+    /// The firework banner that a new one would push out of the waiting list, taken out of it; else null.
+    MPFireworkCell* takeFireworkThatGivesWay(const QRect& frame);
     void showEffect(MPBaseEffectView* banner);
     void refreshDelay(MPBaseEffectView* banner);
     void hideEffect(MPBaseEffectView* banner);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 
+#include "ui/core/Animation.h"
+
 namespace kx {
 namespace {
 
@@ -92,6 +94,9 @@ MPHeartFlyView::MPHeartFlyView(QWidget* parent)
     : View(parent), fillColor(QColor::fromHsv(QRandomGenerator::global()->bounded(360), 190, 255)) {
     resize(side, side);
     hide();
+    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints itself
+    // whole on each beat, and draws every heart.
+    setUpdatesEnabled(false);
 }
 
 void MPHeartFlyView::animateInView(const QWidget* view) {
@@ -99,38 +104,59 @@ void MPHeartFlyView::animateInView(const QWidget* view) {
     const double sway = std::max(0, view->width() - side) / 2.0;
     const double swing = randomBetween(-sway, sway) * 2;
     const double endY = randomBetween(0, std::min(topZone, view->height()));
-    const Course course{start, QPointF(start.x() + swing, ui::mix(start.y(), endY, 1.0 / 3)),
-                        QPointF(start.x() - swing, ui::mix(start.y(), endY, 2.0 / 3)),
-                        QPointF(start.x() + randomBetween(-sway, sway), endY)};
-    delay_.start(delayTime, [this, course] { fly(course); });
+    course_ = {start, QPointF(start.x() + swing, ui::mix(start.y(), endY, 1.0 / 3)),
+               QPointF(start.x() - swing, ui::mix(start.y(), endY, 2.0 / 3)),
+               QPointF(start.x() + randomBetween(-sway, sway), endY)};
+    flightSeconds_ = QRandomGenerator::global()->bounded(5, 7);
+    tiltDegrees_ = randomBetween(-maxTiltDegrees, maxTiltDegrees);
+    takeOff_ = platform::clock::now() + delayTime;
+    stage_ = Stage::waiting;
 }
 
-void MPHeartFlyView::fly(const Course& course) {
-    const int flightSeconds = QRandomGenerator::global()->bounded(5, 7);
-    // The heart has faded a second before it would arrive.
-    const double fadeSeconds = flightSeconds - 1;
-    const double tilt = randomBetween(-maxTiltDegrees, maxTiltDegrees);
-    const auto step = [=, this](double progress) {
-        const double seconds = progress * (popSeconds + fadeSeconds);
-        const double unpopped = 1 - std::min(1.0, seconds / popSeconds);
-        const double flown = std::max(0.0, seconds - popSeconds);
-        scale_ = 1 - unpopped * unpopped;
-        opacity_ = fullOpacity * scale_ * (1 - flown / fadeSeconds);
-        tiltDegrees_ = tilt * flown / flightSeconds;
-        move(pointOn(course, flown / flightSeconds).toPoint());
-        update();
-    };
-    show();
-    const std::chrono::duration<double> duration(popSeconds + fadeSeconds);
-    flight_.start(
-        std::chrono::round<platform::Duration>(duration), step, [this] { remove(); }, QEasingCurve::Linear);
+// The heart has faded a second before it would arrive.
+platform::TimePoint MPHeartFlyView::nextChange() const {
+    if (stage_ == Stage::waiting) {
+        return takeOff_;
+    }
+    const std::chrono::duration<double> flight(popSeconds + flightSeconds_ - 1);
+    return takeOff_ + std::chrono::round<platform::Duration>(flight);
 }
 
-void MPHeartFlyView::paint(QPainter& painter) {
+bool MPHeartFlyView::stepTo(platform::TimePoint now) {
+    const bool takesOff = stage_ == Stage::waiting && now >= takeOff_;
+    if (takesOff) {
+        stage_ = Stage::flying;
+    }
+    if (stage_ != Stage::flying) {
+        return stage_ == Stage::waiting;
+    }
+    if (now >= nextChange()) {
+        stage_ = Stage::landed;
+        remove();
+        return false;
+    }
+    const double fadeSeconds = flightSeconds_ - 1;
+    const double seconds = std::chrono::duration<double>(now - takeOff_).count();
+    const double unpopped = 1 - std::min(1.0, seconds / popSeconds);
+    const double flown = std::max(0.0, seconds - popSeconds);
+    scale_ = 1 - unpopped * unpopped;
+    opacity_ = fullOpacity * scale_ * (1 - flown / fadeSeconds);
+    tilt_ = tiltDegrees_ * flown / flightSeconds_;
+    move(pointOn(course_, flown / flightSeconds_).toPoint());
+    if (takesOff) {
+        show();
+    }
+    return true;
+}
+
+void MPHeartFlyView::drawInParent(QPainter& painter) const {
+    if (stage_ != Stage::flying) {
+        return;
+    }
     painter.setOpacity(opacity_);
-    painter.drawPixmap(0, 0,
-                       heartPicture({fillColor.rgba(), qRound(tiltDegrees_ / tiltStepDegrees),
-                                     qRound(scale_ * scaleSteps), qRound(devicePixelRatioF() * ratioSteps)}));
+    painter.drawPixmap(
+        pos(), heartPicture({fillColor.rgba(), qRound(tilt_ / tiltStepDegrees), qRound(scale_ * scaleSteps),
+                             qRound(devicePixelRatioF() * ratioSteps)}));
 }
 
 }  // namespace kx

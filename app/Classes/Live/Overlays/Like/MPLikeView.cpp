@@ -1,12 +1,15 @@
 #include "app/Classes/Live/Overlays/Like/MPLikeView.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <array>
+#include <optional>
 
 #include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
 #include "app/Common/Extension/Json.h"
 #include "app/Network/Barrage/BarrageTool.h"
+#include "ui/core/Animation.h"
 #include "ui/pictures/Pictures.h"
 
 namespace kx {
@@ -52,10 +55,25 @@ private:
     MPLikeView* view_;
 };
 
+/// Paints every heart in flight in one pass, oldest first, as they lie.
+class HeartField : public ui::View {
+public:
+    using View::View;
+
+protected:
+    void paint(QPainter& painter) override {
+        for (const QObject* child : children()) {
+            if (const auto* heart = dynamic_cast<const MPHeartFlyView*>(child)) {
+                heart->drawInParent(painter);
+            }
+        }
+    }
+};
+
 }  // namespace
 
 MPLikeView::MPLikeView(QWidget* parent, const QRect& frame)
-    : View(parent), likeBtn_(new LikeButton(this)), likeContainer_(new ui::View(this)) {
+    : View(parent), likeBtn_(new LikeButton(this)), likeContainer_(new HeartField(this)) {
     likeBtn_->setBackgroundImage(ui::picture("ic_livepage_hot"));
     likeBtn_->hide();
     likeContainer_->setInteractive(false);
@@ -114,10 +132,47 @@ void MPLikeView::showLikeWithColor(const QColor& color, platform::Duration delay
     // Its tip stands on the bottom centre.
     heart->move((width() - heart->width()) / 2, height() - heart->height());
     heart->animateInView(this);
+    wakeHeartsAt(heart->nextChange());
+}
+
+void MPLikeView::wakeHeartsAt(platform::TimePoint time) {
+    if (!heartBeat_.isActive() || time < heartsWake_) {
+        heartsWake_ = time;
+        heartBeat_.start(time - platform::clock::now(), [this] { stepHearts(); });
+    }
+}
+
+// Dozens of hearts move at once. One timer steps them all on the animations' beat, and the field repaints
+// itself as a whole, which spares the window a region of a hundred small rectangles each frame. A heart
+// takes off at its own time and shows from the next beat; it lands, faded out, on the beat after its flight.
+void MPLikeView::stepHearts() {
+    const platform::TimePoint now = platform::clock::now();
+    const bool onBeat = now >= nextBeat_;
+    if (onBeat) {
+        nextBeat_ = now + ui::untilNextFrame();
+        likeContainer_->update();
+    }
+    std::optional<platform::TimePoint> next;
+    // A heart that lands is deleted only once this event is over.
+    for (QObject* child : likeContainer_->children()) {
+        auto* heart = dynamic_cast<MPHeartFlyView*>(child);
+        const bool due = heart && (onBeat || heart->nextChange() <= now);
+        if (!heart || !(due ? heart->stepTo(now) : heart->isAirborne())) {
+            continue;
+        }
+        const platform::TimePoint change = heart->isFlying() ? nextBeat_ : heart->nextChange();
+        next = std::min(next.value_or(change), change);
+    }
+    if (next) {
+        heartsWake_ = *next;
+        heartBeat_.start(*next - now, [this] { stepHearts(); });
+    }
 }
 
 void MPLikeView::cleanData() {
     qDeleteAll(likeContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    heartBeat_.cancel();
+    likeContainer_->update();
 }
 
 }  // namespace kx

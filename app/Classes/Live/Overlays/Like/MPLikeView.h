@@ -35,6 +35,8 @@ protected:
 private:
     void sendData();
     void dispatchLike();
+    void wakeHeartsAt(platform::TimePoint time);
+    void stepHearts();
 
     ui::Button* likeBtn_;
     ui::View* likeContainer_;
@@ -43,6 +45,9 @@ private:
     qint64 queuedHearts_ = 0;
     platform::Timer timer_;
     platform::Timer dispatchTimer_;
+    platform::Timer heartBeat_;
+    platform::TimePoint heartsWake_{};
+    platform::TimePoint nextBeat_{};
 };
 
 }  // namespace kx

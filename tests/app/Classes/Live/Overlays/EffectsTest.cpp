@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Overlays/Gift/MPGiftComboView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
 #include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
 #include "tests/support/chat/room/OverlayTest.h"
+#include "ui/controls/Label.h"
 
 namespace {
 
@@ -75,6 +77,27 @@ TEST_F(Effects, AComboKeepsItsBannerUnlessThatIsLeaving) {
     EXPECT_EQ(banners(), "a7 |");
 }
 
+// The counter grows about its middle and settles where it was, also when a combo widens it meanwhile.
+TEST_F(Effects, AComboPulsesTheCounterAboutItsMiddle) {
+    gift("a", 7, 1);
+    test::advance(1s);
+    const QWidget* counter = nullptr;
+    for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
+        counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
+    }
+    ASSERT_TRUE(counter);
+    const QRect resting = counter->geometry();
+    gift("a", 7, 3);
+    test::advance(ui::frameInterval + 100ms);
+    EXPECT_NEAR(counter->width(), resting.width() * 1.5, 2);
+    EXPECT_NEAR(counter->geometry().center().x(), resting.center().x(), 1);
+    EXPECT_NEAR(counter->geometry().center().y(), resting.center().y(), 1);
+    gift("a", 7, 6);
+    test::advance(1s);
+    EXPECT_TRUE(test::isShowing("x10"));
+    EXPECT_EQ(counter->geometry(), QRect(resting.topLeft(), QSize(resting.width() + 15, resting.height())));
+}
+
 // Two senders who keep giving hold both places on show; what arrives meanwhile must not pile up for ever.
 TEST_F(Effects, TheOldestWaitingBannersGiveWayToTheNewest) {
     gift("a", 7, 1);
@@ -99,6 +122,27 @@ TEST_F(Effects, TheOldestWaitingBannersGiveWayToTheNewest) {
         22);
     test::advance(2min);
     EXPECT_EQ(banners(), "|");
+}
+
+// In a flood the waiting list stays full, and each new firework pushes out the oldest waiting one.
+TEST_F(Effects, AFloodOfFireworksShowsTheNewestInTheirOrder) {
+    gift("a", 7, 1);
+    gift("b", 7, 1);
+    for (int number = 1; number <= 50; ++number) {
+        firework(QString("f%1").arg(number), 3, 60);
+    }
+    const auto shownNames = [&] {
+        QStringList names;
+        for (const kx::MPBaseEffectView* banner : area().giftEffectList()) {
+            names << banner->findChildren<ui::Label*>().first()->text();
+        }
+        return names.join(' ');
+    };
+    test::advance(3200ms);
+    EXPECT_EQ(shownNames(), "f31 f32");
+    test::advance(10s);
+    EXPECT_EQ(shownNames(), "f33 f34");
+    EXPECT_EQ(area().giftEffectWaitList().size(), 16U);
 }
 
 TEST_F(Effects, AFireworksBannerStaysTenSecondsAndTakesNoGift) {
@@ -180,6 +224,23 @@ TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
     }
     test::advance(500ms);
     EXPECT_EQ(hearts().size(), 5);
+}
+
+// The field that the hearts fly in draws them all; each must still show where its own view stands.
+TEST_F(Effects, EachHeartIsDrawnWhereItFlies) {
+    room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
+    room->likes->showLikeWithColor(QColor(255, 79, 0), 1500ms);
+    test::advance(2s);
+    ASSERT_EQ(hearts().size(), 2);
+    const QImage picture = room->likes->grab().toImage();
+    // Between the lobes, a little above the tip.
+    const auto middle = [&](const QWidget* heart) {
+        return picture.pixelColor(heart->mapTo(room->likes, QPoint(kx::MPHeartFlyView::side / 2, 20)));
+    };
+    const QColor early = middle(hearts().first());
+    const QColor late = middle(hearts().last());
+    EXPECT_GT(early.blue(), early.red() + 60) << early.name().toStdString();
+    EXPECT_GT(late.red(), late.blue() + 60) << late.name().toStdString();
 }
 
 TEST_F(Effects, OwnTapsAreKeptUntilTheyCanBeSent) {
