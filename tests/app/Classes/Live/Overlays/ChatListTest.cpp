@@ -1,7 +1,9 @@
 #include <QCoreApplication>
+#include <QScreen>
 
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "standins/chat/ChatAudience.h"
@@ -209,6 +211,75 @@ TEST_F(ChatList, OnlyTheReconnectTipReconnects) {
 
     chatServer.closeConnections();
     EXPECT_TRUE(test::waitForText("连接弹幕服务器失败"));
+}
+
+// The fade dims the children linearly from each faded edge, no further than the opposite side, and leaves
+// the rest of them and their clicks alone. On the screen, a change beneath the fade alone shows faded too.
+TEST(GradientMask, FadesTheChildrenAlongTheEdgesOnly) {
+    using Mask = kx::MPGradientMaskView::Mask;
+    constexpr QSize size(60, 50);
+    struct Case {
+        Mask mask;
+        std::function<double(QPoint)> kept;  // the share of a pixel's opacity that the fade keeps
+    };
+    const auto ramp = [](double distance, double length) {
+        return std::clamp((distance + 0.5) / length, 0.0, 1.0);
+    };
+    const std::vector<Case> cases{
+        {{.isHorizontalMask = false, .bottomGradientHeight = 0}, [&](QPoint p) { return ramp(p.y(), 20); }},
+        {{.leftGradientWidth = 10, .rightGradientWidth = 15},
+         [&](QPoint p) { return ramp(p.x(), 10) * ramp(size.width() - 1 - p.x(), 15); }},
+        {{.isHorizontalMask = false, .topGradientHeight = 40, .bottomGradientHeight = 30},
+         [&](QPoint p) { return ramp(p.y(), 40) * ramp(size.height() - 1 - p.y(), 30); }},
+        {{.isHorizontalMask = false, .topGradientHeight = 90, .bottomGradientHeight = 0},
+         [&](QPoint p) { return ramp(p.y(), size.height()); }},
+        {{.enableGradientMask = false}, [](QPoint) { return 1.0; }},
+    };
+    for (const Case& test : cases) {
+        // As on the screen, the view is drawn as a part of its window.
+        QWidget window;
+        window.resize(size);
+        auto& view = *new kx::MPGradientMaskView(&window);
+        view.resize(size);
+        // A child that only partly covers the view, with a child of its own that reaches into the fade.
+        auto* content = new ui::View(&view, QColor(200, 40, 40));
+        content->setGeometry(5, 0, 50, 50);
+        auto* row = new ui::View(content, QColor(40, 200, 40));
+        row->setGeometry(0, 0, 50, 12);
+        view.updateGradientMask(test.mask);
+        window.show();
+        QImage shown(size, QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        window.render(&shown, {}, {}, QWidget::DrawChildren);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint p(x, y);
+                const bool covered = content->geometry().contains(p);
+                const QColor colour = QColor::fromRgba(shown.pixel(p));
+                const int expected = covered ? static_cast<int>(std::lround(255 * test.kept(p))) : 0;
+                ASSERT_NEAR(colour.alpha(), expected, 2) << x << "," << y;
+                if (covered && expected > 8) {
+                    const int green = y < 12 ? 200 : 40;
+                    ASSERT_NEAR(colour.green(), green, 8) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(view.childAt(20, 1), row);
+        EXPECT_EQ(view.childAt(20, 45), content);
+
+        // On the screen, a change under the fade alone shows faded there too.
+        test::advance(ui::frameInterval);
+        row->setBackgroundColor(QColor(40, 40, 200));
+        row->move(0, 3);
+        test::advance(ui::frameInterval);
+        const auto onScreen = [&window] {
+            return window.screen()
+                ->grabWindow(window.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_EQ(onScreen(), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST(UserBadges, CountDownWithinATier) {
