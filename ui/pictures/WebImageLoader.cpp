@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
@@ -29,12 +30,28 @@ bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
 }
 
+/// Parsing the authority's file takes several milliseconds of the main thread, and the first pictures of a
+/// room all ask for it at once; it is read again only when the setting names another file or the file has
+/// changed.
 QSslConfiguration tlsConfiguration() {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    if (const std::string caFile = platform::settings().text("tls.caFile"); !caFile.empty()) {
-        configuration.addCaCertificates(QString::fromStdString(caFile));
+    struct Read {
+        std::string caFile;
+        std::filesystem::file_time_type changed;
+        QSslConfiguration configuration;
+    };
+    static std::optional<Read> last;
+    const std::string caFile = platform::settings().text("tls.caFile");
+    std::error_code unknown;
+    const auto changed = caFile.empty() ? std::filesystem::file_time_type()
+                                        : std::filesystem::last_write_time(caFile, unknown);
+    if (!last || last->caFile != caFile || last->changed != changed || unknown) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        if (!caFile.empty()) {
+            configuration.addCaCertificates(QString::fromStdString(caFile));
+        }
+        last = Read{caFile, changed, configuration};
     }
-    return configuration;
+    return last->configuration;
 }
 
 /// The cache lays out all its folders at once, open to everyone as Qt makes them; its files are owner-only.
