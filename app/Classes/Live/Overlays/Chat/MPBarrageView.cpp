@@ -11,9 +11,11 @@
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/WidgetExtensions.h"
 #include "app/Network/Barrage/BarrageTool.h"
+#include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "ui/lists/ListView.h"
 #include "ui/overlays/ActionSheet.h"
 #include "ui/pages/Window.h"
+#include "ui/pictures/Pictures.h"
 
 namespace kx {
 namespace {
@@ -79,6 +81,7 @@ MPBarrageView::MPBarrageView(QWidget* parent, const QRect& frame)
     // A gift may arrive before the view first shows, and its banner needs the area's size.
     MPBarrageView::layoutSubviews();
     addMessageTip(systemNotice, systemNoticeColor);
+    prepareForLines();
 }
 
 void MPBarrageView::setUpTable() {
@@ -100,6 +103,55 @@ void MPBarrageView::setUpTable() {
         }
         return row.cell;
     };
+}
+
+QStringList MPBarrageView::picturesOfLines() {
+    // The badges' names are made from the levels that a line brings; the catalogues hold every one of them.
+    static const QStringList families{"ic_level_", "ic_medal_",       "ic_admin_",
+                                      "ic_anchor", "ic_gift_default", "GiftComboRes.bundle/"};
+    QStringList names;
+    for (const QString& name : ui::pictureNames()) {
+        if (std::ranges::any_of(families,
+                                [&name](const QString& family) { return name.startsWith(family); })) {
+            names << name;
+        }
+    }
+    for (const KXEmojiM& set : KXEmojiFile::sharedKXEmojiFile().emojiModels()) {
+        for (const KXEmoji& emoji : set.icons) {
+            names << emoji.emojiGif;
+        }
+    }
+    return names;
+}
+
+// A busy room's first lines come within a frame or two, and each would be the first to need something: the
+// emoji catalogue, a font for each script and size, each badge drawn. Made together they hold the main
+// thread for longer than a frame.
+void MPBarrageView::prepareForLines() {
+    preparations_.emplace_back([] { KXEmojiFile::sharedKXEmojiFile(); });
+    preparations_.emplace_back([this] {
+        // The fonts of a line and of its badges' inscriptions, for the scripts that lines mix.
+        const QJsonObject line{{"fromname", "Aa 欢迎"}, {"content", "1 🙂"}, {"permission", 40}, {"pos", 1},
+                               {"slevel", 1},           {"level", 1},          {"showmedal", 1}};
+        delete new MPMessageCell(nullptr, std::make_shared<MPMessage>(MessageType::chat, line, lineWidth()));
+    });
+    preparations_.emplace_back([this] {
+        for (const QString& name : picturesOfLines()) {
+            preparations_.emplace_back([name] { ui::findPicture(name); });
+        }
+    });
+    prepareNext();
+}
+
+void MPBarrageView::prepareNext() {
+    if (!preparations_.empty()) {
+        prepare_.start(platform::Duration::zero(), [this] {
+            const std::function<void()> step = std::move(preparations_.front());
+            preparations_.pop_front();
+            step();
+            prepareNext();
+        });
+    }
 }
 
 const std::shared_ptr<const MPMessage>& MPBarrageView::Row::madeMessage() {

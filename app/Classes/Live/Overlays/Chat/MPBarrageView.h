@@ -3,12 +3,15 @@
 //
 // A busy room sends far more lines than a screen can show. The list counts and trims each one as it comes,
 // but takes them in at most once a frame, and a line is composed and laid out only when it is about to be
-// seen, so that the lines that a trim drops before they are painted cost next to nothing.
+// seen, so that the lines that a trim drops before they are painted cost next to nothing. What the first
+// lines would otherwise make all in one turn, the emoji catalogue, the fonts and the pictures, is made
+// beforehand, a piece a turn, while the room is still quiet.
 #pragma once
 
 #include <QJsonObject>
 #include <QPointer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +71,9 @@ public:
     void stopTimer();
 
     int rowCount() const { return static_cast<int>(dataSource_.size() + arrivals_.size()) - leaving_; }
+
+    /// Every picture that a line or a gift banner may show from the catalogues.
+    static QStringList picturesOfLines();
     MPGiftEffectView* giftMaskView() const { return giftMaskView_; }
 
 protected:
@@ -88,6 +94,8 @@ private:
     void cellContentDidLongTap(MPMessageCell* cell) override;
 
     void setUpTable();
+    void prepareForLines();
+    void prepareNext();
     void appendMessage(Row row);
     void scheduleRefresh();
     enum class Scroll { animatedUnlessTrimmed, atOnce, none };
@@ -110,6 +118,8 @@ private:
     /// Waits for the next frame, as a transition that a test may skip.
     ui::Animation nextFrame_{ui::Animation::Kind::transition};
     platform::Timer testTimer_;
+    std::deque<std::function<void()>> preparations_;  ///< One a turn.
+    platform::Timer prepare_;
 };
 
 }  // namespace kx

@@ -3,9 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
 #include "app/Datas/KXGlobalObject.h"
+#include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/chat/room/OverlayTest.h"
 #include "ui/core/Animation.h"
@@ -299,6 +301,39 @@ TEST(UserBadges, CountDownWithinATier) {
     }
     EXPECT_EQ(kx::MPUserTool::getUserAvatar("1", "a"),
               "http://img.varnix.example/avatar/c4/ca4/1_a.jpg-medium");
+}
+
+// The list draws these ahead of its first lines; one that it left out would be drawn in a busy turn. A level
+// out of its tier's range names no picture, and the line shows none.
+TEST(UserBadges, EveryPictureThatALineCanNameIsDrawnAhead) {
+    const QStringList prepared = kx::MPBarrageView::picturesOfLines();
+    QStringList named{"ic_gift_default"};
+    for (int tier = 0; tier <= 10; ++tier) {
+        for (int level = 1; level <= 50; ++level) {
+            named << kx::MPUserTool::getSLevelImgWithPos(tier, level, 0)
+                  << kx::MPUserTool::getSLevelImgWithPos(tier, level, 1);
+        }
+    }
+    for (int permission : {0, 1, 5, 10, 20, 30, 40}) {
+        named << kx::MPUserTool::getPermissionImageName(permission);
+    }
+    for (int level = 1; level <= 30; ++level) {
+        named << kx::MPUserTool::getFansMedalName(level);
+    }
+    for (const kx::KXEmojiM& set : kx::KXEmojiFile::sharedKXEmojiFile().emojiModels()) {
+        for (const kx::KXEmoji& emoji : set.icons) {
+            named << emoji.emojiGif;
+        }
+    }
+    for (const QString& name : named) {
+        if (!ui::findPicture(name).isNull()) {
+            EXPECT_TRUE(prepared.contains(name.endsWith(".png") ? name.chopped(4) : name))
+                << name.toStdString();
+        }
+    }
+    for (const QString& name : prepared) {
+        EXPECT_FALSE(ui::findPicture(name).isNull()) << name.toStdString();
+    }
 }
 
 }  // namespace
