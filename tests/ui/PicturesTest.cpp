@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QPainter>
+#include <filesystem>
 
 #include <gmock/gmock.h>
 
@@ -72,17 +73,22 @@ TEST(Pictures, FamiliesComeFromOneTemplateAndFaultsAreReported) {
                 faults[2].contains("misspelt"));
 }
 
+/// Serves each path as a picture of that colour.
+void servePictures(standins::HttpServer& server) {
+    server.route("/*", [](const standins::HttpRequest& request) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(QColor(request.path.substr(1).c_str()));
+        QBuffer file;
+        image.save(&file, "PNG");
+        return standins::HttpReply{200, file.data().toStdString(), "image/png"};
+    });
+}
+
 class WebImages : public test::WindowTest {
 protected:
     WebImages() {
         platform::settings().set("tls.caFile", authority.caFile.string());
-        server.route("/*", [](const standins::HttpRequest& request) {
-            QImage image(8, 8, QImage::Format_RGB32);
-            image.fill(QColor(request.path.substr(1).c_str()));
-            QBuffer file;
-            image.save(&file, "PNG");
-            return standins::HttpReply{200, file.data().toStdString(), "image/png"};
-        });
+        servePictures(server);
         view->setGeometry(0, 100, 80, 80);
         view->setCornerRadius(40);
     }
@@ -115,6 +121,27 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(test::screenshot().pixelColor(40, 140), QColor(Qt::red));
     EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
+}
+
+// The authority is read once; a setting that names another file, or the file rewritten, is taken up. Each
+// step asks a server not asked before: a connection once made keeps the trust that it was made with.
+TEST_F(WebImages, TrustFollowsTheSettingAndTheFileThatItNames) {
+    const standins::CertificateAuthority other(test::scratchFolder());
+    const auto loadFrom = [this](const standins::CertificateAuthority& signer) {
+        standins::HttpServer server({.tls = &signer});
+        servePictures(server);
+        return load(QString::fromStdString(server.url() + "/red"));
+    };
+    EXPECT_TRUE(loadFrom(authority));
+    platform::settings().set("tls.caFile", other.caFile.string());
+    EXPECT_TRUE(loadFrom(other));
+
+    const auto written = std::filesystem::last_write_time(other.caFile);
+    std::filesystem::copy_file(authority.caFile, other.caFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(other.caFile, written + std::chrono::seconds(2));
+    EXPECT_TRUE(loadFrom(authority));
+    EXPECT_FALSE(loadFrom(other));
 }
 
 /// The lines that Qt's warnings give while it lives.

@@ -107,8 +107,8 @@ void MPBarrageView::setUpTable() {
 
 QStringList MPBarrageView::picturesOfLines() {
     // The badges' names are made from the levels that a line brings; the catalogues hold every one of them.
-    static const QStringList families{"ic_level_", "ic_medal_",       "ic_admin_",
-                                      "ic_anchor", "ic_gift_default", "GiftComboRes.bundle/"};
+    static const QStringList families{"ic_level_",       "ic_medal_",      "ic_admin_",           "ic_anchor",
+                                      "ic_gift_default", "default_avatar", "GiftComboRes.bundle/"};
     QStringList names;
     for (const QString& name : ui::pictureNames()) {
         if (std::ranges::any_of(families,

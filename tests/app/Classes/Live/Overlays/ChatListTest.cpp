@@ -307,7 +307,11 @@ TEST(UserBadges, CountDownWithinATier) {
 // out of its tier's range names no picture, and the line shows none.
 TEST(UserBadges, EveryPictureThatALineCanNameIsDrawnAhead) {
     const QStringList prepared = kx::MPBarrageView::picturesOfLines();
-    QStringList named{"ic_gift_default"};
+    // A gift banner's pictures: the sender's stand-in avatar, the gift's and the counter's.
+    QStringList named{"ic_gift_default", "default_avatar", "GiftComboRes.bundle/w_x"};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        named << QString("GiftComboRes.bundle/w_") + digit;
+    }
     for (int tier = 0; tier <= 10; ++tier) {
         for (int level = 1; level <= 50; ++level) {
             named << kx::MPUserTool::getSLevelImgWithPos(tier, level, 0)
