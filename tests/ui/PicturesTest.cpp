@@ -123,14 +123,17 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
     EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
 }
 
-// The authority is read once; a setting that names another file, or the file rewritten, is taken up. Each
-// step asks a server not asked before: a connection once made keeps the trust that it was made with.
+// The authority is read once; a setting that names another file, or the file rewritten, removed or no longer
+// named, is taken up. Each step asks a server not asked before: a connection once made keeps the trust that
+// it was made with.
 TEST_F(WebImages, TrustFollowsTheSettingAndTheFileThatItNames) {
     const standins::CertificateAuthority other(test::scratchFolder());
-    const auto loadFrom = [this](const standins::CertificateAuthority& signer) {
+    int asked = 0;
+    const auto loadFrom = [this, &asked](const standins::CertificateAuthority& signer) {
         standins::HttpServer server({.tls = &signer});
         servePictures(server);
-        return load(QString::fromStdString(server.url() + "/red"));
+        // Another address each time, should a port come round again, so that no answer comes from the cache.
+        return load(QString::fromStdString(server.url() + "/red?" + std::to_string(++asked)));
     };
     EXPECT_TRUE(loadFrom(authority));
     platform::settings().set("tls.caFile", other.caFile.string());
@@ -142,6 +145,22 @@ TEST_F(WebImages, TrustFollowsTheSettingAndTheFileThatItNames) {
     std::filesystem::last_write_time(other.caFile, written + std::chrono::seconds(2));
     EXPECT_TRUE(loadFrom(authority));
     EXPECT_FALSE(loadFrom(other));
+
+    // A copy that keeps the time, as a rewrite within one tick of the file system's clock does.
+    const standins::CertificateAuthority third(test::scratchFolder());
+    const auto kept = std::filesystem::last_write_time(other.caFile);
+    std::filesystem::copy_file(third.caFile, other.caFile, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(other.caFile, kept);
+    EXPECT_TRUE(loadFrom(third));
+    EXPECT_FALSE(loadFrom(authority));
+
+    // Gone, or no longer named: only the system's authorities are trusted.
+    std::filesystem::remove(other.caFile);
+    EXPECT_FALSE(loadFrom(third));
+    std::filesystem::copy_file(third.caFile, other.caFile);
+    EXPECT_TRUE(loadFrom(third));
+    platform::settings().set("tls.caFile", "");
+    EXPECT_FALSE(loadFrom(third));
 }
 
 /// The lines that Qt's warnings give while it lives.

@@ -2,11 +2,13 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <algorithm>
 #include <filesystem>
@@ -31,25 +33,27 @@ bool isWebAddress(const QUrl& url) {
 }
 
 /// Parsing the authority's file takes several milliseconds of the main thread, and the first pictures of a
-/// room all ask for it at once; it is read again only when the setting names another file or the file has
-/// changed.
+/// room all ask for it at once; reading it takes microseconds. It is parsed again only when the setting names
+/// another file or the file holds something else. Its time would not tell: a copy that keeps the time, or a
+/// rewrite within one tick of the file system's clock, leaves it as it was.
 QSslConfiguration tlsConfiguration() {
     struct Read {
         std::string caFile;
-        std::filesystem::file_time_type changed;
+        QByteArray contents;
         QSslConfiguration configuration;
     };
     static std::optional<Read> last;
     const std::string caFile = platform::settings().text("tls.caFile");
-    std::error_code unknown;
-    const auto changed = caFile.empty() ? std::filesystem::file_time_type()
-                                        : std::filesystem::last_write_time(caFile, unknown);
-    if (!last || last->caFile != caFile || last->changed != changed || unknown) {
+    QByteArray contents;
+    // A file that cannot be read adds no authority, as one that holds none.
+    if (QFile file(QString::fromStdString(caFile));
+        !caFile.empty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        contents = file.readAll();
+    }
+    if (!last || last->caFile != caFile || last->contents != contents) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        if (!caFile.empty()) {
-            configuration.addCaCertificates(QString::fromStdString(caFile));
-        }
-        last = Read{caFile, changed, configuration};
+        configuration.addCaCertificates(QSslCertificate::fromData(contents, QSsl::Pem));
+        last = Read{caFile, contents, configuration};
     }
     return last->configuration;
 }

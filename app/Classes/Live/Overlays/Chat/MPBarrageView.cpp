@@ -107,8 +107,9 @@ void MPBarrageView::setUpTable() {
 
 QStringList MPBarrageView::picturesOfLines() {
     // The badges' names are made from the levels that a line brings; the catalogues hold every one of them.
-    static const QStringList families{"ic_level_",       "ic_medal_",      "ic_admin_",           "ic_anchor",
-                                      "ic_gift_default", "default_avatar", "GiftComboRes.bundle/"};
+    static const QStringList families{"ic_level_",    "ic_medal_",           "ic_admin_",
+                                      "ic_anchor",    "ic_gift_default",     "default_avatar",
+                                      "ic_firework_", "GiftComboRes.bundle/"};
     QStringList names;
     for (const QString& name : ui::pictureNames()) {
         if (std::ranges::any_of(families,
@@ -305,6 +306,8 @@ void MPBarrageView::stopFireWorkTimer() {
 
 void MPBarrageView::destroy() {
     stopTimer();
+    prepare_.cancel();
+    preparations_.clear();
     if (refresh_.isActive() || nextFrame_.isRunning()) {
         refresh(Scroll::none);
     }

@@ -307,10 +307,14 @@ TEST(UserBadges, CountDownWithinATier) {
 // out of its tier's range names no picture, and the line shows none.
 TEST(UserBadges, EveryPictureThatALineCanNameIsDrawnAhead) {
     const QStringList prepared = kx::MPBarrageView::picturesOfLines();
-    // A gift banner's pictures: the sender's stand-in avatar, the gift's and the counter's.
+    // A gift banner's pictures: the sender's stand-in avatar, the gift's and the counter's; a firework
+    // banner's for each kind of firework.
     QStringList named{"ic_gift_default", "default_avatar", "GiftComboRes.bundle/w_x"};
     for (char digit = '0'; digit <= '9'; ++digit) {
         named << QString("GiftComboRes.bundle/w_") + digit;
+    }
+    for (int kind = 0; kind <= 10; ++kind) {
+        named << QString("ic_firework_%1").arg(kind);
     }
     for (int tier = 0; tier <= 10; ++tier) {
         for (int level = 1; level <= 50; ++level) {
