@@ -5,7 +5,7 @@
 // but takes them in at most once a frame, and a line is composed and laid out only when it is about to be
 // seen, so that the lines that a trim drops before they are painted cost next to nothing. What the first
 // lines would otherwise make all in one turn, the emoji catalogue, the fonts and the pictures, is made
-// beforehand, a piece a turn, while the room is still quiet.
+// beforehand, a piece a turn, from the turns after the list is built.
 #pragma once
 
 #include <QJsonObject>
@@ -72,7 +72,7 @@ public:
 
     int rowCount() const { return static_cast<int>(dataSource_.size() + arrivals_.size()) - leaving_; }
 
-    /// Every picture that a line or a gift banner may show from the catalogues.
+    /// Every picture that a line, a gift banner or a firework banner may show from the catalogues.
     static QStringList picturesOfLines();
     MPGiftEffectView* giftMaskView() const { return giftMaskView_; }
 
