@@ -24,15 +24,19 @@ int refuse(const std::string& reason) {
     return EXIT_FAILURE;
 }
 
-/// Ends the process for --help and for an unknown option.
-void applyOptions() {
-    QCommandLineParser parser;
+void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription("A live-streaming host's app. Its settings are read from $KX_SETTINGS.");
     parser.addHelpOption();
     parser.addOptions(
         {{"camera", "auto, generated, none, /dev/videoN or a video file.", "SOURCE"},
          {"microphone", "auto, pulse, pulse:SOURCE, tone, silence, none or a media file.", "SOURCE"},
          {"check-settings", "Reports the first mistake in the settings or sources, if any, and ends."}});
+}
+
+/// Ends the process for --help and for an unknown option.
+void applyOptions() {
+    QCommandLineParser parser;
+    describeOptions(parser);
     parser.process(QApplication::arguments());
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
@@ -76,15 +80,16 @@ int checkOnly(int argc, char** argv) {
     return sources ? EXIT_SUCCESS : refuse(sources.message);
 }
 
-/// Whether the arguments ask for one of Qt's help texts, which need no display and no settings.
-bool asksForHelp(int argc, char** argv) {
-    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
-        return argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-?";
-    });
+/// Whether the arguments ask for one of Qt's help texts, or hold a mistake such as an unknown option: the
+/// answer needs no display and no settings, and comes before any complaint about them.
+bool isAnsweredByTheOptions(int argc, char** argv) {
+    QCommandLineParser parser;
+    describeOptions(parser);
+    return !parser.parse(QStringList(argv, argv + argc)) || parser.isSet("help") || parser.isSet("help-all");
 }
 
 int run(int argc, char** argv) {
-    if (asksForHelp(argc, argv)) {
+    if (isAnsweredByTheOptions(argc, argv)) {
         const QCoreApplication application(argc, argv);
         applyOptions();
     }
