@@ -256,6 +256,14 @@ TEST_F(OwnIngest, TheReadmesNginxRecordsALive) {
     session.startLive(info);
     ASSERT_TRUE(waitUntil([&] { return session.state() == JXLiveState::connected; }));
     const std::int64_t before = picturesSent;
+    ASSERT_TRUE(waitUntil([&] { return picturesSent >= before + picturesToSend / 2; }, 60s));
+    // A second publish of the name while the live lasts is refused, and leaves the live's recording whole, as
+    // the mix's first tries do while the app's own publish still holds the name.
+    standins::ChildProcess refused(
+        {.arguments = {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=24", "-t",
+                       "1", "-c:v", "libx264", "-f", "flv", info.url.toStdString()}});
+    ASSERT_TRUE(waitUntil([&] { return !refused.isRunning(); }));
+    EXPECT_NE(refused.wait(0ms), std::optional(0));
     ASSERT_TRUE(waitUntil([&] { return picturesSent >= before + picturesToSend; }, 60s));
     session.stopLive();
     ASSERT_TRUE(waitUntil([&] { return session.state() == JXLiveState::stopped; }));
