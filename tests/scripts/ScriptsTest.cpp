@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <regex>
+#include <tuple>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -14,9 +16,14 @@ using testing::HasSubstr;
 
 constexpr auto sourceFolder = KX_SOURCE_FOLDER;
 
+standins::ProgramResult runScript(const std::string& script, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{(fs::path(sourceFolder) / "scripts" / script).string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return standins::runProgram(command, std::chrono::seconds{10});
+}
+
 standins::ProgramResult help(const std::string& script) {
-    return standins::runProgram({(fs::path(sourceFolder) / "scripts" / script).string(), "--help"},
-                                std::chrono::seconds{10});
+    return runScript(script, {"--help"});
 }
 
 TEST(Scripts, PrintTheirUsageOnHelp) {
@@ -25,12 +32,29 @@ TEST(Scripts, PrintTheirUsageOnHelp) {
         {"test", "usage: scripts/test [--sanitize address|thread]"},
         {"bench", "usage: scripts/bench [GROUP]"},
         {"busy", "usage: scripts/busy [--cores LIST]"},
+        {"format", "usage: scripts/format [--check]"},
+        {"fuzz", "usage: scripts/fuzz [--seconds N] [--jobs N] [NAME...]"},
     };
     for (const auto& [script, usage] : cases) {
         const standins::ProgramResult result = help(script);
         EXPECT_EQ(result.status, 0) << script << ": " << result.errors;
         EXPECT_THAT(result.output, HasSubstr(usage));
         EXPECT_EQ(result.errors, "") << script;
+    }
+}
+
+// A mistaken argument is refused at once: it neither rewrites the tree nor starts a build.
+TEST(Scripts, RefuseWhatTheyDoNotKnow) {
+    const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
+        {"format", {"--chek"}, "format: unknown argument \"--chek\"; see --help"},
+        {"fuzz", {"--seconds", "1", "nosuch"}, "fuzz: no target \"nosuch\"; see --help"},
+        {"bench", {"nosuch"}, "bench: no group \"nosuch\"; see --help"},
+    };
+    for (const auto& [script, arguments, named] : cases) {
+        const standins::ProgramResult result = runScript(script, arguments);
+        EXPECT_EQ(result.status, 2) << script;
+        EXPECT_THAT(result.errors, HasSubstr(named));
+        EXPECT_EQ(result.output, "") << script;
     }
 }
 
