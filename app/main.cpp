@@ -34,10 +34,10 @@ void describeOptions(QCommandLineParser& parser) {
 }
 
 /// Ends the process for --help and for an unknown option.
-void applyOptions() {
+void applyOptions(const QStringList& arguments = QCoreApplication::arguments()) {
     QCommandLineParser parser;
     describeOptions(parser);
-    parser.process(QApplication::arguments());
+    parser.process(arguments);
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
             platform::settings().set("capture." + device, parser.value(device.c_str()).toStdString(),
@@ -80,18 +80,45 @@ int checkOnly(int argc, char** argv) {
     return sources ? EXIT_SUCCESS : refuse(sources.message);
 }
 
+/// The arguments as QApplication leaves them to this program: without the options that it and the display
+/// take for themselves, such as -platform offscreen or --style=fusion. Only a display can take them out, so
+/// they are known here by name, with the value that each takes, next or after '='.
+QStringList withoutQtsOwnOptions(int argc, char** argv) {
+    static constexpr std::string_view flags = " reverse widgetcount nograb dograb sync qmljsdebugger ";
+    static constexpr std::string_view withValue =
+        " platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle session"
+        " display geometry title icon name visual ncols cmap im inputstyle style stylesheet ";
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index) {
+        std::string_view name = argv[index];
+        if (index == 0 || !name.starts_with('-')) {
+            arguments.append(QString::fromLocal8Bit(argv[index]));
+            continue;
+        }
+        name.remove_prefix(name.starts_with("--") ? 2 : 1);
+        const bool valueFollows = name.find('=') == std::string_view::npos;
+        const std::string word = ' ' + std::string(name.substr(0, name.find('='))) + ' ';
+        if (withValue.find(word) != std::string_view::npos) {
+            index += valueFollows ? 1 : 0;
+        } else if (flags.find(word) == std::string_view::npos) {
+            arguments.append(QString::fromLocal8Bit(argv[index]));
+        }
+    }
+    return arguments;
+}
+
 /// Whether the arguments ask for one of Qt's help texts, or hold a mistake such as an unknown option: the
 /// answer needs no display and no settings, and comes before any complaint about them.
-bool isAnsweredByTheOptions(int argc, char** argv) {
+bool isAnsweredByTheOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     describeOptions(parser);
-    return !parser.parse(QStringList(argv, argv + argc)) || parser.isSet("help") || parser.isSet("help-all");
+    return !parser.parse(arguments) || parser.isSet("help") || parser.isSet("help-all");
 }
 
 int run(int argc, char** argv) {
-    if (isAnsweredByTheOptions(argc, argv)) {
+    if (const QStringList arguments = withoutQtsOwnOptions(argc, argv); isAnsweredByTheOptions(arguments)) {
         const QCoreApplication application(argc, argv);
-        applyOptions();
+        applyOptions(arguments);
     }
     checkSettings();
     if (std::find(argv + 1, argv + argc, std::string_view("--check-settings")) != argv + argc) {

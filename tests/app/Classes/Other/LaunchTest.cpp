@@ -108,6 +108,13 @@ TEST(Program, NamesABadSettingOrSourceInOneLine) {
         // The mistake in the command line comes first, as it does with a display.
         {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program, "--bogus"},
          "KXAnchorTool: Unknown option 'bogus'."},
+        // Qt's own options are no mistake, and without a display the one that names a platform is the way on.
+        {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program, "-platform", "offscreen",
+          "-style=fusion", "--camera", "/nowhere/clip.mp4"},
+         "\"/nowhere/clip.mp4\" (there is no such file); choose another source with the option --camera"},
+        {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program, "--platform", "offscreen",
+          "--bogus"},
+         "KXAnchorTool: Unknown option 'bogus'."},
         {{"env", "DISPLAY=:9876", "QT_QPA_PLATFORM=xcb", program}, "no display"},
     };
     for (const auto& [arguments, named] : cases) {
