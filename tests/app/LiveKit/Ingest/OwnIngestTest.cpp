@@ -19,11 +19,11 @@
 #include "standins/base/TcpServer.h"
 #include "standins/room/RoomService.h"
 #include "standins/stream/StreamService.h"
+#include "tests/app/Classes/Live/Rooms/MixPictures.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/media/Clips.h"
-#include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
 
 namespace kx {
@@ -47,7 +47,6 @@ constexpr std::int64_t picturesToSend = 48;
 constexpr auto coverageSlack = 1s;
 constexpr auto channel = "c77";
 constexpr auto coHostStream = "2002";
-constexpr platform::Size mixSize{360, 640};
 
 std::string readText(const fs::path& file) {
     std::ifstream in(file);
@@ -105,26 +104,6 @@ std::vector<Part> recordedParts(const fs::path& folder) {
     }
     std::ranges::sort(parts, {}, &Part::start);
     return parts;
-}
-
-/// Whether a picture of the file shows the co-host's quadrants in their corner of the host's.
-bool showsTheMix(const fs::path& file) {
-    const test::Recording recording(file);
-    for (std::size_t index = 0; index < recording.video.packets.size(); index += 10) {
-        const auto picture = recording.picture(static_cast<int>(index));
-        if (!picture) {
-            break;
-        }
-        const auto at = [&](int x, int y) {
-            return test::colourAt(*picture, x / double(mixSize.width), y / double(mixSize.height));
-        };
-        if (picture->size() == mixSize && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
-            at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
-            at(180, 320).distanceTo({255, 0, 0}) > 80) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class OwnIngest : public test::RoomTest, public JXLiveSessionDelegate {
@@ -349,8 +328,8 @@ TEST_F(OwnIngest, KeepsEveryPublishOfALiveThatTakesACoHost) {
         EXPECT_GT(seconds(parts[index - 1].end - handedOver), -seconds(coverageSlack));
         EXPECT_LT(seconds(parts[index].start - mixed), seconds(coverageSlack));
     }
-    EXPECT_FALSE(showsTheMix(parts.front().file)) << "the app's own publish comes first";
-    EXPECT_TRUE(showsTheMix(parts.back().file));
+    EXPECT_FALSE(showsBothPictures(parts.front().file)) << "the app's own publish comes first";
+    EXPECT_TRUE(showsBothPictures(parts.back().file));
 }
 
 }  // namespace
