@@ -46,7 +46,7 @@ TEST(Scripts, PrintTheirUsageOnHelp) {
 // A mistaken argument is refused at once: it neither rewrites the tree nor starts a build.
 TEST(Scripts, RefuseWhatTheyDoNotKnow) {
     const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
-        {"format", {"--chek"}, "format: unknown argument \"--chek\"; see --help"},
+        {"format", {"--chek"}, "format: unknown option --chek; see --help"},
         {"fuzz", {"--seconds", "1", "nosuch"}, "fuzz: no target \"nosuch\"; see --help"},
         {"bench", {"nosuch"}, "bench: no group \"nosuch\"; see --help"},
     };
