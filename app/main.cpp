@@ -24,16 +24,20 @@ int refuse(const std::string& reason) {
     return EXIT_FAILURE;
 }
 
-/// Ends the process for --help and for an unknown option.
-void applyOptions() {
-    QCommandLineParser parser;
+void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription("A live-streaming host's app. Its settings are read from $KX_SETTINGS.");
     parser.addHelpOption();
     parser.addOptions(
         {{"camera", "auto, generated, none, /dev/videoN or a video file.", "SOURCE"},
          {"microphone", "auto, pulse, pulse:SOURCE, tone, silence, none or a media file.", "SOURCE"},
          {"check-settings", "Reports the first mistake in the settings or sources, if any, and ends."}});
-    parser.process(QApplication::arguments());
+}
+
+/// Ends the process for --help and for an unknown option.
+void applyOptions(const QStringList& arguments = QCoreApplication::arguments()) {
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(arguments);
     for (const std::string device : {"camera", "microphone"}) {
         if (parser.isSet(device.c_str())) {
             platform::settings().set("capture." + device, parser.value(device.c_str()).toStdString(),
@@ -76,17 +80,45 @@ int checkOnly(int argc, char** argv) {
     return sources ? EXIT_SUCCESS : refuse(sources.message);
 }
 
-/// Whether the arguments ask for one of Qt's help texts, which need no display and no settings.
-bool asksForHelp(int argc, char** argv) {
-    return std::any_of(argv + 1, argv + argc, [](std::string_view argument) {
-        return argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-?";
-    });
+/// The arguments as QApplication leaves them to this program: without the options that it and the display
+/// take for themselves, such as -platform offscreen or --style=fusion. Only a display can take them out, so
+/// they are known here by name, with the value that each takes, next or after '='.
+QStringList withoutQtsOwnOptions(int argc, char** argv) {
+    static constexpr std::string_view flags = " reverse widgetcount nograb dograb sync qmljsdebugger ";
+    static constexpr std::string_view withValue =
+        " platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle session"
+        " display geometry title icon name visual ncols cmap im inputstyle style stylesheet ";
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index) {
+        std::string_view name = argv[index];
+        if (index == 0 || !name.starts_with('-')) {
+            arguments.append(QString::fromLocal8Bit(argv[index]));
+            continue;
+        }
+        name.remove_prefix(name.starts_with("--") ? 2 : 1);
+        const bool valueFollows = name.find('=') == std::string_view::npos;
+        const std::string word = ' ' + std::string(name.substr(0, name.find('='))) + ' ';
+        if (withValue.find(word) != std::string_view::npos) {
+            index += valueFollows ? 1 : 0;
+        } else if (flags.find(word) == std::string_view::npos) {
+            arguments.append(QString::fromLocal8Bit(argv[index]));
+        }
+    }
+    return arguments;
+}
+
+/// Whether the arguments ask for one of Qt's help texts, or hold a mistake such as an unknown option: the
+/// answer needs no display and no settings, and comes before any complaint about them.
+bool isAnsweredByTheOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    describeOptions(parser);
+    return !parser.parse(arguments) || parser.isSet("help") || parser.isSet("help-all");
 }
 
 int run(int argc, char** argv) {
-    if (asksForHelp(argc, argv)) {
+    if (const QStringList arguments = withoutQtsOwnOptions(argc, argv); isAnsweredByTheOptions(arguments)) {
         const QCoreApplication application(argc, argv);
-        applyOptions();
+        applyOptions(arguments);
     }
     checkSettings();
     if (std::find(argv + 1, argv + argc, std::string_view("--check-settings")) != argv + argc) {

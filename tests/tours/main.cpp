@@ -28,7 +28,9 @@ std::string usage() {
 void chooseSources(const QCommandLineParser& options) {
     for (const std::string device : {"camera", "microphone"}) {
         if (options.isSet(device.c_str())) {
-            platform::settings().set("capture." + device, options.value(device.c_str()).toStdString());
+            // Named as the option that the user gave, since a tour reads no settings of theirs.
+            platform::settings().set("capture." + device, options.value(device.c_str()).toStdString(),
+                                     "--" + device);
         }
     }
     if (const platform::CaptureResult sources = platform::checkCaptureSources(); !sources) {

@@ -101,7 +101,20 @@ TEST(Program, NamesABadSettingOrSourceInOneLine) {
         {withSettings("large", oversize), "large.json is larger than 4 MiB"},
         {{program, "--camera", "/nowhere/clip.mp4"},
          "\"/nowhere/clip.mp4\" (there is no such file); choose another source with the option --camera"},
+        // A tour reads no settings of the user's, so only the option can choose another source.
+        {{builtProgram("kx-tour"), "solo", "--out", scratchFolder() / "tour", "--camera", "/dev/video9"},
+         "\"/dev/video9\" (there is no such file); choose another source with the option --camera"},
         {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program}, "no display"},
+        // The mistake in the command line comes first, as it does with a display.
+        {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program, "--bogus"},
+         "KXAnchorTool: Unknown option 'bogus'."},
+        // Qt's own options are no mistake, and without a display the one that names a platform is the way on.
+        {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program, "-platform", "offscreen",
+          "-style=fusion", "--camera", "/nowhere/clip.mp4"},
+         "\"/nowhere/clip.mp4\" (there is no such file); choose another source with the option --camera"},
+        {{"env", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", program, "--platform", "offscreen",
+          "--bogus"},
+         "KXAnchorTool: Unknown option 'bogus'."},
         {{"env", "DISPLAY=:9876", "QT_QPA_PLATFORM=xcb", program}, "no display"},
     };
     for (const auto& [arguments, named] : cases) {

@@ -14,6 +14,7 @@
 #include "standins/base/ChildProcess.h"
 #include "standins/room/RoomService.h"
 #include "standins/stream/StreamService.h"
+#include "tests/app/Classes/Live/Rooms/MixPictures.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/media/Clips.h"
@@ -229,30 +230,6 @@ protected:
     QPointer<MPLiveController> room;
     std::size_t lives = 0;
 };
-
-/// Whether a mix with the co-host's quadrants in its corner reached the platform.
-/// Looks at the pictures that the file held when it was first read: a live publish's file keeps growing, and
-/// the mixer may move it away for a new layout meanwhile.
-bool showsBothPictures(const std::filesystem::path& file) {
-    try {
-        const test::Recording recording(file);
-        for (std::size_t index = 0; index < recording.video.packets.size(); index += 10) {
-            const auto picture = recording.picture(static_cast<int>(index));
-            if (!picture) {
-                break;
-            }
-            const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
-            if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
-                at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
-                at(180, 320).distanceTo({255, 0, 0}) > 80) {
-                return true;
-            }
-        }
-    } catch (const std::runtime_error&) {
-        // Only the mix matters here, not whether the kit's publish is readable.
-    }
-    return false;
-}
 
 bool hasShownBothPictures(const std::vector<standins::Publish>& publishes) {
     return std::ranges::any_of(publishes, [](const standins::Publish& publish) {

@@ -1,0 +1,13 @@
+// What the framework's mix of a camera live shows, as a player of the ingest sees it.
+#pragma once
+
+#include <filesystem>
+
+namespace kx {
+
+/// Whether a mix with the co-host's quadrants in its corner reached the platform.
+/// Looks at the pictures that the file held when it was first read: a live publish's file keeps growing, and
+/// the mixer may move it away for a new layout meanwhile.
+bool showsBothPictures(const std::filesystem::path& file);
+
+}  // namespace kx
