@@ -465,7 +465,7 @@ TEST_F(WebImages, AreRefusedForWhatTheirDecoderWouldMake) {
         {"/frame.gif", hollowGif({16, 16}, 2, {5000, 5000}), "5000 x 5000"},
         {"/frames.gif", hollowGif({16, 16}, 2, {4096, 4097}), "4096 x 4097"},
         {"/scans.jpg", progressiveJpeg(64, 100), "more than 64 scans"},
-        {"/picture.bmp", encoded(QImage(8, 8, QImage::Format_RGB32), "BMP"), "no PNG, JPEG or GIF"},
+        {"/picture.bmp", encoded(QImage(8, 8, QImage::Format_RGB32), "BMP"), "no PNG, JPEG, GIF or grey"},
     };
     for (const auto& [path, file, reason] : cases) {
         SCOPED_TRACE(path);
@@ -513,8 +513,8 @@ TEST_F(WebImages, HostileFilesCostNeitherTheWindowNorTheMemory) {
 }
 
 // Twenty pictures of 4000 x 4000 that take a moment each to decode, the GIF of 62 bytes on a logical screen
-// of 4096 x 4096, and a progressive JPEG as an encoder writes it: each shows at the size of its view, and
-// no turn of the main loop waits for a decoder.
+// of 4096 x 4096, a progressive JPEG as an encoder writes it and a grey map as image codes come: each shows
+// at the size of its view, and no turn of the main loop waits for a decoder.
 TEST_F(WebImages, AreDecodedOffTheMainThread) {
     server.route("/large.png", [](const auto&) {
         return standins::HttpReply{200, monochromePng(4000), "image/png"};
@@ -531,6 +531,10 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
         EXPECT_TRUE(writer.write(image));
         return standins::HttpReply{200, file.data().toStdString(), "image/jpeg"};
     });
+    server.route("/code.pgm", [](const auto&) {
+        return standins::HttpReply{200, "P5\n# a code\n60 20 255\n" + std::string(60 * 20, '\x80'),
+                                   "image/x-portable-graymap"};
+    });
     std::vector<ui::ImageView*> views;
     int shown = 0;
     const auto show = [&](const QString& address, int index) {
@@ -544,15 +548,18 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
     }
     show(url("/hollow.gif"), 20);
     show(url("/progressive.jpg"), 21);
+    show(url("/code.pgm"), 22);
     test::LongestTurn longest;
-    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 22; }));
+    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 23; }));
     expectWithinBounds(longest);
     const QSize pixels = (QSizeF(40, 40) * view->devicePixelRatioF()).toSize();
-    for (ui::ImageView* picture : views) {
-        EXPECT_EQ(picture->image().height(), pixels.height());
+    for (int index = 0; index < 22; ++index) {
+        EXPECT_EQ(views[index]->image().height(), pixels.height());
     }
     EXPECT_EQ(ui::pointSize(views[20]->image()), QSize(4096, 4096));
     EXPECT_EQ(views[21]->image().toImage().pixelColor(20, 20).green(), 255);
+    EXPECT_EQ(views[22]->image().size(), QSize(60, 20));
+    EXPECT_EQ(views[22]->image().toImage().pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
 }
 
 // A GIF of 4096 x 4096 and a hundred thousand frames without delays: its frames come at the floor's pace,

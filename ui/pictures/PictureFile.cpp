@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <array>
+#include <cctype>
 
 namespace ui {
 namespace {
@@ -39,7 +41,7 @@ bool isTooLarge(qint64 width, qint64 height) {
 }
 
 PictureFile scanPng(const Bytes& bytes) {
-    PictureFile file{.kind = PictureKind::png};
+    PictureFile file{.kind = PictureKind::png, .format = "png"};
     // The signature, then the header chunk's length and type.
     constexpr qsizetype headerAt = 16;
     const qint64 width = bytes.big32(headerAt);
@@ -57,7 +59,7 @@ PictureFile scanPng(const Bytes& bytes) {
 /// Every marker that the decoder acts on is counted, also one behind bytes that are no marker: the decoder
 /// skips those in search of the next. A segment's own bytes are passed over by its length.
 PictureFile scanJpeg(const Bytes& bytes) {
-    PictureFile file{.kind = PictureKind::jpeg};
+    PictureFile file{.kind = PictureKind::jpeg, .format = "jpeg"};
     int scans = 0;
     for (qsizetype at = 2; at < bytes.size();) {
         if (bytes.byte(at) != 0xFF) {
@@ -119,7 +121,7 @@ qsizetype afterColourTable(int flags, qsizetype at) {
 /// The decoder paints each frame onto the logical screen; where a screen is missing or smaller than a frame,
 /// what covers both is taken for it.
 PictureFile scanGif(const Bytes& bytes) {
-    PictureFile file{.kind = PictureKind::gif, .frames = 0};
+    PictureFile file{.kind = PictureKind::gif, .format = "gif", .frames = 0};
     qint64 width = bytes.little16(6);
     qint64 height = bytes.little16(8);
     if (isTooLarge(width, height)) {
@@ -159,13 +161,31 @@ PictureFile scanGif(const Bytes& bytes) {
     return file;
 }
 
-const char* formatName(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::png: return "png";
-    case PictureKind::jpeg: return "jpeg";
-    case PictureKind::gif: return "gif";
+/// "P", the kind's digit, then the width and the height in decimal, among blanks and comments.
+PictureFile scanNetpbm(const Bytes& bytes) {
+    constexpr std::array<const char*, 3> formats{"pbm", "pgm", "ppm"};
+    PictureFile file{.kind = PictureKind::netpbm, .format = formats[(bytes.byte(1) - '1') % 3]};
+    constexpr qint64 maxSide = 1 << 20;
+    std::array<qint64, 2> sides{};
+    qsizetype at = 2;
+    for (qint64& side : sides) {
+        for (int next = bytes.byte(at); next == '#' || std::isspace(next); next = bytes.byte(++at)) {
+            while (next == '#' && bytes.byte(at + 1) >= 0 && bytes.byte(at + 1) != '\n') {
+                ++at;
+            }
+        }
+        for (; std::isdigit(bytes.byte(at)) && side <= maxSide; ++at) {
+            side = side * 10 + bytes.byte(at) - '0';
+        }
     }
-    return "";
+    if (sides[0] <= 0 || sides[1] <= 0) {
+        file.fault = "a grey or colour map without its size";
+    } else if (isTooLarge(sides[0], sides[1])) {
+        file.fault = sizeFault("a picture", sides[0], sides[1]);
+    } else {
+        file.size = QSize(static_cast<int>(sides[0]), static_cast<int>(sides[1]));
+    }
+    return file;
 }
 
 }  // namespace
@@ -181,7 +201,10 @@ PictureFile scanPicture(const QByteArray& bytes) {
     if (file.startsWith("GIF87a", 6) || file.startsWith("GIF89a", 6)) {
         return scanGif(file);
     }
-    return {.fault = "a file that is no PNG, JPEG or GIF"};
+    if (file.byte(0) == 'P' && file.byte(1) >= '1' && file.byte(1) <= '6') {
+        return scanNetpbm(file);
+    }
+    return {.fault = "a file that is no PNG, JPEG, GIF or grey or colour map"};
 }
 
 QSize coveringSize(QSize picture, QSize shown) {
@@ -206,7 +229,7 @@ DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
     QBuffer buffer;
     buffer.setData(bytes);
     // Only the decoder of the kind that was scanned: no other may guess at the file.
-    QImageReader reader(&buffer, formatName(file.kind));
+    QImageReader reader(&buffer, file.format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const bool isTurned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);

@@ -14,10 +14,13 @@
 
 namespace ui {
 
-enum class PictureKind { png, jpeg, gif };
+/// `netpbm` is the plain format of grey and colour maps (PBM, PGM, PPM), in which image codes come.
+enum class PictureKind { png, jpeg, gif, netpbm };
 
 struct PictureFile {
     PictureKind kind = PictureKind::png;
+    /// The name of the decoder that takes it.
+    const char* format = "png";
     /// In pixels, as stored (before a turn that the file asks for): the largest that its decoder makes.
     QSize size;
     int frames = 1;
@@ -31,7 +34,8 @@ constexpr qint64 maxPicturePixels = 4096 * 4096;
 /// Real progressive files have about ten scans; the decoder walks the whole picture for each one.
 constexpr int maxJpegScans = 64;
 
-/// Only PNG, JPEG and GIF are shown from outside: those are what the web serves, and what is scanned here.
+/// Only these kinds are shown from outside: they are what the platform's servers send, and what is scanned
+/// here.
 PictureFile scanPicture(const QByteArray& bytes);
 
 struct DecodedPicture {
