@@ -513,8 +513,9 @@ TEST_F(WebImages, HostileFilesCostNeitherTheWindowNorTheMemory) {
 }
 
 // Twenty pictures of 4000 x 4000 that take a moment each to decode, the GIF of 62 bytes on a logical screen
-// of 4096 x 4096, a progressive JPEG as an encoder writes it and a grey map as image codes come: each shows
-// at the size of its view, and no turn of the main loop waits for a decoder.
+// of 4096 x 4096, a progressive JPEG as an encoder writes it, a grey map as image codes come and a GIF whose
+// frames reach beyond its logical screen: each shows at the size of its view, in its own proportions, and no
+// turn of the main loop waits for a decoder.
 TEST_F(WebImages, AreDecodedOffTheMainThread) {
     server.route("/large.png", [](const auto&) {
         return standins::HttpReply{200, monochromePng(4000), "image/png"};
@@ -530,6 +531,9 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
         writer.setProgressiveScanWrite(true);
         EXPECT_TRUE(writer.write(image));
         return standins::HttpReply{200, file.data().toStdString(), "image/jpeg"};
+    });
+    server.route("/wide.gif", [](const auto&) {
+        return standins::HttpReply{200, hollowGif({40, 20}, 2, {200, 200}), "image/gif"};
     });
     server.route("/code.pgm", [](const auto&) {
         return standins::HttpReply{200, "P5\n# a code\n60 20 255\n" + std::string(60 * 20, '\x80'),
@@ -549,8 +553,9 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
     show(url("/hollow.gif"), 20);
     show(url("/progressive.jpg"), 21);
     show(url("/code.pgm"), 22);
+    show(url("/wide.gif"), 23);
     test::LongestTurn longest;
-    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 23; }));
+    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 24; }));
     expectWithinBounds(longest);
     const QSize pixels = (QSizeF(40, 40) * view->devicePixelRatioF()).toSize();
     for (int index = 0; index < 22; ++index) {
@@ -560,6 +565,9 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
     EXPECT_EQ(views[21]->image().toImage().pixelColor(20, 20).green(), 255);
     EXPECT_EQ(views[22]->image().size(), QSize(60, 20));
     EXPECT_EQ(views[22]->image().toImage().pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
+    // Its frames reach beyond its logical screen, to which the decoder clips them.
+    EXPECT_EQ(ui::pointSize(views[23]->image()), QSize(40, 20));
+    EXPECT_EQ(views[23]->image().size(), QSize(40, 20));
 }
 
 // A GIF of 4096 x 4096 and a hundred thousand frames without delays: its frames come at the floor's pace,

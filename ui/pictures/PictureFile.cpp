@@ -250,10 +250,14 @@ DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
                              .arg(image.width())
                              .arg(image.height())};
     }
-    if (image.size() != target) {
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A GIF's frames may reach beyond its logical screen, which the decoder keeps to: the picture is what
+    // it made, not the larger size that the scan allowed for.
+    const QSize size = isScaledWhileRead ? upright : image.size();
+    const QSize shown = isScaledWhileRead ? target : coveringSize(size, shownPixels);
+    if (image.size() != shown) {
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return {.image = forScreen(std::move(image)), .size = upright, .isAnimated = file.frames > 1};
+    return {.image = forScreen(std::move(image)), .size = size, .isAnimated = file.frames > 1};
 }
 
 }  // namespace ui
