@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <bit>
 #include <filesystem>
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -251,14 +252,19 @@ std::string turnedJpeg() {
     return bytes.insert(2, segment).toStdString();
 }
 
-/// A GIF of two frames, black then white, a tenth of a second each.
-std::string twoFrameGif(int width, int height) {
+/// A GIF of two frames, black then white, a tenth of a second each, played again `repeats` times (0 for
+/// ever), or once without a count.
+std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
     std::string gif = "GIF89a";
     const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
     add16(width);
     add16(height);
     gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);  // A table of two colours.
-    gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    if (repeats) {
+        gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
+        add16(*repeats);
+        gif += '\0';
+    }
     for (const int colour : {0, 1}) {
         gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C", 9);
         add16(0);
@@ -592,6 +598,77 @@ TEST_F(WebImages, AnAnimationWithoutDelaysPlaysAtTheFloorsPace) {
     expectWithinBounds(longest);
     EXPECT_GE(frames, 5);
     EXPECT_LE(frames, 10s / ui::WebAnimation::shortDelayShown + 1);
+}
+
+// An animation plays as often as its file asks, at its own delays, and stays on its last frame after. The
+// canvases of those that play at once stay within a bound, which a view that goes frees for another.
+TEST_F(WebImages, AnimationsKeepTheirCountAndTheirBound) {
+    server.route("/once.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(40, 40, std::nullopt), "image/gif"};
+    });
+    server.route("/twice.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(40, 40, 1), "image/gif"};
+    });
+    server.route("/ever.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(40, 40), "image/gif"};
+    });
+    const auto colours = [&](const char* path) {
+        EXPECT_TRUE(load(url(path)));
+        QString seen;
+        qint64 last = 0;
+        EXPECT_FALSE(test::waitUntil(
+            [&] {
+                if (view->image().cacheKey() != last) {
+                    last = view->image().cacheKey();
+                    seen += view->image().toImage().pixelColor(0, 0) == Qt::white ? 'w' : 'b';
+                }
+                return false;
+            },
+            900ms));
+        return seen.toStdString();
+    };
+    EXPECT_EQ(colours("/once.gif"), "bw");
+    EXPECT_EQ(colours("/twice.gif"), "bwbw");
+    EXPECT_THAT(colours("/ever.gif"), testing::StartsWith("bwbwb"));
+    view->setImage({});
+
+    server.route("/large.gif", [](const auto&) {
+        return standins::HttpReply{200, hollowGif({4096, 4096}, 3), "image/gif"};
+    });
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    // Those whose frames have moved on, once two have and a while after: a frame of this canvas takes a
+    // while to decode on a slow machine.
+    const auto playing = [&] {
+        std::map<ui::ImageView*, qint64> firstFrames;
+        for (const auto& large : views) {
+            firstFrames[large.get()] = large->image().cacheKey();
+        }
+        const auto count = [&] {
+            return std::ranges::count_if(views, [&](const auto& large) {
+                return large->image().cacheKey() != firstFrames[large.get()];
+            });
+        };
+        EXPECT_TRUE(test::waitUntil([&] { return count() >= 2; }));
+        test::runFor(1s);
+        return count();
+    };
+    const auto show = [&] {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setGeometry(0, 300, 40, 40);
+        std::optional<bool> came;
+        views.back()->setImageUrl(url("/large.gif"), {},
+                                  [&](const QPixmap& image) { came = !image.isNull(); });
+        ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }));
+    };
+    for (int index = 0; index < 3; ++index) {
+        show();
+    }
+    EXPECT_EQ(playing(), 2);
+    // The one beyond the bound stays on its first frame; two new ones take the place of those that went.
+    views.erase(views.begin(), views.begin() + 2);
+    show();
+    show();
+    EXPECT_EQ(playing(), 2);
 }
 
 }  // namespace
