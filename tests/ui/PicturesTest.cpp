@@ -1,6 +1,9 @@
 #include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
+#include <bit>
 #include <filesystem>
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -9,11 +12,13 @@
 #include "standins/base/CertificateAuthority.h"
 #include "standins/base/HttpServer.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/ImageView.h"
 #include "ui/pictures/PictureCatalogue.h"
 #include "ui/pictures/Pictures.h"
+#include "ui/pictures/WebAnimation.h"
 
 namespace {
 
@@ -247,14 +252,19 @@ std::string turnedJpeg() {
     return bytes.insert(2, segment).toStdString();
 }
 
-/// A GIF of two frames, black then white, a tenth of a second each.
-std::string twoFrameGif(int width, int height) {
+/// A GIF of two frames, black then white, a tenth of a second each, played again `repeats` times (0 for
+/// ever), or once without a count.
+std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
     std::string gif = "GIF89a";
     const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
     add16(width);
     add16(height);
     gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);  // A table of two colours.
-    gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    if (repeats) {
+        gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
+        add16(*repeats);
+        gif += '\0';
+    }
     for (const int colour : {0, 1}) {
         gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C", 9);
         add16(0);
@@ -343,6 +353,322 @@ TEST_F(WebImages, ALateAnswerDoesNotReplaceANewerPicture) {
     ASSERT_TRUE(test::waitUntil([&] { return !other->image().isNull(); }));
     EXPECT_EQ(view->image().toImage().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(server.requests("/red").size(), 1u);
+}
+
+std::string encoded(const QImage& image, const char* format) {
+    QBuffer file;
+    image.save(&file, format);
+    return file.data().toStdString();
+}
+
+/// A GIF whose frames, of one pixel each, lie on a logical screen of `screen`: a few bytes for each frame.
+/// A frame may announce another size; its data still fills one pixel.
+std::string hollowGif(QSize screen, int frames, QSize frame = {1, 1}) {
+    std::string gif = "GIF89a";
+    const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
+    add16(screen.width());
+    add16(screen.height());
+    gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);
+    gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    for (int index = 0; index < frames; ++index) {
+        // No delay, then a frame at the top left corner.
+        gif += std::string("\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0", 13);
+        add16(frame.width());
+        add16(frame.height());
+        // Codes of three bits: clear, the first colour, end.
+        gif += std::string("\0\x02\x02\x44\x01\0", 6);
+    }
+    return gif + ';';
+}
+
+/// Writes bits as a JPEG's entropy-coded data: the first bit highest, a 0 after each 0xFF, ones at the end.
+class JpegBits {
+public:
+    explicit JpegBits(std::string& out) : out_(out) {}
+    JpegBits(const JpegBits&) = delete;
+    JpegBits& operator=(const JpegBits&) = delete;
+    ~JpegBits() {
+        while (count_ != 0) {
+            put(1, 1);
+        }
+    }
+
+    void put(std::uint32_t value, int bits) {
+        for (int bit = bits - 1; bit >= 0; --bit) {
+            byte_ = byte_ << 1 | (value >> bit & 1);
+            if (++count_ == 8) {
+                out_ += char(byte_);
+                if (byte_ == 0xFF) {
+                    out_ += '\0';
+                }
+                byte_ = 0;
+                count_ = 0;
+            }
+        }
+    }
+
+private:
+    std::string& out_;
+    std::uint32_t byte_ = 0;
+    int count_ = 0;
+};
+
+/// A grey progressive JPEG of `side` pixels square (a multiple of 8): its DC scan, then `acScans` scans
+/// that each skip every block in a few runs of end-of-band codes. Its decoder walks all blocks for each.
+std::string progressiveJpeg(int side, int acScans) {
+    std::string jpeg("\xFF\xD8\xFF\xDB\0\x43\0", 7);
+    jpeg += std::string(64, '\x01');
+    jpeg += std::string("\xFF\xC2\0\x0B\x08", 5);
+    jpeg += {char(side >> 8), char(side & 0xFF), char(side >> 8), char(side & 0xFF)};
+    jpeg += std::string("\x01\x01\x11\0", 4);
+    jpeg += std::string("\xFF\xC4\0\x14\0\x01", 6) + std::string(15, '\0') + '\0';
+    // DC: one code, "0", for a difference of 0. AC: a run of 2^r blocks and more for each r up to 14,
+    // the longest runs with the shortest codes.
+    jpeg += std::string("\xFF\xC4\0\x22\x10", 5) + std::string(15, '\x01') + '\0';
+    for (int r = 14; r >= 0; --r) {
+        jpeg += char(r << 4);
+    }
+    const int blocks = (side / 8) * (side / 8);
+    jpeg += std::string("\xFF\xDA\0\x08\x01\x01\0\0\0\0", 10);
+    {
+        JpegBits bits(jpeg);
+        for (int block = 0; block < blocks; ++block) {
+            bits.put(0, 1);
+        }
+    }
+    for (int scan = 0; scan < acScans; ++scan) {
+        jpeg += std::string("\xFF\xDA\0\x08\x01\x01\0\x01\x3F\0", 10);
+        JpegBits bits(jpeg);
+        for (int left = blocks; left > 0;) {
+            const int r = std::min(14, static_cast<int>(std::bit_width(static_cast<unsigned>(left))) - 1);
+            const int run = std::min(left, (2 << r) - 1);
+            // The code of rank 14 - r: that many ones and a zero.
+            bits.put(((1U << (14 - r)) - 1) << 1, 15 - r);
+            bits.put(run - (1 << r), r);
+            left -= run;
+        }
+    }
+    return jpeg + "\xFF\xD9";
+}
+
+using namespace std::chrono_literals;
+
+/// A picture from outside never holds the main thread for longer than 100 ms; a busy machine stretches the
+/// window's answer with its other work.
+void expectWithinBounds(const test::LongestTurn& longest) {
+    longest.expectWithin(100ms, 2s);
+}
+
+// What a file's blocks say its decoder makes is bounded before it is decoded: a GIF's logical screen and
+// each of its frames, the scans of a JPEG. Each is refused with the view's placeholder and one line.
+TEST_F(WebImages, AreRefusedForWhatTheirDecoderWouldMake) {
+    const struct {
+        const char* path;
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"/screen.gif", hollowGif({8000, 4000}, 1), "8000 x 4000"},
+        {"/frame.gif", hollowGif({16, 16}, 2, {5000, 5000}), "5000 x 5000"},
+        {"/frames.gif", hollowGif({16, 16}, 2, {4096, 4097}), "4096 x 4097"},
+        {"/scans.jpg", progressiveJpeg(64, 100), "more than 64 scans"},
+        {"/picture.bmp", encoded(QImage(8, 8, QImage::Format_RGB32), "BMP"), "no PNG, JPEG, GIF or grey"},
+    };
+    for (const auto& [path, file, reason] : cases) {
+        SCOPED_TRACE(path);
+        ASSERT_LT(file.size(), 16U << 10);
+        server.route(path, [file](const auto&) { return standins::HttpReply{200, file, "image/gif"}; });
+        const Warnings warnings;
+        EXPECT_FALSE(load(url(path)));
+        EXPECT_EQ(view->image().cacheKey(), ui::picture("ui_close").cacheKey());
+        ASSERT_EQ(warnings.lines().size(), 1);
+        EXPECT_TRUE(warnings.lines()[0].contains(reason)) << warnings.lines()[0].toStdString();
+    }
+}
+
+// Eight views of a GIF of 85 bytes that its decoder would paint at 8000 x 4000, and a JPEG of 200 kB whose
+// decoder would walk 20,000 times over 4096 x 4096: neither holds the main thread or takes much memory.
+TEST_F(WebImages, HostileFilesCostNeitherTheWindowNorTheMemory) {
+    server.route("/screen.gif", [](const auto&) {
+        return standins::HttpReply{200, hollowGif({8000, 4000}, 1), "image/gif"};
+    });
+    const std::string scans = progressiveJpeg(4096, 20'000);
+    server.route("/scans.jpg", [scans](const auto&) {
+        return standins::HttpReply{200, scans, "image/jpeg"};
+    });
+    const Warnings warnings;
+    const long before = test::residentBytes();
+    test::resetHighestResidentBytes();
+    int refused = 0;
+    for (int index = 0; index < 8; ++index) {
+        auto* gif = new ui::ImageView(view->parentWidget());
+        gif->setGeometry(index * 40, 300, 40, 40);
+        gif->setImageUrl(url("/screen.gif?") + QString::number(index), {},
+                         [&](const QPixmap& image) { refused += image.isNull(); });
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<bool> came;
+    view->setImageUrl(url("/scans.jpg"), {}, [&](const QPixmap& image) { came = !image.isNull(); });
+    test::LongestTurn longest;
+    ASSERT_TRUE(test::awaitNoting(
+        longest, [&] { return came.has_value() && refused == 8; }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_FALSE(*came);
+    expectWithinBounds(longest);
+    EXPECT_LT(test::residentBytes("VmHWM:") - before, 400L << 20);
+    EXPECT_EQ(warnings.lines().size(), 9);
+}
+
+// Twenty pictures of 4000 x 4000 that take a moment each to decode, the GIF of 62 bytes on a logical screen
+// of 4096 x 4096, a progressive JPEG as an encoder writes it, a grey map as image codes come and a GIF whose
+// frames reach beyond its logical screen: each shows at the size of its view, in its own proportions, and no
+// turn of the main loop waits for a decoder.
+TEST_F(WebImages, AreDecodedOffTheMainThread) {
+    server.route("/large.png", [](const auto&) {
+        return standins::HttpReply{200, monochromePng(4000), "image/png"};
+    });
+    server.route("/hollow.gif", [](const auto&) {
+        return standins::HttpReply{200, hollowGif({4096, 4096}, 1), "image/gif"};
+    });
+    server.route("/progressive.jpg", [](const auto&) {
+        QImage image(600, 400, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QBuffer file;
+        QImageWriter writer(&file, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        EXPECT_TRUE(writer.write(image));
+        return standins::HttpReply{200, file.data().toStdString(), "image/jpeg"};
+    });
+    server.route("/wide.gif", [](const auto&) {
+        return standins::HttpReply{200, hollowGif({40, 20}, 2, {200, 200}), "image/gif"};
+    });
+    server.route("/code.pgm", [](const auto&) {
+        return standins::HttpReply{200, "P5\n# a code\n60 20 255\n" + std::string(60 * 20, '\x80'),
+                                   "image/x-portable-graymap"};
+    });
+    std::vector<ui::ImageView*> views;
+    int shown = 0;
+    const auto show = [&](const QString& address, int index) {
+        auto* picture = new ui::ImageView(view->parentWidget());
+        picture->setGeometry(index % 8 * 40, 300 + index / 8 * 40, 40, 40);
+        picture->setImageUrl(address, {}, [&](const QPixmap& image) { shown += !image.isNull(); });
+        views.push_back(picture);
+    };
+    for (int index = 0; index < 20; ++index) {
+        show(url("/large.png?") + QString::number(index), index);
+    }
+    show(url("/hollow.gif"), 20);
+    show(url("/progressive.jpg"), 21);
+    show(url("/code.pgm"), 22);
+    show(url("/wide.gif"), 23);
+    test::LongestTurn longest;
+    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 24; }));
+    expectWithinBounds(longest);
+    const QSize pixels = (QSizeF(40, 40) * view->devicePixelRatioF()).toSize();
+    for (int index = 0; index < 22; ++index) {
+        EXPECT_EQ(views[index]->image().height(), pixels.height());
+    }
+    EXPECT_EQ(ui::pointSize(views[20]->image()), QSize(4096, 4096));
+    EXPECT_EQ(views[21]->image().toImage().pixelColor(20, 20).green(), 255);
+    EXPECT_EQ(views[22]->image().size(), QSize(60, 20));
+    EXPECT_EQ(views[22]->image().toImage().pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
+    // Its frames reach beyond its logical screen, to which the decoder clips them.
+    EXPECT_EQ(ui::pointSize(views[23]->image()), QSize(40, 20));
+    EXPECT_EQ(views[23]->image().size(), QSize(40, 20));
+}
+
+// A GIF of 4096 x 4096 and a hundred thousand frames without delays: its frames come at the floor's pace,
+// decoded at the size shown, and the main loop keeps turning.
+TEST_F(WebImages, AnAnimationWithoutDelaysPlaysAtTheFloorsPace) {
+    const std::string gif = hollowGif({4096, 4096}, 100'000);
+    server.route("/frames.gif", [gif](const auto&) { return standins::HttpReply{200, gif, "image/gif"}; });
+    ASSERT_TRUE(load(url("/frames.gif")));
+    const QSize shown = (QSizeF(view->size()) * view->devicePixelRatioF()).toSize();
+    int frames = 0;
+    qint64 lastFrame = view->image().cacheKey();
+    test::LongestTurn longest;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    EXPECT_TRUE(test::awaitNoting(longest, [&] {
+        if (view->image().cacheKey() != lastFrame) {
+            lastFrame = view->image().cacheKey();
+            ++frames;
+            EXPECT_EQ(view->image().size(), shown);
+        }
+        return std::chrono::steady_clock::now() >= end;
+    }));
+    expectWithinBounds(longest);
+    EXPECT_GE(frames, 5);
+    EXPECT_LE(frames, 10s / ui::WebAnimation::shortDelayShown + 1);
+}
+
+// An animation plays as often as its file asks, at its own delays, and stays on its last frame after. The
+// canvases of those that play at once stay within a bound, which a view that goes frees for another.
+TEST_F(WebImages, AnimationsKeepTheirCountAndTheirBound) {
+    server.route("/once.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(40, 40, std::nullopt), "image/gif"};
+    });
+    server.route("/twice.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(40, 40, 1), "image/gif"};
+    });
+    server.route("/ever.gif", [](const auto&) {
+        return standins::HttpReply{200, twoFrameGif(40, 40), "image/gif"};
+    });
+    const auto colours = [&](const char* path) {
+        EXPECT_TRUE(load(url(path)));
+        QString seen;
+        qint64 last = 0;
+        EXPECT_FALSE(test::waitUntil(
+            [&] {
+                if (view->image().cacheKey() != last) {
+                    last = view->image().cacheKey();
+                    seen += view->image().toImage().pixelColor(0, 0) == Qt::white ? 'w' : 'b';
+                }
+                return false;
+            },
+            900ms));
+        return seen.toStdString();
+    };
+    EXPECT_EQ(colours("/once.gif"), "bw");
+    EXPECT_EQ(colours("/twice.gif"), "bwbw");
+    EXPECT_THAT(colours("/ever.gif"), testing::StartsWith("bwbwb"));
+    view->setImage({});
+
+    server.route("/large.gif", [](const auto&) {
+        return standins::HttpReply{200, hollowGif({4096, 4096}, 3), "image/gif"};
+    });
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    // Those whose frames have moved on, once two have and a while after: a frame of this canvas takes a
+    // while to decode on a slow machine.
+    const auto playing = [&] {
+        std::map<ui::ImageView*, qint64> firstFrames;
+        for (const auto& large : views) {
+            firstFrames[large.get()] = large->image().cacheKey();
+        }
+        const auto count = [&] {
+            return std::ranges::count_if(views, [&](const auto& large) {
+                return large->image().cacheKey() != firstFrames[large.get()];
+            });
+        };
+        EXPECT_TRUE(test::waitUntil([&] { return count() >= 2; }));
+        test::runFor(1s);
+        return count();
+    };
+    const auto show = [&] {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setGeometry(0, 300, 40, 40);
+        std::optional<bool> came;
+        views.back()->setImageUrl(url("/large.gif"), {},
+                                  [&](const QPixmap& image) { came = !image.isNull(); });
+        ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }));
+    };
+    for (int index = 0; index < 3; ++index) {
+        show();
+    }
+    EXPECT_EQ(playing(), 2);
+    // The one beyond the bound stays on its first frame; two new ones take the place of those that went.
+    views.erase(views.begin(), views.begin() + 2);
+    show();
+    show();
+    EXPECT_EQ(playing(), 2);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "ui/controls/ImageView.h"
 
-#include <QBuffer>
-#include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,6 +7,7 @@
 
 #include "ui/core/Calls.h"
 #include "ui/pictures/Pictures.h"
+#include "ui/pictures/WebAnimation.h"
 #include "ui/pictures/WebImageLoader.h"
 
 namespace ui {
@@ -92,19 +91,8 @@ void ImageView::displayWebImage(const WebImage& image) {
         });
     }
     if (!image.animation.isEmpty()) {
-        auto* movie = new QMovie(load_.get());
-        auto* file = new QBuffer(movie);
-        file->setData(image.animation);
-        movie->setDevice(file);
         // Each frame at the first one's size, and shown at its size in points.
-        movie->setScaledSize(image.picture.size());
-        const double ratio = image.picture.devicePixelRatio();
-        connect(movie, &QMovie::frameChanged, this, [this, movie, ratio] {
-            QPixmap frame = movie->currentPixmap();
-            frame.setDevicePixelRatio(ratio);
-            display(frame);
-        });
-        movie->start();
+        new WebAnimation(load_.get(), image, [this](const QPixmap& frame) { display(frame); });
     }
 }
 

@@ -54,7 +54,7 @@ private:
     double fadeProgress_ = 1;
     const ContentMode mode_;
     QMargins capInsets_;
-    std::unique_ptr<QObject> load_;  ///< Owns the running load and the movie that came of it.
+    std::unique_ptr<QObject> load_;  ///< Owns the running load and the animation that came of it.
     Animation fade_{Animation::Kind::transition};
 };
 

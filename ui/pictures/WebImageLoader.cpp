@@ -1,9 +1,7 @@
 #include "ui/pictures/WebImageLoader.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -18,6 +16,7 @@
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "ui/core/Calls.h"
+#include "ui/pictures/PictureWorkers.h"
 
 namespace ui {
 namespace {
@@ -70,54 +69,21 @@ void keepPrivate(const std::filesystem::path& folder) {
     }
 }
 
-/// The size that covers `shown` in the picture's proportions, and no larger than the picture.
-QSize coveringSize(QSize picture, QSize shown) {
-    const double scale = std::max(static_cast<double>(shown.width()) / picture.width(),
-                                  static_cast<double>(shown.height()) / picture.height());
-    if (scale >= 1) {
-        return picture;
-    }
-    return {std::max(1, qRound(picture.width() * scale)), std::max(1, qRound(picture.height() * scale))};
-}
-
 /// Without what may be private: the query, the user and the fragment.
 QString placeOf(const QString& url) {
     return QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
-WebImage decode(QByteArray bytes, QSize shownPixels, const QString& url) {
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    // An SVG file may refer to other files of this machine, which a server has no business showing.
-    if (reader.format().startsWith("svg")) {
-        return {};
+/// Worker thread: one file at each size asked of it, until one is refused.
+std::vector<DecodedPicture> decodeAll(const QByteArray& file, const std::vector<QSize>& sizes) {
+    std::vector<DecodedPicture> pictures;
+    for (const QSize& size : sizes) {
+        pictures.push_back(decodePicture(file, size));
+        if (!pictures.back().fault.isEmpty()) {
+            break;
+        }
     }
-    // Read from the file's header, before anything is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        return {};
-    }
-    if (qint64{size.width()} * size.height() > WebImageLoader::maxPixels) {
-        qWarning("%s",
-                 qUtf8Printable(QString("A picture of %1 x %2 pixels is not shown, being larger than %3: %4")
-                                    .arg(size.width())
-                                    .arg(size.height())
-                                    .arg(WebImageLoader::maxPixels)
-                                    .arg(placeOf(url))));
-        return {};
-    }
-    reader.setAutoTransform(true);
-    // The scaled size applies before the picture is turned upright.
-    const bool isTurned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize decodedSize = coveringSize(size, isTurned ? shownPixels.transposed() : shownPixels);
-    if (decodedSize != size) {
-        reader.setScaledSize(decodedSize);
-    }
-    const bool isAnimated = reader.imageCount() > 1;
-    QPixmap picture = QPixmap::fromImage(reader.read());
-    // Its size in points stays the file's, for what places it by that.
-    picture.setDevicePixelRatio(static_cast<double>(decodedSize.width()) / size.width());
-    return {picture, isAnimated ? bytes : QByteArray()};
+    return pictures;
 }
 
 }  // namespace
@@ -141,8 +107,8 @@ void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize s
         post(owner, [done, result = image ? *image : WebImage()] { done(result); });
         return;
     }
-    const bool isFirst = !waiting_.contains(url);
-    waiting_[url].push_back({shownPixels, guarded(owner, std::move(done))});
+    const bool isFirst = !fetches_.contains(url);
+    fetches_[url].waiting.push_back({shownPixels, owner, guarded(owner, std::move(done))});
     if (isFirst) {
         request(url);
     }
@@ -187,32 +153,96 @@ void WebImageLoader::request(const QString& url) {
     });
 }
 
-// The file is decoded once for each size that is asked of it; one that is refused is refused once.
 void WebImageLoader::finish(const QString& url, QNetworkReply& reply) {
     reply.deleteLater();
-    const QByteArray bytes = reply.error() == QNetworkReply::NoError ? reply.readAll() : QByteArray();
-    const std::vector<Waiting> waiting = waiting_.take(url);
-    QHash<QString, WebImage> images;
-    bool isRefused = bytes.isEmpty();
-    for (const Waiting& waiter : waiting) {
-        const QString key = memoryKey(url, waiter.shownPixels);
-        if (isRefused || images.contains(key)) {
+    const QByteArray file = reply.error() == QNetworkReply::NoError ? reply.readAll() : QByteArray();
+    if (file.isEmpty()) {
+        forget(url);
+        for (const Waiting& waiter : fetches_.take(url).waiting) {
+            waiter.done({});
+        }
+        return;
+    }
+    fetches_[url].file = file;
+    toDecode_.push_back(url);
+    decodeWaiting();
+}
+
+// A file is decoded once for each size that is asked of it; one that is refused is refused once.
+void WebImageLoader::decodeWaiting() {
+    while (decoding_ < PictureWorkers::threadCount && !toDecode_.empty()) {
+        const QString url = toDecode_.front();
+        toDecode_.pop_front();
+        Fetch& fetch = fetches_[url];
+        std::erase_if(fetch.waiting, [](const Waiting& waiter) { return waiter.owner.isNull(); });
+        std::vector<QSize> sizes;
+        for (const Waiting& waiter : fetch.waiting) {
+            if (std::ranges::find(sizes, waiter.shownPixels) == sizes.end()) {
+                sizes.push_back(waiter.shownPixels);
+            }
+        }
+        if (sizes.empty()) {
+            fetches_.remove(url);
             continue;
         }
-        const WebImage image = decode(bytes, waiter.shownPixels, url);
-        isRefused = image.picture.isNull();
-        images.insert(key, image);
-        const qsizetype pixels = qsizetype{image.picture.width()} * image.picture.height();
-        if (!isRefused) {
+        ++decoding_;
+        PictureWorkers::shared().run(this, [this, url, sizes, file = fetch.file]() -> platform::Job {
+            return [this, url, sizes, pictures = decodeAll(file, sizes)]() mutable {
+                decoded(url, sizes, std::move(pictures));
+            };
+        });
+    }
+}
+
+void WebImageLoader::decoded(const QString& url, const std::vector<QSize>& sizes,
+                             std::vector<DecodedPicture> pictures) {
+    --decoding_;
+    Fetch& fetch = fetches_[url];
+    std::vector<std::pair<Done, WebImage>> calls;
+    if (!pictures.back().fault.isEmpty()) {
+        qWarning(
+            "%s",
+            qUtf8Printable(
+                QString("A picture is not shown, being %1: %2").arg(pictures.back().fault, placeOf(url))));
+        forget(url);
+        for (Waiting& waiter : fetches_.take(url).waiting) {
+            calls.emplace_back(std::move(waiter.done), WebImage());
+        }
+    } else {
+        QHash<QString, WebImage> images;
+        for (std::size_t index = 0; index < sizes.size(); ++index) {
+            DecodedPicture& picture = pictures[index];
+            WebImage image{QPixmap::fromImage(std::move(picture.image)),
+                           picture.isAnimated ? fetch.file : QByteArray(), picture.size};
+            // Its size in points stays the file's, for what places it by that.
+            image.picture.setDevicePixelRatio(static_cast<double>(image.picture.width()) /
+                                              picture.size.width());
+            const QString key = memoryKey(url, sizes[index]);
+            const qsizetype pixels = qsizetype{image.picture.width()} * image.picture.height();
             memory_.insert(key, new WebImage(image),
                            pixels * image.picture.depth() / 8 + image.animation.size());
+            images.insert(key, image);
+        }
+        // Those that asked for another size while these were decoded wait for another turn.
+        std::vector<Waiting> later;
+        for (Waiting& waiter : fetch.waiting) {
+            const auto image = images.constFind(memoryKey(url, waiter.shownPixels));
+            if (image != images.cend()) {
+                calls.emplace_back(std::move(waiter.done), *image);
+            } else {
+                later.push_back(std::move(waiter));
+            }
+        }
+        if (later.empty()) {
+            fetches_.remove(url);
+        } else {
+            fetch.waiting = std::move(later);
+            toDecode_.push_back(url);
         }
     }
-    if (isRefused) {
-        forget(url);
-    }
-    for (const Waiting& waiter : waiting) {
-        waiter.done(isRefused ? WebImage() : images.value(memoryKey(url, waiter.shownPixels)));
+    decodeWaiting();
+    for (const auto& [done, image] : calls) {
+        done(image);
     }
 }
 

@@ -1,17 +1,23 @@
 // Fetches pictures over HTTP and HTTPS, and keeps them in memory and on disk. Main thread.
 //
 // Besides the system's authorities it trusts the one in the setting "tls.caFile". A load may go 15 s without
-// progress and a minute in all. A picture is decoded at no more than the size at which it is shown, and one
-// of more than `maxPixels` is refused before it is decoded: a few kilobytes of a file may hold a picture of
-// a hundred megabytes, and any server that the chat names may send one.
+// progress and a minute in all. Any server that the chat names may send a picture, so none is decoded on the
+// main thread: PictureWorkers decode a few at a time, each at no more than the size at which it is shown,
+// and the main thread gets only the finished picture. A few kilobytes of a file may hold a picture of a
+// hundred megabytes, or make its decoder work for a minute: what the file's own blocks say it makes is
+// bounded before it is decoded (PictureFile), and what the decoder made is checked against that.
 #pragma once
 
 #include <QCache>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
+#include <deque>
 #include <functional>
 #include <vector>
+
+#include "ui/pictures/PictureFile.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -23,16 +29,15 @@ struct WebImage {
     /// pixels, whatever it was decoded at.
     QPixmap picture;
     QByteArray animation;  ///< The file, when it holds several frames.
+    QSize pixels;          ///< The picture's own size, upright.
 };
 
 class WebImageLoader : public QObject {
 public:
     using Done = std::function<void(const WebImage& image)>;
 
-    /// A picture's pixels beyond which it is not decoded at all: a photo of a phone's camera (12 million)
-    /// passes, and a picture that cannot be decoded at a smaller size while it is read still takes no more
-    /// than 64 MB on its way to it.
-    static constexpr qint64 maxPixels = 4096 * 4096;
+    /// A picture's pixels beyond which it is not decoded at all.
+    static constexpr qint64 maxPixels = maxPicturePixels;
     /// Where nothing smaller is asked: larger than the window at three pixels a point.
     static constexpr QSize anyViewPixels{2048, 2048};
 
@@ -54,7 +59,13 @@ public:
 private:
     struct Waiting {
         QSize shownPixels;
+        QPointer<QObject> owner;
         Done done;
+    };
+    /// Of one address: its file, once it has come, is either waiting for a worker or being decoded.
+    struct Fetch {
+        std::vector<Waiting> waiting;
+        QByteArray file;
     };
 
     explicit WebImageLoader(QObject* parent);
@@ -63,10 +74,16 @@ private:
 
     void request(const QString& url);
     void finish(const QString& url, QNetworkReply& reply);
+    void decodeWaiting();
+    void decoded(const QString& url, const std::vector<QSize>& sizes, std::vector<DecodedPicture> pictures);
 
     QNetworkAccessManager* network_;
     QCache<QString, WebImage> memory_;
-    QHash<QString, std::vector<Waiting>> waiting_;
+    QHash<QString, Fetch> fetches_;
+    /// Addresses whose files have come, in turn for a worker: a load that is cancelled meanwhile is never
+    /// decoded.
+    std::deque<QString> toDecode_;
+    int decoding_ = 0;
 };
 
 }  // namespace ui

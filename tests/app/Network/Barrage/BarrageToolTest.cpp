@@ -1,6 +1,4 @@
 #include <QtEndian>
-#include <ctime>
-#include <fstream>
 #include <latch>
 #include <ranges>
 #include <thread>
@@ -15,6 +13,7 @@
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
 #include "tests/support/PrintQt.h"
+#include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 #include "tests/support/chat/ChatTest.h"
 
@@ -56,57 +55,10 @@ struct Listener : kx::KXBarrageDelegate {
     QStringList calls;
 };
 
-/// Of this process: at present, or at its highest since resetHighestResidentBytes().
-long residentBytes(const std::string& field = "VmRSS:") {
-    std::ifstream status("/proc/self/status");
-    for (std::string name; status >> name;) {
-        long kilobytes = 0;
-        if (name == field && status >> kilobytes) {
-            return kilobytes * 1024;
-        }
-    }
-    ADD_FAILURE() << "No " << field;
-    return 0;
-}
-
-void resetHighestResidentBytes() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-/// The calling thread's own time on a core. A busy machine stretches the time between two turns of the main
-/// thread when it runs other work there, but not the work that the thread itself did.
-std::chrono::nanoseconds threadCpuTime() {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
-
-/// The longest stretches of a wait between two looks at its condition, whose own time is left out.
-struct LongestTurn {
-    /// What the main thread did in one go. The bound is well below the 50 ms that a user notices.
-    std::chrono::nanoseconds work{};
-    /// What the window's answer waited: a busy machine adds its other work to this, and a main thread that
-    /// waits on a lock adds the wait. The app answers within a second.
-    std::chrono::steady_clock::duration wait{};
-
-    void expectWithinBounds() const {
-        EXPECT_LE(work, 50ms);
-        EXPECT_LE(wait, 1s);
-    }
-};
-
-[[nodiscard]] bool awaitNoting(LongestTurn& longest, const std::function<bool()>& done) {
-    using Clock = std::chrono::steady_clock;
-    auto lastWork = threadCpuTime();
-    auto lastWait = Clock::now();
-    return test::waitUntil([&] {
-        longest.work = std::max(longest.work, threadCpuTime() - lastWork);
-        longest.wait = std::max(longest.wait, Clock::now() - lastWait);
-        const bool isDone = done();
-        lastWork = threadCpuTime();
-        lastWait = Clock::now();
-        return isDone;
-    });
+/// The main thread's work in one go stays well below the 50 ms that a user notices; the app answers within a
+/// second.
+void expectWithinBounds(const test::LongestTurn& longest) {
+    longest.expectWithin(50ms, 1s);
 }
 
 /// Keeps the chat's I/O queue busy while it lives, as a slow machine would: what the socket reads waits
@@ -330,14 +282,14 @@ TEST_F(BarrageTool, AnInflationBombIsRefusedAndTheLinkStaysOpen) {
     constexpr std::size_t bombBytes = 100 << 20;
     const std::string bombs =
         standins::inflationBomb(bombBytes) + standins::inflationBomb(bombBytes, 4 << 20);
-    const long before = residentBytes();
-    resetHighestResidentBytes();
+    const long before = test::residentBytes();
+    test::resetHighestResidentBytes();
     chatServer.sendBytes(roomId, bombs);
     chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
     ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); }));
     EXPECT_EQ(listener.calls.filter("count"), QStringList("count 7"));
     EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
-    EXPECT_LE(residentBytes("VmHWM:") - before, 64L << 20);
+    EXPECT_LE(test::residentBytes("VmHWM:") - before, 64L << 20);
 }
 
 // Frames of a few kilobytes, each inflating to just under the bound: millions of commands for a hundred
@@ -360,10 +312,10 @@ TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
         chatServer.sendBytes(roomId, stream);
         chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
     });
-    LongestTurn longest;
-    ASSERT_TRUE(awaitNoting(longest, [&] { return listener.calls.contains("count 7"); }));
+    test::LongestTurn longest;
+    ASSERT_TRUE(test::awaitNoting(longest, [&] { return listener.calls.contains("count 7"); }));
     EXPECT_EQ(listener.calls.filter("count 1").size(), bombs * keptPerBomb + reserve);
-    longest.expectWithinBounds();
+    expectWithinBounds(longest);
     EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
     const QString lines = QString::fromStdString(console.text());
     EXPECT_EQ(lines.count("cmdid:getuc"), 1);
@@ -392,11 +344,11 @@ TEST_F(BarrageTool, ACommandIdOfAMegabyteIsLoggedCutShort) {
         stream += standins::encodeChatFrame({{"cmdid", std::to_string(kind) + longName}}, true);
     }
     ASSERT_LT(stream.size(), std::size_t{kinds} << 12);
-    const long before = residentBytes();
+    const long before = test::residentBytes();
     chatServer.sendBytes(roomId, stream);
     chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
     ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); }));
-    EXPECT_LE(residentBytes() - before, 16L << 20);
+    EXPECT_LE(test::residentBytes() - before, 16L << 20);
     const QStringList lines = QString::fromStdString(console.text()).split('\n');
     const qsizetype longest =
         std::ranges::max(lines | std::views::transform([](const QString& line) { return line.size(); }));
@@ -411,9 +363,9 @@ TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {
     // The client holds the server back while it works through what has come: the server must not wait on
     // the thread that does that work.
     std::jthread server([&] { chatServer.sendBytes(roomId, flood); });
-    LongestTurn longest;
-    ASSERT_TRUE(awaitNoting(longest, [&] { return listener.calls.size() > count; }));
-    longest.expectWithinBounds();
+    test::LongestTurn longest;
+    ASSERT_TRUE(test::awaitNoting(longest, [&] { return listener.calls.size() > count; }));
+    expectWithinBounds(longest);
     EXPECT_EQ(listener.calls.at(1), "count 1");
     EXPECT_EQ(listener.calls.last(), QString("count %1").arg(count));
     EXPECT_EQ(listener.calls.size(), count + 1);

@@ -1,0 +1,263 @@
+#include "ui/pictures/PictureFile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace ui {
+namespace {
+
+/// Reads what a file holds at an offset, as nothing when the file ends there.
+class Bytes {
+public:
+    explicit Bytes(const QByteArray& bytes) : bytes_(bytes) {}
+
+    qsizetype size() const { return bytes_.size(); }
+    bool has(qsizetype at, qsizetype count) const { return at >= 0 && count <= size() - at; }
+    int byte(qsizetype at) const { return has(at, 1) ? static_cast<unsigned char>(bytes_[at]) : -1; }
+    int little16(qsizetype at) const { return has(at, 2) ? byte(at) | byte(at + 1) << 8 : -1; }
+    int big16(qsizetype at) const { return has(at, 2) ? byte(at) << 8 | byte(at + 1) : -1; }
+    qint64 big32(qsizetype at) const { return has(at, 4) ? qint64{big16(at)} << 16 | big16(at + 2) : -1; }
+    bool startsWith(const char* prefix, qsizetype length) const {
+        return bytes_.startsWith(QByteArrayView(prefix, length));
+    }
+
+private:
+    const QByteArray& bytes_;
+};
+
+QString sizeFault(const char* what, qint64 width, qint64 height) {
+    return QString("%1 of %2 x %3 pixels, larger than %4")
+        .arg(what)
+        .arg(width)
+        .arg(height)
+        .arg(maxPicturePixels);
+}
+
+bool isTooLarge(qint64 width, qint64 height) {
+    return width * height > maxPicturePixels;
+}
+
+PictureFile scanPng(const Bytes& bytes) {
+    PictureFile file{.kind = PictureKind::png, .format = "png"};
+    // The signature, then the header chunk's length and type.
+    constexpr qsizetype headerAt = 16;
+    const qint64 width = bytes.big32(headerAt);
+    const qint64 height = bytes.big32(headerAt + 4);
+    if (!bytes.startsWith("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", headerAt) || width <= 0 || height <= 0) {
+        file.fault = "a PNG file without a header";
+    } else if (isTooLarge(width, height)) {
+        file.fault = sizeFault("a picture", width, height);
+    } else {
+        file.size = QSize(static_cast<int>(width), static_cast<int>(height));
+    }
+    return file;
+}
+
+/// Every marker that the decoder acts on is counted, also one behind bytes that are no marker: the decoder
+/// skips those in search of the next. A segment's own bytes are passed over by its length.
+PictureFile scanJpeg(const Bytes& bytes) {
+    PictureFile file{.kind = PictureKind::jpeg, .format = "jpeg"};
+    int scans = 0;
+    for (qsizetype at = 2; at < bytes.size();) {
+        if (bytes.byte(at) != 0xFF) {
+            ++at;
+            continue;
+        }
+        while (bytes.byte(at) == 0xFF) {
+            ++at;
+        }
+        const int marker = bytes.byte(at++);
+        const bool hasNoLength = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (marker == 0xD9 || marker < 0) {
+            break;
+        }
+        if (hasNoLength) {
+            continue;
+        }
+        const int length = bytes.big16(at);
+        if (length < 2) {
+            break;
+        }
+        const bool isFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrame && !file.size.isValid()) {
+            const int height = bytes.big16(at + 3);
+            const int width = bytes.big16(at + 5);
+            if (width <= 0 || height <= 0) {
+                file.fault = "a JPEG file without its size";
+                return file;
+            }
+            file.size = QSize(width, height);
+        }
+        if (marker == 0xDA && ++scans > maxJpegScans) {
+            file.fault = QString("a JPEG file of more than %1 scans").arg(maxJpegScans);
+            return file;
+        }
+        at += length;
+    }
+    if (!file.size.isValid()) {
+        file.fault = "a JPEG file without its size";
+    } else if (isTooLarge(file.size.width(), file.size.height())) {
+        file.fault = sizeFault("a picture", file.size.width(), file.size.height());
+    }
+    return file;
+}
+
+/// Past a chain of sub-blocks, each led by its length and the chain by one of 0.
+qsizetype afterSubBlocks(const Bytes& bytes, qsizetype at) {
+    for (int length = bytes.byte(at); length > 0; length = bytes.byte(at)) {
+        at += 1 + length;
+    }
+    return at + 1;
+}
+
+qsizetype afterColourTable(int flags, qsizetype at) {
+    return flags & 0x80 ? at + (qsizetype{3} << ((flags & 0x07) + 1)) : at;
+}
+
+/// The decoder paints each frame onto the logical screen; where a screen is missing or smaller than a frame,
+/// what covers both is taken for it.
+PictureFile scanGif(const Bytes& bytes) {
+    PictureFile file{.kind = PictureKind::gif, .format = "gif", .frames = 0};
+    qint64 width = bytes.little16(6);
+    qint64 height = bytes.little16(8);
+    if (isTooLarge(width, height)) {
+        file.fault = sizeFault("a logical screen", width, height);
+        return file;
+    }
+    for (qsizetype at = afterColourTable(bytes.byte(10), 13); bytes.has(at, 1);) {
+        const int introducer = bytes.byte(at);
+        if (introducer == 0x21) {
+            at = afterSubBlocks(bytes, at + 2);
+        } else if (introducer == 0x2C && bytes.has(at, 10)) {
+            const int left = bytes.little16(at + 1);
+            const int top = bytes.little16(at + 3);
+            const int frameWidth = bytes.little16(at + 5);
+            const int frameHeight = bytes.little16(at + 7);
+            if (isTooLarge(frameWidth, frameHeight)) {
+                file.fault = sizeFault("a frame", frameWidth, frameHeight);
+                return file;
+            }
+            width = std::max<qint64>(width, left + frameWidth);
+            height = std::max<qint64>(height, top + frameHeight);
+            ++file.frames;
+            // The colour table, the code size and the image's data.
+            at = afterSubBlocks(bytes, afterColourTable(bytes.byte(at + 9), at + 10) + 1);
+        } else {
+            // The trailer, or bytes where the decoder stops as well.
+            break;
+        }
+    }
+    if (file.frames == 0 || width <= 0 || height <= 0) {
+        file.fault = "a GIF file without a frame";
+    } else if (isTooLarge(width, height)) {
+        file.fault = sizeFault("a picture whose frames cover", width, height);
+    } else {
+        file.size = QSize(static_cast<int>(width), static_cast<int>(height));
+    }
+    return file;
+}
+
+/// "P", the kind's digit, then the width and the height in decimal, among blanks and comments.
+PictureFile scanNetpbm(const Bytes& bytes) {
+    constexpr std::array<const char*, 3> formats{"pbm", "pgm", "ppm"};
+    PictureFile file{.kind = PictureKind::netpbm, .format = formats[(bytes.byte(1) - '1') % 3]};
+    constexpr qint64 maxSide = 1 << 20;
+    std::array<qint64, 2> sides{};
+    qsizetype at = 2;
+    for (qint64& side : sides) {
+        for (int next = bytes.byte(at); next == '#' || std::isspace(next); next = bytes.byte(++at)) {
+            while (next == '#' && bytes.byte(at + 1) >= 0 && bytes.byte(at + 1) != '\n') {
+                ++at;
+            }
+        }
+        for (; std::isdigit(bytes.byte(at)) && side <= maxSide; ++at) {
+            side = side * 10 + bytes.byte(at) - '0';
+        }
+    }
+    if (sides[0] <= 0 || sides[1] <= 0) {
+        file.fault = "a grey or colour map without its size";
+    } else if (isTooLarge(sides[0], sides[1])) {
+        file.fault = sizeFault("a picture", sides[0], sides[1]);
+    } else {
+        file.size = QSize(static_cast<int>(sides[0]), static_cast<int>(sides[1]));
+    }
+    return file;
+}
+
+}  // namespace
+
+PictureFile scanPicture(const QByteArray& bytes) {
+    const Bytes file(bytes);
+    if (file.startsWith("\x89PNG", 4)) {
+        return scanPng(file);
+    }
+    if (file.startsWith("\xFF\xD8", 2)) {
+        return scanJpeg(file);
+    }
+    if (file.startsWith("GIF87a", 6) || file.startsWith("GIF89a", 6)) {
+        return scanGif(file);
+    }
+    if (file.byte(0) == 'P' && file.byte(1) >= '1' && file.byte(1) <= '6') {
+        return scanNetpbm(file);
+    }
+    return {.fault = "a file that is no PNG, JPEG, GIF or grey or colour map"};
+}
+
+QSize coveringSize(QSize picture, QSize shown) {
+    const double scale = std::max(static_cast<double>(shown.width()) / picture.width(),
+                                  static_cast<double>(shown.height()) / picture.height());
+    if (scale >= 1) {
+        return picture;
+    }
+    return {std::max(1, qRound(picture.width() * scale)), std::max(1, qRound(picture.height() * scale))};
+}
+
+QImage forScreen(QImage image) {
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
+    const PictureFile file = scanPicture(bytes);
+    if (!file.fault.isEmpty()) {
+        return {.fault = file.fault};
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    // Only the decoder of the kind that was scanned: no other may guess at the file.
+    QImageReader reader(&buffer, file.format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const bool isTurned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize upright = isTurned ? file.size.transposed() : file.size;
+    const QSize target = coveringSize(upright, shownPixels);
+    // A JPEG is decoded at a smaller size while it is read; the scaled size applies before the turn.
+    const bool isScaledWhileRead = file.kind == PictureKind::jpeg;
+    if (isScaledWhileRead && target != upright) {
+        reader.setScaledSize(isTurned ? target.transposed() : target);
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return {.fault = "a file that cannot be decoded: " + reader.errorString()};
+    }
+    const QSize announced = isScaledWhileRead ? target : upright;
+    if (image.width() > announced.width() || image.height() > announced.height()) {
+        return {.fault = QString("a picture decoded at %1 x %2 pixels, larger than its file announces")
+                             .arg(image.width())
+                             .arg(image.height())};
+    }
+    // A GIF's frames may reach beyond its logical screen, which the decoder keeps to: the picture is what
+    // it made, not the larger size that the scan allowed for.
+    const QSize size = isScaledWhileRead ? upright : image.size();
+    const QSize shown = isScaledWhileRead ? target : coveringSize(size, shownPixels);
+    if (image.size() != shown) {
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return {.image = forScreen(std::move(image)), .size = size, .isAnimated = file.frames > 1};
+}
+
+}  // namespace ui
