@@ -34,8 +34,6 @@ public:
     WebAnimation(QObject* parent, const WebImage& image, Show show);
     ~WebAnimation() override;
 
-    bool isPlaying() const { return canvasPixels_ > 0; }
-
 private:
     struct Frame;
     class Decoder;
