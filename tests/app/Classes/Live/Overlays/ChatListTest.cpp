@@ -1,17 +1,22 @@
 #include <QCoreApplication>
 #include <QScreen>
+#include <QTextLayout>
+#include <ctime>
+#include <fstream>
 
 #include <gmock/gmock.h>
 
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/chat/room/OverlayTest.h"
 #include "ui/core/Animation.h"
 #include "ui/lists/ListView.h"
+#include "ui/pages/Window.h"
 #include "ui/pictures/Pictures.h"
 
 namespace {
@@ -172,6 +177,177 @@ TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBac
     test::advance(1s);
     ASSERT_FALSE(shownLines().empty());
     EXPECT_EQ(shownLines().back(), 41);
+}
+
+/// The main thread's own time on a core, which other work on a busy machine does not stretch.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+long highestResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string name; status >> name;) {
+        long kilobytes = 0;
+        if (name == "VmHWM:" && status >> kilobytes) {
+            return kilobytes * 1024;
+        }
+    }
+    ADD_FAILURE() << "No VmHWM";
+    return 0;
+}
+
+/// What a viewer may choose for a name and a line.
+struct HostileLine {
+    const char* what;
+    QString name;
+    QString content;
+};
+
+std::vector<HostileLine> hostileLines() {
+    const auto times = [](const QString& piece, int count) { return piece.repeated(count); };
+    const QString woman = QString::fromUcs4(U"\U0001F469");
+    return {
+        {"direction controls", "\u202E阿柴\u202Dabc\u2067", "\u202Eabc\u2066def"},
+        {"900 zero-width joiners", "甲", "a" + times("\u200D", 900)},
+        {"900 zero-width spaces", "甲", times("\u200B", 900)},
+        {"10,000-codepoint emoji sequence", "甲", woman + times("\u200D" + woman, 4999) + "\uFE0F"},
+        {"10,000 combining marks", "甲", "a" + times("\u0301", 10'000)},
+        {"64 KB word", "甲", times("W", 64 << 10)},
+        {"64 KB of CJK", "甲", times("字", 64 << 10)},
+        {"64 KB name", times("名", 64 << 10), "你好"},
+        {"1 MiB word", "甲", times("a", 1 << 20)},
+        {"a thousand line breaks", "甲\n乙", times("a\n", 1000)},
+        {"the widest ligature", "甲", times("\uFDFD", 1000)},
+        {"a thousand emoji tokens", "甲", times("[微笑]", 1000)},
+    };
+}
+
+QJsonObject chatCommand(const QString& name, const QString& content) {
+    return {{"cmdid", "chatmessage"}, {"fromuid", "2001"}, {"fromname", name}, {"content", content}};
+}
+
+int lineWidth() {
+    return ui::screenSize().width() - 140;
+}
+
+// Laid out in full, a word of a megabyte made a row of half a million points, one cluster of marks a bubble
+// many columns wide. Every row is cut to a few lines; only a cluster wider than the line is broken.
+TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
+    for (const HostileLine& line : hostileLines()) {
+        const auto start = threadCpuTime();
+        const kx::MPMessage row(kx::MessageType::chat, chatCommand(line.name, line.content), lineWidth());
+        EXPECT_LE(threadCpuTime() - start, 100ms) << line.what;
+        EXPECT_LE(row.cellFrame().width(), lineWidth() + 10) << line.what;
+        EXPECT_LE(row.cellHeight(), 400) << line.what;
+        for (const ui::RichText::Fragment& fragment : row.textLayout().fragments) {
+            EXPECT_LE(fragment.rect.right(), row.contentFrame().width() + 0.5) << line.what;
+            EXPECT_LE(fragment.rect.bottom(), row.contentFrame().height() + 0.5) << line.what;
+        }
+        EXPECT_LE(row.text().plainText().size(), 450) << line.what;
+    }
+}
+
+// Each hostile line shows in a turn or two, whatever the machine runs beside, and the rows in sight keep
+// their bubbles in the column.
+TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    for (const HostileLine& line : hostileLines()) {
+        const auto start = threadCpuTime();
+        room->chat->addMessage(chatCommand(line.name, line.content), kx::MessageType::chat);
+        test::advance(ui::frameInterval);
+        test::settleUi();
+        EXPECT_LE(threadCpuTime() - start, 100ms) << line.what;
+        for (kx::MPMessageCell* cell : widgetsUnder<kx::MPMessageCell>(room->chat)) {
+            for (QWidget* bubble : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                EXPECT_LE(bubble->width(), lineWidth() + 10) << line.what;
+                EXPECT_LE(bubble->height(), 400) << line.what;
+            }
+        }
+    }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LE(highestResidentBytes(), 400L << 20);
+#endif
+    room->chat->addMessage(chatCommand("\u202E阿柴", "主播好[微笑]"), kx::MessageType::chat);
+    room->chat->addMessage(test::command(chatLine.dump()), kx::MessageType::chat);
+    room->chat->addMessage(chatCommand("山间清风", "a" + QString("\u0301").repeated(10'000)),
+                           kx::MessageType::chat);
+    room->chat->addMessage(chatCommand(QString("名").repeated(1000), "你好"), kx::MessageType::chat);
+    test::advance(1s);
+    EXPECT_TRUE(test::isShowing(chatRow));
+    test::keepScreenshot("chat-hostile");
+}
+
+// Short texts, ordinary or not, are shown as they are; a cut keeps whole clusters and surrogate pairs, unless
+// a single cluster is longer than the whole bound.
+TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
+    const QString woman = QString::fromUcs4(U"\U0001F469");
+    const QString family = woman + "\u200D" + woman + "\u200D" + woman;
+    const kx::TextBound bound{.maxClusters = 3, .maxCodeUnits = 6, .maxLineBreaks = 1};
+    const std::vector<std::pair<QString, QString>> cases{
+        {"", ""},
+        {"abc", "abc"},
+        {"abcd", "abc…"},
+        {"e\u0301e\u0301e\u0301e\u0301", "e\u0301e\u0301e\u0301…"},
+        {woman.repeated(4), woman.repeated(3) + "…"},
+        {"a" + woman.repeated(3), "a" + woman.repeated(2) + "…"},
+        {"ab" + family, "ab…"},
+        {family + "a", woman + "\u200D" + woman + "\u200D…"},
+        {woman + "\u0301\u0301\u200D" + woman, woman + "\u0301\u0301\u200D…"},
+        {"a" + QString("\u0301").repeated(9), "a" + QString("\u0301").repeated(5) + "…"},
+        {"a\nb", "a\nb"},
+        {"a\nb\nc", "a\nb…"},
+        {"a\r\nb\r\n", "a\r\nb…"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(kx::cutText(text, bound), shown) << text.toStdString();
+    }
+}
+
+// Whatever a name holds, the line goes on left to right after it. A name with no right-to-left in it is
+// left as it is.
+TEST(ShownText, ANameKeepsItsDirectionToItself) {
+    const std::vector<std::pair<QString, QString>> names{
+        {"阿柴", "阿柴"},
+        {"\u202Eabc", "\u2068\u202Eabc\u2069"},
+        {"\u2069\u202Eabc", "\u2068\u202Eabc\u2069"},
+        {"\u2067ab\u2066c\u2069", "\u2068\u2067ab\u2066c\u2069\u2069\u2069"},
+        {"سلام", "\u2068سلام\u2069"},
+    };
+    for (const auto& [name, shown] : names) {
+        EXPECT_EQ(kx::shownName(name), shown) << name.toStdString();
+    }
+
+    // The runs that hold a name and what follows it, and the first character that follows.
+    struct Case {
+        kx::MessageType type;
+        QJsonObject command;
+        QString after;
+    };
+    const std::vector<Case> cases{
+        {kx::MessageType::chat, chatCommand("\u202Eabc", "x"), "："},
+        {kx::MessageType::chat, chatCommand("\u2069\u202Eabc", "x"), "："},
+        {kx::MessageType::muteNotice, test::command(R"({"blockname":"\u202eab","name":"de","type":2})"),
+         "被"},
+        {kx::MessageType::gift,
+         test::command(R"({"data":{"nickname":"x","action":"\u202e送","count":5,"name":"礼盒"}})"), "5"},
+    };
+    for (const Case& line : cases) {
+        const kx::MPMessage row(line.type, line.command, lineWidth());
+        const auto run = std::ranges::find_if(row.text().runs(), [&line](const ui::RichText::Run& run) {
+            return run.text.contains(line.after);
+        });
+        ASSERT_NE(run, row.text().runs().end()) << line.after.toStdString();
+        QTextLayout layout(run->text, run->font);
+        layout.beginLayout();
+        const QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        for (qsizetype at = run->text.indexOf(line.after); at < run->text.size(); ++at) {
+            EXPECT_LT(shaped.cursorToX(static_cast<int>(at)), shaped.cursorToX(static_cast<int>(at) + 1))
+                << run->text.toStdString() << " at " << at;
+        }
+    }
 }
 
 TEST_F(ChatList, ALongPressOnAChatLineModeratesItsSender) {
