@@ -36,10 +36,40 @@ bool opensIsolate(char32_t character) {
     return direction == QChar::DirLRI || direction == QChar::DirRLI || direction == QChar::DirFSI;
 }
 
+bool isSymbol(char32_t character) {
+    return QChar::category(character) == QChar::Symbol_Other;
+}
+
+int symbols(QStringView text) {
+    return static_cast<int>(std::ranges::count_if(text.toUcs4(), isSymbol));
+}
+
+/// The end of the longest start of one cluster, in whole characters, within the bound's code units and
+/// symbols.
+qsizetype startWithin(QStringView cluster, const TextBound& bound) {
+    qsizetype end = 0;
+    int symbolCount = 0;
+    while (end < cluster.size()) {
+        const bool isPair =
+            cluster[end].isHighSurrogate() && end + 1 < cluster.size() && cluster[end + 1].isLowSurrogate();
+        const char32_t character =
+            isPair ? QChar::surrogateToUcs4(cluster[end], cluster[end + 1]) : cluster[end].unicode();
+        const qsizetype length = isPair ? 2 : 1;
+        const int symbol = isSymbol(character) ? 1 : 0;
+        if (end + length > bound.maxCodeUnits || symbolCount + symbol > bound.maxSymbols) {
+            break;
+        }
+        end += length;
+        symbolCount += symbol;
+    }
+    return end;
+}
+
 }  // namespace
 
 QString cutText(const QString& text, const TextBound& bound) {
-    if (text.size() <= bound.maxClusters && text.count('\n') <= bound.maxLineBreaks) {
+    if (text.size() <= bound.maxClusters && text.count('\n') <= bound.maxLineBreaks &&
+        symbols(text) <= bound.maxSymbols) {
         return text;
     }
     // Only the start can be shown: the rest of a long text is never looked at.
@@ -48,12 +78,13 @@ QString cutText(const QString& text, const TextBound& bound) {
     qsizetype end = 0;
     int clusterCount = 0;
     int lineBreaks = 0;
+    int symbolCount = 0;
     for (qsizetype next = clusters.toNextBoundary(); next > 0; next = clusters.toNextBoundary()) {
-        if (next > bound.maxCodeUnits) {
+        const int clusterSymbols = symbols(QStringView(head).sliced(end, next - end));
+        if (next > bound.maxCodeUnits || symbolCount + clusterSymbols > bound.maxSymbols) {
             if (end == 0) {
                 // One cluster holds more than the bound allows; it would be wider than any line.
-                end = text[bound.maxCodeUnits - 1].isHighSurrogate() ? bound.maxCodeUnits - 1
-                                                                     : bound.maxCodeUnits;
+                end = startWithin(head, bound);
             }
             break;
         }
@@ -63,6 +94,7 @@ QString cutText(const QString& text, const TextBound& bound) {
         }
         end = next;
         ++clusterCount;
+        symbolCount += clusterSymbols;
     }
     if (end == text.size()) {
         return text;

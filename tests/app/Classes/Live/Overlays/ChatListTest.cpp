@@ -186,6 +186,16 @@ std::chrono::nanoseconds threadCpuTime() {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+/// The longest that a line from outside may hold the main thread. A sanitizer's checks make the same work
+/// take a few times as long.
+constexpr auto longestTurn = sanitized ? 300ms : 100ms;
+
 long highestResidentBytes() {
     std::ifstream status("/proc/self/status");
     for (std::string name; status >> name;) {
@@ -210,6 +220,8 @@ std::vector<HostileLine> hostileLines() {
     const QString woman = QString::fromUcs4(U"\U0001F469");
     return {
         {"direction controls", "\u202E阿柴\u202Dabc\u2067", "\u202Eabc\u2066def"},
+        {"a thousand emoji", times(woman, 100), times(woman, 1000)},
+        {"a thousand symbols", "甲", times("\u2705", 1000)},
         {"900 zero-width joiners", "甲", "a" + times("\u200D", 900)},
         {"900 zero-width spaces", "甲", times("\u200B", 900)},
         {"10,000-codepoint emoji sequence", "甲", woman + times("\u200D" + woman, 4999) + "\uFE0F"},
@@ -238,7 +250,7 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
     for (const HostileLine& line : hostileLines()) {
         const auto start = threadCpuTime();
         const kx::MPMessage row(kx::MessageType::chat, chatCommand(line.name, line.content), lineWidth());
-        EXPECT_LE(threadCpuTime() - start, 100ms) << line.what;
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
         EXPECT_LE(row.cellFrame().width(), lineWidth() + 10) << line.what;
         EXPECT_LE(row.cellHeight(), 400) << line.what;
         for (const ui::RichText::Fragment& fragment : row.textLayout().fragments) {
@@ -258,7 +270,7 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
         room->chat->addMessage(chatCommand(line.name, line.content), kx::MessageType::chat);
         test::advance(ui::frameInterval);
         test::settleUi();
-        EXPECT_LE(threadCpuTime() - start, 100ms) << line.what;
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
         for (kx::MPMessageCell* cell : widgetsUnder<kx::MPMessageCell>(room->chat)) {
             for (QWidget* bubble : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 EXPECT_LE(bubble->width(), lineWidth() + 10) << line.what;
@@ -266,9 +278,10 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
             }
         }
     }
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LE(highestResidentBytes(), 400L << 20);
-#endif
+    // A sanitizer's shadow and quarantine take more than the app itself.
+    if (!sanitized) {
+        EXPECT_LE(highestResidentBytes(), 400L << 20);
+    }
     room->chat->addMessage(chatCommand("\u202E阿柴", "主播好[微笑]"), kx::MessageType::chat);
     room->chat->addMessage(test::command(chatLine.dump()), kx::MessageType::chat);
     room->chat->addMessage(chatCommand("山间清风", "a" + QString("\u0301").repeated(10'000)),
@@ -280,17 +293,19 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
 }
 
 // Short texts, ordinary or not, are shown as they are; a cut keeps whole clusters and surrogate pairs, unless
-// a single cluster is longer than the whole bound.
+// a single cluster is over the whole bound.
 TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
     const QString woman = QString::fromUcs4(U"\U0001F469");
     const QString family = woman + "\u200D" + woman + "\u200D" + woman;
-    const kx::TextBound bound{.maxClusters = 3, .maxCodeUnits = 6, .maxLineBreaks = 1};
+    const kx::TextBound bound{.maxClusters = 4, .maxCodeUnits = 6, .maxLineBreaks = 1, .maxSymbols = 2};
     const std::vector<std::pair<QString, QString>> cases{
         {"", ""},
         {"abc", "abc"},
-        {"abcd", "abc…"},
+        {"abcd", "abcd"},
+        {"abcde", "abcd…"},
+        {"✅✅✅", "✅✅…"},
         {"e\u0301e\u0301e\u0301e\u0301", "e\u0301e\u0301e\u0301…"},
-        {woman.repeated(4), woman.repeated(3) + "…"},
+        {woman.repeated(4), woman.repeated(2) + "…"},
         {"a" + woman.repeated(3), "a" + woman.repeated(2) + "…"},
         {"ab" + family, "ab…"},
         {family + "a", woman + "\u200D" + woman + "\u200D…"},
