@@ -24,7 +24,9 @@ QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType boundar
 QStringList characters(const QString& text) {
     QStringList pieces;
     for (qsizetype start = 0; start < text.size();) {
-        const qsizetype length = text[start].isHighSurrogate() && start + 1 < text.size() ? 2 : 1;
+        const bool isPair =
+            text[start].isHighSurrogate() && start + 1 < text.size() && text[start + 1].isLowSurrogate();
+        const qsizetype length = isPair ? 2 : 1;
         pieces.append(text.mid(start, length));
         start += length;
     }
