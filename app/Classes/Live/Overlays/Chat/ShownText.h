@@ -1,7 +1,8 @@
 // What a row of the chat list shows of the text that a line brings. A viewer chooses a name and a message of
 // any length and content, and a row lays out, draws and keeps pictures of all it shows: a word of a megabyte
 // would make a row of half a million points, and one cluster of ten thousand marks a bubble many screens
-// wide. Any thread.
+// wide. The gift and firework banners and the mute list show the same names and lines by the same bounds.
+// Any thread.
 #pragma once
 
 #include <QString>

@@ -10,10 +10,15 @@
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
 #include "app/Classes/Live/Overlays/Chat/ShownText.h"
+#include "app/Classes/Live/Overlays/Gift/MPBaseEffectView.h"
+#include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
+#include "app/Classes/Live/Overlays/Mute/KXBlockUserCell.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/chat/room/OverlayTest.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Label.h"
 #include "ui/core/Animation.h"
 #include "ui/lists/ListView.h"
 #include "ui/pages/Window.h"
@@ -362,6 +367,56 @@ TEST(ShownText, ANameKeepsItsDirectionToItself) {
             EXPECT_LT(shaped.cursorToX(static_cast<int>(at)), shaped.cursorToX(static_cast<int>(at) + 1))
                 << run->text.toStdString() << " at " << at;
         }
+    }
+}
+
+/// Lifts no mute, and keeps what the list would send.
+struct Unmuted : QObject, kx::KXUnBlockUserDelegate {
+    void unBlockUser(const kx::KXBlockUserModel& model) override { models.push_back(model); }
+    std::vector<kx::KXBlockUserModel> models;
+};
+
+// A gift's banner, a firework's and a row of the mute list show the same names and lines, each in labels of
+// a fixed size: those show as much as a chat row does, in a turn, and the mute list still lifts the mute of
+// the viewer as the server knows them.
+TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
+    const auto labelTexts = [](QWidget* parent) {
+        qsizetype longest = 0;
+        for (const ui::Label* label : widgetsUnder<ui::Label>(parent)) {
+            longest = std::max(longest, label->text().size());
+        }
+        return longest;
+    };
+    int sender = 0;
+    for (const HostileLine& line : hostileLines()) {
+        const QString uid = QString::number(++sender);
+        auto start = threadCpuTime();
+        room->chat->addMessage(
+            {{"data",
+              QJsonObject{
+                  {"uid", uid}, {"tid", 7}, {"count", 1}, {"nickname", line.name}, {"name", line.content}}}},
+            kx::MessageType::gift);
+        room->chat->addFireworks({{"uid", uid}, {"name", line.name}, {"bp", 3}, {"lefttime", 60}});
+        test::advance(ui::frameInterval);
+        test::settleUi();
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        for (kx::MPBaseEffectView* banner : room->chat->giftMaskView()->giftEffectList()) {
+            EXPECT_LE(labelTexts(banner), 100) << line.what;
+        }
+
+        Unmuted unmuted;
+        kx::KXBlockUserCell cell;
+        cell.delegate = &unmuted;
+        cell.resize(ui::screenSize().width(), kx::KXBlockUserCell::getCellHeight());
+        const kx::KXBlockUserModel muted{.blockUid = uid, .blockName = line.name, .msg = line.content};
+        start = threadCpuTime();
+        cell.setModel(muted);
+        cell.grab();
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(labelTexts(&cell), 450) << line.what;
+        widgetsUnder<ui::Button>(&cell).at(0)->onClick();
+        EXPECT_THAT(unmuted.models, testing::ElementsAre(muted)) << line.what;
+        test::advance(11s);
     }
 }
 
