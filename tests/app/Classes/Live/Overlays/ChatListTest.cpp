@@ -325,6 +325,28 @@ TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
     }
 }
 
+// What real viewers send shows whole: a line of emoji of every kind, a few lines, the longest notice.
+TEST(ShownText, OrdinaryNamesAndLinesShowWhole) {
+    const QString emoji =
+        QString::fromUcs4(U"\U0001F602\U0001F44D\U0001F3FD\U0001F1E8\U0001F1F3\u2764\uFE0F1\uFE0F"
+                          U"\u20E3\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468\U0001F3F4\U000E0067"
+                          U"\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F\u2728\U0001F389\U0001F339");
+    const QString notice =
+        "系统消息:我们提倡绿色文明直播，封面和直播内容含色情、暴力血腥、消极反动以及其他国家明令禁止内容等"
+        "都将会被封停账号，超管24小时在线巡查哦！";
+    for (const QString& content :
+         {emoji, emoji.repeated(2), notice + notice, QString("第一行\n第二行\r\n第三行\n第四行\n第五行"),
+          QString("主播好[微笑]").repeated(20), QString("哈").repeated(160)}) {
+        EXPECT_EQ(kx::shownContent(content), content) << content.toStdString();
+    }
+    for (const QString& name :
+         {QString("山间清风"), QString("名").repeated(24),
+          QString::fromUcs4(U"\u2728\U0001F4AB\U0001F319小仙女\U0001F319\U0001F4AB\u2728"),
+          QString("Nguyễn Văn An")}) {
+        EXPECT_EQ(kx::shownName(name), name) << name.toStdString();
+    }
+}
+
 // Whatever a name holds, the line goes on left to right after it. A name with no right-to-left in it is
 // left as it is.
 TEST(ShownText, ANameKeepsItsDirectionToItself) {
@@ -348,6 +370,8 @@ TEST(ShownText, ANameKeepsItsDirectionToItself) {
     const std::vector<Case> cases{
         {kx::MessageType::chat, chatCommand("\u202Eabc", "x"), "："},
         {kx::MessageType::chat, chatCommand("\u2069\u202Eabc", "x"), "："},
+        {kx::MessageType::chat, chatCommand("\u202Babc\u200F", "xy"), "："},
+        {kx::MessageType::chat, chatCommand("\u200Fab\u2067c", "xy"), "："},
         {kx::MessageType::muteNotice, test::command(R"({"blockname":"\u202eab","name":"de","type":2})"),
          "被"},
         {kx::MessageType::gift,
