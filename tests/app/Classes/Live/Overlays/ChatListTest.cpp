@@ -400,9 +400,9 @@ struct Unmuted : QObject, kx::KXUnBlockUserDelegate {
     std::vector<kx::KXBlockUserModel> models;
 };
 
-// A gift's banner, a firework's and a row of the mute list show the same names and lines, each in labels of
-// a fixed size: those show as much as a chat row does, in a turn, and the mute list still lifts the mute of
-// the viewer as the server knows them.
+// A gift's banner, a firework's, the fireworks' countdown and a row of the mute list show the same names and
+// lines, each in labels of a fixed size: those show as much as a chat row does, in a turn, and the mute list
+// still lifts the mute of the viewer as the server knows them.
 TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
     const auto labelTexts = [](QWidget* parent) {
         qsizetype longest = 0;
@@ -427,6 +427,7 @@ TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
         for (kx::MPBaseEffectView* banner : room->chat->giftMaskView()->giftEffectList()) {
             EXPECT_LE(labelTexts(banner), 100) << line.what;
         }
+        EXPECT_LE(labelTexts(room->fireworks), 100) << line.what;
 
         Unmuted unmuted;
         kx::KXBlockUserCell cell;
