@@ -1,15 +1,19 @@
 // How fast the chat client parses commands, and what a room with all its overlays costs at a busy rate and
 // in a flood: the main thread's CPU, its longest stall, and how long a line waits from leaving the chat
-// server to the first paint of its row.
+// server to the first paint of its row. Also what the longest of the rows that a viewer may send costs to
+// compose and lay out.
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/Classes/Live/Overlays/Chat/MPMessage.h"
 #include "app/Network/Barrage/FrameReader.h"
 #include "benchmarks/support/Figures.h"
 #include "platform/core/MainQueue.h"
@@ -43,6 +47,8 @@ constexpr auto settleTime = 500ms;
 /// For the rest of a flood to be shown after the audience has gone quiet.
 constexpr auto drainLimit = 60s;
 constexpr auto lastLineInterval = 100ms;
+/// What a chat line leaves free of the screen's width.
+constexpr int widthBesideLines = 140;
 
 double mainThreadSeconds() {
     timespec time{};
@@ -140,6 +146,7 @@ public:
         joinChat();
         measureParsing();
         measureInflatedFrames();
+        measureHostileRows();
         window_.show();
         window_.setRootPage(new test::OverlayRoom);
         runFor(settleTime);
@@ -192,6 +199,31 @@ private:
         bench::report("chat.inflated_cpu_ms_per_kb",
                       (bench::cpuSeconds() - cpuBefore) * 1000 / (frames * bomb.size() / 1024.0));
         client.setBarrageDelegate(nullptr);
+    }
+
+    /// A row is made on the main thread when it comes into sight: the slowest of these lines, each made a few
+    /// times over, in the main thread's own time.
+    static void measureHostileRows() {
+        constexpr int repeats = 5;
+        const QString woman = QString::fromUcs4(U"\U0001F469");
+        const std::vector<std::pair<QString, QString>> lines{
+            {"甲", QString("a").repeated(1 << 20)},
+            {"甲", woman + QString("\u200D" + woman).repeated(4999) + "\uFE0F"},
+            {"甲", "a" + QString("\u0301").repeated(10'000)},
+            {"甲", QString("字").repeated(64 << 10)},
+            {QString("名").repeated(64 << 10), "你好"},
+        };
+        const int lineWidth = ui::screenSize().width() - widthBesideLines;
+        double slowest = 0;
+        for (const auto& [name, content] : lines) {
+            const QJsonObject command{{"fromname", name}, {"content", content}};
+            for (int count = 0; count < repeats; ++count) {
+                const double before = mainThreadSeconds();
+                const kx::MPMessage row(kx::MessageType::chat, command, lineWidth);
+                slowest = std::max(slowest, mainThreadSeconds() - before);
+            }
+        }
+        bench::report("chat.hostile_row_ms", slowest * 1000);
     }
 
     /// The audience at that rate for roomTime, and then until the client has read all it sent.

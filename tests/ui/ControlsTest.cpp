@@ -172,6 +172,41 @@ TEST_F(Controls, RichTextWrapsAroundItsPictures) {
     test::keepScreenshot("ui-rich");
 }
 
+// A word wider than the line breaks between clusters, and only a cluster wider than the line between its
+// characters, which are never halves of a pair. Nothing lies past the line's end, and nothing is lost.
+TEST_F(Controls, RichTextBreaksInsideAClusterOnlyWhenItIsWiderThanTheLine) {
+    constexpr int width = 100;
+    const QString woman = QString::fromUcs4(U"\U0001F469");
+    const QFont font = ui::font(12);
+    struct Case {
+        QString text;
+        bool breaksClusters;
+    };
+    const std::vector<Case> cases{
+        {woman + QString("\u200D" + woman).repeated(40), true},
+        {QString("e\u0301").repeated(60), false},
+        {QString("W").repeated(60) + " " + woman.repeated(20), false},
+    };
+    for (const Case& line : cases) {
+        ui::RichText text;
+        text.append(line.text, font, ui::theme::text);
+        const auto layout = text.layout(width);
+        QString laidOut;
+        for (const auto& fragment : layout.fragments) {
+            EXPECT_GE(fragment.rect.left(), 0);
+            EXPECT_LE(fragment.rect.right(), width + 0.5) << fragment.text.toStdString();
+            EXPECT_FALSE(fragment.text.front().isLowSurrogate() || fragment.text.back().isHighSurrogate());
+            if (!line.breaksClusters) {
+                EXPECT_NE(fragment.text.front(), QChar(0x0301)) << fragment.text.toStdString();
+            }
+            laidOut += fragment.text;
+        }
+        EXPECT_EQ(laidOut, line.text);
+        EXPECT_GT(layout.size.height(), 2 * ui::lineHeight(font)) << line.text.toStdString();
+        EXPECT_LE(layout.size.width(), width);
+    }
+}
+
 // Labels keep a picture of their text from paint to paint: after each change one shows what a new label
 // with the same settings shows.
 TEST_F(Controls, ALabelDrawsItsTextAnewAfterEachChange) {

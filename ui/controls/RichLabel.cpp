@@ -55,7 +55,10 @@ void RichLabel::layoutSubviews() {
 }
 
 void RichLabel::paint(QPainter& painter) {
-    if (drawnText_.isNull() || drawnText_.devicePixelRatio() != devicePixelRatioF()) {
+    const QSize windowSize = window()->size();
+    if (width() > windowSize.width() || height() > windowSize.height()) {
+        drawnText_ = {};
+    } else if (drawnText_.isNull() || drawnText_.devicePixelRatio() != devicePixelRatioF()) {
         drawnText_ =
             textPicture(size(), devicePixelRatioF(), [this](QPainter& onPicture) { drawText(onPicture); });
     }

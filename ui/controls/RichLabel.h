@@ -1,8 +1,8 @@
 // Shows a RichText, wrapped to its width. It lets clicks through unless it has a gesture. Main thread.
 //
 // Its text is drawn into a picture once for each layout, and the picture is what each paint shows: a label
-// over video is painted every frame, and shaping its text anew each time would cost far more. Text too
-// large to keep as a picture is drawn on each paint.
+// over video is painted every frame, and shaping its text anew each time would cost far more. A label
+// larger than its window, or too large to keep as a picture, draws its text on each paint.
 #pragma once
 
 #include <map>

@@ -20,6 +20,19 @@ QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType boundar
     return pieces;
 }
 
+/// Each character alone, a surrogate pair kept whole.
+QStringList characters(const QString& text) {
+    QStringList pieces;
+    for (qsizetype start = 0; start < text.size();) {
+        const bool isPair =
+            text[start].isHighSurrogate() && start + 1 < text.size() && text[start + 1].isLowSurrogate();
+        const qsizetype length = isPair ? 2 : 1;
+        pieces.append(text.mid(start, length));
+        start += length;
+    }
+    return pieces;
+}
+
 /// How wide pieces of text are in one font. Lines of chat repeat their characters, names and words, so each
 /// piece is shaped once. Text from outside may hold any number of pieces of any length: long ones are not
 /// kept, and a table that reaches its bound is emptied.
@@ -79,7 +92,16 @@ public:
                 addPiece(word, advance);
             } else {
                 for (const QString& grapheme : split(word, QTextBoundaryFinder::Grapheme)) {
-                    addPiece(grapheme, advances.of(grapheme));
+                    if (const double graphemeAdvance = advances.of(grapheme); graphemeAdvance <= width_) {
+                        addPiece(grapheme, graphemeAdvance);
+                        continue;
+                    }
+                    // A cluster of any number of marks or joined pictures may be wider than the line. Its
+                    // characters are drawn each where it was measured: shaped together they could take
+                    // another width.
+                    for (const QString& character : characters(grapheme)) {
+                        add(run, character, QSizeF(advances.of(character), lineHeight(font)), false);
+                    }
                 }
             }
             if (endsLine) {
@@ -88,12 +110,15 @@ public:
         }
     }
 
-    void add(std::size_t run, const QString& text, const QSizeF& size) {
+    /// A piece that is not `joinable` keeps a fragment of its own.
+    void add(std::size_t run, const QString& text, const QSizeF& size, bool joinable = true) {
         if (x_ > 0 && x_ + size.width() > width_) {
             endLine();
         }
         auto& fragments = layout_.fragments;
-        if (fragments.size() > lineStart_ && fragments.back().run == run) {
+        const bool joins = joinable && lastJoinable_;
+        lastJoinable_ = joinable;
+        if (joins && fragments.size() > lineStart_ && fragments.back().run == run) {
             fragments.back().text += text;
             fragments.back().rect.setRight(x_ + size.width());
         } else {
@@ -128,6 +153,7 @@ private:
     std::size_t lineStart_ = 0;
     double x_ = 0;
     double lineHeight_ = 0;
+    bool lastJoinable_ = true;
 };
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
 
     const std::vector<Run>& runs() const { return runs_; }
     QString plainText() const;
+    /// Breaks between words, a word wider than the line between its clusters, and a cluster wider than the
+    /// line between its characters.
     Layout layout(int width = unlimitedWidth) const;
 
 private:

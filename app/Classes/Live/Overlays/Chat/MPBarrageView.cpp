@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
 #include "app/Common/Extension/Json.h"
 #include "app/Common/Model/Mapper.h"
@@ -334,7 +335,8 @@ void MPBarrageView::cellContentDidTap(MPMessageCell* cell) {
 
 void MPBarrageView::cellContentDidLongTap(MPMessageCell* cell) {
     const QJsonObject actionDict = cell->messageData().originMessage();
-    ui::ActionSheet::open(this, QString("对'%1'进行操作").arg(safeStringValueForKey(actionDict, "fromname")),
+    const QString name = shownName(safeStringValueForKey(actionDict, "fromname"));
+    ui::ActionSheet::open(this, QString("对'%1'进行操作").arg(name),
                           {{"设为房管"}, {"今日禁言"}, {"永久禁言", ui::Choice::Role::destructive}},
                           [actionDict](int index) { moderate(actionDict, static_cast<Moderation>(index)); });
 }

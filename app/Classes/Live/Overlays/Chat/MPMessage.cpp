@@ -1,7 +1,10 @@
 #include "app/Classes/Live/Overlays/Chat/MPMessage.h"
 
+#include <algorithm>
+
 #include "app/Classes/Live/Overlays/Chat/AttributedText.h"
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Common/Extension/Json.h"
 #include "app/Common/UI/WidgetExtensions.h"
 #include "app/Network/Barrage/BarrageTool.h"
@@ -67,15 +70,15 @@ void addContent(ui::RichText& line, const QString& content, const QColor& color,
 }
 
 void addChat(ui::RichText& line, const QJsonObject& command, const QString& content) {
-    addUser(line, command, safeStringValueForKey(command, "fromname") + "：");
-    addContent(line, unescapeChatText(content),
+    addUser(line, command, shownName(safeStringValueForKey(command, "fromname")) + "：");
+    addContent(line, shownContent(unescapeChatText(content)),
                MPUserTool::getMessageContentColorType(safeIntegerValueForKey(command, "permission")),
                KXEmojiFile::getGirlCodeByEmot(safeStringValueForKey(command, "useemot", "0")));
 }
 
 void addGift(ui::RichText& line, const QJsonObject& data) {
     const auto text = [&data](const char* key, const char* absent = "") {
-        return safeStringValueForKey(data, key, absent);
+        return shownName(safeStringValueForKey(data, key, absent));
     };
     addUser(line, data, text("nickname"));
     addText(line, "给主播" + text("action", "送") + text("count") + text("classifier", "个") + text("name"),
@@ -84,7 +87,8 @@ void addGift(ui::RichText& line, const QJsonObject& data) {
 
 void addWelcome(ui::RichText& line, const QJsonObject& data) {
     addText(line, "欢迎", welcomeColor);
-    addUser(line, data, safeStringValueForKey(data, data.contains("fansname") ? "fansname" : "vname"));
+    addUser(line, data,
+            shownName(safeStringValueForKey(data, data.contains("fansname") ? "fansname" : "vname")));
     addText(line, "进入直播间", welcomeColor);
 }
 
@@ -92,8 +96,8 @@ QString muteNotice(const QJsonObject& command) {
     const char* measure = safeIntegerValueForKey(command, "action", 1) == 0         ? "解除禁言"
                           : safeIntegerValueForKey(command, "type") == mutedForGood ? "永久禁言"
                                                                                     : "今日禁言";
-    return safeStringValueForKey(command, "blockname") + "被" + safeStringValueForKey(command, "name") +
-           measure;
+    return shownName(safeStringValueForKey(command, "blockname")) + "被" +
+           shownName(safeStringValueForKey(command, "name")) + measure;
 }
 
 ui::RichText compose(const MPMessage& message) {
@@ -106,11 +110,12 @@ ui::RichText compose(const MPMessage& message) {
     case MessageType::welcome: addWelcome(line, data); break;
     case MessageType::muteNotice: addText(line, muteNotice(command), noticeColor); break;
     case MessageType::greeting:
-        addText(line, "欢迎来到" + BarrageTool::sharedBarrageTool().anchorNickName() + "的直播间",
+        addText(line, "欢迎来到" + shownName(BarrageTool::sharedBarrageTool().anchorNickName()) + "的直播间",
                 welcomeColor);
         break;
     case MessageType::tip:
-        addText(line, message.strContent(), colorWithHexString(safeStringValueForKey(data, "color")));
+        addText(line, shownContent(message.strContent()),
+                colorWithHexString(safeStringValueForKey(data, "color")));
         break;
     }
     return line;
@@ -121,6 +126,7 @@ ui::RichText compose(const MPMessage& message) {
 MPMessage::MPMessage(MessageType type, const QJsonObject& originMessage, int maxCellWidth)
     : type_(type),
       originMessage_(originMessage),
+      maxCellWidth_(maxCellWidth),
       text_(compose(*this)),
       textLayout_(text_.layout(maxCellWidth)) {}
 
@@ -133,8 +139,11 @@ QString MPMessage::strContent() const {
 }
 
 QRect MPMessage::contentFrame() const {
-    return {QPoint(bubblePadding.left(), bubblePadding.top()),
-            textLayout_.size.expandedTo({0, minTextHeight})};
+    // A single character wider than the line still overflows it: the bubble keeps to the column, and the
+    // label cuts off what is drawn past its edge.
+    const QSize size(std::clamp(textLayout_.size.width(), 0, std::max(maxCellWidth_, 0)),
+                     std::max(textLayout_.size.height(), minTextHeight));
+    return {QPoint(bubblePadding.left(), bubblePadding.top()), size};
 }
 
 QRect MPMessage::cellFrame() const {

@@ -1,5 +1,8 @@
 // One row of the chat list: a received command as rich text, laid out once, when the row is made. Main
 // thread.
+//
+// What a viewer chose, a name or a message, is cut to a bound before it is laid out, and the bubble keeps
+// within the width it is given whatever the text: see ShownText.h.
 #pragma once
 
 #include <QJsonObject>
@@ -37,6 +40,7 @@ public:
 private:
     MessageType type_;
     QJsonObject originMessage_;
+    int maxCellWidth_;
     ui::RichText text_;
     ui::RichText::Layout textLayout_;
 };

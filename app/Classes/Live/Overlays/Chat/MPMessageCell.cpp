@@ -15,13 +15,20 @@ constexpr QColor bubbleColor = ui::rgb(0x2D2D2D, 0.5);
 constexpr double bubbleCornerRadius = 4;
 
 /// Drawn once for its size: a round shape is filled span by span, and every row in sight is painted again on
-/// each frame of the list's scroll.
+/// each frame of the list's scroll. A bubble larger than its window is filled on each paint instead, within
+/// the part that shows, rather than kept whole.
 class Bubble : public ui::View {
 public:
     using View::View;
 
 protected:
     void paint(QPainter& painter) override {
+        const QSize windowSize = window()->size();
+        if (width() > windowSize.width() || height() > windowSize.height()) {
+            picture_ = {};
+            fill(painter);
+            return;
+        }
         if (picture_.deviceIndependentSize() != QSizeF(size()) ||
             picture_.devicePixelRatio() != devicePixelRatioF()) {
             picture_ = drawn();
@@ -30,13 +37,17 @@ protected:
     }
 
 private:
+    void fill(QPainter& painter) const {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(ui::roundedPath(rect(), bubbleCornerRadius), bubbleColor);
+    }
+
     QPixmap drawn() const {
         QPixmap picture(size() * devicePixelRatioF());
         picture.setDevicePixelRatio(devicePixelRatioF());
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(ui::roundedPath(rect(), bubbleCornerRadius), bubbleColor);
+        fill(painter);
         return picture;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Classes/Live/Overlays/OverlayStyle.h"
 #include "ui/core/Gestures.h"
 
@@ -148,7 +149,7 @@ void MPFireworkTip::updateFireworkTip() {
     }
     const KXFireWorkModel& model = fireworks_[current_];
     showPictureIfKnown(fireworkIcon_, QString("firework_%1").arg(model.bp));
-    fireworkUserLabel_->setText(model.name);
+    fireworkUserLabel_->setText(shownName(model.name));
     fireworkTypeLabel_->setText(KXFireWorkModel::getFireworkName(model.bp) + "烟花");
     fireworkTimeLabel_->setText(QString("%1s").arg(model.lefttime));
 }

@@ -1,5 +1,5 @@
 // The badge that counts down the room's pending fireworks; a tap steps through them. It shows itself while
-// there are any. Main thread.
+// there are any. A name shows as far as a chat row shows it. Main thread.
 #pragma once
 
 #include <optional>

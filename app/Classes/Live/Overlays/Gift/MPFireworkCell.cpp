@@ -1,5 +1,6 @@
 #include "app/Classes/Live/Overlays/Gift/MPFireworkCell.h"
 
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Classes/Live/Overlays/OverlayStyle.h"
 
 namespace kx {
@@ -24,7 +25,7 @@ void MPFireworkCell::setFireworkData(const KXFireWorkModel& model) {
 
 void MPFireworkCell::showEvent(QShowEvent* event) {
     MPBaseEffectView::showEvent(event);
-    name_->setText(model_.name);
+    name_->setText(shownName(model_.name));
     text_->setText(QString("点燃了%1烟花").arg(KXFireWorkModel::getFireworkName(model_.bp)));
     showPictureIfKnown(image_, QString("ic_firework_%1").arg(model_.bp));
 }

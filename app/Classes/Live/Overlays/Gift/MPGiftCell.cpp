@@ -1,6 +1,7 @@
 #include "app/Classes/Live/Overlays/Gift/MPGiftCell.h"
 
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftComboView.h"
 #include "app/Classes/Live/Overlays/OverlayStyle.h"
 #include "app/Common/Extension/Json.h"
@@ -60,8 +61,8 @@ MPGiftCell::MPGiftCell(QWidget* parent, const QRect& frame, bool isGame)
 
 void MPGiftCell::setGiftData(const QJsonObject& command) {
     const QJsonObject data = safeDictForKey(command, "data");
-    sender_->setText(safeStringValueForKey(data, "nickname"));
-    giftText_->setText("送出" + safeStringValueForKey(data, "name"));
+    sender_->setText(shownName(safeStringValueForKey(data, "nickname")));
+    giftText_->setText("送出" + shownName(safeStringValueForKey(data, "name")));
     const QString avatar = safeStringValueForKey(data, "ava");
     avatarUrl_ = avatar.startsWith("http")
                      ? avatar

@@ -1,4 +1,5 @@
-// The banner of a gift: who sent what, and beside that a counter. Main thread.
+// The banner of a gift: who sent what, and beside that a counter. The names show as far as a chat row shows
+// them. Main thread.
 #pragma once
 
 #include <QJsonObject>

@@ -1,5 +1,6 @@
 #include "app/Classes/Live/Overlays/Mute/KXBlockUserCell.h"
 
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
 #include "app/Network/Barrage/KXChatMessage.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Label.h"
@@ -30,9 +31,9 @@ KXBlockUserCell::KXBlockUserCell()
 
 void KXBlockUserCell::setModel(const KXBlockUserModel& model) {
     model_ = model;
-    name_->setText(model.blockName);
+    name_->setText(shownName(model.blockName));
     time_->setText(model.createTime);
-    message_->setText(unescapeChatText(model.msg));
+    message_->setText(shownContent(unescapeChatText(model.msg)));
 }
 
 void KXBlockUserCell::layoutSubviews() {

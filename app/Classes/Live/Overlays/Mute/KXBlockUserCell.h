@@ -1,4 +1,5 @@
-// A row of the mute list, with the button that lifts the mute. Main thread.
+// A row of the mute list, with the button that lifts the mute. It shows the name and the line as far as a
+// chat row does, and lifts the mute of the viewer as the server named them. Main thread.
 #pragma once
 
 #include "app/Classes/Live/Overlays/Mute/KXBlockUserModel.h"

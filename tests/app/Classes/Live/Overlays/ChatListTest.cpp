@@ -1,17 +1,27 @@
 #include <QCoreApplication>
 #include <QScreen>
+#include <QTextLayout>
+#include <ctime>
+#include <fstream>
 
 #include <gmock/gmock.h>
 
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
+#include "app/Classes/Live/Overlays/Chat/ShownText.h"
+#include "app/Classes/Live/Overlays/Gift/MPBaseEffectView.h"
+#include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
+#include "app/Classes/Live/Overlays/Mute/KXBlockUserCell.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/chat/room/OverlayTest.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/Label.h"
 #include "ui/core/Animation.h"
 #include "ui/lists/ListView.h"
+#include "ui/pages/Window.h"
 #include "ui/pictures/Pictures.h"
 
 namespace {
@@ -172,6 +182,267 @@ TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBac
     test::advance(1s);
     ASSERT_FALSE(shownLines().empty());
     EXPECT_EQ(shownLines().back(), 41);
+}
+
+/// The main thread's own time on a core, which other work on a busy machine does not stretch.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+/// The longest that a line from outside may hold the main thread. A sanitizer's checks make the same work
+/// take a few times as long.
+constexpr auto longestTurn = sanitized ? 300ms : 100ms;
+
+long highestResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string name; status >> name;) {
+        long kilobytes = 0;
+        if (name == "VmHWM:" && status >> kilobytes) {
+            return kilobytes * 1024;
+        }
+    }
+    ADD_FAILURE() << "No VmHWM";
+    return 0;
+}
+
+/// What a viewer may choose for a name and a line.
+struct HostileLine {
+    const char* what;
+    QString name;
+    QString content;
+};
+
+std::vector<HostileLine> hostileLines() {
+    const auto times = [](const QString& piece, int count) { return piece.repeated(count); };
+    const QString woman = QString::fromUcs4(U"\U0001F469");
+    return {
+        {"direction controls", "\u202E阿柴\u202Dabc\u2067", "\u202Eabc\u2066def"},
+        {"a thousand emoji", times(woman, 100), times(woman, 1000)},
+        {"a thousand symbols", "甲", times("\u2705", 1000)},
+        {"900 zero-width joiners", "甲", "a" + times("\u200D", 900)},
+        {"900 zero-width spaces", "甲", times("\u200B", 900)},
+        {"10,000-codepoint emoji sequence", "甲", woman + times("\u200D" + woman, 4999) + "\uFE0F"},
+        {"10,000 combining marks", "甲", "a" + times("\u0301", 10'000)},
+        {"64 KB word", "甲", times("W", 64 << 10)},
+        {"64 KB of CJK", "甲", times("字", 64 << 10)},
+        {"64 KB name", times("名", 64 << 10), "你好"},
+        {"1 MiB word", "甲", times("a", 1 << 20)},
+        {"a thousand line breaks", "甲\n乙", times("a\n", 1000)},
+        {"the widest ligature", "甲", times("\uFDFD", 1000)},
+        {"a thousand emoji tokens", "甲", times("[微笑]", 1000)},
+    };
+}
+
+QJsonObject chatCommand(const QString& name, const QString& content) {
+    return {{"cmdid", "chatmessage"}, {"fromuid", "2001"}, {"fromname", name}, {"content", content}};
+}
+
+int lineWidth() {
+    return ui::screenSize().width() - 140;
+}
+
+// Laid out in full, a word of a megabyte made a row of half a million points, one cluster of marks a bubble
+// many columns wide. Every row is cut to a few lines; only a cluster wider than the line is broken.
+TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
+    for (const HostileLine& line : hostileLines()) {
+        const auto start = threadCpuTime();
+        const kx::MPMessage row(kx::MessageType::chat, chatCommand(line.name, line.content), lineWidth());
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(row.cellFrame().width(), lineWidth() + 10) << line.what;
+        EXPECT_LE(row.cellHeight(), 400) << line.what;
+        for (const ui::RichText::Fragment& fragment : row.textLayout().fragments) {
+            EXPECT_LE(fragment.rect.right(), row.contentFrame().width() + 0.5) << line.what;
+            EXPECT_LE(fragment.rect.bottom(), row.contentFrame().height() + 0.5) << line.what;
+        }
+        EXPECT_LE(row.text().plainText().size(), 450) << line.what;
+    }
+}
+
+// Each hostile line shows in a turn or two, whatever the machine runs beside, and the rows in sight keep
+// their bubbles in the column.
+TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    for (const HostileLine& line : hostileLines()) {
+        const auto start = threadCpuTime();
+        room->chat->addMessage(chatCommand(line.name, line.content), kx::MessageType::chat);
+        test::advance(ui::frameInterval);
+        test::settleUi();
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        for (kx::MPMessageCell* cell : widgetsUnder<kx::MPMessageCell>(room->chat)) {
+            for (QWidget* bubble : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                EXPECT_LE(bubble->width(), lineWidth() + 10) << line.what;
+                EXPECT_LE(bubble->height(), 400) << line.what;
+            }
+        }
+    }
+    // A sanitizer's shadow and quarantine take more than the app itself.
+    if (!sanitized) {
+        EXPECT_LE(highestResidentBytes(), 400L << 20);
+    }
+    room->chat->addMessage(chatCommand("\u202E阿柴", "主播好[微笑]"), kx::MessageType::chat);
+    room->chat->addMessage(test::command(chatLine.dump()), kx::MessageType::chat);
+    room->chat->addMessage(chatCommand("山间清风", "a" + QString("\u0301").repeated(10'000)),
+                           kx::MessageType::chat);
+    room->chat->addMessage(chatCommand(QString("名").repeated(1000), "你好"), kx::MessageType::chat);
+    test::advance(1s);
+    EXPECT_TRUE(test::isShowing(chatRow));
+    test::keepScreenshot("chat-hostile");
+}
+
+// Short texts, ordinary or not, are shown as they are; a cut keeps whole clusters and surrogate pairs, unless
+// a single cluster is over the whole bound.
+TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
+    const QString woman = QString::fromUcs4(U"\U0001F469");
+    const QString family = woman + "\u200D" + woman + "\u200D" + woman;
+    const kx::TextBound bound{.maxClusters = 4, .maxCodeUnits = 6, .maxLineBreaks = 1, .maxSymbols = 2};
+    const std::vector<std::pair<QString, QString>> cases{
+        {"", ""},
+        {"abc", "abc"},
+        {"abcd", "abcd"},
+        {"abcde", "abcd…"},
+        {"✅✅✅", "✅✅…"},
+        {"e\u0301e\u0301e\u0301e\u0301", "e\u0301e\u0301e\u0301…"},
+        {woman.repeated(4), woman.repeated(2) + "…"},
+        {"a" + woman.repeated(3), "a" + woman.repeated(2) + "…"},
+        {"ab" + family, "ab…"},
+        {family + "a", woman + "\u200D" + woman + "\u200D…"},
+        {woman + "\u0301\u0301\u200D" + woman, woman + "\u0301\u0301\u200D…"},
+        {"a" + QString("\u0301").repeated(9), "a" + QString("\u0301").repeated(5) + "…"},
+        {"a\nb", "a\nb"},
+        {"a\nb\nc", "a\nb…"},
+        {"a\r\nb\r\n", "a\r\nb…"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(kx::cutText(text, bound), shown) << text.toStdString();
+    }
+}
+
+// What real viewers send shows whole: a line of emoji of every kind, a few lines, the longest notice.
+TEST(ShownText, OrdinaryNamesAndLinesShowWhole) {
+    const QString emoji =
+        QString::fromUcs4(U"\U0001F602\U0001F44D\U0001F3FD\U0001F1E8\U0001F1F3\u2764\uFE0F1\uFE0F"
+                          U"\u20E3\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468\U0001F3F4\U000E0067"
+                          U"\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F\u2728\U0001F389\U0001F339");
+    const QString notice =
+        "系统消息:我们提倡绿色文明直播，封面和直播内容含色情、暴力血腥、消极反动以及其他国家明令禁止内容等"
+        "都将会被封停账号，超管24小时在线巡查哦！";
+    for (const QString& content :
+         {emoji, emoji.repeated(2), notice + notice, QString("第一行\n第二行\r\n第三行\n第四行\n第五行"),
+          QString("主播好[微笑]").repeated(20), QString("哈").repeated(160)}) {
+        EXPECT_EQ(kx::shownContent(content), content) << content.toStdString();
+    }
+    for (const QString& name :
+         {QString("山间清风"), QString("名").repeated(24),
+          QString::fromUcs4(U"\u2728\U0001F4AB\U0001F319小仙女\U0001F319\U0001F4AB\u2728"),
+          QString("Nguyễn Văn An")}) {
+        EXPECT_EQ(kx::shownName(name), name) << name.toStdString();
+    }
+}
+
+// Whatever a name holds, the line goes on left to right after it. A name with no right-to-left in it is
+// left as it is.
+TEST(ShownText, ANameKeepsItsDirectionToItself) {
+    const std::vector<std::pair<QString, QString>> names{
+        {"阿柴", "阿柴"},
+        {"\u202Eabc", "\u2068\u202Eabc\u2069"},
+        {"\u2069\u202Eabc", "\u2068\u202Eabc\u2069"},
+        {"\u2067ab\u2066c\u2069", "\u2068\u2067ab\u2066c\u2069\u2069\u2069"},
+        {"سلام", "\u2068سلام\u2069"},
+    };
+    for (const auto& [name, shown] : names) {
+        EXPECT_EQ(kx::shownName(name), shown) << name.toStdString();
+    }
+
+    // The runs that hold a name and what follows it, and the first character that follows.
+    struct Case {
+        kx::MessageType type;
+        QJsonObject command;
+        QString after;
+    };
+    const std::vector<Case> cases{
+        {kx::MessageType::chat, chatCommand("\u202Eabc", "x"), "："},
+        {kx::MessageType::chat, chatCommand("\u2069\u202Eabc", "x"), "："},
+        {kx::MessageType::chat, chatCommand("\u202Babc\u200F", "xy"), "："},
+        {kx::MessageType::chat, chatCommand("\u200Fab\u2067c", "xy"), "："},
+        {kx::MessageType::muteNotice, test::command(R"({"blockname":"\u202eab","name":"de","type":2})"),
+         "被"},
+        {kx::MessageType::gift,
+         test::command(R"({"data":{"nickname":"x","action":"\u202e送","count":5,"name":"礼盒"}})"), "5"},
+    };
+    for (const Case& line : cases) {
+        const kx::MPMessage row(line.type, line.command, lineWidth());
+        const auto run = std::ranges::find_if(row.text().runs(), [&line](const ui::RichText::Run& run) {
+            return run.text.contains(line.after);
+        });
+        ASSERT_NE(run, row.text().runs().end()) << line.after.toStdString();
+        QTextLayout layout(run->text, run->font);
+        layout.beginLayout();
+        const QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        for (qsizetype at = run->text.indexOf(line.after); at < run->text.size(); ++at) {
+            EXPECT_LT(shaped.cursorToX(static_cast<int>(at)), shaped.cursorToX(static_cast<int>(at) + 1))
+                << run->text.toStdString() << " at " << at;
+        }
+    }
+}
+
+/// Lifts no mute, and keeps what the list would send.
+struct Unmuted : QObject, kx::KXUnBlockUserDelegate {
+    void unBlockUser(const kx::KXBlockUserModel& model) override { models.push_back(model); }
+    std::vector<kx::KXBlockUserModel> models;
+};
+
+// A gift's banner, a firework's, the fireworks' countdown and a row of the mute list show the same names and
+// lines, each in labels of a fixed size: those show as much as a chat row does, in a turn, and the mute list
+// still lifts the mute of the viewer as the server knows them.
+TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
+    const auto labelTexts = [](QWidget* parent) {
+        qsizetype longest = 0;
+        for (const ui::Label* label : widgetsUnder<ui::Label>(parent)) {
+            longest = std::max(longest, label->text().size());
+        }
+        return longest;
+    };
+    int sender = 0;
+    for (const HostileLine& line : hostileLines()) {
+        const QString uid = QString::number(++sender);
+        auto start = threadCpuTime();
+        room->chat->addMessage(
+            {{"data",
+              QJsonObject{
+                  {"uid", uid}, {"tid", 7}, {"count", 1}, {"nickname", line.name}, {"name", line.content}}}},
+            kx::MessageType::gift);
+        room->chat->addFireworks({{"uid", uid}, {"name", line.name}, {"bp", 3}, {"lefttime", 60}});
+        test::advance(ui::frameInterval);
+        test::settleUi();
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        for (kx::MPBaseEffectView* banner : room->chat->giftMaskView()->giftEffectList()) {
+            EXPECT_LE(labelTexts(banner), 100) << line.what;
+        }
+        EXPECT_LE(labelTexts(room->fireworks), 100) << line.what;
+
+        Unmuted unmuted;
+        kx::KXBlockUserCell cell;
+        cell.delegate = &unmuted;
+        cell.resize(ui::screenSize().width(), kx::KXBlockUserCell::getCellHeight());
+        const kx::KXBlockUserModel muted{.blockUid = uid, .blockName = line.name, .msg = line.content};
+        start = threadCpuTime();
+        cell.setModel(muted);
+        cell.grab();
+        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(labelTexts(&cell), 450) << line.what;
+        widgetsUnder<ui::Button>(&cell).at(0)->onClick();
+        EXPECT_THAT(unmuted.models, testing::ElementsAre(muted)) << line.what;
+        test::advance(11s);
+    }
 }
 
 TEST_F(ChatList, ALongPressOnAChatLineModeratesItsSender) {
