@@ -172,12 +172,18 @@ protected:
 
     /// The inputs of the mix's latest layout.
     std::vector<Box> mixLayout() const {
+        const std::size_t count = service.calls("/mix/start").size();
+        return count == 0 ? std::vector<Box>() : mixLayoutOf(count - 1);
+    }
+
+    /// The inputs of the mix's layout that the service received as the `index`th, counted from 0.
+    std::vector<Box> mixLayoutOf(std::size_t index) const {
         const auto calls = service.calls("/mix/start");
         std::vector<Box> boxes;
-        if (calls.empty()) {
+        if (index >= calls.size()) {
             return boxes;
         }
-        for (const json& input : calls.back().body.at("MixInput")) {
+        for (const json& input : calls[index].body.at("MixInput")) {
             const json& rect = input.at("rect");
             boxes.push_back({rect.at("top"), rect.at("left"), rect.at("bottom"), rect.at("right")});
         }
@@ -230,6 +236,14 @@ protected:
     std::size_t lives = 0;
 };
 
+/// The host's picture with the co-host's quadrants in the tile's corner.
+bool showsBoth(const platform::PixelBuffer& picture) {
+    const auto at = [&](int x, int y) { return test::colourAt(picture, x / 360.0, y / 640.0); };
+    return picture.size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
+           at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
+           at(180, 320).distanceTo({255, 0, 0}) > 80;
+}
+
 /// Whether a mix with the co-host's quadrants in its corner reached the platform.
 /// Looks at the pictures that the file held when it was first read: a live publish's file keeps growing, and
 /// the mixer may move it away for a new layout meanwhile.
@@ -241,10 +255,7 @@ bool showsBothPictures(const std::filesystem::path& file) {
             if (!picture) {
                 break;
             }
-            const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
-            if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
-                at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
-                at(180, 320).distanceTo({255, 0, 0}) > 80) {
+            if (showsBoth(*picture)) {
                 return true;
             }
         }
@@ -381,6 +392,36 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     close();
     EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
     EXPECT_TRUE(waitUntil([&] { return hasShownBothPictures(ingest.publishes()); }));
+}
+
+// The framework's first mix, of the host alone, is still on its way when the room lays out the whole mix. The
+// service would take the two in either order, and the whole layout must be what stays.
+TEST_F(LinkMic, AFirstMixThatReachesTheServiceLateLeavesTheCoHostInTheMix) {
+    goLive();
+    awaitFrame("lminfo");
+    send({{"cmdid", "lmstatus"}, {"status", 1}});
+    ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
+    sendInfo();
+    listApplicants(json::array({applicant()}));
+    service.http().script("/anchor/login", {.hold = true});
+    constexpr auto firstMixLag = 2000ms;
+    service.http().script("/mix/start", {.delay = firstMixLag});
+    accept();
+    const auto coHost = publishCoHost();
+    announceCoHost();
+    ASSERT_TRUE(awaitTile(MPPreview::statePlaying));
+    send({{"cmdid", "lmlist"}, {"list", json::array({applicant(MPLinkUser::linked)})}});
+    service.http().release();
+    awaitMixing();
+    ASSERT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+    EXPECT_EQ(mixLayoutOf(0), std::vector<Box>{hostBox});
+
+    ASSERT_TRUE(awaitBothPicturesLive(ingest));
+    test::runFor(firstMixLag);
+    const test::Recording live(ingest.draftOf(cameraStreamName));
+    const auto latest = live.picture(static_cast<int>(live.video.packets.size()) - 1);
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(showsBoth(*latest));
 }
 
 // Coming back to the foreground while the framework joins its room leaves it the camera.
