@@ -106,6 +106,15 @@ protected:
         return {{"userid", 2002}, {"nickname", "F"}, {"fl", 10}, {"status", status}};
     }
 
+    /// After goLive(): the chat server switches link-mic on, and one viewer applies.
+    void openForOneApplicant() {
+        awaitFrame("lminfo");
+        send({{"cmdid", "lmstatus"}, {"status", 1}});
+        ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
+        sendInfo();
+        listApplicants(json::array({applicant()}));
+    }
+
     void accept() {
         click(room->linkMicBtn());
         click("接受");
@@ -292,11 +301,7 @@ bool awaitBothPicturesLive(const standins::RtmpServer& ingest) {
 TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     goLive();
     EXPECT_EQ(chatServer.received("lmswitch").at(0).command["status"], 1);
-    awaitFrame("lminfo");
-    send({{"cmdid", "lmstatus"}, {"status", 1}});
-    ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
-    sendInfo();
-    listApplicants(json::array({applicant()}));
+    openForOneApplicant();
 
     // The co-host starts playing before the host's stream is published: the mix must take it in afterwards.
     service.http().script("/anchor/login", {.hold = true});
@@ -398,11 +403,7 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
 // service would take the two in either order, and the whole layout must be what stays.
 TEST_F(LinkMic, AFirstMixThatReachesTheServiceLateLeavesTheCoHostInTheMix) {
     goLive();
-    awaitFrame("lminfo");
-    send({{"cmdid", "lmstatus"}, {"status", 1}});
-    ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
-    sendInfo();
-    listApplicants(json::array({applicant()}));
+    openForOneApplicant();
     service.http().script("/anchor/login", {.hold = true});
     constexpr auto firstMixLag = 2000ms;
     service.http().script("/mix/start", {.delay = firstMixLag});
