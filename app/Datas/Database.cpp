@@ -64,6 +64,11 @@ std::optional<Database::Rows> Database::execute(const QString& sql, const std::v
         return std::nullopt;
     }
     const Statement statement(prepared);
+    // SQLite may have given up the whole transaction at the failure already; a change run now would be
+    // committed on its own.
+    if (inTransaction_ && failure_ && !sqlite3_stmt_readonly(prepared)) {
+        return std::nullopt;
+    }
     int index = 0;
     for (const Argument& argument : arguments) {
         if (bind(prepared, ++index, argument) != SQLITE_OK) {

@@ -31,7 +31,7 @@ public:
 
     /// Runs the statements that `change` executes, on this thread, as one: a crash keeps all of their
     /// changes or none. Other threads wait. False, with nothing changed and one line, if one of them failed
-    /// or it could not be committed.
+    /// or it could not be committed; the changes that it asks for after a failure are not run.
     bool transaction(const std::function<void()>& change);
 
 private:
