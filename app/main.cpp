@@ -9,12 +9,14 @@
 #include <string_view>
 
 #include "app/Classes/Other/AppDelegate.h"
+#include "app/Common/Log/Logger.h"
 #include "platform/capture/CaptureSources.h"
 #include "platform/core/ThreadCheck.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/ScreenWaker.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/StoreLog.h"
 #include "ui/core/MainQueueBridge.h"
 
 namespace {
@@ -148,6 +150,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A call on the wrong thread has gone unnoticed in every release so far: the user's live goes on.
     platform::logWrongThreadsOnly();
+    platform::setStoreLogWriter([](const std::string& line, const platform::StoreLogPlace& place) {
+        kx::logError(QString::fromStdString(line), kx::SourcePlace(place.file, place.function, place.line));
+    });
     try {
         return run(argc, argv);
     } catch (const platform::SettingsError& error) {

@@ -35,16 +35,9 @@ QStringList currentRow(sqlite3_stmt* statement) {
 
 /// Renames the file to a name that is not taken. Returns whether that worked.
 bool setAside(const std::filesystem::path& file) {
-    std::error_code error;
-    std::filesystem::path aside = file.string() + ".damaged";
-    for (int number = 2; std::filesystem::exists(aside, error); ++number) {
-        aside = file.string() + ".damaged" + std::to_string(number);
-    }
-    std::filesystem::rename(file, aside, error);
-    const std::string outcome =
-        error ? "it cannot be set aside: " + error.message() : "it is now " + aside.string();
-    logError(QString::fromStdString("The database " + file.string() + " is damaged; " + outcome));
-    return !error;
+    const platform::SetAside aside = platform::setAsideDamaged(file, "The database");
+    logError(QString::fromStdString(aside.line));
+    return aside.done;
 }
 
 }  // namespace
@@ -53,7 +46,7 @@ void Database::Closer::operator()(sqlite3* handle) const {
     sqlite3_close(handle);
 }
 
-Database::Database(const std::filesystem::path& file) {
+Database::Database(const std::filesystem::path& file) : file_(file) {
     open(file);
     if (handle_ && isDamaged()) {
         handle_.reset();
@@ -71,6 +64,11 @@ std::optional<Database::Rows> Database::execute(const QString& sql, const std::v
         return std::nullopt;
     }
     const Statement statement(prepared);
+    // SQLite may have given up the whole transaction at the failure already; a change run now would be
+    // committed on its own.
+    if (inTransaction_ && failure_ && !sqlite3_stmt_readonly(prepared)) {
+        return std::nullopt;
+    }
     int index = 0;
     for (const Argument& argument : arguments) {
         if (bind(prepared, ++index, argument) != SQLITE_OK) {
@@ -82,20 +80,46 @@ std::optional<Database::Rows> Database::execute(const QString& sql, const std::v
     while ((status = sqlite3_step(prepared)) == SQLITE_ROW) {
         rows.push_back(currentRow(prepared));
     }
-    return status == SQLITE_DONE ? std::optional(std::move(rows)) : std::nullopt;
+    if (status == SQLITE_DONE) {
+        return rows;
+    }
+    if (!sqlite3_stmt_readonly(prepared)) {
+        notWritten(sqlite3_errmsg(handle_.get()));
+    }
+    return std::nullopt;
 }
 
 bool Database::transaction(const std::function<void()>& change) {
     const std::lock_guard lock(mutex_);
     if (!execute("BEGIN IMMEDIATE")) {
+        if (handle_) {
+            notWritten(sqlite3_errmsg(handle_.get()));
+        }
         return false;
     }
+    inTransaction_ = true;
+    failure_.reset();
     change();
-    if (execute("COMMIT")) {
+    inTransaction_ = false;
+    // A change that failed halfway must not be committed with the rest, which would be a state that never
+    // was.
+    if (!failure_ && execute("COMMIT")) {
         return true;
     }
+    const std::string reason = failure_.value_or(sqlite3_errmsg(handle_.get()));
+    failure_.reset();
     execute("ROLLBACK");
+    notWritten(reason);
     return false;
+}
+
+void Database::notWritten(const std::string& reason) {
+    if (inTransaction_) {
+        // The transaction tells, once for all of its statements.
+        failure_ = failure_.value_or(reason);
+        return;
+    }
+    logError(QString::fromStdString("The database " + file_.string() + " cannot be written: " + reason));
 }
 
 void Database::open(const std::filesystem::path& file) {

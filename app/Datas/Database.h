@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -24,11 +25,13 @@ public:
     /// an empty one takes its place. If none can be opened, every statement fails.
     explicit Database(const std::filesystem::path& file);
 
-    /// Runs one statement, with `arguments` bound to its "?". Nothing if it fails.
+    /// Runs one statement, with `arguments` bound to its "?". Nothing if it fails; a change that fails also
+    /// gives a line.
     std::optional<Rows> execute(const QString& sql, const std::vector<Argument>& arguments = {});
 
     /// Runs the statements that `change` executes, on this thread, as one: a crash keeps all of their
-    /// changes or none. Other threads wait. False, with nothing changed, if it could not be committed.
+    /// changes or none. Other threads wait. False, with nothing changed and one line, if one of them failed
+    /// or it could not be committed; the changes that it asks for after a failure are not run.
     bool transaction(const std::function<void()>& change);
 
 private:
@@ -38,9 +41,14 @@ private:
 
     void open(const std::filesystem::path& file);
     bool isDamaged();
+    void notWritten(const std::string& reason);
 
+    std::filesystem::path file_;
     std::recursive_mutex mutex_;
     std::unique_ptr<sqlite3, Closer> handle_;
+    bool inTransaction_ = false;
+    /// Why the first change of the transaction under way failed.
+    std::optional<std::string> failure_;
 };
 
 }  // namespace kx

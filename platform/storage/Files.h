@@ -14,8 +14,27 @@ namespace platform {
 std::optional<std::string> readFile(const std::filesystem::path& file,
                                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max() - 1);
 
-/// Replaces the file in one step, so a crash leaves the old or the new content. Owner-only.
+/// Replaces the file in one step, so a crash leaves the old or the new content. Owner-only. When it fails,
+/// errno tells why.
+///
+/// The content goes to a draft beside the file first, named after the file and the writing process; a
+/// process that ends in the middle leaves its draft behind, for removeAbandonedDrafts.
 bool writeFile(const std::filesystem::path& file, std::string_view content);
+
+/// Removes the drafts of `file` that no save will ever finish: those of a writer that has ended, and those
+/// of an unknown or of this process's own number that are older than this process. The drafts of saves
+/// under way, in this process or another, stay.
+void removeAbandonedDrafts(const std::filesystem::path& file);
+
+/// What became of a damaged file: the line says so, and names the file that now holds what it held.
+struct SetAside {
+    bool done = false;
+    std::string line;
+};
+
+/// Renames a damaged file to the first free one of "<file>.damaged", "<file>.damaged2" and so on, so that
+/// what it held is kept for whoever can mend it. `what` opens the line, as in "The database".
+SetAside setAsideDamaged(const std::filesystem::path& file, std::string_view what);
 
 /// Creates the folder and its missing parents, owner-only. True if it exists afterwards.
 bool createPrivateFolder(const std::filesystem::path& folder);

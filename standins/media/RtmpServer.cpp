@@ -23,6 +23,11 @@ constexpr auto startPollInterval = 5ms;
 constexpr auto longestStart = 30s;
 // Callbacks travel on connections of their own, so the end of a publish can arrive just after its successor.
 constexpr auto callbackOvertaking = 100ms;
+// Publishes whose start came while the one before of their name still looked live, and whose fate nginx has
+// not shown yet: they are few, since nginx refuses or takes each within moments.
+constexpr std::size_t mostUndecided = 16;
+// nginx's account of its sessions, which is a few kilobytes for each stream.
+constexpr std::size_t mostStatBytes = 1 << 20;
 
 // One process and no workers, so that nothing can outlive us. nginx reports through HTTP callbacks.
 constexpr std::string_view configurationTemplate = R"(
@@ -51,6 +56,7 @@ http {
     server {
         listen 127.0.0.1:@controlPort@;
         location /control { rtmp_control all; }
+        location /stat { rtmp_stat all; }
     }
 }
 )";
@@ -123,7 +129,8 @@ public:
 
     fs::path draftOf(const std::string& name) const { return options_.folder / draftName(name); }
 
-    std::vector<Publish> publishes() const {
+    std::vector<Publish> publishes() {
+        settleUndecided();
         const std::lock_guard lock(mutex_);
         std::vector<Publish> all;
         std::ranges::transform(sessions_, std::back_inserter(all), &Session::publish);
@@ -143,6 +150,10 @@ public:
             control->write("GET " + target + " HTTP/1.0\r\n\r\n");
             control->readSome();
         }
+    }
+
+    void delayPublishEnd(std::chrono::milliseconds delay) {
+        events_.script("/publish_done", {.delay = delay});
     }
 
 private:
@@ -190,21 +201,50 @@ private:
                 keepFile(session);
             }
         }
+        // The stream's own query follows nginx's last field, "type".
+        const auto query = event.body.find('&', event.body.find("&type=") + 1);
+        Session session{event.parameter("clientid"),
+                        {.application = event.parameter("app"),
+                         .name = event.parameter("name"),
+                         .query = query == std::string::npos ? "" : event.body.substr(query + 1),
+                         .tcUrl = event.parameter("tcurl")}};
         if (accepted) {
-            // The stream's own query follows nginx's last field, "type".
-            const auto query = event.body.find('&', event.body.find("&type=") + 1);
-            sessions_.push_back({event.parameter("clientid"),
-                                 {.application = event.parameter("app"),
-                                  .name = event.parameter("name"),
-                                  .query = query == std::string::npos ? "" : event.body.substr(query + 1),
-                                  .tcUrl = event.parameter("tcurl")}});
+            sessions_.push_back(std::move(session));
             note("publish", sessions_.back().publish);
+        } else {
+            // The end of the one before may only be late, as on a busy machine: nginx then takes this one,
+            // which would never be listed if nobody asked nginx.
+            if (undecided_.size() == mostUndecided) {
+                undecided_.erase(undecided_.begin());
+            }
+            undecided_.push_back(std::move(session));
         }
         return {};
     }
 
+    /// Lists the undecided publishes that nginx has taken since.
+    void settleUndecided() {
+        if (const std::lock_guard lock(mutex_); undecided_.empty()) {
+            return;
+        }
+        const std::string stat = nginxStat();
+        const std::lock_guard lock(mutex_);
+        std::erase_if(undecided_, [&](Session& session) {
+            if (!isPublishing(stat, session.clientId)) {
+                return false;
+            }
+            sessions_.push_back(std::move(session));
+            note("publish", sessions_.back().publish);
+            return true;
+        });
+    }
+
     HttpReply onPublishDone(const HttpRequest& event) {
         const std::lock_guard lock(mutex_);
+        // Refused, or ended before anybody looked.
+        std::erase_if(undecided_, [&](const Session& session) {
+            return session.clientId == event.parameter("clientid");
+        });
         if (Session* session = sessionOf(event); session && session->publish.live) {
             session->publish.live = false;
             note("unpublish", session->publish);
@@ -239,6 +279,33 @@ private:
         }
     }
 
+    /// nginx's own account of its sessions, as XML; empty if it cannot be had.
+    std::string nginxStat() const {
+        std::string reply;
+        if (const auto control = TcpConnection::connect(controlPort_);
+            control && control->write("GET /stat HTTP/1.0\r\n\r\n")) {
+            while (reply.size() < mostStatBytes) {
+                const auto part = control->readSome();
+                if (!part) {
+                    break;
+                }
+                reply += *part;
+            }
+        }
+        return reply;
+    }
+
+    /// Whether the account shows the client as the publisher of a stream.
+    static bool isPublishing(const std::string& stat, const std::string& clientId) {
+        const auto client = stat.find("<client><id>" + clientId + "</id>");
+        if (clientId.empty() || client == std::string::npos) {
+            return false;
+        }
+        const auto end = stat.find("</client>", client);
+        return stat.substr(client, end == std::string::npos ? std::string::npos : end - client)
+                   .find("<publishing/>") != std::string::npos;
+    }
+
     Session* liveSession(const std::string& application, const std::string& name) {
         const auto found = std::ranges::find_if(sessions_, [&](const Session& session) {
             return session.publish.live && session.publish.application == application &&
@@ -266,6 +333,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable ended_;
     std::vector<Session> sessions_;
+    std::vector<Session> undecided_;
     int recordings_ = 0;
     HttpServer events_{{.name = "nginx's callbacks"}};
     std::optional<ChildProcess> nginx_;
@@ -298,6 +366,10 @@ bool RtmpServer::isLive(const std::string& name) const {
 
 void RtmpServer::dropPublisher(const std::string& application, const std::string& name) {
     impl_->dropPublisher(application, name);
+}
+
+void RtmpServer::delayPublishEnd(std::chrono::milliseconds delay) {
+    impl_->delayPublishEnd(delay);
 }
 
 }  // namespace standins

@@ -2,6 +2,7 @@
 // Its methods may be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +50,10 @@ public:
 
     /// Closes the connection of the stream's publisher.
     void dropPublisher(const std::string& application, const std::string& name);
+
+    /// nginx's next report that a publish has ended reaches the server this much later, as it may on a busy
+    /// machine, where it travels on a connection of its own.
+    void delayPublishEnd(std::chrono::milliseconds delay);
 
 private:
     class Impl;

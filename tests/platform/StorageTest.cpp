@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/core/Encoding.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Secrets.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/StoreLog.h"
 #include "platform/storage/UserDefaults.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Sandbox.h"
 
 namespace platform {
@@ -19,6 +23,29 @@ using testing::ThrowsMessage;
 
 bool isOwnerOnly(const fs::path& path) {
     return (fs::status(path).permissions() & ~fs::perms::owner_all) == fs::perms::none;
+}
+
+/// The lines that the stores write while it lives.
+class StoreLines {
+public:
+    StoreLines() {
+        setStoreLogWriter([this](const std::string& line, const StoreLogPlace&) { lines_.push_back(line); });
+    }
+    ~StoreLines() { setStoreLogWriter({}); }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
 }
 
 TEST(Settings, TheUsersFileChangesOnlyWhatItNames) {
@@ -86,13 +113,79 @@ TEST(Secrets, OpenOnlyUnchangedAndUnderTheSameKey) {
 }
 
 TEST(UserDefaults, KeepValuesForEachDomainAndSurviveADamagedFile) {
-    ASSERT_TRUE(writeFile(folders::config() / "standard.defaults.json", "{\"cut"));
+    const fs::path file = folders::config() / "standard.defaults.json";
+    ASSERT_TRUE(writeFile(file, "{\"cut"));
+    const StoreLines log;
     EXPECT_EQ(UserDefaults().get("name"), std::nullopt);
+    // What it held is kept aside, for whoever can mend it, and the line says where.
+    EXPECT_EQ(readFile(file.string() + ".damaged"), "{\"cut");
+    EXPECT_THAT(log.lines(), testing::ElementsAre("The defaults file " + file.string() +
+                                                  " is damaged; it is now " + file.string() + ".damaged"));
     ASSERT_TRUE(UserDefaults().set("name", "主播"));
     EXPECT_EQ(UserDefaults().get("name"), "主播");
     EXPECT_EQ(UserDefaults("other").get("name"), std::nullopt);
     ASSERT_TRUE(UserDefaults().remove("name"));
     EXPECT_EQ(UserDefaults().get("name"), std::nullopt);
+}
+
+TEST(UserDefaults, ASaveThatTheDiskRefusesKeepsTheOldValuesAndSaysSo) {
+    ASSERT_TRUE(UserDefaults().set("name", "old"));
+    const StoreLines log;
+    {
+        const test::FileSizeLimit full(1000);
+        EXPECT_FALSE(UserDefaults().set("name", std::string(5000, 'x')));
+    }
+    EXPECT_EQ(UserDefaults().get("name"), "old");
+    EXPECT_THAT(log.lines(), testing::ElementsAre(AllOf(
+                                 HasSubstr("standard.defaults.json cannot be written: "),
+                                 HasSubstr(std::error_code(EFBIG, std::generic_category()).message()))));
+    EXPECT_EQ(namesIn(folders::config()), std::vector<std::string>{"standard.defaults.json"});
+}
+
+TEST(Files, OnlyTheDraftsThatNoSaveWillFinishAreRemoved) {
+    const fs::path folder = test::scratchFolder();
+    const fs::path file = folder / "a.json";
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto self = std::to_string(::getpid());
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool old;
+        bool kept;
+    } drafts[] = {
+        {"a.json." + dead + ".Ab12Cd", false, false},  // its writer has ended
+        {"a.json." + alive + ".Ab12Cd", true, true},   // its writer may still finish it
+        {"a.json." + self + ".Ab12Cd", false, true},   // a save of this process under way
+        {"a.json." + self + ".Xy34Zw", true, false},   // a process of the same number, before this one
+        {"a.json.Ab12Cd", true, false},                // an older version's, before this process
+        {"a.json.Xy34Zw", false, true},                // an older version's, which may be running
+        {"a.json.damaged", true, true},                // not drafts at all
+        {"a.json." + dead + ".Ab12", true, true},
+        {"a.json.0" + dead + ".Ab12Cd", true, true},
+        {"b.json." + dead + ".Ab12Cd", true, true},
+        {"a.json", true, true},
+    };
+    for (const auto& draft : drafts) {
+        ASSERT_TRUE(writeFile(folder / draft.name, "draft"));
+        if (draft.old) {
+            fs::last_write_time(folder / draft.name, before);
+        }
+    }
+    removeAbandonedDrafts(file);
+    std::vector<std::string> kept;
+    for (const auto& draft : drafts) {
+        if (draft.kept) {
+            kept.push_back(draft.name);
+        }
+    }
+    std::ranges::sort(kept);
+    EXPECT_EQ(namesIn(folder), kept);
 }
 
 TEST(Encoding, KnownValuesAndRefusals) {

@@ -84,6 +84,25 @@ TEST(RtmpServer, RecordsNothingOfAPublishWithoutFrames) {
     }
 }
 
+// nginx reports the end of a publish on a connection of its own, which a busy machine may hold up for longer
+// than the next publisher of the name takes to start: that one is listed all the same, as live.
+TEST(RtmpServer, ListsAPublishWhoseStartOvertookTheEndOfTheOneBefore) {
+    using namespace std::chrono_literals;
+    RtmpServer server({.folder = test::scratchFolder(), .applications = {"host/kxlive"}});
+    const std::string name = "v77";
+    std::optional<ChildProcess> first(std::in_place, ChildProcess::Options{publisher(server, name)});
+    ASSERT_TRUE(test::waitUntil([&] { return server.isLive(name); }));
+    server.delayPublishEnd(3s);
+    server.dropPublisher("host/kxlive", name);
+    first.reset();
+    ChildProcess second({publisher(server, name)});
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto publishes = server.publishes();
+        return publishes.size() == 2 && !publishes[0].live && publishes[1].live;
+    })) << server.publishes().size()
+        << " publishes";
+}
+
 TEST(RtmpServer, NamesWhatKeepsItFromStarting) {
     const TcpServer holder({}, [](const auto&) {});
     EXPECT_THAT([&] { RtmpServer({.folder = test::scratchFolder(), .port = holder.port()}); },

@@ -358,6 +358,14 @@ bool CKeluLiveShow::UpdateStreamMixConfig(const std::vector<MixStreamConfig>& in
     KELU_NOTICE(logTag, "[CKeluLiveShow::UpdateStreamMixConfig], publishing stream: %s, state: %s, login: %s",
                 publish_.streamID, KeluDescription(publish_.state), KeluDescription(loginState_));
     if (CanMix(inputs)) {
+        if (!inputs.empty() && publish_.waitingMix) {
+            KELU_NOTICE(logTag,
+                        "[CKeluLiveShow::UpdateStreamMixConfig], sent once the mix request out is answered");
+            publish_.queuedMix = inputs;
+            mixConfig_ = inputs;
+            return true;
+        }
+        publish_.queuedMix.reset();
         if (inputs.empty() ? streamMgr_.StopStreamMix(publish_.mixStreamID)
                            : streamMgr_.UpdateStreamMixConfig(publish_.mixStreamID, inputs, publish_.mixWidth,
                                                               publish_.mixHeight)) {
@@ -411,6 +419,9 @@ void CKeluLiveShow::OnUpdateMixStreamResult(std::uint32_t error, const KeluLiveS
     }
     callbacks_.live.Call(&IKeluLiveCallback::OnUpdateMixStreamConfig, error, target,
                          error == 0 ? CreateStreamInfo(mixStream, target) : KeluStreamInfo());
+    if (auto queued = std::exchange(publish_.queuedMix, std::nullopt)) {
+        UpdateStreamMixConfig(*queued);
+    }
 }
 
 }  // namespace KELU::AV

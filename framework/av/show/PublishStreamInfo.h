@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "framework/av/net/DNS.h"
 #include "framework/av/stream/KeluLiveStream.h"
@@ -34,6 +36,9 @@ struct PublishAttempt {
 
     bool mixPending = false;  ///< The first success starts the mix.
     bool waitingMix = false;
+    /// The layout to send once the mix request that is out has its answer: two requests on their way at once
+    /// may reach the service in either order, and the older one would then stay.
+    std::optional<std::vector<MixStreamConfig>> queuedMix;
 };
 
 struct PublishStreamInfo : PublishAttempt {

@@ -1,3 +1,4 @@
+#include "app/Datas/Database.h"
 #include "app/Datas/KXDBManager.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "platform/storage/Files.h"
@@ -48,6 +49,23 @@ TEST(Store, ADamagedFileIsSetAsideAndTheAppStartsSignedOut) {
     KXGlobalObject::saveData();
     EXPECT_TRUE(
         KXDBManager().getObjectById(KXDBManager::liveSettingId, KXDBManager::liveSettingTable).isObject());
+}
+
+// A statement can fail in a way that makes SQLite give up the whole transaction on its own, as a full disk
+// may: the changes after it would then be committed one by one, which is a state that never was.
+TEST(Store, AChangeThatFailsHalfwayLeavesNoneOfTheTransaction) {
+    Database store(databaseFile());
+    ASSERT_TRUE(store.execute("CREATE TABLE t (id TEXT PRIMARY KEY)"));
+    ASSERT_TRUE(store.execute("INSERT INTO t VALUES ('taken')"));
+    const test::ConsoleCapture console;
+    EXPECT_FALSE(store.transaction([&] {
+        store.execute("INSERT INTO t VALUES ('before')");
+        EXPECT_FALSE(store.execute("INSERT OR ROLLBACK INTO t VALUES ('taken')"));
+        store.execute("INSERT INTO t VALUES ('after')");
+    }));
+    EXPECT_EQ(store.execute("SELECT id FROM t ORDER BY id"), Database::Rows{{"taken"}});
+    EXPECT_EQ(QString::fromStdString(console.text()).count("KXAnchor.db cannot be written: "), 1)
+        << console.text();
 }
 
 }  // namespace

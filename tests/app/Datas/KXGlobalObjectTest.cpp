@@ -5,6 +5,7 @@
 #include "app/Network/Api/KXAPITool.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Files.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/app/AppTest.h"
 
 namespace kx {
@@ -46,6 +47,27 @@ TEST_F(GlobalObject, TheUserComesBackAndItsSecretsAreNowhereInTheClear) {
     for (const QString& secret : {user->token, user->password, user->accessToken}) {
         EXPECT_EQ(visible.find(secret.toStdString()), std::string::npos);
     }
+}
+
+TEST_F(GlobalObject, ASignInThatTheDiskCannotStoreKeepsTheSaveBeforeWholeAndSaysSo) {
+    const auto user = signInDemoUser();
+    const auto file = KXDBManager::createUserPath() / "KXAnchor.db";
+    const QString nickname = user->nickname;
+    const auto settings = global.adTime;
+    // A record larger than the file has room for.
+    user->nickname = QString(100'000, u'名');
+    global.adTime = settings + 1;
+    {
+        const test::FileSizeLimit full(std::filesystem::file_size(file));
+        KXGlobalObject::saveData();
+    }
+    const QString log = QString::fromStdString(console.text());
+    EXPECT_EQ(log.count("KXAnchor.db cannot be written: "), 1) << log.toStdString();
+
+    global.initUserConfig();
+    EXPECT_EQ(global.user()->nickname, nickname);
+    EXPECT_EQ(global.adTime, settings);
+    EXPECT_TRUE(global.isLogin);
 }
 
 TEST_F(GlobalObject, AnEmptyOrForeignTokenRestoresTheUserSignedOut) {

@@ -107,6 +107,15 @@ protected:
         return {{"userid", 2002}, {"nickname", "F"}, {"fl", 10}, {"status", status}};
     }
 
+    /// After goLive(): the chat server switches link-mic on, and one viewer applies.
+    void openForOneApplicant() {
+        awaitFrame("lminfo");
+        send({{"cmdid", "lmstatus"}, {"status", 1}});
+        ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
+        sendInfo();
+        listApplicants(json::array({applicant()}));
+    }
+
     void accept() {
         click(room->linkMicBtn());
         click("接受");
@@ -173,12 +182,18 @@ protected:
 
     /// The inputs of the mix's latest layout.
     std::vector<Box> mixLayout() const {
+        const std::size_t count = service.calls("/mix/start").size();
+        return count == 0 ? std::vector<Box>() : mixLayoutOf(count - 1);
+    }
+
+    /// The inputs of the mix's layout that the service received as the `index`th, counted from 0.
+    std::vector<Box> mixLayoutOf(std::size_t index) const {
         const auto calls = service.calls("/mix/start");
         std::vector<Box> boxes;
-        if (calls.empty()) {
+        if (index >= calls.size()) {
             return boxes;
         }
-        for (const json& input : calls.back().body.at("MixInput")) {
+        for (const json& input : calls[index].body.at("MixInput")) {
             const json& rect = input.at("rect");
             boxes.push_back({rect.at("top"), rect.at("left"), rect.at("bottom"), rect.at("right")});
         }
@@ -258,11 +273,7 @@ bool awaitBothPicturesLive(const standins::RtmpServer& ingest) {
 TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     goLive();
     EXPECT_EQ(chatServer.received("lmswitch").at(0).command["status"], 1);
-    awaitFrame("lminfo");
-    send({{"cmdid", "lmstatus"}, {"status", 1}});
-    ASSERT_TRUE(waitUntil([&] { return room->linkMicBtn()->linkMicEnabled(); }));
-    sendInfo();
-    listApplicants(json::array({applicant()}));
+    openForOneApplicant();
 
     // The co-host starts playing before the host's stream is published: the mix must take it in afterwards.
     service.http().script("/anchor/login", {.hold = true});
@@ -358,6 +369,32 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     close();
     EXPECT_TRUE(waitUntil([] { return isCameraFree(); }));
     EXPECT_TRUE(waitUntil([&] { return hasShownBothPictures(ingest.publishes()); }));
+}
+
+// The framework's first mix, of the host alone, is still on its way when the room lays out the whole mix. The
+// service would take the two in either order, and the whole layout must be what stays.
+TEST_F(LinkMic, AFirstMixThatReachesTheServiceLateLeavesTheCoHostInTheMix) {
+    goLive();
+    openForOneApplicant();
+    service.http().script("/anchor/login", {.hold = true});
+    constexpr auto firstMixLag = 2000ms;
+    service.http().script("/mix/start", {.delay = firstMixLag});
+    accept();
+    const auto coHost = publishCoHost();
+    announceCoHost();
+    ASSERT_TRUE(awaitTile(MPPreview::statePlaying));
+    send({{"cmdid", "lmlist"}, {"list", json::array({applicant(MPLinkUser::linked)})}});
+    service.http().release();
+    awaitMixing();
+    ASSERT_TRUE(awaitMixLayout({hostBox, coHostBox}));
+    EXPECT_EQ(mixLayoutOf(0), std::vector<Box>{hostBox});
+
+    ASSERT_TRUE(awaitBothPicturesLive(ingest));
+    test::runFor(firstMixLag);
+    const test::Recording live(ingest.draftOf(cameraStreamName));
+    const auto latest = live.picture(static_cast<int>(live.video.packets.size()) - 1);
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(showsBoth(*latest));
 }
 
 // Coming back to the foreground while the framework joins its room leaves it the camera.

@@ -7,6 +7,13 @@
 
 namespace kx {
 
+bool showsBoth(const platform::PixelBuffer& picture) {
+    const auto at = [&](int x, int y) { return test::colourAt(picture, x / 360.0, y / 640.0); };
+    return picture.size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
+           at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
+           at(180, 320).distanceTo({255, 0, 0}) > 80;
+}
+
 bool showsBothPictures(const std::filesystem::path& file) {
     try {
         const test::Recording recording(file);
@@ -15,10 +22,7 @@ bool showsBothPictures(const std::filesystem::path& file) {
             if (!picture) {
                 break;
             }
-            const auto at = [&](int x, int y) { return test::colourAt(*picture, x / 360.0, y / 640.0); };
-            if (picture->size() == platform::Size{360, 640} && at(230, 470).distanceTo({255, 0, 0}) < 80 &&
-                at(330, 570).distanceTo({255, 255, 255}) < 80 && at(180, 320).distanceTo({0, 0, 0}) > 60 &&
-                at(180, 320).distanceTo({255, 0, 0}) > 80) {
+            if (showsBoth(*picture)) {
                 return true;
             }
         }

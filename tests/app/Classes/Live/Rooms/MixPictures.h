@@ -3,7 +3,12 @@
 
 #include <filesystem>
 
+#include "platform/media/PixelBuffer.h"
+
 namespace kx {
+
+/// The host's picture with the co-host's quadrants in the tile's corner.
+bool showsBoth(const platform::PixelBuffer& picture);
 
 /// Whether a mix with the co-host's quadrants in its corner reached the platform.
 /// Looks at the pictures that the file held when it was first read: a live publish's file keeps growing, and
