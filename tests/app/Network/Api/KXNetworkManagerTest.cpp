@@ -33,9 +33,10 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
     } cases[] = {
         {{.body = R"({"code":0})"}, "success"},
         {{.body = R"({"code":"0"})", .contentType = "text/html; charset=utf-8"}, "success"},
-        {{.body = R"({"data":1})"}, "success"},
-        {{.body = ""}, "success"},
         {{.body = R"({"code":5})"}, "error"},
+        {{.body = R"({"data":1})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":null,"data":1})"}, "failure", Kind::malformed},
+        {{.body = ""}, "failure", Kind::malformed},
         {{.status = 500, .body = R"({"code":0})"}, "failure", Kind::status},
         {{.body = R"({"code":)"}, "failure", Kind::malformed},
         {{.body = "[1]"}, "failure", Kind::malformed},
@@ -52,6 +53,26 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
             EXPECT_EQ(outcomes.failure.kind, kind);
         }
     }
+}
+
+// Qt's parser takes a chunk too large to be read for the end of the body, and reports the empty body that
+// is left as whole.
+TEST_F(NetworkManager, AReplyWithoutItsEnvelopeIsNoSuccessAndIsNotCached) {
+    const standins::HostileServer hugeChunk(
+        {.wire = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                 "8000000000000000\r\n{\"code\":0}\r\n0\r\n\r\n"});
+    server.script("/p", {.times = 2, .reply = standins::HttpReply{.body = ""}});
+    for (const std::string& base : {server.url(), hugeChunk.url()}) {
+        SCOPED_TRACE(base);
+        manager.setBaseURL(QString::fromStdString(base));
+        for (const KXClientType type : {KXClientType::api, KXClientType::web}) {
+            manager.get("p", type, {}, outcomes.callbacks(), true);
+            EXPECT_EQ(outcomes.await(), "failure");
+            EXPECT_EQ(outcomes.failure.kind, Kind::malformed);
+        }
+        EXPECT_FALSE(manager.cache.objectForKey("p"));
+    }
+    EXPECT_EQ(hugeChunk.requests(), 2);
 }
 
 TEST_F(NetworkManager, Code100NotifiesFirstAndIsLoggedWithoutTheToken) {
@@ -176,8 +197,8 @@ TEST_F(NetworkManager, EachOutsideRequestIsDecodedByItsOwnFlag) {
 }
 
 TEST_F(NetworkManager, ACachedReplyComesFirstAndTheRequestStillGoesOut) {
-    test::answerOnce(server, "/p", R"({"data":1})");
-    test::answerOnce(server, "/p", R"({"data":2})");
+    test::answerOnce(server, "/p", R"({"code":0,"data":1})");
+    test::answerOnce(server, "/p", R"({"code":0,"data":2})");
     manager.get("p", KXClientType::api, {}, outcomes.callbacks(), true);
     EXPECT_EQ(outcomes.await(), "success");
 
