@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
+#include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/app/AppTest.h"
@@ -133,6 +134,22 @@ TEST_F(NetworkManager, RefusesAnUntrustedCertificate) {
 
     EXPECT_EQ(outcomes.await(), "failure");
     EXPECT_THAT(impostor.requests(), testing::IsEmpty());
+}
+
+TEST_F(NetworkManager, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
+    using Flaw = standins::CertificateAuthority::Flaw;
+    for (const Flaw flaw : {Flaw::none, Flaw::otherHost, Flaw::expired, Flaw::selfSigned}) {
+        SCOPED_TRACE(static_cast<int>(flaw));
+        const standins::CertificateAuthority authority(test::scratchFolder(), flaw);
+        platform::settings().set("tls.caFile", authority.caFile.string());
+        standins::HttpServer host({.tls = &authority});
+        host.route("/p",
+                   [](const standins::HttpRequest&) { return standins::HttpReply{.body = R"({"code":0})"}; });
+        manager.setBaseURL(QString::fromStdString(host.url()));
+        manager.get("p", KXClientType::api, {}, outcomes.callbacks());
+        EXPECT_EQ(outcomes.await(), flaw == Flaw::none ? "success" : "failure");
+        EXPECT_EQ(host.requests().size(), flaw == Flaw::none ? 1U : 0U);
+    }
 }
 
 TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
