@@ -1,5 +1,5 @@
-// What the app's HTTPS clients trust: Qt's default configuration with the authority added that the file named
-// by the setting "tls.caFile" holds, as that file is now. Any thread.
+// What the app's HTTPS clients trust: the system's authorities, and those that the file named by the setting
+// "tls.caFile" holds, as that file is now. Any thread.
 #pragma once
 
 #include <QSslConfiguration>

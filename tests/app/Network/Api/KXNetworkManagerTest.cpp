@@ -2,6 +2,7 @@
 
 #include "app/Network/Api/AppLogger.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
+#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
@@ -149,6 +150,23 @@ TEST_F(NetworkManager, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
         manager.get("p", KXClientType::api, {}, outcomes.callbacks());
         EXPECT_EQ(outcomes.await(), flaw == Flaw::none ? "success" : "failure");
         EXPECT_EQ(host.requests().size(), flaw == Flaw::none ? 1U : 0U);
+    }
+}
+
+// Qt stops looking the system's authorities up once a configuration is given any of its own, even none.
+TEST_F(NetworkManager, TrustsTheSystemsAuthoritiesBesideThoseOfTheSetting) {
+    for (const std::string& named : {std::string(), (test::scratchFolder() / "missing.pem").string()}) {
+        platform::settings().set("tls.caFile", named);
+        EXPECT_TRUE(trustedTlsConfiguration() == QSslConfiguration::defaultConfiguration()) << named;
+    }
+    const standins::CertificateAuthority authority(test::scratchFolder());
+    platform::settings().set("tls.caFile", authority.caFile.string());
+    const QList<QSslCertificate> trusted = trustedTlsConfiguration().caCertificates();
+    const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(authority.caFile));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(trusted.contains(named[0]));
+    for (const QSslCertificate& system : QSslConfiguration::systemCaCertificates()) {
+        ASSERT_TRUE(trusted.contains(system)) << system.subjectDisplayName().toStdString();
     }
 }
 
