@@ -43,6 +43,10 @@ void HostileServer::serve(TcpConnection& connection) {
         return;
     }
     ++requests_;
+    if (!behaviour_.wire.empty()) {
+        connection.write(behaviour_.wire);
+        return;
+    }
     const std::string head = "HTTP/1.1 " + std::to_string(behaviour_.status) +
                              " Whatever\r\nContent-Type: application/json\r\nContent-Length: " +
                              std::to_string(behaviour_.bodyBytes) + "\r\nConnection: close\r\n\r\n";

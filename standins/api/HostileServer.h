@@ -1,6 +1,7 @@
 // A web server on loopback that answers every request as a hostile peer would: with a body far larger than
-// any client should hold, made as it is sent, or with an answer that drips in a byte at a time and never
-// ends. It reads each request whole first, so that an upload is not cut short.
+// any client should hold, made as it is sent, with an answer that drips in a byte at a time and never ends,
+// or with bytes of its own that no honest server would send. It reads each request whole first, so that an
+// upload is not cut short.
 //
 // Its methods may be called from any thread; each connection has a thread of its own.
 #pragma once
@@ -22,6 +23,9 @@ public:
         std::uint64_t bodyBytes = 0;
         /// Zero sends the body as fast as the client takes it; else one byte each interval (real time).
         std::chrono::milliseconds dripInterval{0};
+        /// If not empty, the whole answer as it goes on the wire, head and all, in place of the above; the
+        /// connection ends after it.
+        std::string wire;
     };
 
     explicit HostileServer(Behaviour behaviour);

@@ -23,12 +23,14 @@ struct Identity {
     Certificate certificate{X509_new(), X509_free};
 };
 
-void sign(Identity& subject, const std::string& name, const Identity& issuer, Extensions extensions) {
+/// Valid from a day ago for a month, unless it is `expired`.
+void sign(Identity& subject, const std::string& name, const Identity& issuer, Extensions extensions,
+          bool expired = false) {
     X509* certificate = subject.certificate.get();
     X509_set_version(certificate, X509_VERSION_3);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), std::random_device()() / 2 + 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -secondsPerDay);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 30 * secondsPerDay);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), (expired ? -30 : -1) * secondsPerDay);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), (expired ? -1 : 30) * secondsPerDay);
     X509_set_pubkey(certificate, subject.key.get());
     X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate), "CN", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
@@ -59,14 +61,18 @@ void writePem(const std::filesystem::path& path, Write write) {
 
 }  // namespace
 
-CertificateAuthority::CertificateAuthority(const std::filesystem::path& folder)
+CertificateAuthority::CertificateAuthority(const std::filesystem::path& folder, Flaw flaw)
     : caFile(folder / "ca.pem"), certificateFile(folder / "server.pem"), keyFile(folder / "server.key") {
     Identity authority;
     sign(authority, "KXAnchorTool stand-ins " + std::to_string(std::random_device()()), authority,
          {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign"}});
     Identity server;
-    sign(server, "localhost", authority,
-         {{NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1"}, {NID_ext_key_usage, "serverAuth"}});
+    const bool isOtherHost = flaw == Flaw::otherHost;
+    sign(server, isOtherHost ? "elsewhere.invalid" : "localhost",
+         flaw == Flaw::selfSigned ? server : authority,
+         {{NID_subject_alt_name, isOtherHost ? "DNS:elsewhere.invalid" : "DNS:localhost,IP:127.0.0.1,IP:::1"},
+          {NID_ext_key_usage, "serverAuth"}},
+         flaw == Flaw::expired);
 
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

@@ -1,5 +1,9 @@
 #include "standins/media/HostileRtmp.h"
 
+#include <bit>
+#include <utility>
+#include <variant>
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -76,6 +80,48 @@ std::string deepAnswer(const HostileRtmp::Options& options) {
     return answer;
 }
 
+std::string amfNumber(double number) {
+    return '\x00' + bigEndian(std::bit_cast<std::uint64_t>(number), 8);
+}
+
+std::string amfString(const std::string& text) {
+    return text.size() > 0xFFFF ? '\x0C' + bigEndian(text.size(), 4) + text : '\x02' + amfText(text);
+}
+
+/// An object of texts and numbers.
+std::string amfObject(const std::vector<std::pair<std::string, std::variant<std::string, double>>>& members) {
+    std::string bytes = "\x03";
+    for (const auto& [name, value] : members) {
+        bytes += amfText(name);
+        bytes += std::holds_alternative<double>(value) ? amfNumber(std::get<double>(value))
+                                                       : amfString(std::get<std::string>(value));
+    }
+    return bytes + amfText("") + '\x09';
+}
+
+/// The number that follows the command `name` in what was received, once all of it has come. The client's
+/// commands are short enough to come in one chunk each.
+std::optional<double> transactionOf(TcpConnection& connection, std::string& received,
+                                    const std::string& name) {
+    const std::string command = amfString(name) + '\x00';
+    for (;;) {
+        if (const std::size_t at = received.find(command);
+            at != std::string::npos && received.size() >= at + command.size() + 8) {
+            std::uint64_t bits = 0;
+            for (std::size_t index = at + command.size(); index < at + command.size() + 8; ++index) {
+                bits = bits << 8 | static_cast<std::uint8_t>(received[index]);
+            }
+            received.erase(0, at + command.size() + 8);
+            return std::bit_cast<double>(bits);
+        }
+        const auto bytes = connection.readSome();
+        if (!bytes) {
+            return std::nullopt;
+        }
+        received += *bytes;
+    }
+}
+
 }  // namespace
 
 HostileRtmp::HostileRtmp(Options options)
@@ -107,6 +153,8 @@ void HostileRtmp::serve(TcpConnection& connection) {
     if (!handshake(connection)) {
     } else if (options_.behaviour == Behaviour::deepAnswer) {
         answerDeeply(connection);
+    } else if (options_.behaviour == Behaviour::takesPublish) {
+        takePublish(connection);
     } else {
         chatter(connection);
     }
@@ -150,6 +198,37 @@ void HostileRtmp::answerDeeply(TcpConnection& connection) {
     if (options_.resets) {
         const linger reset{.l_onoff = 1, .l_linger = 0};
         setsockopt(connection.descriptor(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        return;
+    }
+    while (connection.readSome()) {
+    }
+}
+
+void HostileRtmp::takePublish(TcpConnection& connection) {
+    constexpr char streamChunkStream = 5;
+    constexpr double streamId = 1;
+    std::string received;
+    const auto connect = transactionOf(connection, received, "connect");
+    const std::string connected = amfString("_result") + amfNumber(connect.value_or(0)) +
+                                  amfObject({{"fmsVer", "FMS/3,0,1,123"}, {"capabilities", 31.0}}) +
+                                  amfObject({{"level", "status"},
+                                             {"code", "NetConnection.Connect.Success"},
+                                             {"description", options_.description},
+                                             {"objectEncoding", 0.0}});
+    if (!connect || !connection.write(chunked(commandChunkStream, commandType, connected))) {
+        return;
+    }
+    const auto createStream = transactionOf(connection, received, "createStream");
+    const std::string created =
+        amfString("_result") + amfNumber(createStream.value_or(0)) + '\x05' + amfNumber(streamId);
+    if (!createStream || !connection.write(chunked(commandChunkStream, commandType, created))) {
+        return;
+    }
+    const std::string started =
+        amfString("onStatus") + amfNumber(0) + '\x05' +
+        amfObject({{"level", "status"}, {"code", "NetStream.Publish.Start"}, {"description", "Publishing."}});
+    if (!transactionOf(connection, received, "publish") ||
+        !connection.write(chunked(streamChunkStream, commandType, started))) {
         return;
     }
     while (connection.readSome()) {

@@ -1,6 +1,8 @@
 // An RTMP server on loopback that plays a hostile ingest: it answers `connect` with an object nested far
 // deeper than any answer needs, drips its handshake a byte at a time, or keeps the connection busy with
-// control messages and never answers `connect`. It notes when each connection opened and when it ended.
+// control messages and never answers `connect`; or, to show what such an ingest is told from, it takes the
+// publish after an answer that holds what it is given. It notes when each connection opened and when it
+// ended.
 //
 // Its methods may be called from any thread; each connection has a thread of its own.
 #pragma once
@@ -28,6 +30,9 @@ public:
         /// After the handshake, sends a chunk size and a ping by turns, one each `interval`, and nothing
         /// else.
         chatterWithoutAnswer,
+        /// Answers `connect` with a `_result` whose status has `description`, then takes the publish as an
+        /// ingest would, and reads what comes until the client lets go.
+        takesPublish,
     };
     /// How a deep answer nests: AMF0 objects of one member each; AMF0 arrays of one element each, in which
     /// no byte but each level's own marker could open a level, the innermost holding `width` nulls; or AMF3
@@ -43,6 +48,7 @@ public:
         /// Whether a deep answer is followed at once by a reset, which makes the client's next write fail
         /// while it still handles the answer. A long answer may then be cut short.
         bool resets = false;
+        std::string description;
     };
 
     struct Connection {
@@ -64,6 +70,7 @@ private:
     bool handshake(TcpConnection& connection);
     void answerDeeply(TcpConnection& connection);
     void chatter(TcpConnection& connection);
+    void takePublish(TcpConnection& connection);
     /// Waits that long while it reads and drops what the client sends; false once the client has let go.
     bool pause(TcpConnection& connection, std::chrono::milliseconds duration);
 

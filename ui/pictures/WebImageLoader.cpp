@@ -51,7 +51,12 @@ QSslConfiguration tlsConfiguration() {
     }
     if (!last || last->caFile != caFile || last->contents != contents) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificates(QSslCertificate::fromData(contents, QSsl::Pem));
+        // Qt looks the system's authorities up as a handshake needs them, until a configuration is given
+        // authorities of its own, even none; from then on it trusts those alone.
+        if (const auto added = QSslCertificate::fromData(contents, QSsl::Pem); !added.isEmpty()) {
+            static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+            configuration.setCaCertificates(system + added);
+        }
         last = Read{caFile, contents, configuration};
     }
     return last->configuration;

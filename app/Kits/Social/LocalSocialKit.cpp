@@ -11,6 +11,7 @@
 #include "app/Kits/Social/SocialDialog.h"
 #include "app/Kits/Social/SocialKit.h"
 #include "app/Network/Api/Client/HttpClient.h"
+#include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/MainQueue.h"
 #include "platform/storage/Settings.h"
 #include "ui/overlays/ActionSheet.h"
@@ -143,11 +144,13 @@ private:
                                   {"signature", MD5Hash(registration.appId + registration.appSecret)},
                                   {"redirectUrl", registration.redirectUrl}});
         client_.send(request, [=](const HttpClient::Result& result) {
-            if (const auto* failure = std::get_if<RequestFailure>(&result)) {
+            // An empty reply, or one without a code, is no success.
+            const auto envelope = envelopeOf(result);
+            if (const auto* failure = std::get_if<RequestFailure>(&envelope)) {
                 failed({failure->description});
                 return;
             }
-            const ApiReply reply{.envelope = std::get<HttpResponse>(result).json.toObject()};
+            const auto& reply = std::get<ApiReply>(envelope);
             reply.code() == 0 ? succeeded(reply.data()) : failed({reply.message()});
         });
     }

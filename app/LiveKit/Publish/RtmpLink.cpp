@@ -1,7 +1,6 @@
 #include "app/LiveKit/Publish/RtmpLink.h"
 
 #include <algorithm>
-#include <array>
 #include <csignal>
 #include <mutex>
 
@@ -14,6 +13,7 @@
 
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Objects/BigEndian.h"
+#include "app/LiveKit/Publish/Amf0Nesting.h"
 #include "platform/core/Outcome.h"
 #include "platform/core/SerialQueue.h"
 
@@ -35,8 +35,8 @@ constexpr std::uint8_t lastControlMessage = 7;
 /// librtmp decodes nested values by recursion, and an answer nested 20,000 levels deep overflows the stack
 /// of the thread that connects, where 10,000 still pass. An answer within this bound nests at most as many
 /// levels, a twentieth of what overflows; the answers of an ingest to a publisher nest two or three levels
-/// deep and hold a handful of the bytes that are counted.
-constexpr std::size_t maxNestingMarkers = 1024;
+/// deep.
+constexpr std::size_t maxNestingLevels = 1024;
 /// Its decoder also takes some fifty bytes of memory for each null of an array: an answer of the protocol's
 /// largest size, 16 MB, took 800 MB. Those of an ingest to a publisher hold a few hundred bytes, and the
 /// bandwidth checks of some servers tens of kilobytes; this one costs at most a dozen megabytes.
@@ -59,31 +59,25 @@ Addresses resolve(const std::string& host, unsigned port, const LinkBreaker& bre
     return answered ? answer->value() : nullptr;
 }
 
-// Every value, in either encoding, opens with its type's marker, and a nested one lies inside the value
-// that holds it; so whatever way the bytes are read, a message cannot nest deeper than it has bytes that
-// mark a kind of value which holds others. Counting them needs no decoder that might read the bytes
-// otherwise than librtmp does.
-std::size_t nestingMarkers(const RTMPPacket& packet) {
-    // In AMF0 objects, arrays, typed objects and the switch to AMF3; in AMF3 arrays, objects, vectors and
-    // dictionaries.
-    constexpr std::array<std::uint8_t, 9> markers{0x03, 0x08, 0x09, 0x0A, 0x0D, 0x0E, 0x0F, 0x10, 0x11};
-    const auto* body = reinterpret_cast<const std::uint8_t*>(packet.m_body);
-    return static_cast<std::size_t>(std::count_if(body, body + packet.m_nBodySize, [&](std::uint8_t byte) {
-        return std::ranges::find(markers, byte) != markers.end();
-    }));
+/// librtmp decodes a command's values as AMF0 from the first byte of the message. Whatever else it may find
+/// values in is counted by its markers, which an ingest's answers to a publisher hold few of.
+std::size_t nestingLevels(const RTMPPacket& packet) {
+    const std::string_view body(packet.m_body, packet.m_nBodySize);
+    return packet.m_packetType == RTMP_PACKET_TYPE_INVOKE ? amf0NestingLevels(body, maxNestingLevels)
+                                                          : nestingMarkers(body);
 }
 
 /// Empty for a message that librtmp's decoder may be given.
 QString refusalOf(const RTMPPacket& packet) {
     const QString message = QString("The ingest answers with a message of type %1").arg(packet.m_packetType);
-    if (nestingMarkers(packet) > maxNestingMarkers) {
-        return message + QString(" that may nest deeper than %1 levels; the connection is given up")
-                             .arg(maxNestingMarkers);
-    }
     if (packet.m_nBodySize > maxAnswerBytes) {
         return message + QString(" of %1 bytes, more than %2; the connection is given up")
                              .arg(packet.m_nBodySize)
                              .arg(maxAnswerBytes);
+    }
+    if (nestingLevels(packet) > maxNestingLevels) {
+        return message + QString(" that may nest deeper than %1 levels; the connection is given up")
+                             .arg(maxNestingLevels);
     }
     return {};
 }

@@ -20,7 +20,7 @@ public:
 private:
     bool takesLongReplies() const override { return true; }
     QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override {
-        return session.get(QNetworkRequest(file.url));
+        return session.get(requestFor(file.url));
     }
 };
 

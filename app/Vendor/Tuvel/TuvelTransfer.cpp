@@ -2,6 +2,7 @@
 
 #include <QNetworkAccessManager>
 
+#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/Timer.h"
 
 namespace kx {
@@ -35,6 +36,14 @@ struct TuvelTransfer::Step {
     std::optional<QString> abortReason;
     platform::Timer deadline;
 };
+
+QNetworkRequest TuvelTransfer::requestFor(const QUrl& url) {
+    QNetworkRequest request(url);
+    if (url.scheme() == "https") {
+        request.setSslConfiguration(trustedTlsConfiguration());
+    }
+    return request;
+}
 
 bool TuvelTransfer::start() {
     if (isRunning_ || files_.empty()) {

@@ -59,6 +59,8 @@ protected:
     void stop();
     bool cancel();
 
+    /// Over HTTPS it trusts what the app's other clients trust.
+    static QNetworkRequest requestFor(const QUrl& url);
     virtual QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) = 0;
     /// Whether a successful reply may be of any length; it is read and dropped.
     virtual bool takesLongReplies() const { return false; }

@@ -24,7 +24,7 @@ QNetworkReply* TuvelUploader::send(QNetworkAccessManager& session, TuvelFile& fi
     body->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     file.totalBytes = body->length();
 
-    QNetworkRequest request(uploadUrl_);
+    QNetworkRequest request = requestFor(uploadUrl_);
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + body->boundary());
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

@@ -8,7 +8,9 @@
 #include "platform/core/Encoding.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
+#include "standins/base/CertificateAuthority.h"
 #include "standins/base/ChildProcess.h"
+#include "standins/base/HttpServer.h"
 #include "standins/base/TcpServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -151,6 +153,23 @@ TEST_F(HttpCenterTest, RefusesAnUntrustedCertificateAndALocalFile) {
     EXPECT_EQ(post().error, verificationFailed);
     EXPECT_TRUE(service.calls().empty());
     EXPECT_EQ(start("file:///etc/hosts").get().error, unsupportedProtocol);
+}
+
+// Only a certificate that the named authority signed for this host, and that holds now, is taken.
+TEST_F(HttpCenterTest, RefusesACertificateForAnotherHostOneExpiredAndOneSignedByItself) {
+    constexpr std::uint32_t verificationFailed = 60;
+    using Flaw = standins::CertificateAuthority::Flaw;
+    center.SetCallback(nullptr);
+    for (const Flaw flaw : {Flaw::none, Flaw::otherHost, Flaw::expired, Flaw::selfSigned}) {
+        SCOPED_TRACE(static_cast<int>(flaw));
+        const standins::CertificateAuthority authority(test::scratchFolder(), flaw);
+        platform::settings().set("tls.caFile", authority.caFile.string());
+        standins::HttpServer host({.tls = &authority});
+        host.route("/echo",
+                   [](const standins::HttpRequest&) { return standins::HttpReply{.body = R"({"code":0})"}; });
+        EXPECT_EQ(start(host.url() + "/echo").get().error, flaw == Flaw::none ? 0U : verificationFailed);
+        EXPECT_EQ(host.requests().size(), flaw == Flaw::none ? 1U : 0U);
+    }
 }
 
 // A redirect from the service to a plain port that answers as if it were the service.

@@ -6,10 +6,10 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSslConfiguration>
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"
+#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Machine.h"
 
@@ -127,14 +127,6 @@ void shareCookieJar(QNetworkAccessManager& network) {
     jar->setParent(QCoreApplication::instance());
 }
 
-QSslConfiguration tlsConfiguration() {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    if (const QString caFile = textSetting("tls.caFile"); !caFile.isEmpty()) {
-        configuration.setCaCertificates(QSslCertificate::fromPath(caFile));
-    }
-    return configuration;
-}
-
 QString defaultUserAgent() {
     const auto facts = platform::machine().facts.get();
     return QString::fromStdString(facts.appName + '/' + facts.appVersion + " (" + facts.model + "; " +
@@ -206,7 +198,7 @@ RequestTask HttpClient::send(const HttpRequest& request, Completion completion) 
     head.setHeader(QNetworkRequest::UserAgentHeader,
                    options_.userAgent.isEmpty() ? defaultUserAgent() : options_.userAgent);
     if (head.url().scheme() == "https") {
-        head.setSslConfiguration(tlsConfiguration());
+        head.setSslConfiguration(trustedTlsConfiguration());
     }
     QNetworkReply& reply = *start(network(), head, request);
     new Transfer(reply, options_, request.format, std::move(completion));

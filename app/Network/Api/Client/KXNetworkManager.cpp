@@ -20,15 +20,15 @@ HttpClient::Completion envelopeCheck(const QString& path, ApiCallbacks callbacks
                                      std::function<bool(const ApiReply&)> accept) {
     return [path = maskSecrets(path), callbacks = std::move(callbacks),
             accept = std::move(accept)](const HttpClient::Result& result) {
-        if (const auto* failure = std::get_if<RequestFailure>(&result)) {
+        const auto envelope = envelopeOf(result);
+        if (const auto* failure = std::get_if<RequestFailure>(&envelope)) {
             if (callbacks.failure) {
                 logFramed("网络错误", path);
             }
             callbacks.fail(*failure);
             return;
         }
-        const auto& response = std::get<HttpResponse>(result);
-        const ApiReply reply{response.task, response.json.toObject()};
+        const auto& reply = std::get<ApiReply>(envelope);
         if (accept(reply)) {
             callbacks.succeed(reply);
             return;
@@ -44,6 +44,19 @@ HttpClient::Completion envelopeCheck(const QString& path, ApiCallbacks callbacks
 }
 
 }  // namespace
+
+std::variant<ApiReply, RequestFailure> envelopeOf(const HttpClient::Result& result) {
+    if (const auto* failure = std::get_if<RequestFailure>(&result)) {
+        return *failure;
+    }
+    const auto& response = std::get<HttpResponse>(result);
+    const QJsonObject envelope = response.json.toObject();
+    if (!response.json.isObject() || !asInteger(envelope["code"])) {
+        return RequestFailure{response.task, RequestFailure::Kind::malformed,
+                              "The reply holds no envelope with a code"};
+    }
+    return ApiReply{response.task, envelope};
+}
 
 KXNetworkManager& KXNetworkManager::defaultManager() {
     static auto* manager = new KXNetworkManager;

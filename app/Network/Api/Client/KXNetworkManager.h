@@ -12,6 +12,10 @@ namespace kx {
 /// Posted, without a payload, for a reply with code 100.
 constexpr auto KX_NOTIFICATION_USER_SIGN_INVAILD = "KX_NOTIFICATION_USER_SIGN_INVAILD";
 
+/// The platform's envelope of a reply: a JSON object with a "code". A reply that holds none, such as an empty
+/// body or one that a broken transfer has cut to nothing, is malformed, whatever its status said.
+std::variant<ApiReply, RequestFailure> envelopeOf(const HttpClient::Result& result);
+
 enum class KXClientType : qint64 {
     api = 0,
     web = 1,    ///< For the silent sign-ins, which the server tells by their user agent.
@@ -43,7 +47,8 @@ public:
     RequestTask get(const QString& path, KXClientType type, const Parameters& parameters,
                     ApiCallbacks callbacks, bool useCache = false);
 
-    /// Requests outside the API. Unless `isHtml`, the reply must be JSON, and an empty one is not reported.
+    /// Requests outside the API, whose replies have no envelope. Unless `isHtml`, the reply must be JSON, and
+    /// an empty one is not reported.
     RequestTask getOther(const QString& url, bool isHtml, const Parameters& parameters,
                          PlainCallbacks callbacks);
     RequestTask postOther(const QString& url, bool isHtml, const Parameters& parameters,

@@ -15,22 +15,23 @@ QString withSid(const char* path) {
     return path + ("?sid=" + urlComponent(shareInstance().token()));
 }
 
+/// `read` turns what the client reports into a reply or a failure.
 template <typename Reply>
-void upload(HttpClient& client, HttpRequest request, Callbacks<Reply> callbacks, auto deliver) {
+void upload(HttpClient& client, HttpRequest request, Callbacks<Reply> callbacks, auto read, auto deliver) {
     request.url = KXNetworkManager::defaultManager().baseURL() + '/' + request.url;
-    client.send(request, [callbacks = std::move(callbacks), deliver](const HttpClient::Result& result) {
-        if (const auto* response = std::get_if<HttpResponse>(&result)) {
-            deliver(*response, callbacks);
+    client.send(request, [callbacks = std::move(callbacks), read, deliver](const HttpClient::Result& result) {
+        const std::variant<Reply, RequestFailure> outcome = read(result);
+        if (const auto* reply = std::get_if<Reply>(&outcome)) {
+            deliver(*reply, callbacks);
         } else {
-            callbacks.fail(std::get<RequestFailure>(result));
+            callbacks.fail(std::get<RequestFailure>(outcome));
         }
     });
 }
 
 void uploadFile(const QString& path, const Parameters& fields, const char* fileName, const QByteArray& jpeg,
                 ApiCallbacks callbacks, std::optional<qint64> tag = {}) {
-    const auto deliver = [tag](const HttpResponse& response, const ApiCallbacks& receiver) {
-        ApiReply reply{response.task, response.json.toObject()};
+    const auto deliver = [tag](ApiReply reply, const ApiCallbacks& receiver) {
         if (tag) {
             reply.envelope["tag"] = *tag;
         }
@@ -39,7 +40,7 @@ void uploadFile(const QString& path, const Parameters& fields, const char* fileN
     static auto* client =
         new HttpClient({.timeout = uploadTimeout, .acceptedTypes = HttpClient::jsonTypes()});
     upload(*client, {Verb::post, path, fields, FilePart{"file", fileName, "image/jpeg", jpeg}},
-           std::move(callbacks), deliver);
+           std::move(callbacks), envelopeOf, deliver);
 }
 
 /// The server answers such as: ok["a.jpg","b.jpg"]
@@ -52,15 +53,20 @@ QStringList storedNames(QString text) {
 }
 
 void uploadField(const char* field, const QString& base64Jpeg, FileNamesCallbacks callbacks) {
-    const auto deliver = [](const HttpResponse& response, const FileNamesCallbacks& receiver) {
-        const FileNamesReply reply{response.task, storedNames(decodeUtf8(response.body))};
+    const auto read = [](const HttpClient::Result& result) -> std::variant<FileNamesReply, RequestFailure> {
+        if (const auto* response = std::get_if<HttpResponse>(&result)) {
+            return FileNamesReply{response->task, storedNames(decodeUtf8(response->body))};
+        }
+        return std::get<RequestFailure>(result);
+    };
+    const auto deliver = [](const FileNamesReply& reply, const FileNamesCallbacks& receiver) {
         reply.names.isEmpty() ? receiver.refuse(reply) : receiver.succeed(reply);
     };
     static auto* client = new HttpClient(
         {.userAgent = KXNetworkManager::getRequestManager(KXClientType::api)->options().userAgent,
          .timeout = uploadTimeout});
     upload(*client, {Verb::post, withSid(avatarPath), {{field, base64Jpeg}}, {}, ReplyFormat::bytes},
-           std::move(callbacks), deliver);
+           std::move(callbacks), read, deliver);
 }
 
 }  // namespace

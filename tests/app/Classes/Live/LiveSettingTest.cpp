@@ -193,6 +193,15 @@ TEST_F(LiveSetting, SharesTheRoomUnderTheTypedTitle) {
     EXPECT_EQ(post.parameter("pageUrl"), "http://www.varnix.example/77");
     EXPECT_THAT(post.parameter("text"), testing::HasSubstr("【看日落】"));
     EXPECT_TRUE(waitUntil([&] { return console.text().find("response data is") != std::string::npos; }));
+
+    // An empty answer is no post.
+    answerOnce(api.server(), "/social/share", "");
+    click("btn_share_normal");
+    click("朋友圈");
+    click("发送");
+    EXPECT_TRUE(waitUntil([&] { return console.text().find("Share fail") != std::string::npos; }));
+    const std::string text = console.text();
+    EXPECT_EQ(text.find("response data is"), text.rfind("response data is"));
 }
 
 TEST_F(LiveSetting, ShowsTheGuideOnceEvenIfItIsNotTapped) {

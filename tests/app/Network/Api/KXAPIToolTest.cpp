@@ -68,7 +68,7 @@ TEST_F(ApiTool, TheProfileRefreshesFiveFieldsOfTheSessionsUser) {
     EXPECT_TRUE(user->slevel && user->isBindMobile() && user->applyLevel() == 2);
 
     // Also for a caller that has gone.
-    test::answerOnce(server, "/user/user.info", R"({"data":{"bindEmail":"e","nickname":"other"}})");
+    test::answerOnce(server, "/user/user.info", R"({"code":0,"data":{"bindEmail":"e","nickname":"other"}})");
     getUserInfo(test::Outcomes<>().callbacks());
     ASSERT_TRUE(test::waitUntil([&] { return user->bindEmail == "e"; }));
     EXPECT_TRUE(!user->slevel && !user->isBindMobile() && user->applyLevel() == 1 && user->role.isNull());

@@ -2,9 +2,11 @@
 
 #include "app/Network/Api/AppLogger.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
+#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
+#include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/app/AppTest.h"
@@ -33,9 +35,10 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
     } cases[] = {
         {{.body = R"({"code":0})"}, "success"},
         {{.body = R"({"code":"0"})", .contentType = "text/html; charset=utf-8"}, "success"},
-        {{.body = R"({"data":1})"}, "success"},
-        {{.body = ""}, "success"},
         {{.body = R"({"code":5})"}, "error"},
+        {{.body = R"({"data":1})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":null,"data":1})"}, "failure", Kind::malformed},
+        {{.body = ""}, "failure", Kind::malformed},
         {{.status = 500, .body = R"({"code":0})"}, "failure", Kind::status},
         {{.body = R"({"code":)"}, "failure", Kind::malformed},
         {{.body = "[1]"}, "failure", Kind::malformed},
@@ -52,6 +55,26 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
             EXPECT_EQ(outcomes.failure.kind, kind);
         }
     }
+}
+
+// Qt's parser takes a chunk too large to be read for the end of the body, and reports the empty body that
+// is left as whole.
+TEST_F(NetworkManager, AReplyWithoutItsEnvelopeIsNoSuccessAndIsNotCached) {
+    const standins::HostileServer hugeChunk(
+        {.wire = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                 "8000000000000000\r\n{\"code\":0}\r\n0\r\n\r\n"});
+    server.script("/p", {.times = 2, .reply = standins::HttpReply{.body = ""}});
+    for (const std::string& base : {server.url(), hugeChunk.url()}) {
+        SCOPED_TRACE(base);
+        manager.setBaseURL(QString::fromStdString(base));
+        for (const KXClientType type : {KXClientType::api, KXClientType::web}) {
+            manager.get("p", type, {}, outcomes.callbacks(), true);
+            EXPECT_EQ(outcomes.await(), "failure");
+            EXPECT_EQ(outcomes.failure.kind, Kind::malformed);
+        }
+        EXPECT_FALSE(manager.cache.objectForKey("p"));
+    }
+    EXPECT_EQ(hugeChunk.requests(), 2);
 }
 
 TEST_F(NetworkManager, Code100NotifiesFirstAndIsLoggedWithoutTheToken) {
@@ -112,6 +135,39 @@ TEST_F(NetworkManager, RefusesAnUntrustedCertificate) {
 
     EXPECT_EQ(outcomes.await(), "failure");
     EXPECT_THAT(impostor.requests(), testing::IsEmpty());
+}
+
+TEST_F(NetworkManager, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
+    using Flaw = standins::CertificateAuthority::Flaw;
+    for (const Flaw flaw : {Flaw::none, Flaw::otherHost, Flaw::expired, Flaw::selfSigned}) {
+        SCOPED_TRACE(static_cast<int>(flaw));
+        const standins::CertificateAuthority authority(test::scratchFolder(), flaw);
+        platform::settings().set("tls.caFile", authority.caFile.string());
+        standins::HttpServer host({.tls = &authority});
+        host.route("/p",
+                   [](const standins::HttpRequest&) { return standins::HttpReply{.body = R"({"code":0})"}; });
+        manager.setBaseURL(QString::fromStdString(host.url()));
+        manager.get("p", KXClientType::api, {}, outcomes.callbacks());
+        EXPECT_EQ(outcomes.await(), flaw == Flaw::none ? "success" : "failure");
+        EXPECT_EQ(host.requests().size(), flaw == Flaw::none ? 1U : 0U);
+    }
+}
+
+// Qt stops looking the system's authorities up once a configuration is given any of its own, even none.
+TEST_F(NetworkManager, TrustsTheSystemsAuthoritiesBesideThoseOfTheSetting) {
+    for (const std::string& named : {std::string(), (test::scratchFolder() / "missing.pem").string()}) {
+        platform::settings().set("tls.caFile", named);
+        EXPECT_TRUE(trustedTlsConfiguration() == QSslConfiguration::defaultConfiguration()) << named;
+    }
+    const standins::CertificateAuthority authority(test::scratchFolder());
+    platform::settings().set("tls.caFile", authority.caFile.string());
+    const QList<QSslCertificate> trusted = trustedTlsConfiguration().caCertificates();
+    const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(authority.caFile));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(trusted.contains(named[0]));
+    for (const QSslCertificate& system : QSslConfiguration::systemCaCertificates()) {
+        ASSERT_TRUE(trusted.contains(system)) << system.subjectDisplayName().toStdString();
+    }
 }
 
 TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
@@ -176,8 +232,8 @@ TEST_F(NetworkManager, EachOutsideRequestIsDecodedByItsOwnFlag) {
 }
 
 TEST_F(NetworkManager, ACachedReplyComesFirstAndTheRequestStillGoesOut) {
-    test::answerOnce(server, "/p", R"({"data":1})");
-    test::answerOnce(server, "/p", R"({"data":2})");
+    test::answerOnce(server, "/p", R"({"code":0,"data":1})");
+    test::answerOnce(server, "/p", R"({"code":0,"data":2})");
     manager.get("p", KXClientType::api, {}, outcomes.callbacks(), true);
     EXPECT_EQ(outcomes.await(), "success");
 

@@ -76,8 +76,8 @@ TEST_F(Cdn, SignaturesDifferByCdn) {
 
 TEST_F(Cdn, TheLaunchUpdateFeedsThePlayUrls) {
     test::answerOnce(api.server(), "/static/v2.1/line/1.json",
-                     R"({"data":{"line":{"11":"rtmp://served/kxlive/{0}"}}})");
-    test::answerOnce(api.server(), "/static/v2.1/aks/2.json", R"({"data":{"ak":"1-"}})");
+                     R"({"code":0,"data":{"line":{"11":"rtmp://served/kxlive/{0}"}}})");
+    test::answerOnce(api.server(), "/static/v2.1/aks/2.json", R"({"code":0,"data":{"ak":"1-"}})");
     test::answerOnce(dispatch, "/dnionget-bf", R"({"sug":["1.0.0.1","1.0.0.2"]})");
     test::answerOnce(dispatch, "/kxlive/*", " http://4.0.0.1/x?a=1&nbsp;\r\n", "text/html");
     test::answerOnce(dispatch, "/d/10086", R"({"ips":["17.0.0.1"]})");

@@ -8,7 +8,9 @@
 #include "app/Vendor/Tuvel/TuvelInputStream.h"
 #include "app/Vendor/Tuvel/TuvelUploader.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
+#include "standins/base/CertificateAuthority.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppTest.h"
@@ -158,6 +160,37 @@ TEST_F(Tuvel, ACancelledRunReportsNothing) {
     test::settle();
     EXPECT_FALSE(uploader->isRunning());
     EXPECT_THAT(reports, ElementsAre());
+}
+
+// An upload over HTTPS trusts the authority that "tls.caFile" names, as the app's other clients do, and
+// refuses a certificate that is for another host, has expired or is signed by itself.
+TEST_F(Tuvel, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
+    using Flaw = standins::CertificateAuthority::Flaw;
+    const struct {
+        Flaw flaw;
+        bool isNamed;
+        bool isTrusted;
+    } cases[] = {
+        {Flaw::none, true, true},     {Flaw::none, false, false},      {Flaw::otherHost, true, false},
+        {Flaw::expired, true, false}, {Flaw::selfSigned, true, false},
+    };
+    const std::string named = platform::settings().text("tls.caFile");
+    for (const auto& [flaw, isNamed, isTrusted] : cases) {
+        SCOPED_TRACE(static_cast<int>(flaw) * 2 + isNamed);
+        const standins::CertificateAuthority authority(test::scratchFolder(), flaw);
+        platform::settings().set("tls.caFile", isNamed ? authority.caFile.string() : named);
+        standins::HttpServer server({.tls = &authority});
+        server.route("/hello", [](const standins::HttpRequest&) { return HttpReply{}; });
+        reports.clear();
+        const auto run = std::make_shared<TuvelUploader>();
+        run->uploadOneFileSucceeded = uploader->uploadOneFileSucceeded;
+        run->uploadOneFileFailed = uploader->uploadOneFileFailed;
+        run->addFile(TuvelFile::withFileData("x"));
+        run->startUploadWithURL(QUrl(QString::fromStdString(server.url() + "/hello")));
+        ASSERT_TRUE(awaitReports(1));
+        EXPECT_THAT(reports, ElementsAre(isTrusted ? "0 sent" : "0 broken"));
+        EXPECT_EQ(server.requests().size(), isTrusted ? 1U : 0U);
+    }
 }
 
 class HostileTuvel : public Tuvel {
