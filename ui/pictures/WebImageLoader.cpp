@@ -1,21 +1,18 @@
 #include "ui/pictures/WebImageLoader.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
-#include "platform/storage/Settings.h"
 #include "ui/core/Calls.h"
+#include "ui/core/TlsTrust.h"
 #include "ui/pictures/PictureWorkers.h"
 
 namespace ui {
@@ -29,37 +26,6 @@ constexpr platform::Duration deadline = std::chrono::milliseconds(4 * timeoutMs)
 
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
-}
-
-/// Parsing the authority's file takes several milliseconds of the main thread, and the first pictures of a
-/// room all ask for it at once; reading it takes microseconds. It is parsed again only when the setting names
-/// another file or the file holds something else. Its time would not tell: a copy that keeps the time, or a
-/// rewrite within one tick of the file system's clock, leaves it as it was.
-QSslConfiguration tlsConfiguration() {
-    struct Read {
-        std::string caFile;
-        QByteArray contents;
-        QSslConfiguration configuration;
-    };
-    static std::optional<Read> last;
-    const std::string caFile = platform::settings().text("tls.caFile");
-    QByteArray contents;
-    // A file that cannot be read adds no authority, as one that holds none.
-    if (QFile file(QString::fromStdString(caFile));
-        !caFile.empty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        contents = file.readAll();
-    }
-    if (!last || last->caFile != caFile || last->contents != contents) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        // Qt looks the system's authorities up as a handshake needs them, until a configuration is given
-        // authorities of its own, even none; from then on it trusts those alone.
-        if (const auto added = QSslCertificate::fromData(contents, QSsl::Pem); !added.isEmpty()) {
-            static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-            configuration.setCaCertificates(system + added);
-        }
-        last = Read{caFile, contents, configuration};
-    }
-    return last->configuration;
 }
 
 /// The cache lays out all its folders at once, open to everyone as Qt makes them; its files are owner-only.
@@ -137,7 +103,7 @@ void WebImageLoader::request(const QString& url) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(timeoutMs);
     if (request.url().scheme() == "https") {
-        request.setSslConfiguration(tlsConfiguration());
+        request.setSslConfiguration(trustedTlsConfiguration());
     }
     QNetworkReply* reply = network_->get(request);
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received) {

@@ -2,8 +2,8 @@
 
 #include <QNetworkAccessManager>
 
-#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/Timer.h"
+#include "ui/core/TlsTrust.h"
 
 namespace kx {
 namespace {
@@ -40,7 +40,7 @@ struct TuvelTransfer::Step {
 QNetworkRequest TuvelTransfer::requestFor(const QUrl& url) {
     QNetworkRequest request(url);
     if (url.scheme() == "https") {
-        request.setSslConfiguration(trustedTlsConfiguration());
+        request.setSslConfiguration(ui::trustedTlsConfiguration());
     }
     return request;
 }

@@ -9,9 +9,9 @@
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"
-#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Machine.h"
+#include "ui/core/TlsTrust.h"
 
 namespace kx {
 namespace {
@@ -198,7 +198,7 @@ RequestTask HttpClient::send(const HttpRequest& request, Completion completion) 
     head.setHeader(QNetworkRequest::UserAgentHeader,
                    options_.userAgent.isEmpty() ? defaultUserAgent() : options_.userAgent);
     if (head.url().scheme() == "https") {
-        head.setSslConfiguration(trustedTlsConfiguration());
+        head.setSslConfiguration(ui::trustedTlsConfiguration());
     }
     QNetworkReply& reply = *start(network(), head, request);
     new Transfer(reply, options_, request.format, std::move(completion));

@@ -2,7 +2,6 @@
 
 #include "app/Network/Api/AppLogger.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
-#include "app/Network/Api/Client/TlsTrust.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
 #include "platform/storage/Folders.h"
@@ -11,6 +10,7 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/app/AppTest.h"
 #include "tests/support/app/Outcomes.h"
+#include "ui/core/TlsTrust.h"
 
 namespace kx {
 namespace {
@@ -157,11 +157,11 @@ TEST_F(NetworkManager, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
 TEST_F(NetworkManager, TrustsTheSystemsAuthoritiesBesideThoseOfTheSetting) {
     for (const std::string& named : {std::string(), (test::scratchFolder() / "missing.pem").string()}) {
         platform::settings().set("tls.caFile", named);
-        EXPECT_TRUE(trustedTlsConfiguration() == QSslConfiguration::defaultConfiguration()) << named;
+        EXPECT_TRUE(ui::trustedTlsConfiguration() == QSslConfiguration::defaultConfiguration()) << named;
     }
     const standins::CertificateAuthority authority(test::scratchFolder());
     platform::settings().set("tls.caFile", authority.caFile.string());
-    const QList<QSslCertificate> trusted = trustedTlsConfiguration().caCertificates();
+    const QList<QSslCertificate> trusted = ui::trustedTlsConfiguration().caCertificates();
     const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(authority.caFile));
     ASSERT_EQ(named.size(), 1);
     EXPECT_TRUE(trusted.contains(named[0]));

@@ -1,10 +1,10 @@
-// What the app's HTTPS clients trust: the system's authorities, and those that the file named by the setting
-// "tls.caFile" holds, as that file is now. Any thread.
+// What every HTTPS client of the app trusts: the system's authorities, and those that the file named by the
+// setting "tls.caFile" holds, as that file is now. Any thread.
 #pragma once
 
 #include <QSslConfiguration>
 
-namespace kx {
+namespace ui {
 
 /// For a request over HTTPS. The file is read each time, which takes microseconds, and parsed again only
 /// when the setting names another file or the file holds something else, since parsing takes milliseconds
@@ -13,4 +13,4 @@ namespace kx {
 /// no authority.
 QSslConfiguration trustedTlsConfiguration();
 
-}  // namespace kx
+}  // namespace ui

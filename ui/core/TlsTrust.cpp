@@ -1,13 +1,13 @@
-#include "app/Network/Api/Client/TlsTrust.h"
+#include "ui/core/TlsTrust.h"
 
 #include <QFile>
 #include <QSslCertificate>
 #include <mutex>
 #include <optional>
 
-#include "app/Common/Extension/Text.h"
+#include "platform/storage/Settings.h"
 
-namespace kx {
+namespace ui {
 
 QSslConfiguration trustedTlsConfiguration() {
     struct Read {
@@ -18,7 +18,7 @@ QSslConfiguration trustedTlsConfiguration() {
     static std::mutex mutex;
     static std::optional<Read> last;
 
-    const QString caFile = textSetting("tls.caFile");
+    const QString caFile = QString::fromStdString(platform::settings().text("tls.caFile"));
     QByteArray contents;
     if (QFile file(caFile); !caFile.isEmpty() && file.open(QIODevice::ReadOnly)) {
         contents = file.readAll();
@@ -39,4 +39,4 @@ QSslConfiguration trustedTlsConfiguration() {
     return last->configuration;
 }
 
-}  // namespace kx
+}  // namespace ui
