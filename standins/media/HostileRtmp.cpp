@@ -17,6 +17,7 @@ constexpr char controlChunkStream = 2;
 constexpr char commandChunkStream = 3;
 constexpr char setChunkSizeType = 1;
 constexpr char userControlType = 4;
+constexpr char flexCommandType = 17;
 constexpr char commandType = 20;
 constexpr char pingRequestEvent = 6;
 constexpr std::uint32_t chatteredChunkBytes = 4096;
@@ -208,6 +209,10 @@ void HostileRtmp::takePublish(TcpConnection& connection) {
     constexpr char streamChunkStream = 5;
     constexpr double streamId = 1;
     std::string received;
+    const auto answer = [&](char chunkStream, const std::string& values) {
+        return connection.write(options_.flexCommands ? chunked(chunkStream, flexCommandType, '\0' + values)
+                                                      : chunked(chunkStream, commandType, values));
+    };
     const auto connect = transactionOf(connection, received, "connect");
     const std::string connected = amfString("_result") + amfNumber(connect.value_or(0)) +
                                   amfObject({{"fmsVer", "FMS/3,0,1,123"}, {"capabilities", 31.0}}) +
@@ -215,20 +220,19 @@ void HostileRtmp::takePublish(TcpConnection& connection) {
                                              {"code", "NetConnection.Connect.Success"},
                                              {"description", options_.description},
                                              {"objectEncoding", 0.0}});
-    if (!connect || !connection.write(chunked(commandChunkStream, commandType, connected))) {
+    if (!connect || !answer(commandChunkStream, connected)) {
         return;
     }
     const auto createStream = transactionOf(connection, received, "createStream");
     const std::string created =
         amfString("_result") + amfNumber(createStream.value_or(0)) + '\x05' + amfNumber(streamId);
-    if (!createStream || !connection.write(chunked(commandChunkStream, commandType, created))) {
+    if (!createStream || !answer(commandChunkStream, created)) {
         return;
     }
     const std::string started =
         amfString("onStatus") + amfNumber(0) + '\x05' +
         amfObject({{"level", "status"}, {"code", "NetStream.Publish.Start"}, {"description", "Publishing."}});
-    if (!transactionOf(connection, received, "publish") ||
-        !connection.write(chunked(streamChunkStream, commandType, started))) {
+    if (!transactionOf(connection, received, "publish") || !answer(streamChunkStream, started)) {
         return;
     }
     while (connection.readSome()) {

@@ -49,6 +49,8 @@ public:
         /// while it still handles the answer. A long answer may then be cut short.
         bool resets = false;
         std::string description;
+        /// Whether the answers of takesPublish are flex commands: a 0, then the values of a command.
+        bool flexCommands = false;
     };
 
     struct Connection {

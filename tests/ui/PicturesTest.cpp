@@ -168,6 +168,25 @@ TEST_F(WebImages, TrustFollowsTheSettingAndTheFileThatItNames) {
     EXPECT_FALSE(loadFrom(third));
 }
 
+// A server whose certificate names another host, has expired or signs itself is refused in the handshake:
+// it is asked nothing, and the placeholder stays.
+TEST_F(WebImages, ComeOnlyWithAFlawlessCertificateOfTheNamedAuthority) {
+    using Flaw = standins::CertificateAuthority::Flaw;
+    for (const Flaw flaw : {Flaw::none, Flaw::otherHost, Flaw::expired, Flaw::selfSigned}) {
+        SCOPED_TRACE(static_cast<int>(flaw));
+        const bool isTrusted = flaw == Flaw::none;
+        const standins::CertificateAuthority signer(test::scratchFolder(), flaw);
+        platform::settings().set("tls.caFile", signer.caFile.string());
+        standins::HttpServer host({.tls = &signer});
+        servePictures(host);
+        // Another address each time, should a port come round again, so that no answer comes from the cache.
+        const std::string path = "/red?" + std::to_string(static_cast<int>(flaw));
+        EXPECT_EQ(load(QString::fromStdString(host.url() + path)), isTrusted);
+        EXPECT_EQ(view->image().cacheKey() == ui::picture("ui_close").cacheKey(), !isTrusted);
+        EXPECT_EQ(host.requests().size(), isTrusted ? 1U : 0U);
+    }
+}
+
 /// The lines that Qt's warnings give while it lives.
 class Warnings {
 public:

@@ -29,6 +29,11 @@ constexpr std::size_t dateBytes = 10;  ///< A number and a time zone.
 constexpr std::size_t countBytes = 4;
 constexpr std::string_view objectEnd("\x00\x00\x09", 3);
 
+constexpr std::uint8_t flexCommandMessage = 17;
+constexpr std::uint8_t commandMessage = 20;
+/// What a flex command's values follow where they are AMF0.
+constexpr char flexAmf0Lead = 0;
+
 class Reader {
 public:
     explicit Reader(std::string_view bytes) : rest_(bytes) {}
@@ -159,6 +164,13 @@ std::size_t nestingMarkers(std::string_view bytes) {
     return static_cast<std::size_t>(std::ranges::count_if(bytes, [&](char byte) {
         return std::ranges::find(markers, static_cast<std::uint8_t>(byte)) != markers.end();
     }));
+}
+
+std::size_t answerNestingLevels(std::uint8_t messageType, std::string_view body, std::size_t limit) {
+    if (messageType == flexCommandMessage && body.starts_with(flexAmf0Lead)) {
+        return amf0NestingLevels(body.substr(1), limit);
+    }
+    return messageType == commandMessage ? amf0NestingLevels(body, limit) : nestingMarkers(body);
 }
 
 }  // namespace kx

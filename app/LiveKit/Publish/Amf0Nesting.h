@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kx {
@@ -19,5 +20,11 @@ std::size_t amf0NestingLevels(std::string_view bytes, std::size_t limit);
 /// that holds it; so whatever way the bytes are read, they cannot nest deeper than they have bytes that mark
 /// a kind of value which holds others. This counts those bytes, which needs no reading of the values.
 std::size_t nestingMarkers(std::string_view bytes);
+
+/// The levels that librtmp's decoder may find in an answer of RTMP message type `messageType`, counting past
+/// `limit` at most. It decodes a command's values as AMF0 from the first byte of the message, and a flex
+/// command's from the second, which is 0 where they are AMF0. Whatever else it may find values in is counted
+/// by nestingMarkers(), as is a flex command whose values are AMF3.
+std::size_t answerNestingLevels(std::uint8_t messageType, std::string_view body, std::size_t limit);
 
 }  // namespace kx

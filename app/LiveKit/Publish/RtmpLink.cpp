@@ -59,12 +59,11 @@ Addresses resolve(const std::string& host, unsigned port, const LinkBreaker& bre
     return answered ? answer->value() : nullptr;
 }
 
-/// librtmp decodes a command's values as AMF0 from the first byte of the message. Whatever else it may find
-/// values in is counted by its markers, which an ingest's answers to a publisher hold few of.
+/// An ingest's answers to a publisher are commands, or flex commands, which librtmp reads as commands; other
+/// messages are counted by their markers, which those answers hold few of.
 std::size_t nestingLevels(const RTMPPacket& packet) {
-    const std::string_view body(packet.m_body, packet.m_nBodySize);
-    return packet.m_packetType == RTMP_PACKET_TYPE_INVOKE ? amf0NestingLevels(body, maxNestingLevels)
-                                                          : nestingMarkers(body);
+    return answerNestingLevels(packet.m_packetType, std::string_view(packet.m_body, packet.m_nBodySize),
+                               maxNestingLevels);
 }
 
 /// Empty for a message that librtmp's decoder may be given.

@@ -23,6 +23,9 @@ std::string nestedArrays(int depth) {
     return bytes + "\x05";
 }
 
+constexpr std::uint8_t flexCommand = 17;
+constexpr std::uint8_t command = 20;
+
 const std::string lineFeeds(1100, '\n');
 const std::string result = "\x02"s + text("_result") + "\x00\x3F\xF0\x00\x00\x00\x00\x00\x00"s;
 
@@ -31,6 +34,7 @@ TEST(Amf0Nesting, CountsTheLevelsThatValuesOpenAndOnlyThoseUnlessItCannotFollowT
         const char* name;
         std::string bytes;
         std::size_t levels;
+        std::uint8_t messageType = command;
     } cases[] = {
         {"a status whose description holds line feeds",
          result + object("fmsVer", "\x05") + object("description", "\x02" + text(lineFeeds)), 1},
@@ -49,9 +53,16 @@ TEST(Amf0Nesting, CountsTheLevelsThatValuesOpenAndOnlyThoseUnlessItCannotFollowT
         {"a switch to AMF3", result + "\x11\x0A\x0B\x01"s, 2},
         {"an object's end outside objects", "\x00\x00\x09\x0A"s, 2},
         {"a reference", object("a", "\x07\x00\x01"s), 2},
+        // A flex command's values follow its first byte, which is 0 where they are AMF0.
+        {"a flex status whose description holds line feeds",
+         "\x00"s + result + "\x05" + object("info", object("description", "\x02" + text(lineFeeds))), 2,
+         flexCommand},
+        {"a flex command past the bound", "\x00"s + nestedArrays(20000), 1025, flexCommand},
+        {"a flex command in AMF3", "\x01\x02"s + text("\n\n"), 2, flexCommand},
+        {"a shared object, by its markers", result + "\x02" + text(lineFeeds), 1100, 19},
     };
-    for (const auto& [name, bytes, levels] : cases) {
-        EXPECT_EQ(amf0NestingLevels(bytes, 1024), levels) << name;
+    for (const auto& [name, bytes, levels, messageType] : cases) {
+        EXPECT_EQ(answerNestingLevels(messageType, bytes, 1024), levels) << name;
     }
 }
 

@@ -109,30 +109,36 @@ INSTANTIATE_TEST_SUITE_P(Peers, HostileIngest, testing::ValuesIn(peers),
                          });
 
 // The depth of an answer is what its values open: a text of line feeds opens nothing, though the same byte
-// opens an array where a value begins.
+// opens an array where a value begins. The answers come as commands, then as flex commands, which librtmp
+// reads as commands after their first byte.
 TEST(IngestAnswers, ALegalAnswerWithATextOfLineFeedsConnects) {
-    struct Delegate : JXStreamSocketDelegate {
-        void socketStatus(JXStreamSocket&, JXLiveState status) override { states.add(status); }
-        test::Collected<JXLiveState> states;
-    } delegate;
     test::Collected<QString> lines;
     const platform::Subscription watcher = watchConsole([&](const QString& line) {
         if (line.contains("ingest")) {
             lines.add(line);
         }
     });
-    standins::HostileRtmp server(
-        {.behaviour = Behaviour::takesPublish, .description = std::string(1100, '\n')});
-    JXLiveStreamInfo stream;
-    stream.url = QString::fromStdString(server.url() + "/v77");
-    JXStreamRTMPSocket socket(stream, 1s, 1);
-    socket.setDelegate(&delegate);
-    socket.start();
-    ASSERT_TRUE(test::waitUntil([&] { return delegate.states.size() >= 2; }, RtmpLink::connectLimit + 5s));
-    socket.stop();
+    for (const bool flexCommands : {false, true}) {
+        SCOPED_TRACE(flexCommands);
+        struct Delegate : JXStreamSocketDelegate {
+            void socketStatus(JXStreamSocket&, JXLiveState status) override { states.add(status); }
+            test::Collected<JXLiveState> states;
+        } delegate;
+        standins::HostileRtmp server({.behaviour = Behaviour::takesPublish,
+                                      .description = std::string(1100, '\n'),
+                                      .flexCommands = flexCommands});
+        JXLiveStreamInfo stream;
+        stream.url = QString::fromStdString(server.url() + "/v77");
+        JXStreamRTMPSocket socket(stream, 1s, 1);
+        socket.setDelegate(&delegate);
+        socket.start();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return delegate.states.size() >= 2; }, RtmpLink::connectLimit + 5s));
+        socket.stop();
 
-    EXPECT_EQ(delegate.states.all()[1], JXLiveState::connected);
-    EXPECT_EQ(server.connections().size(), 1U);
+        EXPECT_EQ(delegate.states.all()[1], JXLiveState::connected);
+        EXPECT_EQ(server.connections().size(), 1U);
+    }
     EXPECT_EQ(lines.size(), 0U);
 }
 
