@@ -4,7 +4,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -49,6 +52,21 @@ bool validateRealName(const QString& text) {
 
 qint64 integerValue(const QString& text) {
     return std::strtoll(text.toUtf8().constData(), nullptr, 10);
+}
+
+std::optional<qint64> wholeNumber(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const char* const begin = bytes.constData();
+    char* end = nullptr;
+    errno = 0;
+    const qint64 value = std::strtoll(begin, &end, 10);
+    // strtoll stops at a zero byte, which the rest must not hold either.
+    const bool onlySpaceAfter = std::all_of(static_cast<const char*>(end), begin + bytes.size(),
+                                            [](unsigned char c) { return std::isspace(c); });
+    if (end == begin || !onlySpaceAfter || errno == ERANGE) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 double doubleValue(const QString& text) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kx {
@@ -25,6 +26,9 @@ bool validateRealName(const QString& text);
 
 /// The number with which the text begins, after white space; 0 without one.
 qint64 integerValue(const QString& text);
+/// The number that integerValue reads, if it is all the text holds but white space: absent for a text
+/// without digits, with anything after them, or beyond qint64.
+std::optional<qint64> wholeNumber(const QString& text);
 double doubleValue(const QString& text);
 /// Whether, after white space, a sign and zeros, it begins with Y, T (in either case) or 1 to 9.
 bool boolValue(const QString& text);

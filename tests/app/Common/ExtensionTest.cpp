@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include <gmock/gmock.h>
 
@@ -61,6 +62,21 @@ TEST(Text, DigestsAndChecks) {
     EXPECT_TRUE(validateRealName("张三") && !validateRealName("张") && !validateRealName("张三a"));
     EXPECT_TRUE(validateqq("123") && !validateqq("123\n") && !validateqq(""));
     EXPECT_THAT(getAskID().toStdString(), testing::MatchesRegex("[0-9]{9,18}"));
+}
+
+TEST(Text, AWholeNumberIsAllThatTheTextHolds) {
+    const std::pair<QString, qint64> numbers[] = {
+        {"0", 0}, {" -12\t", -12}, {"+7", 7}, {"9223372036854775807", std::numeric_limits<qint64>::max()}};
+    for (const auto& [text, number] : numbers) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(wholeNumber(text), number);
+        EXPECT_EQ(integerValue(text), number);
+    }
+    for (const QString& text : {QString(""), QString("  "), QString("abc"), QString("0x64"), QString("1.5"),
+                                QString("5abc"), QString("1 2"), QString("-"), QString("5") + QChar(0) + "1",
+                                QString("\u00a05"), QString("9223372036854775808")}) {
+        EXPECT_EQ(wholeNumber(text), std::nullopt) << text.toStdString();
+    }
 }
 
 TEST(Url, BuildsAndReadsQueries) {

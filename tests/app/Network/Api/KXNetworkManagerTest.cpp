@@ -32,6 +32,7 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
         standins::HttpReply reply;
         const char* outcome;
         Kind kind = {};
+        std::optional<qint64> code;  ///< Of an error, as ApiReply reads it.
     } cases[] = {
         {{.body = R"({"code":0})"}, "success"},
         {{.body = R"({"code":"0"})", .contentType = "text/html; charset=utf-8"}, "success"},
@@ -43,8 +44,26 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
         {{.body = R"({"code":)"}, "failure", Kind::malformed},
         {{.body = "[1]"}, "failure", Kind::malformed},
         {{.body = "{}", .contentType = "image/png"}, "failure", Kind::contentType},
+        // A code must be a whole number, as a number, a text or a boolean.
+        {{.body = R"({"code":0.0})"}, "success"},
+        {{.body = R"({"code":false})"}, "success"},
+        {{.body = R"({"code":true})"}, "error", {}, 1},
+        {{.body = R"({"code":-1000})"}, "error", {}, -1000},
+        {{.body = R"({"code":" -1005 "})"}, "error", {}, -1005},
+        {{.body = R"({"code":9007199254740993})"}, "error", {}, 9007199254740993},
+        {{.body = R"({"code":""})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":"abc"})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":"error"})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":"0x64"})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":"  "})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":"0 1"})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":"99999999999999999999"})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":0.9})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":-0.5})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":1e300})"}, "failure", Kind::malformed},
+        {{.body = R"({"code":[0]})"}, "failure", Kind::malformed},
     };
-    for (const auto& [reply, outcome, kind] : cases) {
+    for (const auto& [reply, outcome, kind, code] : cases) {
         SCOPED_TRACE(reply.body);
         server.script("/p", {.times = 2, .reply = reply});
         manager.get("p", KXClientType::api, {}, outcomes.callbacks());
@@ -53,6 +72,9 @@ TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
         EXPECT_EQ(outcomes.await(), outcome);
         if (kind != Kind{}) {
             EXPECT_EQ(outcomes.failure.kind, kind);
+        }
+        if (code) {
+            EXPECT_EQ(outcomes.reply.code(), *code);
         }
     }
 }
@@ -63,9 +85,7 @@ TEST_F(NetworkManager, AReplyWithoutItsEnvelopeIsNoSuccessAndIsNotCached) {
     const standins::HostileServer hugeChunk(
         {.wire = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
                  "8000000000000000\r\n{\"code\":0}\r\n0\r\n\r\n"});
-    server.script("/p", {.times = 2, .reply = standins::HttpReply{.body = ""}});
-    for (const std::string& base : {server.url(), hugeChunk.url()}) {
-        SCOPED_TRACE(base);
+    const auto expectMalformedAndNotCached = [&](const std::string& base) {
         manager.setBaseURL(QString::fromStdString(base));
         for (const KXClientType type : {KXClientType::api, KXClientType::web}) {
             manager.get("p", type, {}, outcomes.callbacks(), true);
@@ -73,7 +93,13 @@ TEST_F(NetworkManager, AReplyWithoutItsEnvelopeIsNoSuccessAndIsNotCached) {
             EXPECT_EQ(outcomes.failure.kind, Kind::malformed);
         }
         EXPECT_FALSE(manager.cache.objectForKey("p"));
+    };
+    for (const char* body : {"", R"({"code":"abc"})", R"({"code":0.9})"}) {
+        SCOPED_TRACE(body);
+        server.script("/p", {.times = 2, .reply = standins::HttpReply{.body = body}});
+        expectMalformedAndNotCached(server.url());
     }
+    expectMalformedAndNotCached(hugeChunk.url());
     EXPECT_EQ(hugeChunk.requests(), 2);
 }
 
