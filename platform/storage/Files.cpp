@@ -4,11 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/UniqueHandle.h"
 
@@ -17,15 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What mkostemp puts in place of "XXXXXX".
+// A draft of a file is "<file>.kx-draft.XXXXXX", where mkostemp puts six letters and digits in place of the
+// Xs: a name that no one else gives, so that no file of a user's is ever taken for a draft.
+constexpr std::string_view draftMarker = ".kx-draft.";
 constexpr std::size_t draftRandomCharacters = 6;
 
-// File times are those of a coarse clock, which lags: a draft that this process makes at once after its
-// start may look older than the start by that much.
-constexpr auto fileClockLagMs = std::chrono::milliseconds(1000);
-
-// About the start of this process: the library is loaded before the program's first line runs.
-const fs::file_time_type loadedAt = fs::file_time_type::clock::now();
+// A cleaner removes only a draft that it could lock, and its writer holds the lock from just after it made
+// the draft. Should a cleaner have taken one in that moment, the writer makes another.
+constexpr int draftAttempts = 8;
 
 bool writeAll(int descriptor, std::string_view content) {
     while (!content.empty()) {
@@ -39,43 +38,68 @@ bool writeAll(int descriptor, std::string_view content) {
     return true;
 }
 
-bool isRandomPart(std::string_view text) {
-    return text.size() == draftRandomCharacters &&
-           std::ranges::all_of(text, [](unsigned char character) { return std::isalnum(character); });
+bool isDraftName(const fs::path& file, std::string_view name) {
+    const std::string prefix = file.filename().string() + std::string(draftMarker);
+    if (!name.starts_with(prefix)) {
+        return false;
+    }
+    const std::string_view random = name.substr(prefix.size());
+    return random.size() == draftRandomCharacters &&
+           std::ranges::all_of(random, [](unsigned char character) { return std::isalnum(character); });
 }
 
-/// A draft of `file` is "<file>.<writer's pid>.XXXXXX"; older versions named it "<file>.XXXXXX".
+bool isSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 struct Draft {
-    std::optional<pid_t> writer;
+    FileDescriptor output;
+    std::string path;
 };
 
-std::optional<Draft> draftOf(const fs::path& file, const std::string& name) {
-    const std::string prefix = file.filename().string() + '.';
-    if (!name.starts_with(prefix)) {
-        return std::nullopt;
+/// A new draft of `file`, locked for as long as it stays open. The lock belongs to the open file, not to a
+/// process number, so that a process in another pid namespace, which cannot see the writer, sees it too.
+std::optional<Draft> makeDraft(const fs::path& file) {
+    for (int attempt = 0; attempt < draftAttempts; ++attempt) {
+        Draft draft{{}, file.string() + std::string(draftMarker) + std::string(draftRandomCharacters, 'X')};
+        draft.output = FileDescriptor(::mkostemp(draft.path.data(), O_CLOEXEC));
+        if (!draft.output) {
+            return std::nullopt;
+        }
+        if (::flock(draft.output.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                continue;  // A cleaner holds it, and removes it.
+            }
+            // Where files cannot be locked, no cleaner can lock the draft either, and none removes it.
+            return draft;
+        }
+        struct stat status {};
+        if (::fstat(draft.output.get(), &status) == 0 && status.st_nlink > 0) {
+            return draft;
+        }
     }
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    if (isRandomPart(rest)) {
-        return Draft{};
-    }
-    const std::size_t dot = rest.find('.');
-    pid_t writer = 0;
-    if (dot == std::string_view::npos || !isRandomPart(rest.substr(dot + 1)) ||
-        std::from_chars(rest.data(), rest.data() + dot, writer).ec != std::errc() ||
-        std::to_string(writer) != rest.substr(0, dot) || writer <= 0) {
-        return std::nullopt;
-    }
-    return Draft{writer};
+    errno = EBUSY;
+    return std::nullopt;
 }
 
-bool isAbandoned(const Draft& draft, const fs::path& path) {
-    if (draft.writer && *draft.writer != ::getpid()) {
-        return ::kill(*draft.writer, 0) != 0 && errno == ESRCH;
+/// Only a regular file that no save holds: never a link, nor what it points to.
+bool removeIfAbandoned(const fs::path& path) {
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        return false;
     }
-    // Another process of this number, or one of an older version, left it before this one started.
-    std::error_code error;
-    const fs::file_time_type written = fs::last_write_time(path, error);
-    return !error && written + fileClockLagMs < loadedAt;
+    // Something else may have taken its name since: a FIFO must not block, a link must not be followed.
+    const FileDescriptor draft(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat opened {};
+    if (!draft || ::fstat(draft.get(), &opened) != 0 || !isSameFile(seen, opened) ||
+        ::flock(draft.get(), LOCK_SH | LOCK_NB) != 0) {
+        return false;
+    }
+    // Its save may have ended since it was opened, having renamed it over the file: then the name is free, or
+    // another file's. No save can rename it while this lock stands, and none makes a draft of a name in use.
+    struct stat named {};
+    return ::lstat(path.c_str(), &named) == 0 && isSameFile(named, opened) && ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace
@@ -102,32 +126,32 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::size
 }
 
 bool writeFile(const std::filesystem::path& file, std::string_view content) {
-    std::string draft = file.string() + '.' + std::to_string(::getpid()) + ".XXXXXX";
-    const FileDescriptor output(::mkostemp(draft.data(), O_CLOEXEC));
-    if (!output) {
+    const std::optional<Draft> draft = makeDraft(file);
+    if (!draft) {
         return false;
     }
-    if (writeAll(output.get(), content) && ::fdatasync(output.get()) == 0 &&
-        ::rename(draft.c_str(), file.c_str()) == 0) {
+    // The lock holds until the draft is closed, after the rename.
+    if (writeAll(draft->output.get(), content) && ::fdatasync(draft->output.get()) == 0 &&
+        ::rename(draft->path.c_str(), file.c_str()) == 0) {
         return true;
     }
     const int reason = errno;
-    ::unlink(draft.c_str());
+    ::unlink(draft->path.c_str());
     errno = reason;
     return false;
 }
 
-void removeAbandonedDrafts(const std::filesystem::path& file) {
+std::size_t removeAbandonedDrafts(const std::filesystem::path& file) {
     std::error_code error;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::size_t removed = 0;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const fs::path& path = entry->path();
-        const auto draft = draftOf(file, path.filename().string());
-        std::error_code ignored;
-        if (draft && entry->is_regular_file(ignored) && isAbandoned(*draft, path)) {
-            fs::remove(path, ignored);
+        if (isDraftName(file, path.filename().string()) && removeIfAbandoned(path)) {
+            ++removed;
         }
     }
+    return removed;
 }
 
 SetAside setAsideDamaged(const std::filesystem::path& file, std::string_view what) {

@@ -17,14 +17,14 @@ std::optional<std::string> readFile(const std::filesystem::path& file,
 /// Replaces the file in one step, so a crash leaves the old or the new content. Owner-only. When it fails,
 /// errno tells why.
 ///
-/// The content goes to a draft beside the file first, named after the file and the writing process; a
-/// process that ends in the middle leaves its draft behind, for removeAbandonedDrafts.
+/// The content goes to a draft beside the file first, "<file>.kx-draft.XXXXXX", which the save holds locked
+/// until it is renamed; a process that ends in the middle leaves its draft behind, for removeAbandonedDrafts.
 bool writeFile(const std::filesystem::path& file, std::string_view content);
 
-/// Removes the drafts of `file` that no save will ever finish: those of a writer that has ended, and those
-/// of an unknown or of this process's own number that are older than this process. The drafts of saves
-/// under way, in this process or another, stay.
-void removeAbandonedDrafts(const std::filesystem::path& file);
+/// Removes the drafts of `file` that no save will ever finish: the regular files of a draft's name that no
+/// save holds, wherever it runs. Any other file stays, links and the names of older versions' drafts among
+/// them, since a user's own copy may bear such a name. Returns how many it removed.
+std::size_t removeAbandonedDrafts(const std::filesystem::path& file);
 
 /// What became of a damaged file: the line says so, and names the file that now holds what it held.
 struct SetAside {

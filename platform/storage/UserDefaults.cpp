@@ -28,7 +28,11 @@ void removeDraftsOnce(const std::filesystem::path& file) {
     // By pid, so that a forked child, which may start after saves of its parent were killed, looks too.
     if (pid_t& process = (*tidiedBy)[file]; process != ::getpid()) {
         process = ::getpid();
-        removeAbandonedDrafts(file);
+        if (const std::size_t removed = removeAbandonedDrafts(file); removed > 0) {
+            logStoreProblem("The defaults file " + file.string() + ": removed " + std::to_string(removed) +
+                            (removed == 1 ? " draft of a save that did not finish"
+                                          : " drafts of saves that did not finish"));
+        }
     }
 }
 

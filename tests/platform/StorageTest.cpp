@@ -1,8 +1,14 @@
+#include <span>
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/core/Encoding.h"
+#include "platform/core/UniqueHandle.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Secrets.h"
@@ -142,6 +148,26 @@ TEST(UserDefaults, ASaveThatTheDiskRefusesKeepsTheOldValuesAndSaysSo) {
     EXPECT_EQ(namesIn(folders::config()), std::vector<std::string>{"standard.defaults.json"});
 }
 
+// A user's own copies may look like the drafts of older versions, whatever their age.
+TEST(UserDefaults, TheFirstUseRemovesTheDraftsOfEndedSavesAloneAndSaysSo) {
+    const fs::path file = folders::config() / "standard.defaults.json";
+    ASSERT_TRUE(createPrivateFolder(folders::config()));
+    ASSERT_TRUE(writeFile(file, R"({"name":"主播"})"));
+    std::vector<std::string> kept = {"standard.defaults.json", "standard.defaults.json.2024.backup",
+                                     "standard.defaults.json.backup"};
+    for (const std::string& copy : std::span(kept).subspan(1)) {
+        ASSERT_TRUE(writeFile(folders::config() / copy, "{}"));
+        fs::last_write_time(folders::config() / copy,
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    ASSERT_TRUE(writeFile(file.string() + ".kx-draft.Ab12Cd", "{\"name\":"));
+    const StoreLines log;
+    EXPECT_EQ(UserDefaults().get("name"), "主播");
+    EXPECT_THAT(log.lines(), testing::ElementsAre("The defaults file " + file.string() +
+                                                  ": removed 1 draft of a save that did not finish"));
+    EXPECT_EQ(namesIn(folders::config()), kept);
+}
+
 TEST(Files, OnlyTheDraftsThatNoSaveWillFinishAreRemoved) {
     const fs::path folder = test::scratchFolder();
     const fs::path file = folder / "a.json";
@@ -154,30 +180,55 @@ TEST(Files, OnlyTheDraftsThatNoSaveWillFinishAreRemoved) {
     const auto self = std::to_string(::getpid());
     const std::string dead = std::to_string(ended);
     const std::string alive = std::to_string(::getppid());
+    enum class Made { file, heldFile, link, folder, fifo };
     const struct {
         std::string name;
         bool old;
         bool kept;
+        Made made = Made::file;
     } drafts[] = {
-        {"a.json." + dead + ".Ab12Cd", false, false},  // its writer has ended
-        {"a.json." + alive + ".Ab12Cd", true, true},   // its writer may still finish it
-        {"a.json." + self + ".Ab12Cd", false, true},   // a save of this process under way
-        {"a.json." + self + ".Xy34Zw", true, false},   // a process of the same number, before this one
-        {"a.json.Ab12Cd", true, false},                // an older version's, before this process
-        {"a.json.Xy34Zw", false, true},                // an older version's, which may be running
-        {"a.json.damaged", true, true},                // not drafts at all
-        {"a.json." + dead + ".Ab12", true, true},
-        {"a.json.0" + dead + ".Ab12Cd", true, true},
-        {"b.json." + dead + ".Ab12Cd", true, true},
+        {"a.json.kx-draft.Ab12Cd", false, false},                // its save has ended
+        {"a.json.kx-draft.Ef56Gh", true, false},                 // likewise, of any age
+        {"a.json.kx-draft.Xy34Zw", true, true, Made::heldFile},  // a save under way, wherever it runs
+        {"a.json.kx-draft.Ln78Mn", true, true, Made::link},      // not a draft, nor what it points to
+        {"a.json.kx-draft.Dr90Op", true, true, Made::folder},
+        {"a.json.kx-draft.Fi12Fo", true, true, Made::fifo},
+        {"a.json.kx-draft.Ab12", true, true},  // not drafts at all
+        {"a.json.kx-draft.Ab12Cd.copy", true, true},
+        {"b.json.kx-draft.Ab12Cd", true, true},
+        {"a.json.damaged", true, true},
         {"a.json", true, true},
+        // Older versions named drafts in ways that a user's own copies may match.
+        {"a.json.backup", true, true},
+        {"a.json." + dead + ".backup", true, true},
+        {"a.json." + dead + ".Ab12Cd", false, true},
+        {"a.json." + alive + ".Ab12Cd", true, true},
+        {"a.json." + self + ".Ab12Cd", false, true},
+        {"a.json." + self + ".Xy34Zw", true, true},
+        {"a.json.Ab12Cd", true, true},
+        {"a.json.Xy34Zw", false, true},
+        {"target", true, true},
     };
+    std::vector<FileDescriptor> held;
     for (const auto& draft : drafts) {
-        ASSERT_TRUE(writeFile(folder / draft.name, "draft"));
-        if (draft.old) {
-            fs::last_write_time(folder / draft.name, before);
+        const fs::path path = folder / draft.name;
+        switch (draft.made) {
+        case Made::file: ASSERT_TRUE(writeFile(path, "draft")); break;
+        case Made::heldFile:
+            // As a save holds its draft while it writes.
+            ASSERT_TRUE(writeFile(path, "draft"));
+            held.emplace_back(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+            ASSERT_EQ(::flock(held.back().get(), LOCK_EX), 0);
+            break;
+        case Made::link: fs::create_symlink("target", path); break;
+        case Made::folder: fs::create_directory(path); break;
+        case Made::fifo: ASSERT_EQ(::mkfifo(path.c_str(), S_IRUSR | S_IWUSR), 0); break;
+        }
+        if (draft.old && draft.made != Made::link) {
+            fs::last_write_time(path, before);
         }
     }
-    removeAbandonedDrafts(file);
+    EXPECT_EQ(removeAbandonedDrafts(file), 2U);
     std::vector<std::string> kept;
     for (const auto& draft : drafts) {
         if (draft.kept) {
@@ -186,6 +237,7 @@ TEST(Files, OnlyTheDraftsThatNoSaveWillFinishAreRemoved) {
     }
     std::ranges::sort(kept);
     EXPECT_EQ(namesIn(folder), kept);
+    EXPECT_EQ(readFile(folder / "target"), "draft");
 }
 
 TEST(Encoding, KnownValuesAndRefusals) {
