@@ -64,8 +64,8 @@ QJsonValue localRecord() {
     return parseRecord(platform::UserDefaults().get(identifierKey));
 }
 
-void storeLocalRecord(const QJsonObject& record) {
-    platform::UserDefaults().set(identifierKey, compactJson(record).toStdString());
+bool storeLocalRecord(const QJsonObject& record) {
+    return platform::UserDefaults().set(identifierKey, compactJson(record).toStdString());
 }
 
 void writeSlot(int index, const QJsonObject& record) {
@@ -154,7 +154,7 @@ Answer valueWithError() {
     return answer;
 }
 
-void setOptOut(bool optOut) {
+bool setOptOut(bool optOut) {
     value();  // Makes sure that there is a local record.
     QJsonObject record = localRecord().toObject();
     if (optOut) {
@@ -162,8 +162,8 @@ void setOptOut(bool optOut) {
     } else {
         record.remove(optOutKey);
     }
-    storeLocalRecord(record);
     cachedValue().clear();
+    return storeLocalRecord(record);
 }
 
 std::filesystem::path slotFile(int index) {

@@ -23,8 +23,9 @@ struct Answer {
 QString value();
 Answer valueWithError();
 
-/// While the user has opted out, the identifier is forty zeros.
-void setOptOut(bool optOut);
+/// While the user has opted out, the identifier is forty zeros. Returns whether the choice could be saved;
+/// when it could not, the identifier stays as it was.
+bool setOptOut(bool optOut);
 
 /// The file of a slot, 0 to 99.
 std::filesystem::path slotFile(int index);

@@ -6,6 +6,7 @@
 #include "app/Common/Tool/KXDeviceID.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/UserDefaults.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PrintQt.h"
 
 namespace kx {
@@ -25,10 +26,15 @@ TEST(DeviceID, AFirstRunMakesOneAndClaimsTheFirstSlot) {
     EXPECT_THAT(platform::UserDefaults().get("DeviceID").value(), testing::HasSubstr("org.DeviceID.slot.0"));
     EXPECT_EQ(KXDeviceID::valueWithError().description, "DeviceID in cache from first call");
 
-    KXDeviceID::setOptOut(true);
+    {
+        const test::FileSizeLimit full(10);
+        EXPECT_FALSE(KXDeviceID::setOptOut(true));
+    }
+    EXPECT_EQ(KXDeviceID::value(), identifier);
+    EXPECT_TRUE(KXDeviceID::setOptOut(true));
     EXPECT_THAT(KXDeviceID::valueWithError(),
                 testing::FieldsAre(QString(40, '0'), ErrorCode::optedOut, testing::_));
-    KXDeviceID::setOptOut(false);
+    EXPECT_TRUE(KXDeviceID::setOptOut(false));
     EXPECT_EQ(KXDeviceID::value(), identifier);
     EXPECT_FALSE(exists(KXDeviceID::slotFile(1)));
 }
