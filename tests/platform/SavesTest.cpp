@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,8 @@ pid_t startCleanerElsewhere(Cleaner& cleaner, const std::filesystem::path& file)
     if (child != 0) {
         return child;
     }
+    // Neither outlives a test that stops half-way.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Without a user namespace of its own, only root may make a pid namespace.
     if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWPID) != 0) {
         cleaner.isolationError = errno;
@@ -110,6 +113,7 @@ pid_t startCleanerElsewhere(Cleaner& cleaner, const std::filesystem::path& file)
     }
     const pid_t inner = ::fork();
     if (inner == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         cleaner.seesTheWriter = ::kill(writer, 0) == 0 || errno != ESRCH;
         cleaner.started = true;
         while (!cleaner.stop) {
