@@ -244,12 +244,12 @@ private:
         awaitLastLine(lines);
 
         const auto figure = [&rate](const char* name) {
-            return std::string("chat.") + name + "_" + rate.name;
+            return std::string("chat.room_") + rate.name + "_" + name;
         };
-        bench::report(figure("room_commands_per_s"), static_cast<double>(lines.sentCount()) / seconds);
-        bench::report(figure("room_main_cores"), mainSeconds / seconds);
-        bench::report(figure("room_cores"), cpuSeconds / seconds);
-        bench::report(figure("room_lag_ms"), Seconds(lines.longestWait()).count() * 1000);
+        bench::report(figure("commands_per_s"), static_cast<double>(lines.sentCount()) / seconds);
+        bench::report(figure("main_cores"), mainSeconds / seconds);
+        bench::report(figure("cores"), cpuSeconds / seconds);
+        bench::report(figure("lag_ms"), Seconds(lines.longestWait()).count() * 1000);
         bench::report(figure("stall_ms"), Seconds(stalls.longest()).count() * 1000);
     }
 

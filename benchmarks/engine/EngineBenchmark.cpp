@@ -128,7 +128,7 @@ void measureDataRate() {
     // Noise takes any bitrate that it is given, key frames the most, so it meets the limit head on.
     useClip(test::makeClip({.picture = test::Clip::Picture::noise, .size = {360, 640}, .seconds = 12}));
     bench::report("engine.rate_window_ratio", dataRateRatio(/*hardware=*/true));
-    bench::report("engine.rate_window_ratio_software", dataRateRatio(/*hardware=*/false));
+    bench::report("engine.software_rate_window_ratio", dataRateRatio(/*hardware=*/false));
 }
 
 }  // namespace

@@ -233,12 +233,12 @@ void measureLoad(standins::RtmpServer& server) {
     // With beauty on, as the app goes live.
     const Measured beauty = publishBesideFfmpeg(server, busyClip, /*beauty=*/true);
     bench::report("push.fps", bench::picturesPerSecond(beauty.recording.video, beauty.recording.audio));
-    bench::report("push.cpu_ratio_beauty", beauty.cpuSeconds / beauty.referenceSeconds);
+    bench::report("push.beauty_cpu_ratio", beauty.cpuSeconds / beauty.referenceSeconds);
     bench::report("push.gl_share", beauty.rasterSeconds / beauty.cpuSeconds);
 
     const Measured plain = publishBesideFfmpeg(server, busyClip, /*beauty=*/false);
     bench::report("push.cpu_ratio", (plain.cpuSeconds - plain.rasterSeconds) / plain.referenceSeconds);
-    bench::report("push.cpu_ratio_total", plain.cpuSeconds / plain.referenceSeconds);
+    bench::report("push.total_cpu_ratio", plain.cpuSeconds / plain.referenceSeconds);
 }
 
 /// Noise takes any bitrate that it is given, key frames the most, so it meets the data-rate limit head on.
@@ -274,6 +274,6 @@ int main() {
     const double fromFile = worstFirstPictureMs(server, markedClip, markedClip);
     const double generated = worstFirstPictureMs(server, "generated", "tone");
     bench::report("push.first_picture_ms", bench::worseFirstPictureMs(fromFile, generated));
-    bench::report("push.first_picture_ms_file", fromFile);
-    bench::report("push.first_picture_ms_generated", generated);
+    bench::report("push.file_first_picture_ms", fromFile);
+    bench::report("push.generated_first_picture_ms", generated);
 }

@@ -34,7 +34,7 @@ public:
                 ASSERT_NE(host.next(), "nothing");
             }
             expectNoReport(host);
-            bench::report("room.streamPush" + std::to_string(round) + "Ms",
+            bench::report(round == 1 ? "room.first_stream_push_ms" : "room.second_stream_push_ms",
                           Milliseconds(Clock::now() - start).count());
         }
     }

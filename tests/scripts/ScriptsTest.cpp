@@ -1,13 +1,18 @@
-// What the scripts answer to --help: their usage, at once, without installing or building anything.
+// What the scripts answer to --help and to what they do not understand: at once, in their own words, without
+// installing or building anything.
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <sched.h>
 
+#include "platform/storage/Files.h"
 #include "standins/base/ChildProcess.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 
@@ -30,7 +35,7 @@ TEST(Scripts, PrintTheirUsageOnHelp) {
     const std::pair<const char*, const char*> cases[] = {
         {"run", "usage: scripts/run [--camera SOURCE]"},
         {"test", "usage: scripts/test [--sanitize address|thread]"},
-        {"bench", "usage: scripts/bench [GROUP]"},
+        {"bench", "usage: scripts/bench [GROUP...]"},
         {"busy", "usage: scripts/busy [--cores LIST]"},
         {"format", "usage: scripts/format [--check]"},
         {"fuzz", "usage: scripts/fuzz [--seconds N] [--jobs N] [NAME...]"},
@@ -43,19 +48,136 @@ TEST(Scripts, PrintTheirUsageOnHelp) {
     }
 }
 
-// A mistaken argument is refused at once: it neither rewrites the tree nor starts a build.
-TEST(Scripts, RefuseWhatTheyDoNotKnow) {
+/// A folder of programs that stand in for those that install and build. Each notes its call in the file
+/// `calls`; the package query finds every package installed and cmake configures, but nothing else does its
+/// work. A script run with them first on its PATH builds and installs nothing.
+class Builders {
+public:
+    Builders() {
+        const std::string note = "#!/bin/sh\necho \"${0##*/} $*\" >>'" + calls().string() + "'\n";
+        const std::string packages = (fs::path(sourceFolder) / "scripts" / "packages.txt").string();
+        for (const char* name : {"ctest", "ninja", "apt-get", "sudo", "clang-format"}) {
+            writeProgram(name, note + "exit 97\n");
+        }
+        writeProgram("dpkg-query", note + "grep -vE '^(#|$)' '" + packages + "' | sed 's/^/installed /'\n");
+        writeProgram("cmake", note + "[ \"$1\" = -S ] && exit 0\nexit 97\n");
+    }
+
+    standins::ProgramResult run(const std::string& script, const std::vector<std::string>& arguments) const {
+        std::vector<std::string> command{
+            "/usr/bin/env", "PATH=" + folder_.string() + ":" + std::getenv("PATH"), "DISPLAY=:99",
+            (fs::path(sourceFolder) / "scripts" / script).string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return standins::runProgram(command, std::chrono::seconds{30});
+    }
+
+    fs::path calls() const { return folder_ / "calls"; }
+    std::string called() const { return platform::readFile(calls()).value_or(""); }
+
+private:
+    void writeProgram(const std::string& name, const std::string& text) const {
+        ASSERT_TRUE(platform::writeFile(folder_ / name, text));
+        fs::permissions(folder_ / name, fs::perms::owner_all);
+    }
+
+    const fs::path folder_ = test::scratchFolder();
+};
+
+// A mistaken argument is refused at once, in one line that names it and exits 2: it neither rewrites the tree
+// nor installs, builds or runs anything.
+TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
     const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
         {"format", {"--chek"}, "format: unknown option --chek; see --help"},
+        {"format", {"--check", "extra"}, "format: unexpected argument \"extra\""},
         {"fuzz", {"--seconds", "1", "nosuch"}, "fuzz: no target \"nosuch\"; see --help"},
+        {"fuzz", {"amf0", "nosuch"}, "fuzz: no target \"nosuch\""},
+        {"fuzz", {"--seconds", "abc", "amf0"}, "fuzz: --seconds takes a whole number from 1, not \"abc\""},
+        {"fuzz", {"--seconds"}, "fuzz: --seconds takes a number, as in: scripts/fuzz --seconds 60"},
+        {"fuzz", {"--jobs"}, "fuzz: --jobs takes a number"},
+        {"fuzz", {"--jobs", "abc"}, "fuzz: --jobs takes a whole number from 1, not \"abc\""},
+        {"fuzz", {"--jobs", "4"}, "fuzz: --jobs takes 1 to 3, not 4"},
+        {"fuzz", {"--seconds=5"}, "fuzz: write --seconds 5 as two words"},
+        {"fuzz", {"--bogus"}, "fuzz: unknown option --bogus"},
         {"bench", {"nosuch"}, "bench: no group \"nosuch\"; see --help"},
+        {"bench", {"room", "audio", "nosuch"}, "bench: no group \"nosuch\""},
+        {"bench", {"room", "--bogus"}, "bench: unknown option --bogus"},
+        {"busy", {"--cores"}, "busy: --cores takes a list such as 0-3"},
+        {"busy", {"--seconds"}, "busy: --seconds takes a number such as 60"},
+        {"busy", {"--seconds", "abc"}, "busy: --seconds takes a whole number of seconds, not \"abc\""},
+        {"busy", {"--cores", "99999"}, "busy: --cores: core 99999 is not among those this may use"},
+        {"busy", {"--cores", "3-1"}, "busy: --cores: \"3-1\" runs backwards"},
+        {"run", {"--tour", "nosuch"}, "run: no tour \"nosuch\"; there are: account linkmic menu screen solo"},
+        {"run", {"--tour"}, "run: --tour needs a value"},
+        {"run",
+         {"--tour", "solo", "--seconds", "abc"},
+         "run: --seconds takes a whole number from 1, not \"abc\""},
+        {"run",
+         {"--camera", "nosuch.mp4"},
+         "run: --camera takes auto, generated, none, /dev/videoN, or a media"},
+        {"run", {"--microphone", "drawn"}, "there is no file \"drawn\""},
+        {"run", {"--tour=solo"}, "run: write --tour solo as two words"},
+        {"test", {"--bogus"}, "test: unknown option --bogus; see --help"},
+        {"test",
+         {"--sanitize=address"},
+         "test: write --sanitize address as two words: scripts/test --sanitize address"},
+        {"test", {"--sanitize", "address", "--typo"}, "test: unknown option --typo"},
+        {"test",
+         {"--sanitize"},
+         "test: --sanitize takes address or thread, as in: scripts/test --sanitize address"},
+        {"test", {"--sanitize", "memory"}, "test: --sanitize takes address or thread, not \"memory\""},
+        {"test", {"-R"}, "test: -R takes a value"},
+        {"test", {"-Rplatform"}, "test: write -R platform as two words"},
+        {"test", {"--timeout=60"}, "test: write --timeout 60 as two words"},
+        {"test", {"-j", "many"}, "test: -j takes a whole number, not \"many\""},
+        {"test", {"--repeat", "forever"}, "test: --repeat takes until-fail:N|until-pass:N|after-timeout:N"},
+        {"test", {"platform"}, "test: unexpected argument \"platform\"; a pattern goes after -R"},
+        {"test", {"--test-dir", "elsewhere"}, "test: unknown option --test-dir"},
     };
+    const Builders builders;
     for (const auto& [script, arguments, named] : cases) {
-        const standins::ProgramResult result = runScript(script, arguments);
-        EXPECT_EQ(result.status, 2) << script;
-        EXPECT_THAT(result.errors, HasSubstr(named));
-        EXPECT_EQ(result.output, "") << script;
+        const std::string call = std::string(script) + " " + testing::PrintToString(arguments);
+        const standins::ProgramResult result = builders.run(script, arguments);
+        EXPECT_EQ(result.status, 2) << call << ": " << result.errors;
+        EXPECT_THAT(result.errors, HasSubstr(named)) << call;
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << call << ": " << result.errors;
+        EXPECT_EQ(result.output, "") << call;
+        EXPECT_EQ(builders.called(), "") << call;
+        fs::remove(builders.calls());
     }
+}
+
+// What they understand reaches the build, and all of it: each group, target and sanitizer as given.
+TEST(Scripts, PassOnWhatTheyUnderstand) {
+    const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
+        {"format", {"--check"}, "clang-format --dry-run --Werror"},
+        {"bench", {"room", "audio", "room"}, "/build/default --target bench_room bench_audio\n"},
+        {"fuzz", {"--seconds", "1", "amf0", "wave"}, "/build/fuzz --target fuzz_amf0 fuzz_wave\n"},
+        {"test",
+         {"-R", "^tour\\.", "-j4", "--sanitize", "thread", "--repeat", "until-fail:2"},
+         "/build/thread\n"},
+    };
+    const Builders builders;
+    for (const auto& [script, arguments, called] : cases) {
+        const standins::ProgramResult result = builders.run(script, arguments);
+        EXPECT_NE(result.status, 0) << script;
+        EXPECT_THAT(builders.called(), HasSubstr(called)) << script << ": " << result.errors;
+        fs::remove(builders.calls());
+    }
+}
+
+// By default it loads the cores that it may use, as taskset or a container leaves them, not every core.
+TEST(Scripts, BusyLoadsTheCoresThatItMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &allowed)) {
+        ++core;
+    }
+    const std::string busy = (fs::path(sourceFolder) / "scripts" / "busy").string();
+    const standins::ProgramResult result =
+        standins::runProgram({"taskset", "-c", std::to_string(core), busy, "--seconds", "0"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(result.errors, HasSubstr("busy: 1 loops on cores " + std::to_string(core) + " for 0 s"));
 }
 
 // Each group that benchmarks/ defines, with what it measures.
@@ -75,6 +197,42 @@ TEST(Scripts, BenchNamesEachGroupAndWhatItMeasures) {
             << usage;
     }
     EXPECT_GT(groups, 0);
+}
+
+// Every figure that a benchmark or the tour behind one prints is in the help, with what it measures and its
+// bound, under one style of name: "group.figure_unit" in snake case.
+TEST(Scripts, BenchSaysWhatEachFigureMeasuresAndItsBound) {
+    const std::string usage = help("bench").output;
+    const std::regex figure(R"(\n    (\S+)\n      ([^\n]{20,}); bound: [^\n]{4,}(?=\n))");
+    std::set<std::string> listed;
+    for (std::sregex_iterator match(usage.begin(), usage.end(), figure), end; match != end; ++match) {
+        listed.insert((*match)[1]);
+        EXPECT_TRUE(std::regex_match((*match)[1].str(), std::regex("[a-z]+\\.[a-z0-9]+(_[a-z0-9]+)*")))
+            << (*match)[1];
+    }
+    EXPECT_GT(listed.size(), 40U) << usage;
+
+    std::vector<fs::path> sources{fs::path(sourceFolder) / "tests" / "tours" / "LinkMicTour.cpp"};
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(sourceFolder) / "benchmarks")) {
+        if (entry.path().extension() == ".cpp") {
+            sources.push_back(entry.path());
+        }
+    }
+    // A name as a benchmark writes it: in quotes or after a line feed, whole or as the start of one.
+    const std::regex written(
+        R"((?:"|\\n)((?:app|audio|chat|engine|linkmic|media|push|room|soak|upload)\.\w+))");
+    int found = 0;
+    for (const fs::path& source : sources) {
+        const std::string text = platform::readFile(source).value_or("");
+        for (std::sregex_iterator match(text.begin(), text.end(), written), end; match != end;
+             ++match, ++found) {
+            const std::string name = (*match)[1];
+            EXPECT_TRUE(
+                std::ranges::any_of(listed, [&](const std::string& one) { return one.starts_with(name); }))
+                << name << " of " << source;
+        }
+    }
+    EXPECT_GT(found, 30);
 }
 
 }  // namespace
