@@ -150,7 +150,8 @@ public:
     }
 
 private:
-    void respond(const HttpRequest& request, httplib::Response& response) {
+    void respond(HttpRequest request, httplib::Response& response) {
+        request.received = std::chrono::steady_clock::now();
         const auto reply = responder_(request);
         if (!reply) {
             currentStream->cut();

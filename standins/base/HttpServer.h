@@ -34,6 +34,8 @@ struct HttpRequest {
     std::string body;
     Fields form;                  ///< The decoded body, if it is form-encoded.
     std::vector<FormPart> parts;  ///< In place of the body, if it is multipart.
+    /// When the whole request had come, before any handling or scripted fault.
+    std::chrono::steady_clock::time_point received;
 
     /// From the form (of either kind), else from the query, else empty.
     std::string parameter(const std::string& name) const;

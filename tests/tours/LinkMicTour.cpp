@@ -133,7 +133,7 @@ void openLinkMic(Tour& tour) {
 /// When the camera changed hands, as the tour saw it.
 struct HandOver {
     Clock::time_point accepted;
-    Clock::time_point mixRequested;  ///< The first "/mix/start" seen.
+    Clock::time_point mixRequested;  ///< When the first "/mix/start" reached the service.
 };
 
 HandOver acceptCoHost(Tour& tour) {
@@ -153,7 +153,7 @@ HandOver acceptCoHost(Tour& tour) {
                     anchor.body.value("stream_id", "") == hostStream,
                 "the host's own stream, published into the mix");
     const standins::ServiceCall firstMix = awaitCall(tour, "/mix/start");
-    times.mixRequested = Clock::now();
+    times.mixRequested = firstMix.http.received;
     tour.expect(mixRectangles(firstMix).size() == 1, "a mix of one input at first");
     tour.expect(
         firstMix.body.at("MixOutput").at(0).value("mixurl", "").find(cameraStreamName) != std::string::npos,
@@ -297,8 +297,9 @@ void checkRecording(Tour& tour) {
 void writeFigures(Tour& tour, const IngestWatcher& watcher, const HandOver& times) {
     // The kit's last pictures may still arrive after the mix has been asked for: the mix's come after a
     // header of their own, once the kit's publish has ended, in the same play or in one begun after the kit's
-    // end.
-    const auto mixFirstPicture = watcher.firstPictureOfAPublishAfter(times.accepted);
+    // end. The mixer starts on the request, so its header comes after the request's arrival; a header seen
+    // before it is the kit's own, such as one that a new play of the watcher begins with.
+    const auto mixFirstPicture = watcher.firstPictureOfAPublishAfter(times.mixRequested);
     tour.expect(mixFirstPicture.has_value(), "the mix's pictures at the ingest");
     const auto end = *mixFirstPicture + 1s;
     const auto gap = watcher.longestGap(times.accepted, end);
