@@ -106,17 +106,18 @@ CameraConfiguration Camera::configuration() const {
 
 CaptureResult Camera::configure(const CameraConfiguration& configuration) {
     const std::lock_guard lock(mutex_);
+    CaptureResult result;
     if (feed_) {
         std::shared_ptr<VideoSource> source;
         if (configuration.position != configuration_.position && !camerasShareDevice()) {
-            if (CaptureResult result = openCameraSource(configuration, source); !result) {
+            if (result = openCameraSource(configuration, source); !result) {
                 return result;
             }
         }
         feed_->change(shapeOf(configuration), std::move(source));
     }
     configuration_ = configuration;
-    return {};
+    return result;
 }
 
 bool Camera::hasTorch() const {

@@ -39,6 +39,8 @@ struct CameraConfiguration {
     int turnDegrees = 0;
     bool torch = false;     ///< Without effect unless hasTorch().
     bool autoFocus = true;  ///< Continuous; applied when a device that has it is opened.
+    /// With a stand-in, a camera that is switched off holds the camera and gives black pictures.
+    WhenSwitchedOff whenSwitchedOff = WhenSwitchedOff::fail;
 };
 
 class Camera {
@@ -57,7 +59,8 @@ public:
 
     CameraConfiguration configuration() const;
 
-    /// Takes effect with the next picture. If the other camera cannot be opened, nothing changes.
+    /// Takes effect with the next picture. If the other camera cannot be opened, nothing changes; if it is
+    /// switched off, the result tells of its stand-in.
     CaptureResult configure(const CameraConfiguration& configuration);
 
     /// The back camera has one, which brightens its picture.

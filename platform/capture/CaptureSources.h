@@ -10,7 +10,9 @@
 //   capture.speaker     "auto" (PulseAudio if it runs, else "silence"), "pulse", "pulse:SINK", "silence",
 //                       "none"
 //
-// Files play in real time and in a loop; one file as camera and microphone plays in step.
+// Files play in real time and in a loop; one file as camera and microphone plays in step. "none" switches a
+// source off: it is refused, unless its caller asks for a stand-in (WhenSwitchedOff), which runs as the
+// source would, in silence or in black.
 #pragma once
 
 #include "platform/capture/CaptureResult.h"

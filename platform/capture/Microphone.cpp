@@ -31,6 +31,10 @@ Source tone(AudioFormat format) {
     };
 }
 
+Source silence() {
+    return [](auto, auto) { return false; };
+}
+
 Source openSource(const std::string& name, AudioFormat format, int framesPerBlock, std::string& problem) {
     if (PulseStream::isNamedBy(name)) {
         if (auto stream =
@@ -43,7 +47,7 @@ Source openSource(const std::string& name, AudioFormat format, int framesPerBloc
         return tone(format);
     }
     if (name == "silence") {
-        return [](auto, auto) { return false; };
+        return silence();
     }
     if (name == "none") {
         problem = "it is switched off";
@@ -58,7 +62,8 @@ Source openSource(const std::string& name, AudioFormat format, int framesPerBloc
 
 }  // namespace
 
-CaptureResult Microphone::start(AudioFormat format, int framesPerBlock, Handler handler) {
+CaptureResult Microphone::start(AudioFormat format, int framesPerBlock, Handler handler,
+                                WhenSwitchedOff whenSwitchedOff) {
     stop();
     if (CaptureResult permitted = checkPermission(Permission::microphone, "microphone"); !permitted) {
         return permitted;
@@ -66,7 +71,10 @@ CaptureResult Microphone::start(AudioFormat format, int framesPerBlock, Handler 
     const SourceSetting setting("microphone");
     std::string problem = "no such sound format";
     const bool sound = format.isValid() && framesPerBlock > 0;
-    Source source = sound ? openSource(setting.value, format, framesPerBlock, problem) : nullptr;
+    const bool standsIn = setting.isSwitchedOff() && whenSwitchedOff == WhenSwitchedOff::standIn;
+    Source source = !sound     ? nullptr
+                    : standsIn ? silence()
+                               : openSource(setting.value, format, framesPerBlock, problem);
     if (!source) {
         return setting.unusable(problem);
     }
@@ -81,7 +89,7 @@ CaptureResult Microphone::start(AudioFormat format, int framesPerBlock, Handler 
                         handler(block, waited ? now - blockTime : due);
                         return waited ? now - due : blockTime;
                     });
-    return {};
+    return standsIn ? setting.standIn("microphone") : CaptureResult();
 }
 
 }  // namespace platform

@@ -18,7 +18,8 @@ public:
     using Handler = std::function<void(std::span<const std::int16_t> samples, MediaClock::time_point time)>;
 
     /// Restarts a running microphone. If the sound server goes away later, silence follows.
-    CaptureResult start(AudioFormat format, int framesPerBlock, Handler handler);
+    CaptureResult start(AudioFormat format, int framesPerBlock, Handler handler,
+                        WhenSwitchedOff whenSwitchedOff = WhenSwitchedOff::fail);
 
     /// Afterwards the handler is not running on another thread and is not called again.
     void stop() { thread_.reset(); }

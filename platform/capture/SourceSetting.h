@@ -13,11 +13,21 @@ struct SourceSetting {
     explicit SourceSetting(const std::string& device)
         : key("capture." + device), value(settings().text(key)), origin(settings().originOf(key)) {}
 
-    /// Names what the user gave the source with: the option on the command line, else the setting.
+    /// What the user gave the source with: the option on the command line, else the setting.
+    std::string chooser() const {
+        return origin.starts_with("--") ? "the option " + origin : "the setting " + key;
+    }
+
     CaptureResult unusable(const std::string& problem) const {
-        const std::string chooser = origin.starts_with("--") ? "the option " + origin : "the setting " + key;
         return {CaptureStatus::unavailable,
-                "Cannot use \"" + value + "\" (" + problem + "); choose another source with " + chooser};
+                "Cannot use \"" + value + "\" (" + problem + "); choose another source with " + chooser()};
+    }
+
+    bool isSwitchedOff() const { return value == "none"; }
+
+    /// `device` is what the user calls it, such as "back camera".
+    CaptureResult standIn(const std::string& device) const {
+        return {.message = "The " + device + " is switched off by " + chooser(), .isStandIn = true};
     }
 
     std::string key;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <libyuv.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
 
@@ -91,6 +92,26 @@ private:
     ffmpeg::PictureConverter converter_;
 };
 
+/// Stands in for a camera that is switched off.
+class BlackPicture : public VideoSource {
+public:
+    VideoSample pictureAt(MediaClock::time_point time, Size wanted) override {
+        const Size size = wanted.isEmpty() ? defaultSize : wanted;
+        if (!picture_ || picture_->size() != size) {
+            picture_ = PixelBuffer::create(PixelFormat::bgra, size);
+            libyuv::ARGBRect(picture_->data(), picture_->stride(), 0, 0, size.width, size.height,
+                             opaqueBlack);
+        }
+        return {picture_, time};
+    }
+
+private:
+    static constexpr Size defaultSize{1280, 720};
+    static constexpr std::uint32_t opaqueBlack = 0xFF000000;
+
+    PixelBufferPtr picture_;
+};
+
 FileDescriptor openVideoDevice(const std::string& path) {
     return FileDescriptor(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
 }
@@ -170,6 +191,10 @@ CaptureResult openCameraSource(const CameraConfiguration& configuration,
     const SourceSetting setting = cameraSetting(configuration.position);
     const auto motif = configuration.position == CameraPosition::front ? GeneratedScene::Motif::studio
                                                                        : GeneratedScene::Motif::landscape;
+    if (setting.isSwitchedOff() && configuration.whenSwitchedOff == WhenSwitchedOff::standIn) {
+        source = std::make_shared<BlackPicture>();
+        return setting.standIn(setting.key == "capture.backCamera" ? "back camera" : "camera");
+    }
     std::string problem;
     const std::string device = cameraDevice(setting);
     source = device.empty() ? openNonDevice(setting.value, motif, problem)

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/Classes/Live/Overlays/Room/MPOnlineView.h"
+#include "platform/storage/Files.h"
+#include "tests/support/media/Sounds.h"
 #include "tests/tours/IngestTap.h"
 #include "tests/tours/TourSteps.h"
 
@@ -86,6 +88,30 @@ void stop(Tour& tour) {
     tour.awaitText("户外直播");
 }
 
+/// A source that is switched off goes out as silence or a black picture, which the console tells as a fact.
+void expectStandIns(Tour& tour, const Recording& recording) {
+    constexpr int blackest = 2;
+    constexpr double quietest = 1;
+    const std::string console = platform::readFile(tour.folder.console()).value_or("");
+    for (const std::string device : {"camera", "microphone"}) {
+        if (isSwitchedOff(device)) {
+            tour.expect(console.find("The " + device + " is switched off by the option --" + device +
+                                     "; the live") != std::string::npos &&
+                            console.find("Cannot use \"none\"") == std::string::npos,
+                        "a console that tells that the " + device + " is switched off, as a fact");
+        }
+    }
+    if (isSwitchedOff("camera")) {
+        const std::vector<int> levels = recording.brightnesses();
+        tour.expect(
+            !levels.empty() && std::ranges::all_of(levels, [](int level) { return level <= blackest; }),
+            "a black picture throughout, in place of the camera's");
+    }
+    if (isSwitchedOff("microphone")) {
+        tour.expect(loudness(recording.sound()) < quietest, "silence throughout, in place of the microphone");
+    }
+}
+
 void checkRecording(Tour& tour, const IngestTap& tap) {
     const Recording recording = tour.awaitRecording();
     tour.expect(recording.video.codec == "h264" && recording.size == platform::Size{540, 960},
@@ -98,6 +124,7 @@ void checkRecording(Tour& tour, const IngestTap& tap) {
     // encoder's own key frames come every 72 of its frames, so the first of them follows within an interval.
     expectPictureWithFirstSound(tour, recording);
     expectPlayedWithoutComplaint(tour, recording);
+    expectStandIns(tour, recording);
     const auto& packets = recording.video.packets;
     const auto second = std::find_if(packets.begin() + std::min<std::size_t>(packets.size(), 1),
                                      packets.end(), [](const auto& packet) { return packet.isKeyFrame; });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
 #include "ui/controls/VideoView.h"
 
@@ -34,11 +35,40 @@ void signInAsDemoHost(Tour& tour) {
     closeSideMenu();
 }
 
+bool isSwitchedOff(const std::string& device) {
+    return platform::settings().text("capture." + device) == "none";
+}
+
+namespace {
+
+/// Black but for the watermark in a corner of the preview.
+bool isBlack(const QImage& picture) {
+    constexpr int step = 4;
+    constexpr int darkest = 8;
+    constexpr double leastBlackShare = 0.97;
+    int black = 0;
+    int all = 0;
+    for (int y = 0; y < picture.height(); y += step) {
+        for (int x = 0; x < picture.width(); x += step, ++all) {
+            const QRgb pixel = picture.pixel(x, y);
+            black += std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < darkest ? 1 : 0;
+        }
+    }
+    return all > 0 && black >= leastBlackShare * all;
+}
+
+}  // namespace
+
 void awaitCameraPicture(Tour& tour) {
-    tour.await("the camera's picture", [] {
-        return std::ranges::any_of(QApplication::allWidgets(), [](QWidget* widget) {
+    const bool cameraOff = isSwitchedOff("camera");
+    tour.await(cameraOff ? "the black picture in place of the camera's" : "the camera's picture", [=] {
+        return std::ranges::any_of(QApplication::allWidgets(), [=](QWidget* widget) {
             const auto* preview = dynamic_cast<ui::VideoView*>(widget);
-            return preview && preview->isVisible() && !preview->currentPicture().isNull();
+            if (!preview || !preview->isVisible()) {
+                return false;
+            }
+            const QImage picture = preview->currentPicture();
+            return !picture.isNull() && (!cameraOff || isBlack(picture));
         });
     });
 }

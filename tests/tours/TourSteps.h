@@ -12,7 +12,9 @@ constexpr auto cameraStreamName = "v77&emlogo=1&tool=1";
 void launchFirstTime(Tour& tour);
 /// From the sign-in page, past the captcha and the side menu's guide, to the preparation page.
 void signInAsDemoHost(Tour& tour);
-/// Until the camera room's preview shows a picture.
+/// Whether the settings switch "camera" or "microphone" off, as the tour's options may.
+bool isSwitchedOff(const std::string& device);
+/// Until the camera room's preview shows a picture: a black one when the camera is switched off.
 void awaitCameraPicture(Tour& tour);
 /// Until the camera room's stream is at the ingest, its HUD has gone and its preview shows a picture.
 void awaitCameraOnAir(Tour& tour);

@@ -100,10 +100,13 @@ void JXAudioCapture::didRecord(std::span<const std::int16_t> samples, platform::
 
 void JXAudioCapture::startMicrophone() {
     logLine("MicrophoneSource: startRunning");
-    const platform::CaptureResult result =
-        microphone_.start(configuration_->format(), platform::AacEncoder::framesPerPacket,
-                          std::bind_front(&JXAudioCapture::didRecord, this));
-    if (!result) {
+    // A live without a microphone still goes out, and a player finds the sound that it expects.
+    const platform::CaptureResult result = microphone_.start(
+        configuration_->format(), platform::AacEncoder::framesPerPacket,
+        std::bind_front(&JXAudioCapture::didRecord, this), platform::WhenSwitchedOff::standIn);
+    if (result.isStandIn) {
+        logLine(QString::fromStdString(result.message) + "; the live sends silence in its place");
+    } else if (!result) {
         handleAudioComponentCreationFailure(result.message);
     }
 }

@@ -17,8 +17,10 @@ void keepScreenAwake(bool awake) {
     platform::machine().idleTimerDisabled.set(awake);
 }
 
-void logFailure(const platform::CaptureResult& result) {
-    if (!result) {
+void logOutcome(const platform::CaptureResult& result) {
+    if (result.isStandIn) {
+        logLine(QString::fromStdString(result.message) + "; the live shows a black picture in its place");
+    } else if (!result) {
         logError(QString::fromStdString(result.message));
     }
 }
@@ -36,7 +38,9 @@ JXVideoCapture::JXVideoCapture(JXLiveVideoConfiguration::Ptr configuration, JXVi
       videoCamera_({.preset = configuration_->cameraPreset(),
                     .orientation = configuration_->outputImageOrientation,
                     .frameRate = configuration_->videoFrameRate,
-                    .mirrored = true}),
+                    .mirrored = true,
+                    // A live without a camera still goes out, at its size and rate.
+                    .whenSwitchedOff = platform::WhenSwitchedOff::standIn}),
       applicationState_(platform::machine().applicationState.watch([this](platform::ApplicationState state) {
           state == platform::ApplicationState::background ? willEnterBackground() : willEnterForeground();
       })),
@@ -69,7 +73,7 @@ void JXVideoCapture::setRunning(bool running) {
     if (saveLocalVideo_) {
         queue.post([this, file = saveLocalVideoPath_] { recording_.emplace(file, *configuration_); });
     }
-    logFailure(videoCamera_.start(queue, [this](const platform::VideoSample& sample) {
+    logOutcome(videoCamera_.start(queue, [this](const platform::VideoSample& sample) {
         if (!paused_) {
             // The graph hands the picture on before it returns.
             pictureTime_ = sample.time;
@@ -203,7 +207,7 @@ void JXVideoCapture::configureCamera(const std::function<void(CameraConfiguratio
     CameraConfiguration camera = videoCamera_.configuration();
     change(camera);
     camera.mirrored = mirror_ && camera.position == CameraPosition::front;
-    logFailure(videoCamera_.configure(camera));
+    logOutcome(videoCamera_.configure(camera));
 }
 
 void JXVideoCapture::willEnterBackground() {

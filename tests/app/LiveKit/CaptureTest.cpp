@@ -117,7 +117,7 @@ TEST_F(Capture, TheMicrophoneResumesAfterAnInterruptionAndReportsAFailure) {
     EXPECT_GT(loudnesses.take().back(), 500);
 
     // A source that is gone by then shows that the microphone is opened anew.
-    platform::settings().set("capture.microphone", "none");
+    platform::settings().set("capture.microphone", "/no/such.wav");
     bool failed = false;
     const auto observer = platform::notificationCenter().observe(JXAudioComponentFailedToCreateNotification,
                                                                  [&](const std::any&) { failed = true; });

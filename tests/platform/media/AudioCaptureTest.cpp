@@ -95,6 +95,41 @@ TEST_F(AudioCapture, AFileLoopsWithoutAGap) {
     EXPECT_GT(test::toneShare(heard.all(), format, 1000), 0.999);
 }
 
+TEST_F(AudioCapture, AMicrophoneSwitchedOffIsRefusedOrStoodInForBySilenceInRealTime) {
+    constexpr AudioFormat stereo{22050, 2};
+    settings().set("capture.microphone", std::string("none"));
+    const CaptureResult refused = record();
+    EXPECT_EQ(refused.status, CaptureStatus::unavailable);
+    EXPECT_THAT(refused.message, testing::HasSubstr("capture.microphone"));
+    EXPECT_FALSE(microphone.isRunning());
+
+    test::Collected<std::pair<MediaClock::time_point, std::vector<std::int16_t>>> blocks;
+    const auto begun = MediaClock::now();
+    const CaptureResult started = microphone.start(
+        stereo, blockFrames,
+        [&](auto samples, auto time) {
+            blocks.add({time, {samples.begin(), samples.end()}});
+        },
+        WhenSwitchedOff::standIn);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started.isStandIn);
+    EXPECT_EQ(started.message, "The microphone is switched off by the setting capture.microphone");
+    ASSERT_TRUE(blocks.waitFor(20));
+    const auto arrived = MediaClock::now();
+    microphone.stop();
+    const auto heardBlocks = blocks.all();
+    EXPECT_GE(arrived - begun, durationOf((std::ssize(heardBlocks) - 1) * blockFrames, stereo.sampleRate));
+    for (std::size_t index = 0; index < heardBlocks.size(); ++index) {
+        const auto& [time, samples] = heardBlocks[index];
+        EXPECT_EQ(samples.size(), std::size_t{blockFrames} * stereo.channels);
+        EXPECT_EQ(test::loudness(samples), 0);
+        if (index > 0) {
+            // Never closer than a block: a device's pace.
+            EXPECT_GE(time - heardBlocks[index - 1].first, durationOf(blockFrames, stereo.sampleRate));
+        }
+    }
+}
+
 struct Heard {
     MediaClock::time_point time;
     std::vector<std::int16_t> samples;

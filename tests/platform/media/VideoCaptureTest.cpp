@@ -210,6 +210,62 @@ TEST_F(VideoCapture, UnusableSourcesAreNamedAndLeaveTheCameraFree) {
     EXPECT_EQ(start(camera).status, CaptureStatus::denied);
 }
 
+// A stand-in is what a live needs of a camera: pictures at the camera's size and rate, and the camera held.
+TEST_F(VideoCapture, ACameraSwitchedOffIsRefusedOrStoodInForByABlackPicture) {
+    constexpr int frameRate = 20;
+    settings().set("capture.camera", std::string("none"));
+    settings().set("capture.backCamera", std::string("generated"));
+    const CaptureResult refused = start(camera);
+    EXPECT_EQ(refused.status, CaptureStatus::unavailable);
+    EXPECT_FALSE(refused.isStandIn);
+    EXPECT_THAT(refused.message, HasSubstr("capture.camera"));
+    EXPECT_FALSE(camera.isRunning());
+
+    Camera standIn({.preset = preset, .frameRate = frameRate, .whenSwitchedOff = WhenSwitchedOff::standIn});
+    test::Collected<VideoSample> pictures;
+    const auto begun = MediaClock::now();
+    const CaptureResult started =
+        standIn.start(mainQueue(), [&](const VideoSample& sample) { pictures.add(sample); });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started.isStandIn);
+    EXPECT_EQ(started.message, "The camera is switched off by the setting capture.camera");
+    EXPECT_EQ(start(camera).status, CaptureStatus::busy);
+    ASSERT_TRUE(pictures.waitFor(10));
+    const auto arrived = MediaClock::now();
+    const std::vector<VideoSample> black = pictures.take();
+    for (const VideoSample& sample : black) {
+        EXPECT_EQ(sample.pixels->size(), preset.transposed());
+        EXPECT_EQ(quadrantsOf(*sample.pixels), "KKKK");
+        EXPECT_EQ(test::colourAt(*sample.pixels, 0.5, 0.5).alpha, 255);
+    }
+    // Never faster than the camera's rate, though a busy queue may miss some.
+    EXPECT_GE(arrived - begun, durationOf(std::ssize(black) - 1, frameRate));
+    for (std::size_t index = 1; index < black.size(); ++index) {
+        EXPECT_GE(black[index].time - black[index - 1].time, durationOf(1, frameRate));
+    }
+
+    // Each way round, the result tells which is standing in.
+    const CaptureResult back = standIn.configure({.position = CameraPosition::back,
+                                                  .preset = preset,
+                                                  .frameRate = frameRate,
+                                                  .whenSwitchedOff = WhenSwitchedOff::standIn});
+    EXPECT_TRUE(back && !back.isStandIn);
+    const auto turned = MediaClock::now();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const std::vector<VideoSample> taken = pictures.take();
+        return std::ranges::any_of(taken, [&](const VideoSample& sample) {
+            return sample.time > turned && test::meanBrightness(*sample.pixels) > 30;
+        });
+    }));
+    settings().set("capture.camera", std::string("generated"));
+    settings().set("capture.backCamera", std::string("none"));
+    EXPECT_EQ(standIn.configure({.position = CameraPosition::front, .preset = preset}).message, "");
+    const CaptureResult backOff = standIn.configure(
+        {.position = CameraPosition::back, .preset = preset, .whenSwitchedOff = WhenSwitchedOff::standIn});
+    EXPECT_TRUE(backOff && backOff.isStandIn);
+    EXPECT_EQ(backOff.message, "The back camera is switched off by the setting capture.backCamera");
+}
+
 TEST_F(VideoCapture, AWindowIsGrabbedFromTheScreen) {
     test::XServer screen({320, 240});
     screen.showWindow({160, 0, 160, 120}, 0xFF0000);

@@ -389,6 +389,62 @@ TEST_F(Ingest, KeepsGettingSoundFramesWhileMuted) {
     EXPECT_LT(test::loudness(recording.sound()), 1);
 }
 
+// A live without its camera or microphone still reaches a player, with both streams from the start.
+TEST_F(Ingest, GetsSilenceOrABlackPictureInPlaceOfASourceThatIsSwitchedOff) {
+    constexpr int blackest = 2;
+    constexpr double quietest = 1;
+    const struct {
+        bool cameraOff;
+        bool microphoneOff;
+    } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& [cameraOff, microphoneOff] : cases) {
+        SCOPED_TRACE(std::string(cameraOff ? "camera" : "") + (microphoneOff ? " microphone" : "") + " off");
+        if (cameraOff) {
+            platform::settings().set("capture.camera", "none");
+        }
+        if (microphoneOff) {
+            platform::settings().set("capture.microphone", "none");
+        }
+        test::Collected<QString> console;
+        const platform::Subscription watching = watchConsole([&](const QString& line) { console.add(line); });
+        const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
+        open(video);
+        start();
+        ASSERT_TRUE(send(48));
+        const test::Recording recording = stop();
+        session.reset();
+
+        EXPECT_EQ(recording.decodeErrors(), "");
+        EXPECT_EQ(recording.video.codec, "h264");
+        EXPECT_EQ(recording.audio.codec, "aac");
+        EXPECT_EQ(recording.size, video->videoSize());
+        ASSERT_FALSE(recording.video.packets.empty());
+        ASSERT_FALSE(recording.audio.packets.empty());
+        EXPECT_TRUE(recording.video.packets.front().isKeyFrame);
+        EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
+        EXPECT_NEAR(recording.audio.packetsPerSecond(), 43, 4);
+        expectEveryBlock(recording.audio.packets);
+        const std::vector<int> levels = recording.brightnesses();
+        ASSERT_GT(levels.size(), 24U);
+        EXPECT_EQ(std::ranges::all_of(levels, [](int level) { return level <= blackest; }), cameraOff);
+        EXPECT_EQ(test::loudness(recording.sound()) < quietest, microphoneOff);
+
+        const std::vector<QString> lines = console.all();
+        const auto said = [&](const QString& text) {
+            return std::ranges::count_if(lines, [&](const QString& line) { return line.contains(text); });
+        };
+        EXPECT_EQ(said("The camera is switched off by the setting capture.camera; the live shows a black "
+                       "picture in its place"),
+                  cameraOff ? 1 : 0);
+        EXPECT_EQ(said("The microphone is switched off by the setting capture.microphone; the live sends "
+                       "silence in its place"),
+                  microphoneOff ? 1 : 0);
+        EXPECT_EQ(said("Cannot use"), 0);
+        platform::settings().set("capture.camera", test::makeClip({.size = {360, 640}}).string());
+        platform::settings().set("capture.microphone", test::makeClip({.extension = "wav"}).string());
+    }
+}
+
 TEST_F(Ingest, GetsAMirroredPictureWithoutThePreviewsWatermark) {
     constexpr test::Colour yellow{255, 255, 0};
     const auto preview = std::make_shared<platform::ViewHandle>();
