@@ -20,9 +20,11 @@ JXLiveVideoConfiguration::Ptr videoConfiguration(const ScreenRecordingKit::Setti
     return video;
 }
 
+/// A microphone switched off passes: the session's own capture sends silence in its place.
 platform::CaptureResult checkMicrophone(platform::AudioFormat format) {
     constexpr int framesPerBlock = 1024;
-    return platform::Microphone().start(format, framesPerBlock, [](auto, auto) {});
+    return platform::Microphone().start(
+        format, framesPerBlock, [](auto, auto) {}, platform::WhenSwitchedOff::standIn);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/device/Machine.h"
 #include "platform/storage/Files.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
+#include "tests/support/media/Recording.h"
+#include "tests/support/media/Sounds.h"
 
 namespace kx {
 namespace {
@@ -80,7 +82,7 @@ TEST_F(ScreenRoom, AFailedStartIsExplainedAndTheRoomStays) {
         const char* microphone;
         const char* message;
     } faults[] = {{"/no/such/screen", "tone", "/no/such/screen"},
-                  {"generated", "none", "microphone"},
+                  {"generated", "/no/such.wav", "microphone"},
                   {"generated", "tone", "无法连接直播服务器"}};
     network.setRefusing(true);
     for (const auto& fault : faults) {
@@ -94,6 +96,24 @@ TEST_F(ScreenRoom, AFailedStartIsExplainedAndTheRoomStays) {
         click("确定");
         ASSERT_TRUE(waitUntil([&] { return !room; }));
     }
+}
+
+TEST_F(ScreenRoom, WithTheMicrophoneSwitchedOffTheScreenGoesOutWithSilence) {
+    test::applySettings({{"capture", {{"screen", "generated"}, {"microphone", "none"}}}});
+    open();
+    ASSERT_TRUE(waitUntil([] { return status() == Status::live; }));
+    ASSERT_TRUE(waitUntil([&] { return ingest.isLive("v77&emlogo=0"); }));
+    test::runFor(2s);
+    room->stopScreenLive();
+    ASSERT_TRUE(waitUntil([&] { return !ingest.publishes().empty() && ingest.publishes().back().finished; }));
+
+    const test::Recording recording(ingest.publishes().back().recording);
+    EXPECT_EQ(recording.decodeErrors(), "");
+    EXPECT_EQ(recording.video.codec, "h264");
+    EXPECT_EQ(recording.audio.codec, "aac");
+    ASSERT_FALSE(recording.video.packets.empty());
+    ASSERT_FALSE(recording.audio.packets.empty());
+    EXPECT_LT(test::loudness(recording.sound()), 1);
 }
 
 TEST_F(ScreenRoom, TheKitIsSetUpByOrientationAndSystemAlone) {
