@@ -1,6 +1,6 @@
 // The framework's reader of AMF0 values, and the publisher's, which decides what librtmp may read. Where both
 // read the same bytes whole, they must find the same levels; and what the framework writes, the publisher's
-// reads whole.
+// reads whole, unless librtmp would stop short in it.
 
 #include <algorithm>
 #include <cstdint>
@@ -41,10 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const AVE::Amf0Value& value : *values) {
             deepest = std::max(deepest, levelsOf(value));
         }
+        // Where a number among the outermost values begins with the bytes 0 and 9, librtmp takes it for the
+        // end of an object and stops; the publisher's reader refuses it for that.
         const kx::Amf0Reading rewritten = kx::readAmf0(AVE::writeAmf0(*values), levelLimit);
         const bool isRewrittenWhole = rewritten.fault == Fault::none || rewritten.fault == Fault::tooDeep;
-        if ((reading.fault == Fault::none && !agrees(reading, deepest)) || !isRewrittenWhole ||
-            !agrees(rewritten, deepest)) {
+        if ((reading.fault == Fault::none && !agrees(reading, deepest)) ||
+            (isRewrittenWhole && !agrees(rewritten, deepest)) ||
+            (!isRewrittenWhole && rewritten.fault != Fault::strayEnd)) {
             std::abort();
         }
     }
