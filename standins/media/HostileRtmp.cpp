@@ -153,9 +153,11 @@ void HostileRtmp::serve(TcpConnection& connection) {
     }
     if (!handshake(connection)) {
     } else if (options_.behaviour == Behaviour::deepAnswer) {
-        answerDeeply(connection);
+        answerConnect(connection, deepAnswer(options_));
+    } else if (options_.behaviour == Behaviour::givenAnswer) {
+        answerConnect(connection, options_.answer);
     } else if (options_.behaviour == Behaviour::takesPublish) {
-        takePublish(connection);
+        takePublish(connection, index);
     } else {
         chatter(connection);
     }
@@ -182,8 +184,8 @@ bool HostileRtmp::handshake(TcpConnection& connection) {
     return true;
 }
 
-/// Once the client has asked to connect; then it waits for the client to let go, or resets the connection.
-void HostileRtmp::answerDeeply(TcpConnection& connection) {
+/// Then it waits for the client to let go, or resets the connection.
+void HostileRtmp::answerConnect(TcpConnection& connection, const std::string& answer) {
     std::string received;
     while (received.find("connect") == std::string::npos) {
         const auto bytes = connection.readSome();
@@ -192,8 +194,7 @@ void HostileRtmp::answerDeeply(TcpConnection& connection) {
         }
         received += *bytes;
     }
-    const std::string answer = chunked(commandChunkStream, commandType, deepAnswer(options_));
-    if (!connection.write(answer)) {
+    if (!connection.write(chunked(commandChunkStream, commandType, answer))) {
         return;
     }
     if (options_.resets) {
@@ -205,7 +206,7 @@ void HostileRtmp::answerDeeply(TcpConnection& connection) {
     }
 }
 
-void HostileRtmp::takePublish(TcpConnection& connection) {
+void HostileRtmp::takePublish(TcpConnection& connection, std::size_t index) {
     constexpr char streamChunkStream = 5;
     constexpr double streamId = 1;
     std::string received;
@@ -235,7 +236,15 @@ void HostileRtmp::takePublish(TcpConnection& connection) {
     if (!transactionOf(connection, received, "publish") || !answer(streamChunkStream, started)) {
         return;
     }
-    while (connection.readSome()) {
+    // Once the client is live, which its first message after the publish shows.
+    if (!options_.answer.empty() &&
+        (!connection.readSome() ||
+         !connection.write(chunked(commandChunkStream, commandType, options_.answer)))) {
+        return;
+    }
+    while (const auto bytes = connection.readSome()) {
+        const std::lock_guard lock(mutex_);
+        connections_[index].bytesAfterAnswer += bytes->size();
     }
 }
 

@@ -1,8 +1,8 @@
 // An RTMP server on loopback that plays a hostile ingest: it answers `connect` with an object nested far
-// deeper than any answer needs, drips its handshake a byte at a time, or keeps the connection busy with
-// control messages and never answers `connect`; or, to show what such an ingest is told from, it takes the
-// publish after an answer that holds what it is given. It notes when each connection opened and when it
-// ended.
+// deeper than any answer needs or with any bytes it is given, drips its handshake a byte at a time, or keeps
+// the connection busy with control messages and never answers `connect`; or, to show what such an ingest is
+// told from, it takes the publish after an answer that holds what it is given, and may send any bytes in the
+// live that follows. It notes when each connection opened and when it ended.
 //
 // Its methods may be called from any thread; each connection has a thread of its own.
 #pragma once
@@ -31,8 +31,11 @@ public:
         /// else.
         chatterWithoutAnswer,
         /// Answers `connect` with a `_result` whose status has `description`, then takes the publish as an
-        /// ingest would, and reads what comes until the client lets go.
+        /// ingest would, sends `answer` as a command once the client has sent something in the live, and
+        /// reads what comes until the client lets go.
         takesPublish,
+        /// Answers `connect` with a command that holds `answer`, then says no more.
+        givenAnswer,
     };
     /// How a deep answer nests: AMF0 objects of one member each; AMF0 arrays of one element each, in which
     /// no byte but each level's own marker could open a level, the innermost holding `width` nulls; or AMF3
@@ -51,12 +54,16 @@ public:
         std::string description;
         /// Whether the answers of takesPublish are flex commands: a 0, then the values of a command.
         bool flexCommands = false;
+        /// The whole of a command message, which may be no command at all.
+        std::string answer;
     };
 
     struct Connection {
         std::chrono::steady_clock::time_point opened;
         /// Once the client has let go, or the server has reset the connection.
         std::optional<std::chrono::steady_clock::time_point> closed;
+        /// What came after takesPublish sent its `answer`, or after it took the publish.
+        std::size_t bytesAfterAnswer = 0;
     };
 
     explicit HostileRtmp(Options options);
@@ -70,9 +77,10 @@ public:
 private:
     void serve(TcpConnection& connection);
     bool handshake(TcpConnection& connection);
-    void answerDeeply(TcpConnection& connection);
+    /// Once the client has asked to connect, with `answer`.
+    void answerConnect(TcpConnection& connection, const std::string& answer);
     void chatter(TcpConnection& connection);
-    void takePublish(TcpConnection& connection);
+    void takePublish(TcpConnection& connection, std::size_t index);
     /// Waits that long while it reads and drops what the client sends; false once the client has let go.
     bool pause(TcpConnection& connection, std::chrono::milliseconds duration);
 

@@ -1,7 +1,6 @@
 #include "app/LiveKit/Publish/Amf0Nesting.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,8 +8,7 @@
 namespace kx {
 namespace {
 
-/// The kinds of value that librtmp decodes as written here; it refuses the others, or reads them in ways
-/// that this does not follow.
+/// The kinds of value that librtmp reads as written here.
 enum class Marker : std::uint8_t {
     number = 0x00,
     boolean = 0x01,
@@ -29,35 +27,34 @@ constexpr std::size_t dateBytes = 10;  ///< A number and a time zone.
 constexpr std::size_t countBytes = 4;
 constexpr std::string_view objectEnd("\x00\x00\x09", 3);
 
-constexpr std::uint8_t flexCommandMessage = 17;
-constexpr std::uint8_t commandMessage = 20;
-/// What a flex command's values follow where they are AMF0.
-constexpr char flexAmf0Lead = 0;
+using Fault = Amf0Reading::Fault;
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : rest_(bytes) {}
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
-    bool atEnd() const { return rest_.empty(); }
-    bool startsWith(std::string_view bytes) const { return rest_.starts_with(bytes); }
+    bool atEnd() const { return at_ == bytes_.size(); }
+    std::size_t at() const { return at_; }
+    std::size_t left() const { return bytes_.size() - at_; }
+    bool startsWith(std::string_view bytes) const { return bytes_.substr(at_).starts_with(bytes); }
 
     bool skip(std::size_t count) {
-        if (rest_.size() < count) {
+        if (left() < count) {
             return false;
         }
-        rest_.remove_prefix(count);
+        at_ += count;
         return true;
     }
 
     std::optional<std::uint32_t> bigEndian(std::size_t width) {
-        if (rest_.size() < width) {
+        if (left() < width) {
             return std::nullopt;
         }
         std::uint32_t value = 0;
         for (std::size_t index = 0; index < width; ++index) {
-            value = value << 8 | static_cast<std::uint8_t>(rest_[index]);
+            value = value << 8 | static_cast<std::uint8_t>(bytes_[at_ + index]);
         }
-        rest_.remove_prefix(width);
+        at_ += width;
         return value;
     }
 
@@ -68,7 +65,8 @@ public:
     }
 
 private:
-    std::string_view rest_;
+    std::string_view bytes_;
+    std::size_t at_ = 0;
 };
 
 /// A value that holds others, and has not ended yet.
@@ -77,51 +75,64 @@ struct Level {
     std::uint32_t elementsLeft = 0;  ///< Of a strict array.
 };
 
-/// Reads one value after its marker; a value that holds others is pushed onto `open`.
-bool readValue(Reader& in, std::vector<Level>& open) {
+struct ValueFault {
+    Fault fault;
+    std::uint8_t marker = 0;
+};
+
+/// Reads one value with its marker; a value that holds others is pushed onto `open`.
+std::optional<ValueFault> readValue(Reader& in, std::vector<Level>& open) {
     const auto marker = in.bigEndian(1);
     if (!marker) {
-        return false;
+        return ValueFault{Fault::cutShort};
     }
+    bool isRead = true;
     switch (static_cast<Marker>(*marker)) {
-    case Marker::number: return in.skip(numberBytes);
-    case Marker::boolean: return in.skip(1);
-    case Marker::string: return in.skipText(2);
-    case Marker::longString: return in.skipText(4);
-    case Marker::date: return in.skip(dateBytes);
+    case Marker::number: isRead = in.skip(numberBytes); break;
+    case Marker::boolean: isRead = in.skip(1); break;
+    case Marker::string: isRead = in.skipText(2); break;
+    case Marker::longString: isRead = in.skipText(4); break;
+    case Marker::date: isRead = in.skip(dateBytes); break;
     case Marker::null:
-    case Marker::undefined: return true;
+    case Marker::undefined: break;
     // librtmp takes an ECMA array's count for no more than a hint, as we do: its members end as an object's.
     case Marker::ecmaArray:
-        if (!in.skip(countBytes)) {
-            return false;
-        }
+        isRead = in.skip(countBytes);
         open.push_back({.isObject = true});
-        return true;
-    case Marker::object: open.push_back({.isObject = true}); return true;
-    case Marker::strictArray:
-        if (const auto count = in.bigEndian(countBytes)) {
-            open.push_back({.isObject = false, .elementsLeft = *count});
-            return true;
-        }
-        return false;
-    default: return false;
+        break;
+    case Marker::object: open.push_back({.isObject = true}); break;
+    case Marker::strictArray: {
+        // Each element takes a byte at least, and librtmp takes a count past 2^31 for none.
+        const auto count = in.bigEndian(countBytes);
+        isRead = count && *count <= in.left();
+        open.push_back({.isObject = false, .elementsLeft = count.value_or(0)});
+        break;
     }
+    default: return ValueFault{Fault::foreignKind, static_cast<std::uint8_t>(*marker)};
+    }
+    return isRead ? std::nullopt : std::optional(ValueFault{Fault::cutShort});
 }
 
-/// Nothing where the values cannot be followed. Without recursion, since the levels may be many.
-std::optional<std::size_t> followedLevels(std::string_view bytes, std::size_t limit) {
+}  // namespace
+
+// Without recursion, since the levels may be many.
+Amf0Reading readAmf0(std::string_view bytes, std::size_t limit) {
     Reader in(bytes);
     std::vector<Level> open;
-    std::size_t deepest = 0;
+    Amf0Reading reading;
+    const auto fail = [&](Fault fault, std::size_t at) {
+        reading.fault = fault;
+        reading.faultAt = at;
+        return reading;
+    };
     for (;;) {
+        const std::size_t valueAt = in.at();
         if (open.empty()) {
             if (in.atEnd()) {
-                return deepest;
+                return reading;
             }
-            // librtmp stops at an object's end even where no object is open.
             if (in.startsWith(objectEnd)) {
-                return std::nullopt;
+                return fail(Fault::strayEnd, valueAt);
             }
         } else if (Level& level = open.back(); level.isObject) {
             if (in.startsWith(objectEnd)) {
@@ -130,7 +141,7 @@ std::optional<std::size_t> followedLevels(std::string_view bytes, std::size_t li
                 continue;
             }
             if (!in.skipText(2)) {
-                return std::nullopt;
+                return fail(Fault::cutShort, valueAt);
             }
         } else if (level.elementsLeft == 0) {
             open.pop_back();
@@ -138,39 +149,16 @@ std::optional<std::size_t> followedLevels(std::string_view bytes, std::size_t li
         } else {
             --level.elementsLeft;
         }
-        if (!readValue(in, open)) {
-            return std::nullopt;
+        const std::size_t markerAt = in.at();
+        if (const auto fault = readValue(in, open)) {
+            reading.foreignKind = fault->marker;
+            return fail(fault->fault, markerAt);
         }
-        deepest = std::max(deepest, open.size());
-        if (deepest > limit) {
-            return deepest;
+        reading.levels = std::max(reading.levels, open.size());
+        if (reading.levels > limit) {
+            return fail(Fault::tooDeep, markerAt);
         }
     }
-}
-
-}  // namespace
-
-std::size_t amf0NestingLevels(std::string_view bytes, std::size_t limit) {
-    if (const auto levels = followedLevels(bytes, limit)) {
-        return *levels;
-    }
-    return nestingMarkers(bytes);
-}
-
-std::size_t nestingMarkers(std::string_view bytes) {
-    // In AMF0 objects, arrays, typed objects and the switch to AMF3; in AMF3 arrays, objects, vectors and
-    // dictionaries.
-    constexpr std::array<std::uint8_t, 9> markers{0x03, 0x08, 0x09, 0x0A, 0x0D, 0x0E, 0x0F, 0x10, 0x11};
-    return static_cast<std::size_t>(std::ranges::count_if(bytes, [&](char byte) {
-        return std::ranges::find(markers, static_cast<std::uint8_t>(byte)) != markers.end();
-    }));
-}
-
-std::size_t answerNestingLevels(std::uint8_t messageType, std::string_view body, std::size_t limit) {
-    if (messageType == flexCommandMessage && body.starts_with(flexAmf0Lead)) {
-        return amf0NestingLevels(body.substr(1), limit);
-    }
-    return messageType == commandMessage ? amf0NestingLevels(body, limit) : nestingMarkers(body);
 }
 
 }  // namespace kx

@@ -1,5 +1,8 @@
-// How deep an ingest's answer nests, for librtmp's decoder, which follows nested values by recursion and
-// would overflow its thread's stack on an answer that nests deeply enough. Any thread.
+// Whether librtmp's decoder may be given an ingest's AMF0 values. Its reader follows nested values by
+// recursion, steps back where a length of the second encoding is negative, and reads some counts past the
+// end of what it is given; so it is given only values that this reader, which bounds itself, reads whole:
+// each of a kind that librtmp reads as written here, each length within the bytes, every object and array
+// closed, and the last value ending with the bytes. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -8,23 +11,29 @@
 
 namespace kx {
 
-/// The levels that the AMF0 values read one after another from `bytes` open: each object, ECMA array and
-/// strict array opens one, and no byte of a text, a name or a number does. Counting stops past `limit`.
-///
-/// Where the values cannot be followed (one is cut short, of a kind that librtmp does not decode as we do, a
-/// switch to AMF3, or an object's end where no object is open), a decoder might go on reading the bytes
-/// otherwise than we would; then nestingMarkers() counts them.
-std::size_t amf0NestingLevels(std::string_view bytes, std::size_t limit);
+/// What the AMF0 values that follow one another in some bytes hold, as far as they could be read.
+struct Amf0Reading {
+    enum class Fault : std::uint8_t {
+        none,
+        /// A value, a name or a count runs past the end, or an object or array is still open there.
+        cutShort,
+        /// A value of a kind that librtmp reads otherwise or not at all: the switch to the second encoding,
+        /// a reference, a typed object, an XML document...
+        foreignKind,
+        /// An object's end where no object is open, at which librtmp stops reading.
+        strayEnd,
+        /// Deeper than the limit.
+        tooDeep,
+    };
 
-/// Every value, in either encoding, opens with its type's marker, and a nested one lies inside the value
-/// that holds it; so whatever way the bytes are read, they cannot nest deeper than they have bytes that mark
-/// a kind of value which holds others. This counts those bytes, which needs no reading of the values.
-std::size_t nestingMarkers(std::string_view bytes);
+    Fault fault = Fault::none;
+    /// The deepest level that the values read open: each object, ECMA array and strict array opens one.
+    std::size_t levels = 0;
+    std::size_t faultAt = 0;       ///< The byte at which the fault was found.
+    std::uint8_t foreignKind = 0;  ///< The marker of a foreign kind.
+};
 
-/// The levels that librtmp's decoder may find in an answer of RTMP message type `messageType`, counting past
-/// `limit` at most. It decodes a command's values as AMF0 from the first byte of the message, and a flex
-/// command's from the second, which is 0 where they are AMF0. Whatever else it may find values in is counted
-/// by nestingMarkers(), as is a flex command whose values are AMF3.
-std::size_t answerNestingLevels(std::uint8_t messageType, std::string_view body, std::size_t limit);
+/// Stops at the first fault; `limit` is the deepest level allowed.
+Amf0Reading readAmf0(std::string_view bytes, std::size_t limit);
 
 }  // namespace kx

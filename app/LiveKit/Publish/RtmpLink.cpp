@@ -13,7 +13,7 @@
 
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Objects/BigEndian.h"
-#include "app/LiveKit/Publish/Amf0Nesting.h"
+#include "app/LiveKit/Publish/IngestAnswers.h"
 #include "platform/core/Outcome.h"
 #include "platform/core/SerialQueue.h"
 
@@ -30,18 +30,6 @@ constexpr int mediaChunkStream = 4;
 constexpr short setBufferLengthEvent = 3;
 constexpr std::size_t audioHeaderBytes = 4;
 
-/// The protocol's own control messages carry numbers; every later type may carry encoded values.
-constexpr std::uint8_t lastControlMessage = 7;
-/// librtmp decodes nested values by recursion, and an answer nested 20,000 levels deep overflows the stack
-/// of the thread that connects, where 10,000 still pass. An answer within this bound nests at most as many
-/// levels, a twentieth of what overflows; the answers of an ingest to a publisher nest two or three levels
-/// deep.
-constexpr std::size_t maxNestingLevels = 1024;
-/// Its decoder also takes some fifty bytes of memory for each null of an array: an answer of the protocol's
-/// largest size, 16 MB, took 800 MB. Those of an ingest to a publisher hold a few hundred bytes, and the
-/// bandwidth checks of some servers tens of kilobytes; this one costs at most a dozen megabytes.
-constexpr std::uint32_t maxAnswerBytes = 256 * 1024;
-
 using Addresses = std::shared_ptr<addrinfo>;
 
 /// A look-up cannot be interrupted, so it runs elsewhere and is abandoned instead.
@@ -57,28 +45,6 @@ Addresses resolve(const std::string& host, unsigned port, const LinkBreaker& bre
     const bool answered =
         answer->waitUntil(std::chrono::steady_clock::now() + linkTimeOut, breaker.stopToken());
     return answered ? answer->value() : nullptr;
-}
-
-/// An ingest's answers to a publisher are commands, or flex commands, which librtmp reads as commands; other
-/// messages are counted by their markers, which those answers hold few of.
-std::size_t nestingLevels(const RTMPPacket& packet) {
-    return answerNestingLevels(packet.m_packetType, std::string_view(packet.m_body, packet.m_nBodySize),
-                               maxNestingLevels);
-}
-
-/// Empty for a message that librtmp's decoder may be given.
-QString refusalOf(const RTMPPacket& packet) {
-    const QString message = QString("The ingest answers with a message of type %1").arg(packet.m_packetType);
-    if (packet.m_nBodySize > maxAnswerBytes) {
-        return message + QString(" of %1 bytes, more than %2; the connection is given up")
-                             .arg(packet.m_nBodySize)
-                             .arg(maxAnswerBytes);
-    }
-    if (nestingLevels(packet) > maxNestingLevels) {
-        return message + QString(" that may nest deeper than %1 levels; the connection is given up")
-                             .arg(maxNestingLevels);
-    }
-    return {};
 }
 
 void setSocketOptions(int socket) {
@@ -151,7 +117,17 @@ RtmpLink::~RtmpLink() {
 }
 
 bool RtmpLink::open() {
-    if (!RTMP_SetupURL(rtmp_, url_.data()) || !openSocket()) {
+    if (!RTMP_SetupURL(rtmp_, url_.data())) {
+        return false;
+    }
+    // Through HTTP librtmp reads the replies' heads with no bound, and its encryption lies in the reads that
+    // IngestAnswers stands in for.
+    if ((rtmp_->Link.protocol & (RTMP_FEATURE_HTTP | RTMP_FEATURE_ENC)) != 0) {
+        logWarning("The push address asks for RTMP through HTTP or with librtmp's encryption, which the "
+                   "publisher does not speak: only rtmp and rtmps");
+        return false;
+    }
+    if (!openSocket()) {
         return false;
     }
     keepStreamName();
@@ -176,26 +152,22 @@ void RtmpLink::keepStreamName() {
     name = {streamName_.data(), static_cast<int>(streamName_.size())};
 }
 
-// As librtmp's own RTMP_ConnectStream, except that no answer reaches its decoder unless it is shallow and
-// small enough.
+// As librtmp's own RTMP_ConnectStream, except that what the ingest sends is read by IngestAnswers, which
+// hands librtmp's decoder only what it reads whole. What librtmp has read already, with the handshake, comes
+// first.
 bool RtmpLink::connectStream() {
-    RTMPPacket packet{};
-    while (!rtmp_->m_bPlaying && RTMP_IsConnected(rtmp_) && RTMP_ReadPacket(rtmp_, &packet)) {
-        if (!RTMPPacket_IsReady(&packet) || packet.m_nBodySize == 0) {
-            continue;
+    IngestAnswers answers;
+    RTMPSockBuf& received = rtmp_->m_sb;
+    while (!rtmp_->m_bPlaying && RTMP_IsConnected(rtmp_)) {
+        if (received.sb_size == 0 && RTMPSockBuf_Fill(&received) <= 0) {
+            return false;
         }
-        // Media cannot come before the publish is taken, and librtmp leaves it aside.
-        const bool isMedia = packet.m_packetType == RTMP_PACKET_TYPE_AUDIO ||
-                             packet.m_packetType == RTMP_PACKET_TYPE_VIDEO ||
-                             packet.m_packetType == RTMP_PACKET_TYPE_INFO;
-        const bool mayHoldValues = !isMedia && packet.m_packetType > lastControlMessage;
-        const QString refusal = mayHoldValues ? refusalOf(packet) : QString();
-        if (!isMedia && refusal.isEmpty()) {
-            RTMP_ClientPacket(rtmp_, &packet);
-        }
-        RTMPPacket_Free(&packet);
-        if (!refusal.isEmpty()) {
-            logWarning(refusal);
+        // librtmp may close the link, and reset its buffer, while it handles these.
+        const std::string bytes(received.sb_start, static_cast<std::size_t>(received.sb_size));
+        received.sb_size = 0;
+        if (const std::string fault = answers.take(*rtmp_, bytes); !fault.empty()) {
+            logWarning(QString::fromStdString("Before it has taken the publish, the ingest " + fault +
+                                              "; the connection is given up"));
             return false;
         }
     }

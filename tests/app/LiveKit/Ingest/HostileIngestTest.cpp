@@ -1,12 +1,15 @@
 // Hostile ingests against the publisher: each connect fails cleanly, within the connect limit, with a line
 // that says why, and the publisher's retry follows. An ingest that is merely unusual is not refused.
 
+#include <fstream>
+
 #include <gmock/gmock.h>
 
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "app/LiveKit/Publish/RtmpLink.h"
 #include "standins/media/HostileRtmp.h"
+#include "tests/app/LiveKit/HostileAnswers.h"
 #include "tests/support/Wait.h"
 #include "tests/support/media/Collected.h"
 
@@ -30,11 +33,21 @@ const Peer peers[] = {
     {"AnswerNestedTwentyThousandDeep",
      {.behaviour = Behaviour::deepAnswer, .depth = 20'000},
      false,
-     "may nest deeper than 1024 levels"},
+     "nests deeper than 1024 levels"},
     {"AnswerInTheSecondEncodingNestedTwentyThousandDeep",
      {.behaviour = Behaviour::deepAnswer, .depth = 20'000, .nesting = Nesting::amf3Objects},
      false,
-     "may nest deeper than 1024 levels"},
+     "holds a value of kind 0x11"},
+    // librtmp's reader of the second encoding recursed on it until the stack was gone.
+    {"AnswerThatMadeLibrtmpRecurse",
+     {.behaviour = Behaviour::givenAnswer, .answer = test::answerThatRecurses()},
+     false,
+     "holds a value of kind 0x11 at its byte 29"},
+    // And allocated without end on this one.
+    {"AnswerThatMadeLibrtmpSwell",
+     {.behaviour = Behaviour::givenAnswer, .answer = test::answerThatSwells()},
+     false,
+     "holds a value of kind 0x11 at its byte 19"},
     // The deepest answer that passes reaches librtmp, whose decoder holds it; and the reset that follows it
     // makes librtmp close the link while it still sends the commands that name the stream.
     {"AnswerAsDeepAsTheBoundLetsThroughThenAReset",
@@ -56,6 +69,20 @@ const Peer peers[] = {
      "has not taken the publish within 10 s"},
 };
 
+/// The most memory that the process has held so far.
+std::size_t peakMemoryBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+/// What the publisher may take beyond what it held before, for an answer it refuses or for a live.
+constexpr std::size_t memoryRiseLimitBytes = 32 << 20;
+
 class HostileIngest : public testing::TestWithParam<Peer>, public JXStreamSocketDelegate {
 protected:
     void socketStatus(JXStreamSocket&, JXLiveState status) override { states.add(status); }
@@ -75,12 +102,16 @@ TEST_P(HostileIngest, FailsTheConnectWithinItsLimitAndRetries) {
     standins::HostileRtmp server(peer.server);
     JXLiveStreamInfo stream;
     stream.url = QString::fromStdString(server.url() + "/v77");
+    const std::size_t memoryBefore = peakMemoryBytes();
     JXStreamRTMPSocket socket(stream, 1s, 1);
     socket.setDelegate(this);
     socket.start();
     ASSERT_TRUE(
         test::waitUntil([&] { return server.connections().size() >= 2; }, RtmpLink::connectLimit + 20s));
     socket.stop();
+    const std::size_t memoryRise = peakMemoryBytes() - memoryBefore;
+    RecordProperty("peakMemoryRiseKiB", static_cast<int>(memoryRise >> 10));
+    EXPECT_LT(memoryRise, memoryRiseLimitBytes);
 
     const standins::HostileRtmp::Connection first = server.connections().front();
     ASSERT_TRUE(first.closed);
@@ -140,6 +171,67 @@ TEST(IngestAnswers, ALegalAnswerWithATextOfLineFeedsConnects) {
         EXPECT_EQ(server.connections().size(), 1U);
     }
     EXPECT_EQ(lines.size(), 0U);
+}
+
+// librtmp would read the heads of HTTP replies itself, or decrypt what comes in reads of its own.
+TEST(IngestAnswers, AddressesThroughHttpOrWithLibrtmpsEncryptionAreRefusedBeforeAnyConnection) {
+    test::Collected<QString> lines;
+    const platform::Subscription watcher = watchConsole([&](const QString& line) { lines.add(line); });
+    standins::HostileRtmp server({.behaviour = Behaviour::takesPublish});
+    const std::string hostAndPath = server.url().substr(std::string_view("rtmp").size());
+    for (const char* scheme : {"rtmpt", "rtmpe", "rtmpte"}) {
+        LinkBreaker breaker;
+        EXPECT_EQ(RtmpLink::connect(QString::fromStdString(scheme + hostAndPath + "/v77"), breaker), nullptr)
+            << scheme;
+    }
+    EXPECT_EQ(server.connections().size(), 0U);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_THAT(lines.all().front().toStdString(),
+                testing::HasSubstr("through HTTP or with librtmp's encryption"));
+}
+
+// What an ingest sends once the publish is taken is never read, neither by librtmp nor by the publisher:
+// the live goes on, and a stop ends it at once.
+TEST(IngestAnswers, AnswersThatLibrtmpCannotReadInTheLiveLeaveItAsItIs) {
+    constexpr std::size_t liveBytes = 64 << 10;
+    const std::string answers[] = {test::answerThatRecurses(), test::answerThatSwells()};
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer.size());
+        struct Delegate : JXStreamSocketDelegate {
+            void socketStatus(JXStreamSocket&, JXLiveState status) override { states.add(status); }
+            test::Collected<JXLiveState> states;
+        } delegate;
+        standins::HostileRtmp server({.behaviour = Behaviour::takesPublish, .answer = answer});
+        JXLiveStreamInfo stream;
+        stream.url = QString::fromStdString(server.url() + "/v77");
+        const std::size_t memoryBefore = peakMemoryBytes();
+        JXStreamRTMPSocket socket(stream, 1s, 1);
+        socket.setDelegate(&delegate);
+        socket.start();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return delegate.states.size() >= 2; }, RtmpLink::connectLimit + 5s));
+        ASSERT_EQ(delegate.states.all()[1], JXLiveState::connected);
+        std::uint64_t timestampMs = 0;
+        const auto sent = [&] {
+            auto frame = std::make_unique<JXAudioFrame>();
+            frame->audioInfo = std::string("\x12\x10", 2);
+            frame->data = std::string(512, '\x21');
+            frame->timestamp = timestampMs += 23;
+            socket.sendFrame(std::move(frame));
+            return server.connections().front().bytesAfterAnswer > liveBytes;
+        };
+        ASSERT_TRUE(test::waitUntil(sent, 20s));
+        const auto stopping = std::chrono::steady_clock::now();
+        socket.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, JXStreamRTMPSocket::flushLimit + 1s);
+        const std::size_t memoryRise = peakMemoryBytes() - memoryBefore;
+        RecordProperty(answer.size() == 36 ? "peakMemoryRiseKiBRecursing" : "peakMemoryRiseKiBSwelling",
+                       static_cast<int>(memoryRise >> 10));
+        EXPECT_LT(memoryRise, memoryRiseLimitBytes);
+        EXPECT_THAT(delegate.states.all(), testing::Not(testing::Contains(JXLiveState::reconnecting)));
+        EXPECT_THAT(delegate.states.all(), testing::Not(testing::Contains(JXLiveState::error)));
+        EXPECT_EQ(server.connections().size(), 1U);
+    }
 }
 
 }  // namespace
