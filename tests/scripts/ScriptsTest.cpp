@@ -95,6 +95,8 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"format", {"--check", "extra"}, "format: unexpected argument \"extra\""},
         {"fuzz", {"--seconds", "1", "nosuch"}, "fuzz: no target \"nosuch\"; see --help"},
         {"fuzz", {"amf0", "nosuch"}, "fuzz: no target \"nosuch\""},
+        {"fuzz", {""}, "fuzz: no target \"\""},
+        {"fuzz", {"."}, "fuzz: no target \".\""},
         {"fuzz", {"--seconds", "abc", "amf0"}, "fuzz: --seconds takes a whole number from 1, not \"abc\""},
         {"fuzz", {"--seconds"}, "fuzz: --seconds takes a number, as in: scripts/fuzz --seconds 60"},
         {"fuzz", {"--jobs"}, "fuzz: --jobs takes a number"},
@@ -136,6 +138,8 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"test", {"--timeout", "1.5s"}, "test: --timeout takes a number of seconds, not \"1.5s\""},
         {"test", {"--repeat", "forever"}, "test: --repeat takes until-fail:N|until-pass:N|after-timeout:N"},
         {"test", {"platform"}, "test: unexpected argument \"platform\"; a pattern goes after -R"},
+        {"test", {"-R", "x", ""}, "test: an empty argument; a pattern goes after -R"},
+        {"test", {"=x"}, "test: unexpected argument \"=x\""},
         {"test", {"--test-dir", "elsewhere"}, "test: unknown option --test-dir"},
     };
     const Builders builders;
