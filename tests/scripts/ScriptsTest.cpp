@@ -9,10 +9,12 @@
 
 #include <gmock/gmock.h>
 #include <sched.h>
+#include <signal.h>
 
 #include "platform/storage/Files.h"
 #include "standins/base/ChildProcess.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -53,20 +55,22 @@ TEST(Scripts, PrintTheirUsageOnHelp) {
 /// work. A script run with them first on its PATH builds and installs nothing.
 class Builders {
 public:
-    Builders() {
+    /// With `builds`, cmake's builds succeed, so that a script goes on to run what it built.
+    explicit Builders(bool builds = false) {
         const std::string note = "#!/bin/sh\necho \"${0##*/} $*\" >>'" + calls().string() + "'\n";
         const std::string packages = (fs::path(sourceFolder) / "scripts" / "packages.txt").string();
         for (const char* name : {"ctest", "ninja", "apt-get", "sudo", "clang-format"}) {
             writeProgram(name, note + "exit 97\n");
         }
         writeProgram("dpkg-query", note + "grep -vE '^(#|$)' '" + packages + "' | sed 's/^/installed /'\n");
-        writeProgram("cmake", note + "[ \"$1\" = -S ] && exit 0\nexit 97\n");
+        writeProgram("cmake", note + (builds ? "exit 0\n" : "[ \"$1\" = -S ] && exit 0\nexit 97\n"));
     }
 
+    std::string path() const { return folder_.string() + ":" + std::getenv("PATH"); }
+
     standins::ProgramResult run(const std::string& script, const std::vector<std::string>& arguments) const {
-        std::vector<std::string> command{
-            "/usr/bin/env", "PATH=" + folder_.string() + ":" + std::getenv("PATH"), "DISPLAY=:99",
-            (fs::path(sourceFolder) / "scripts" / script).string()};
+        std::vector<std::string> command{"/usr/bin/env", "PATH=" + path(), "DISPLAY=:99",
+                                         (fs::path(sourceFolder) / "scripts" / script).string()};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return standins::runProgram(command, std::chrono::seconds{30});
     }
@@ -91,6 +95,8 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"format", {"--check", "extra"}, "format: unexpected argument \"extra\""},
         {"fuzz", {"--seconds", "1", "nosuch"}, "fuzz: no target \"nosuch\"; see --help"},
         {"fuzz", {"amf0", "nosuch"}, "fuzz: no target \"nosuch\""},
+        {"fuzz", {""}, "fuzz: no target \"\""},
+        {"fuzz", {"."}, "fuzz: no target \".\""},
         {"fuzz", {"--seconds", "abc", "amf0"}, "fuzz: --seconds takes a whole number from 1, not \"abc\""},
         {"fuzz", {"--seconds"}, "fuzz: --seconds takes a number, as in: scripts/fuzz --seconds 60"},
         {"fuzz", {"--jobs"}, "fuzz: --jobs takes a number"},
@@ -129,8 +135,11 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"test", {"-Rplatform"}, "test: write -R platform as two words"},
         {"test", {"--timeout=60"}, "test: write --timeout 60 as two words"},
         {"test", {"-j", "many"}, "test: -j takes a whole number, not \"many\""},
+        {"test", {"--timeout", "1.5s"}, "test: --timeout takes a number of seconds, not \"1.5s\""},
         {"test", {"--repeat", "forever"}, "test: --repeat takes until-fail:N|until-pass:N|after-timeout:N"},
         {"test", {"platform"}, "test: unexpected argument \"platform\"; a pattern goes after -R"},
+        {"test", {"-R", "x", ""}, "test: an empty argument; a pattern goes after -R"},
+        {"test", {"=x"}, "test: unexpected argument \"=x\""},
         {"test", {"--test-dir", "elsewhere"}, "test: unknown option --test-dir"},
     };
     const Builders builders;
@@ -151,10 +160,11 @@ TEST(Scripts, PassOnWhatTheyUnderstand) {
     const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
         {"format", {"--check"}, "clang-format --dry-run --Werror"},
         {"bench", {"room", "audio", "room"}, "/build/default --target bench_room bench_audio\n"},
-        {"fuzz", {"--seconds", "1", "amf0", "wave"}, "/build/fuzz --target fuzz_amf0 fuzz_wave\n"},
+        {"fuzz", {"--seconds", "1", "amf0", "wave", "amf0"}, "/build/fuzz --target fuzz_amf0 fuzz_wave\n"},
         {"test",
          {"-R", "^tour\\.", "-j4", "--sanitize", "thread", "--repeat", "until-fail:2"},
          "/build/thread\n"},
+        {"test", {"--timeout", "1.5"}, "/build/default\n"},
     };
     const Builders builders;
     for (const auto& [script, arguments, called] : cases) {
@@ -162,6 +172,58 @@ TEST(Scripts, PassOnWhatTheyUnderstand) {
         EXPECT_NE(result.status, 0) << script;
         EXPECT_THAT(builders.called(), HasSubstr(called)) << script << ": " << result.errors;
         fs::remove(builders.calls());
+    }
+}
+
+/// Whether the process runs, a zombie that nobody has reaped yet counted as ended.
+bool isRunning(pid_t process) {
+    const std::string stat = platform::readFile("/proc/" + std::to_string(process) + "/stat").value_or("");
+    const std::size_t state = stat.rfind(')');
+    return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+}
+
+// Stopped before its time is up, it stops the targets that it runs and says that it did not finish: a run cut
+// short is no run without findings, and no target goes on fuzzing after it.
+TEST(Scripts, FuzzStoppedStopsItsTargetsAndSaysSo) {
+    const Builders builders(/*builds=*/true);
+    const fs::path root = test::scratchFolder();
+    fs::create_directories(root / "scripts");
+    for (const char* name : {"fuzz", "common.sh", "packages.txt"}) {
+        fs::copy_file(fs::path(sourceFolder) / "scripts" / name, root / "scripts" / name);
+    }
+    fs::create_directories(root / "tests" / "fuzz" / "corpus" / "amf0");
+    fs::create_directories(root / "tests" / "fuzz" / "corpus" / "wave");
+    fs::create_directories(root / "build" / "fuzz" / "bin");
+    ASSERT_TRUE(platform::writeFile(root / "build" / "fuzz" / "build.ninja", ""));
+    // Each target notes its process, then fuzzes for as long as it is let.
+    for (const char* name : {"amf0", "wave"}) {
+        const fs::path target = root / "build" / "fuzz" / "bin" / (std::string("fuzz_") + name);
+        const fs::path started = root / name;
+        ASSERT_TRUE(platform::writeFile(target, "#!/bin/sh\necho $$ >'" + started.string() +
+                                                    ".part' && mv '" + started.string() + ".part' '" +
+                                                    started.string() + "'\nexec sleep 300\n"));
+        fs::permissions(target, fs::perms::owner_all);
+    }
+    standins::ChildProcess fuzz({.arguments = {(root / "scripts" / "fuzz").string(), "--jobs", "2",
+                                               "--seconds", "300", "amf0", "wave"},
+                                 .environment = {{"PATH", builders.path()}},
+                                 .output = root / "output",
+                                 .errors = root / "errors"});
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(root / "amf0") && fs::exists(root / "wave"); }));
+    std::vector<pid_t> targets;
+    for (const char* name : {"amf0", "wave"}) {
+        targets.push_back(std::stoi(platform::readFile(root / name).value_or("0")));
+        ASSERT_GT(targets.back(), 0);
+    }
+    EXPECT_EQ(fuzz.stop(SIGTERM), 2);
+    EXPECT_EQ(platform::readFile(root / "errors"),
+              "fuzz: stopped before the end; what was found so far is in build/fuzz/found\n");
+    EXPECT_THAT(platform::readFile(root / "output").value_or(""), testing::Not(HasSubstr("findings")));
+    for (const pid_t target : targets) {
+        EXPECT_TRUE(test::waitUntil([&] { return !isRunning(target); })) << "target " << target;
+        if (isRunning(target)) {
+            ::kill(target, SIGKILL);
+        }
     }
 }
 
