@@ -54,6 +54,20 @@ std::optional<qint64> asInteger(const QJsonValue& value) {
     }
 }
 
+std::optional<qint64> asWholeNumber(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String: return wholeNumber(value.toString());
+    case QJsonValue::Double:
+        // Only a whole number within qint64 gives other than 0; a large one keeps all its digits.
+        if (const qint64 whole = value.toInteger(); whole != 0 || value.toDouble() == 0) {
+            return whole;
+        }
+        return std::nullopt;
+    case QJsonValue::Bool: return value.toBool() ? 1 : 0;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<double> asDouble(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String: return doubleValue(value.toString());

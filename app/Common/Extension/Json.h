@@ -18,6 +18,9 @@ std::optional<QString> asText(const QJsonValue& value);
 std::optional<qint64> asInteger(const QJsonValue& value);
 std::optional<double> asDouble(const QJsonValue& value);
 std::optional<bool> asBool(const QJsonValue& value);
+/// A whole number alone, as a number, a text or a boolean; not "abc" or 0.9, which asInteger reads as 0.
+/// What a server's answer code must be.
+std::optional<qint64> asWholeNumber(const QJsonValue& value);
 
 /// "" when missing or null, a number as text, anything else as it is.
 QJsonValue safeValueForKey(const QJsonObject& object, const QString& key);

@@ -1,5 +1,6 @@
 #include "app/Network/Api/Client/KXNetworkManager.h"
 
+#include "app/Common/Extension/Json.h"
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"
 #include "app/Common/Log/Logger.h"
@@ -14,22 +15,6 @@ namespace {
 constexpr qint64 codeSignInInvalid = 100;
 constexpr int osPhone = 1;
 constexpr int osTablet = 3;
-
-/// A whole number, as a number, a text or a boolean; ApiReply::code() reads each of them as it is. Anything
-/// else, such as "abc" or 0.9, could be taken for the 0 of a success.
-std::optional<qint64> codeIn(const QJsonValue& code) {
-    switch (code.type()) {
-    case QJsonValue::String: return wholeNumber(code.toString());
-    case QJsonValue::Double:
-        // Only a whole number within qint64 gives other than 0; a large one keeps all its digits.
-        if (const qint64 whole = code.toInteger(); whole != 0 || code.toDouble() == 0) {
-            return whole;
-        }
-        return std::nullopt;
-    case QJsonValue::Bool: return code.toBool() ? 1 : 0;
-    default: return std::nullopt;
-    }
-}
 
 /// `accept` says whether a reply is a success.
 HttpClient::Completion envelopeCheck(const QString& path, ApiCallbacks callbacks,
@@ -67,7 +52,7 @@ std::variant<ApiReply, RequestFailure> envelopeOf(const HttpClient::Result& resu
     }
     const auto& response = std::get<HttpResponse>(result);
     const QJsonObject envelope = response.json.toObject();
-    if (!response.json.isObject() || !codeIn(envelope["code"])) {
+    if (!response.json.isObject() || !asWholeNumber(envelope["code"])) {
         return RequestFailure{response.task, RequestFailure::Kind::malformed,
                               "The reply holds no envelope with a code"};
     }

@@ -91,7 +91,8 @@ void MPLiveController::didRecivedFirework(const QJsonObject& command) {
 }
 
 void MPLiveController::didUseFirework(const QJsonObject& answer) {
-    if (safeIntegerValueForKey(answer, "code") != 0) {
+    // No code reads as 0, but one that is no whole number, such as "abc", is no success.
+    if (const QJsonValue code = answer["code"]; !isEmpty(code) && asWholeNumber(code).value_or(-1) != 0) {
         CommonFunc::showAlert(safeStringValueForKey(answer, "debug"));
         return;
     }

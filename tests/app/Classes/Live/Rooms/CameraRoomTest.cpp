@@ -326,6 +326,9 @@ TEST_F(CameraRoom, ChatEventsBecomeLinesTipsAndAlerts) {
 
     room->didRecivedFirework({{"cmdid", "usefire"}, {"code", 4}, {"debug", "金币不足"}});
     dismissAlert("金币不足");
+    room->didRecivedFirework({{"cmdid", "usefire"}, {"code", "abc"}, {"debug", "未知错误"}});
+    dismissAlert("未知错误");
+    EXPECT_NE(global.user()->slevel->opp, 2) << "a code that is no number is no success";
     room->didRecivedFirework({{"cmdid", "usefire"}});
     EXPECT_EQ(global.user()->slevel->opp, 2);
     test::awaitRequest(api.server(), "/user/rich.get", 2);
