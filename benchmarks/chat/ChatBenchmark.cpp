@@ -202,7 +202,9 @@ private:
     }
 
     /// A row is made on the main thread when it comes into sight: the slowest of these lines, each made a few
-    /// times over, in the main thread's own time.
+    /// times over, in the main thread's own time. Apart, made and drawn, the lines that draw a picture of the
+    /// colour font for each cluster, up to the bound: keycaps, skin tones, and the emoji that the bound has
+    /// always counted.
     static void measureHostileRows() {
         constexpr int repeats = 5;
         const QString woman = QString::fromUcs4(U"\U0001F469");
@@ -213,17 +215,38 @@ private:
             {"甲", QString("字").repeated(64 << 10)},
             {QString("名").repeated(64 << 10), "你好"},
         };
+        // Lines that draw a picture of the colour font for each of their clusters.
+        const QString keycap("1\uFE0F\u20E3");
+        const QString tone = QString::fromUcs4(U"\U0001F3FB");
+        const std::vector<std::pair<QString, QString>> colourLines{
+            {keycap.repeated(21), keycap.repeated(1000)},
+            {tone.repeated(21), tone.repeated(1000)},
+            {"甲", QString::fromUcs4(U"\U0001F44D") + QString::fromUcs4(U"\U0001F3FF").repeated(1000)},
+            {"甲", QString::fromUcs4(U"\U0001F602").repeated(1000)},
+        };
         const int lineWidth = ui::screenSize().width() - widthBesideLines;
-        double slowest = 0;
-        for (const auto& [name, content] : lines) {
-            const QJsonObject command{{"fromname", name}, {"content", content}};
-            for (int count = 0; count < repeats; ++count) {
-                const double before = mainThreadSeconds();
-                const kx::MPMessage row(kx::MessageType::chat, command, lineWidth);
-                slowest = std::max(slowest, mainThreadSeconds() - before);
+        // Made, and where `isDrawn` drawn once as its cell draws it.
+        const auto slowest = [lineWidth](const std::vector<std::pair<QString, QString>>& texts,
+                                         bool isDrawn) {
+            double seconds = 0;
+            for (const auto& [name, content] : texts) {
+                const QJsonObject command{{"fromname", name}, {"content", content}};
+                for (int count = 0; count < repeats; ++count) {
+                    const double before = mainThreadSeconds();
+                    const kx::MPMessage row(kx::MessageType::chat, command, lineWidth);
+                    if (isDrawn) {
+                        ui::RichLabel label(nullptr);
+                        label.setText(row.text(), row.textLayout());
+                        label.resize(row.contentFrame().size());
+                        label.grab();
+                    }
+                    seconds = std::max(seconds, mainThreadSeconds() - before);
+                }
             }
-        }
-        bench::report("chat.hostile_row_ms", slowest * 1000);
+            return seconds;
+        };
+        bench::report("chat.hostile_row_ms", slowest(lines, false) * 1000);
+        bench::report("chat.colour_row_drawn_ms", slowest(colourLines, true) * 1000);
     }
 
     /// The audience at that rate for roomTime, and then until the client has read all it sent.
