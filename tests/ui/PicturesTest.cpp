@@ -482,6 +482,12 @@ std::string progressiveJpeg(int side, int acScans) {
 
 using namespace std::chrono_literals;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool isSanitized = true;
+#else
+constexpr bool isSanitized = false;
+#endif
+
 /// A picture from outside never holds the main thread for longer than 100 ms; a busy machine stretches the
 /// window's answer with its other work.
 void expectWithinBounds(const test::LongestTurn& longest) {
@@ -794,8 +800,11 @@ TEST_F(WebImages, ADecodeHoldsNoMoreThanItsPromise) {
                                   [&](const QPixmap& image) { shown += !image.isNull(); });
     }
     ASSERT_TRUE(test::waitUntil([&] { return shown == 8; }));
-    EXPECT_LT(test::residentBytes("VmHWM:") - beforeLarge,
-              ui::PictureWorkers::threadCount * ui::maxDecodeBytes + (48L << 20));
+    // A sanitizer's shadow of what the decoders write takes more than the pictures themselves.
+    if (!isSanitized) {
+        EXPECT_LT(test::residentBytes("VmHWM:") - beforeLarge,
+                  ui::PictureWorkers::threadCount * ui::maxDecodeBytes + (48L << 20));
+    }
     for (const QString& line : warnings.lines()) {
         EXPECT_FALSE(line.contains("is not shown")) << line.toStdString();
     }

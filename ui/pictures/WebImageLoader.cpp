@@ -63,6 +63,12 @@ public:
     }
 };
 
+/// A copy for a worker that shares nothing: the widgets let go of their shares of a text in Qt's own code,
+/// where a thread checker does not see the count that orders them with the worker's.
+QString unshared(const QString& text) {
+    return QString(text.constData(), text.size());
+}
+
 /// Worker thread: the pieces of a file joined, once.
 QByteArray joined(const std::vector<QByteArray>& pieces) {
     if (pieces.size() == 1) {
@@ -248,13 +254,14 @@ void WebImageLoader::decodeWaiting() {
             continue;
         }
         ++decoding_;
-        PictureWorkers::shared().run(
-            this, [this, url, sizes, file = fetch.file, pieces = std::move(fetch.pieces)]() -> platform::Job {
-                QByteArray whole = file.isEmpty() ? joined(pieces) : file;
-                return [this, url, sizes, pictures = decodeAll(whole, sizes), whole]() mutable {
-                    decoded(url, sizes, std::move(pictures), std::move(whole));
-                };
-            });
+        auto work = [this, url = unshared(url), sizes, file = fetch.file,
+                     pieces = std::move(fetch.pieces)]() -> platform::Job {
+            QByteArray whole = file.isEmpty() ? joined(pieces) : file;
+            return [this, url, sizes, pictures = decodeAll(whole, sizes), whole]() mutable {
+                decoded(url, sizes, std::move(pictures), std::move(whole));
+            };
+        };
+        PictureWorkers::shared().run(this, std::move(work));
         fetch.pieces.clear();
     }
 }
