@@ -1,7 +1,7 @@
 // How fast the chat client parses commands, and what a room with all its overlays costs at a busy rate and
 // in a flood: the main thread's CPU, its longest stall, and how long a line waits from leaving the chat
 // server to the first paint of its row. Also what the longest of the rows that a viewer may send costs to
-// compose and lay out.
+// compose and lay out, and what a hundred views of large animated pictures cost the window.
 
 #include <QEventLoop>
 #include <QTimer>
@@ -17,12 +17,14 @@
 #include "app/Network/Barrage/FrameReader.h"
 #include "benchmarks/support/Figures.h"
 #include "platform/core/MainQueue.h"
+#include "standins/base/HttpServer.h"
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/chat/ChatTest.h"
 #include "tests/support/chat/room/OverlayRoom.h"
 #include "tests/support/ui/OffscreenApplication.h"
+#include "ui/controls/ImageView.h"
 #include "ui/controls/RichLabel.h"
 #include "ui/pages/Window.h"
 
@@ -121,23 +123,69 @@ private:
     Clock::duration longestWait_{};
 };
 
-/// The longest gap between the firings of a timer that is due every millisecond.
+/// An animated GIF of 400 x 400 pixels and 25 frames, black and white in turn: 2.3 MB, as a large gift's.
+std::string largeGif() {
+    constexpr int side = 400;
+    std::string gif = "GIF89a";
+    const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
+    add16(side);
+    add16(side);
+    gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 28);
+    for (std::uint32_t frame = 0; frame < 25; ++frame) {
+        gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C\0\0\0\0", 13);
+        add16(side);
+        add16(side);
+        gif += std::string("\0\x02", 2);
+        // Codes of three bits: a clear code before every two pixels keeps them that wide.
+        std::string codes;
+        std::uint32_t bits = 0;
+        int held = 0;
+        const auto put = [&](std::uint32_t code) {
+            bits |= code << held;
+            for (held += 3; held >= 8; held -= 8, bits >>= 8) {
+                codes += char(bits & 0xFF);
+            }
+        };
+        for (int pixel = 0; pixel < side * side; ++pixel) {
+            if (pixel % 2 == 0) {
+                put(4);
+            }
+            put(frame % 2);
+        }
+        put(5);
+        codes += char(bits);
+        for (std::size_t at = 0; at < codes.size(); at += 255) {
+            const std::string block = codes.substr(at, 255);
+            gif += char(block.size()) + block;
+        }
+        gif += '\0';
+    }
+    return gif + ';';
+}
+
+/// The longest gap between the firings of a timer that is due every millisecond, and the most that the main
+/// thread worked in one such gap: a loaded machine stretches the one, not the other.
 class StallProbe {
 public:
     StallProbe() {
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             const auto previous = std::exchange(last_, Clock::now());
             longest_ = std::max(longest_, last_ - previous);
+            const double worked = std::exchange(lastWork_, mainThreadSeconds());
+            longestWork_ = std::max(longestWork_, lastWork_ - worked);
         });
         timer_.start(1ms);
     }
 
     Clock::duration longest() const { return longest_; }
+    double longestWorkSeconds() const { return longestWork_; }
 
 private:
     QTimer timer_;
     Clock::time_point last_ = Clock::now();
     Clock::duration longest_{};
+    double lastWork_ = mainThreadSeconds();
+    double longestWork_ = 0;
 };
 
 class ChatBenchmark : public test::ChatTest {
@@ -147,6 +195,7 @@ public:
         measureParsing();
         measureInflatedFrames();
         measureHostileRows();
+        measurePictures();
         window_.show();
         window_.setRootPage(new test::OverlayRoom);
         runFor(settleTime);
@@ -202,7 +251,9 @@ private:
     }
 
     /// A row is made on the main thread when it comes into sight: the slowest of these lines, each made a few
-    /// times over, in the main thread's own time.
+    /// times over, in the main thread's own time. Apart, made and drawn, the lines that draw a picture of the
+    /// colour font for each cluster, up to the bound: keycaps, skin tones, and the emoji that the bound has
+    /// always counted.
     static void measureHostileRows() {
         constexpr int repeats = 5;
         const QString woman = QString::fromUcs4(U"\U0001F469");
@@ -213,17 +264,70 @@ private:
             {"甲", QString("字").repeated(64 << 10)},
             {QString("名").repeated(64 << 10), "你好"},
         };
+        // Lines that draw a picture of the colour font for each of their clusters.
+        const QString keycap("1\uFE0F\u20E3");
+        const QString tone = QString::fromUcs4(U"\U0001F3FB");
+        const std::vector<std::pair<QString, QString>> colourLines{
+            {keycap.repeated(21), keycap.repeated(1000)},
+            {tone.repeated(21), tone.repeated(1000)},
+            {"甲", QString::fromUcs4(U"\U0001F44D") + QString::fromUcs4(U"\U0001F3FF").repeated(1000)},
+            {"甲", QString::fromUcs4(U"\U0001F602").repeated(1000)},
+        };
         const int lineWidth = ui::screenSize().width() - widthBesideLines;
-        double slowest = 0;
-        for (const auto& [name, content] : lines) {
-            const QJsonObject command{{"fromname", name}, {"content", content}};
-            for (int count = 0; count < repeats; ++count) {
-                const double before = mainThreadSeconds();
-                const kx::MPMessage row(kx::MessageType::chat, command, lineWidth);
-                slowest = std::max(slowest, mainThreadSeconds() - before);
+        // Made, and where `isDrawn` drawn once as its cell draws it.
+        const auto slowest = [lineWidth](const std::vector<std::pair<QString, QString>>& texts,
+                                         bool isDrawn) {
+            double seconds = 0;
+            for (const auto& [name, content] : texts) {
+                const QJsonObject command{{"fromname", name}, {"content", content}};
+                for (int count = 0; count < repeats; ++count) {
+                    const double before = mainThreadSeconds();
+                    const kx::MPMessage row(kx::MessageType::chat, command, lineWidth);
+                    if (isDrawn) {
+                        ui::RichLabel label(nullptr);
+                        label.setText(row.text(), row.textLayout());
+                        label.resize(row.contentFrame().size());
+                        label.grab();
+                    }
+                    seconds = std::max(seconds, mainThreadSeconds() - before);
+                }
             }
+            return seconds;
+        };
+        bench::report("chat.hostile_row_ms", slowest(lines, false) * 1000);
+        bench::report("chat.colour_row_drawn_ms", slowest(colourLines, true) * 1000);
+    }
+
+    /// A hundred views, each of its own GIF of 2.3 MB, and a hundred of one, as a room's gifts and avatars
+    /// may come: the main thread's time to make the views and ask for their pictures, then, until all are
+    /// shown, its time, its longest stall and the most that it worked in one turn.
+    static void measurePictures() {
+        constexpr int views = 100;
+        standins::HttpServer server({});
+        const std::string gif = largeGif();
+        server.route("/gift.gif", [&gif](const auto&) { return standins::HttpReply{200, gif, "image/gif"}; });
+        QWidget page;
+        page.resize(ui::screenSize());
+        page.show();
+        int shown = 0;
+        const double before = mainThreadSeconds();
+        for (int index = 0; index < 2 * views; ++index) {
+            auto* view = new ui::ImageView(&page);
+            view->setGeometry(index % 10 * 30, index % views / 10 * 30, 30, 30);
+            const std::string query = index < views ? std::to_string(index) : "one";
+            view->setImageUrl(QString::fromStdString(server.url() + "/gift.gif?" + query), {},
+                              [&shown](const QPixmap&) { ++shown; });
         }
-        bench::report("chat.hostile_row_ms", slowest * 1000);
+        const double asked = mainThreadSeconds();
+        const StallProbe stalls;
+        const auto deadline = Clock::now() + 1min;
+        while (shown < 2 * views && Clock::now() < deadline) {
+            runFor(1ms);
+        }
+        bench::report("chat.pictures_asked_ms", (asked - before) * 1000);
+        bench::report("chat.pictures_main_ms", (mainThreadSeconds() - asked) * 1000);
+        bench::report("chat.pictures_stall_ms", Seconds(stalls.longest()).count() * 1000);
+        bench::report("chat.pictures_turn_ms", stalls.longestWorkSeconds() * 1000);
     }
 
     /// The audience at that rate for roomTime, and then until the client has read all it sent.

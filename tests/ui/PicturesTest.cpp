@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
 #include "standins/base/CertificateAuthority.h"
@@ -17,8 +18,10 @@
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/ImageView.h"
 #include "ui/pictures/PictureCatalogue.h"
+#include "ui/pictures/PictureWorkers.h"
 #include "ui/pictures/Pictures.h"
 #include "ui/pictures/WebAnimation.h"
+#include "ui/pictures/WebImageLoader.h"
 
 namespace {
 
@@ -271,9 +274,9 @@ std::string turnedJpeg() {
     return bytes.insert(2, segment).toStdString();
 }
 
-/// A GIF of two frames, black then white, a tenth of a second each, played again `repeats` times (0 for
-/// ever), or once without a count.
-std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
+/// A GIF of `frames` frames, black and white in turn, a tenth of a second each, played again `repeats`
+/// times (0 for ever), or once without a count. Each frame takes about half a byte a pixel.
+std::string blinkingGif(int width, int height, int frames, std::optional<int> repeats = 0) {
     std::string gif = "GIF89a";
     const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
     add16(width);
@@ -284,7 +287,8 @@ std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
         add16(*repeats);
         gif += '\0';
     }
-    for (const int colour : {0, 1}) {
+    for (int frame = 0; frame < frames; ++frame) {
+        const std::uint32_t colour = frame % 2;
         gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C", 9);
         add16(0);
         add16(0);
@@ -316,6 +320,10 @@ std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
         gif += '\0';
     }
     return gif + ';';
+}
+
+std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
+    return blinkingGif(width, height, 2, repeats);
 }
 
 // A picture is decoded to cover its view in its own proportions, upright and each frame alike.
@@ -381,8 +389,9 @@ std::string encoded(const QImage& image, const char* format) {
 }
 
 /// A GIF whose frames, of one pixel each, lie on a logical screen of `screen`: a few bytes for each frame.
-/// A frame may announce another size; its data still fills one pixel.
-std::string hollowGif(QSize screen, int frames, QSize frame = {1, 1}) {
+/// A frame may announce another size; its data still fills one pixel. Each restores what lay beneath it
+/// when `restores`.
+std::string hollowGif(QSize screen, int frames, QSize frame = {1, 1}, bool restores = false) {
     std::string gif = "GIF89a";
     const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
     add16(screen.width());
@@ -391,7 +400,8 @@ std::string hollowGif(QSize screen, int frames, QSize frame = {1, 1}) {
     gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
     for (int index = 0; index < frames; ++index) {
         // No delay, then a frame at the top left corner.
-        gif += std::string("\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0", 13);
+        gif += std::string("\x21\xF9\x04", 3) + char(restores ? 3 << 2 : 0);
+        gif += std::string("\0\0\0\0\x2C\0\0\0\0", 9);
         add16(frame.width());
         add16(frame.height());
         // Codes of three bits: clear, the first colour, end.
@@ -471,6 +481,12 @@ std::string progressiveJpeg(int side, int acScans) {
 }
 
 using namespace std::chrono_literals;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool isSanitized = true;
+#else
+constexpr bool isSanitized = false;
+#endif
 
 /// A picture from outside never holds the main thread for longer than 100 ms; a busy machine stretches the
 /// window's answer with its other work.
@@ -688,6 +704,174 @@ TEST_F(WebImages, AnimationsKeepTheirCountAndTheirBound) {
     show();
     show();
     EXPECT_EQ(playing(), 2);
+}
+
+/// A JPEG of `side` pixels square whose components are sampled as `sampling` says (a nibble each way): its
+/// tables, its frame and the head of a scan of every component, without the scan's data. Its decoder fills in
+/// what is missing.
+std::string jpegHeads(int side, const std::vector<int>& sampling, bool isProgressive) {
+    const auto count = static_cast<char>(sampling.size());
+    std::string jpeg("\xFF\xD8\xFF\xDB\0\x43\0", 7);
+    jpeg += std::string(64, '\x01');
+    jpeg += isProgressive ? "\xFF\xC2" : "\xFF\xC0";
+    jpeg += {'\0',
+             char(8 + 3 * count),
+             '\x08',
+             char(side >> 8),
+             char(side & 0xFF),
+             char(side >> 8),
+             char(side & 0xFF),
+             count};
+    for (std::size_t index = 0; index < sampling.size(); ++index) {
+        jpeg += {char(index + 1), char(sampling[index]), '\0'};
+    }
+    jpeg += std::string("\xFF\xC4\0\x14\0\x01", 6) + std::string(15, '\0') + '\0';
+    jpeg += {'\xFF', '\xDA', '\0', char(6 + 2 * count), count};
+    for (std::size_t index = 0; index < sampling.size(); ++index) {
+        jpeg += {char(index + 1), '\0'};
+    }
+    jpeg += isProgressive ? std::string("\0\0\0", 3) : std::string("\0\x3F\0", 3);
+    return jpeg + std::string("\0\0\xFF\xD9", 4);
+}
+
+/// A picture of `side` pixels square in one colour, 16 bits a channel or 8 with alpha, as PNG.
+std::string flatPng(int side, QImage::Format format) {
+    QImage image(side, side, format);
+    image.fill(QColor(200, 40, 90, 128));
+    return encoded(image, "PNG");
+}
+
+// A few hundred bytes whose decoders would hold 100 MB or more: 16 bits a channel, the coefficients of a
+// progressive JPEG of three or four components, a GIF's copy of what its frame restores. Eight views of each
+// are refused before they are decoded, with one line each; what fits the promise shows, 16 bits and all.
+TEST_F(WebImages, ADecodeHoldsNoMoreThanItsPromise) {
+    const struct {
+        const char* path;
+        std::string file;
+    } refused[] = {
+        {"/deep.png", flatPng(4096, QImage::Format_RGBA64)},
+        {"/three.jpg", jpegHeads(4096, {0x11, 0x11, 0x11}, true)},
+        {"/four.jpg", jpegHeads(4096, {0x11, 0x11, 0x11, 0x11}, true)},
+        {"/restores.gif", hollowGif({4096, 4096}, 2, {4096, 4096}, true)},
+    };
+    const Warnings warnings;
+    const long before = test::residentBytes();
+    test::resetHighestResidentBytes();
+    int failed = 0;
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    for (const auto& [path, file] : refused) {
+        ASSERT_LT(file.size(), 256U << 10) << path;
+        server.route(path, [file](const auto&) { return standins::HttpReply{200, file, "image/png"}; });
+        for (int index = 0; index < 8; ++index) {
+            views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+            views.back()->setGeometry(index * 40, 300, 40, 40);
+            views.back()->setImageUrl(url(path) + '?' + QString::number(index), {},
+                                      [&](const QPixmap& image) { failed += image.isNull(); });
+        }
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return failed == 8 * std::ssize(refused); }));
+    EXPECT_LT(test::residentBytes("VmHWM:") - before, 400L << 20);
+    ASSERT_EQ(warnings.lines().size(), 8 * std::ssize(refused));
+    for (const QString& line : warnings.lines()) {
+        EXPECT_TRUE(line.contains("MB, more than 64")) << line.toStdString();
+    }
+    warnings.lines().clear();
+
+    // Within the promise: 16 bits a channel at half the side, a progressive JPEG sampled as photos are, and
+    // eight views of the largest picture, two of which are decoded at once.
+    server.route("/half.png", [file = flatPng(2048, QImage::Format_RGBA64)](const auto&) {
+        return standins::HttpReply{200, file, "image/png"};
+    });
+    server.route("/photo.jpg", [file = jpegHeads(4096, {0x22, 0x11, 0x11}, true)](const auto&) {
+        return standins::HttpReply{200, file, "image/jpeg"};
+    });
+    EXPECT_TRUE(load(url("/half.png")));
+    EXPECT_EQ(ui::pointSize(view->image()), QSize(2048, 2048));
+    EXPECT_EQ(view->image().toImage().pixelColor(10, 10).alpha(), 128);
+    EXPECT_TRUE(load(url("/photo.jpg")));
+    server.route("/large.png", [file = flatPng(4096, QImage::Format_ARGB32)](const auto&) {
+        return standins::HttpReply{200, file, "image/png"};
+    });
+    const long beforeLarge = test::residentBytes();
+    test::resetHighestResidentBytes();
+    int shown = 0;
+    for (int index = 0; index < 8; ++index) {
+        views[index]->setImageUrl(url("/large.png?") + QString::number(index), {},
+                                  [&](const QPixmap& image) { shown += !image.isNull(); });
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return shown == 8; }));
+    // A sanitizer's shadow of what the decoders write takes more than the pictures themselves.
+    if (!isSanitized) {
+        EXPECT_LT(test::residentBytes("VmHWM:") - beforeLarge,
+                  ui::PictureWorkers::threadCount * ui::maxDecodeBytes + (48L << 20));
+    }
+    for (const QString& line : warnings.lines()) {
+        EXPECT_FALSE(line.contains("is not shown")) << line.toStdString();
+    }
+}
+
+/// What the picture loader keeps on disk.
+std::uintmax_t diskCacheBytes() {
+    std::uintmax_t bytes = 0;
+    std::error_code none;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(platform::folders::caches() / "images", none)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return bytes;
+}
+
+// A hundred views, each of its own GIF of 2.3 MB, and a hundred of one: the files come in and are decoded
+// without a long turn of the main thread, a file is asked for once however many views show it, and a file of
+// that size is not written to disk, while a small one is.
+TEST_F(WebImages, AHundredViewsKeepTheWindowTurning) {
+    const std::string gif = blinkingGif(400, 400, 25);
+    ASSERT_GT(gif.size(), 2U << 20);
+    server.route("/many.gif", [gif](const auto&) { return standins::HttpReply{200, gif, "image/gif"}; });
+    const std::uintmax_t onDisk = diskCacheBytes();
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    int shown = 0;
+    for (int index = 0; index < 200; ++index) {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setGeometry(index % 10 * 30, 200 + index % 100 / 10 * 30, 30, 30);
+        const QString query = index < 100 ? QString::number(index) : "one";
+        views.back()->setImageUrl(url("/many.gif?") + query, {},
+                                  [&](const QPixmap& image) { shown += !image.isNull(); });
+    }
+    test::LongestTurn longest;
+    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 200; }));
+    expectWithinBounds(longest);
+    const auto requests = server.requests();
+    EXPECT_EQ(std::ranges::count_if(requests,
+                                    [](const auto& request) { return request.target == "/many.gif?one"; }),
+              1);
+    EXPECT_LT(diskCacheBytes() - onDisk, ui::WebImageLoader::maxDiskFileBytes);
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_GT(diskCacheBytes(), onDisk);
+}
+
+// A load ends its request when the last of the views that showed it goes, and not before; a view that asks
+// for the same address again keeps it.
+TEST_F(WebImages, AFetchThatNoViewWantsEnds) {
+    const standins::HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 5ms});
+    const QString address = QString::fromStdString(drip.url() + "/slow.png");
+    auto first = std::make_unique<ui::ImageView>(view->parentWidget());
+    auto second = std::make_unique<ui::ImageView>(view->parentWidget());
+    first->setImageUrl(address);
+    second->setImageUrl(address);
+    const auto isSending = [&drip] {
+        const std::uint64_t sent = drip.bodyBytesSent();
+        test::runFor(200ms);
+        return drip.bodyBytesSent() > sent;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return drip.bodyBytesSent() > 0; }));
+    first.reset();
+    EXPECT_TRUE(isSending());
+    second->setImageUrl(address);
+    EXPECT_TRUE(isSending());
+    second.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return !isSending(); }, 10s));
+    EXPECT_EQ(drip.requests(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -40,12 +41,27 @@ bool isTooLarge(qint64 width, qint64 height) {
     return width * height > maxPicturePixels;
 }
 
+qint64 divideUp(qint64 value, qint64 divisor) {
+    return (value + divisor - 1) / divisor;
+}
+
 PictureFile scanPng(const Bytes& bytes) {
     PictureFile file{.kind = PictureKind::png, .format = "png"};
     // The signature, then the header chunk's length and type.
     constexpr qsizetype headerAt = 16;
     const qint64 width = bytes.big32(headerAt);
     const qint64 height = bytes.big32(headerAt + 4);
+    const int bitDepth = bytes.byte(headerAt + 8);
+    const int colourType = bytes.byte(headerAt + 9);
+    // 16 bits a channel become 8 bytes a pixel, or 2 of grey; grey and a palette of 8 bits or fewer 1.
+    constexpr int grey = 0;
+    constexpr int palette = 3;
+    if (bitDepth == 16) {
+        file.maxPixelBytes = 8;
+        file.minPixelBytes = colourType == grey ? 2 : 8;
+    } else if (colourType == grey || colourType == palette) {
+        file.minPixelBytes = 1;
+    }
     if (!bytes.startsWith("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", headerAt) || width <= 0 || height <= 0) {
         file.fault = "a PNG file without a header";
     } else if (isTooLarge(width, height)) {
@@ -56,11 +72,46 @@ PictureFile scanPng(const Bytes& bytes) {
     return file;
 }
 
+struct JpegComponent {
+    int across = 1;  ///< Its sampling factors, 1 to 4.
+    int down = 1;
+};
+
+/// As the decoder lays out its buffers: the rows of a few groups of blocks in flight, and, where a file
+/// holds more than one scan or another than a sequential one, the coefficients of every block of the
+/// picture, 64 of 2 bytes each, padded to whole groups of the component's sampling.
+qint64 jpegDecoderBytes(QSize size, const std::vector<JpegComponent>& components, bool keepsCoefficients) {
+    constexpr qint64 blockSide = 8;
+    constexpr qint64 coefficientBytes = 64 * 2;
+    constexpr qint64 groupsInFlight = 3;
+    int maxAcross = 1;
+    int maxDown = 1;
+    for (const JpegComponent& component : components) {
+        maxAcross = std::max(maxAcross, component.across);
+        maxDown = std::max(maxDown, component.down);
+    }
+    qint64 bytes = 0;
+    for (const JpegComponent& component : components) {
+        const qint64 blocksAcross = divideUp(qint64{size.width()} * component.across, maxAcross * blockSide);
+        const qint64 blocksDown = divideUp(qint64{size.height()} * component.down, maxDown * blockSide);
+        bytes += blocksAcross * blockSide * component.down * blockSide * groupsInFlight +
+                 qint64{size.width()} * maxDown * blockSide;
+        if (keepsCoefficients) {
+            bytes += divideUp(blocksAcross, component.across) * component.across *
+                     divideUp(blocksDown, component.down) * component.down * coefficientBytes;
+        }
+    }
+    return bytes;
+}
+
 /// Every marker that the decoder acts on is counted, also one behind bytes that are no marker: the decoder
 /// skips those in search of the next. A segment's own bytes are passed over by its length.
 PictureFile scanJpeg(const Bytes& bytes) {
     PictureFile file{.kind = PictureKind::jpeg, .format = "jpeg"};
     int scans = 0;
+    std::vector<JpegComponent> components;
+    bool isSequential = false;
+    bool firstScanIsWhole = false;
     for (qsizetype at = 2; at < bytes.size();) {
         if (bytes.byte(at) != 0xFF) {
             ++at;
@@ -91,10 +142,20 @@ PictureFile scanJpeg(const Bytes& bytes) {
                 return file;
             }
             file.size = QSize(width, height);
+            isSequential = marker == 0xC0 || marker == 0xC1;
+            // The identifier, the sampling factors and the table of each component.
+            const int count = std::max(0, bytes.byte(at + 7));
+            for (int index = 0; index < count && bytes.has(at + 8 + 3 * index, 3); ++index) {
+                const int sampling = bytes.byte(at + 9 + 3 * index);
+                components.push_back({std::clamp(sampling >> 4, 1, 4), std::clamp(sampling & 0x0F, 1, 4)});
+            }
         }
         if (marker == 0xDA && ++scans > maxJpegScans) {
             file.fault = QString("a JPEG file of more than %1 scans").arg(maxJpegScans);
             return file;
+        }
+        if (marker == 0xDA && scans == 1) {
+            firstScanIsWhole = bytes.byte(at + 2) >= static_cast<int>(components.size());
         }
         at += length;
     }
@@ -103,6 +164,12 @@ PictureFile scanJpeg(const Bytes& bytes) {
     } else if (isTooLarge(file.size.width(), file.size.height())) {
         file.fault = sizeFault("a picture", file.size.width(), file.size.height());
     }
+    if (components.empty()) {
+        components.resize(1);
+    }
+    file.minPixelBytes = components.size() == 1 ? 1 : 4;
+    const bool keepsCoefficients = !isSequential || scans > 1 || !firstScanIsWhole;
+    file.decoderBytes = jpegDecoderBytes(file.size, components, keepsCoefficients);
     return file;
 }
 
@@ -119,7 +186,8 @@ qsizetype afterColourTable(int flags, qsizetype at) {
 }
 
 /// The decoder paints each frame onto the logical screen; where a screen is missing or smaller than a frame,
-/// what covers both is taken for it.
+/// what covers both is taken for it. Before it paints a frame that is to restore what lay beneath, it keeps a
+/// copy of 4 bytes a pixel as wide and as high as the largest such frame.
 PictureFile scanGif(const Bytes& bytes) {
     PictureFile file{.kind = PictureKind::gif, .format = "gif", .frames = 0};
     qint64 width = bytes.little16(6);
@@ -128,9 +196,17 @@ PictureFile scanGif(const Bytes& bytes) {
         file.fault = sizeFault("a logical screen", width, height);
         return file;
     }
+    constexpr int restoresPrevious = 3;
+    int disposal = 0;
+    qint64 restoredWidth = 0;
+    qint64 restoredHeight = 0;
     for (qsizetype at = afterColourTable(bytes.byte(10), 13); bytes.has(at, 1);) {
         const int introducer = bytes.byte(at);
         if (introducer == 0x21) {
+            // A graphic control extension: its flags hold what becomes of the next frame.
+            if (bytes.byte(at + 1) == 0xF9 && bytes.byte(at + 2) >= 1) {
+                disposal = bytes.byte(at + 3) >> 2 & 0x07;
+            }
             at = afterSubBlocks(bytes, at + 2);
         } else if (introducer == 0x2C && bytes.has(at, 10)) {
             const int left = bytes.little16(at + 1);
@@ -143,6 +219,11 @@ PictureFile scanGif(const Bytes& bytes) {
             }
             width = std::max<qint64>(width, left + frameWidth);
             height = std::max<qint64>(height, top + frameHeight);
+            if (disposal == restoresPrevious) {
+                restoredWidth = std::max<qint64>(restoredWidth, frameWidth);
+                restoredHeight = std::max<qint64>(restoredHeight, frameHeight);
+            }
+            disposal = 0;
             ++file.frames;
             // The colour table, the code size and the image's data.
             at = afterSubBlocks(bytes, afterColourTable(bytes.byte(at + 9), at + 10) + 1);
@@ -151,6 +232,7 @@ PictureFile scanGif(const Bytes& bytes) {
             break;
         }
     }
+    file.decoderBytes = 4 * restoredWidth * restoredHeight;
     if (file.frames == 0 || width <= 0 || height <= 0) {
         file.fault = "a GIF file without a frame";
     } else if (isTooLarge(width, height)) {
@@ -164,7 +246,13 @@ PictureFile scanGif(const Bytes& bytes) {
 /// "P", the kind's digit, then the width and the height in decimal, among blanks and comments.
 PictureFile scanNetpbm(const Bytes& bytes) {
     constexpr std::array<const char*, 3> formats{"pbm", "pgm", "ppm"};
-    PictureFile file{.kind = PictureKind::netpbm, .format = formats[(bytes.byte(1) - '1') % 3]};
+    const int kind = (bytes.byte(1) - '1') % 3;
+    PictureFile file{.kind = PictureKind::netpbm, .format = formats[kind]};
+    // Its decoder makes 8 bits a channel, whatever the file holds: one bit or one byte of grey, or RGB.
+    if (kind != 2) {
+        file.maxPixelBytes = 1;
+        file.minPixelBytes = 1;
+    }
     constexpr qint64 maxSide = 1 << 20;
     std::array<qint64, 2> sides{};
     qsizetype at = 2;
@@ -221,28 +309,106 @@ QImage forScreen(QImage image) {
                                                          : QImage::Format_RGB32);
 }
 
+namespace {
+
+qint64 pixelsOf(QSize size) {
+    return qint64{size.width()} * size.height();
+}
+
+/// The size at which a JPEG's decoder makes it to cover `target`: a division by 1, 2, 4 or 8 that it does in
+/// its transform, then a scale to the size asked. A decoder may divide by less than this, never by more.
+QSize jpegReadSize(QSize stored, QSize target) {
+    const int ratio = std::min(stored.width() / std::max(1, target.width()),
+                               stored.height() / std::max(1, target.height()));
+    int divisor = 1;
+    while (divisor < 8 && divisor * 2 <= ratio) {
+        divisor *= 2;
+    }
+    return {static_cast<int>(divideUp(stored.width(), divisor)),
+            static_cast<int>(divideUp(stored.height(), divisor))};
+}
+
+/// How a picture goes from its decoder to the screen's format, and what it holds at most on the way.
+struct DecodePlan {
+    /// A picture made of fewer than 4 bytes a pixel is first brought down to cover this many times the size
+    /// shown, without filtering, in its own format, and then copied to the screen's format.
+    int roughFactor = 2;
+    qint64 bytes = 0;
+};
+
+/// While it reads: the picture, the decoder's own, and a turned copy where the file asks for one. Then the
+/// copy to the screen's format of a picture of fewer than 4 bytes a pixel, beside the picture that it copies.
+DecodePlan planDecode(const PictureFile& file, QSize readSize, QSize shown, bool isTransformed) {
+    const qint64 pixels = pixelsOf(readSize);
+    const qint64 read = file.decoderBytes + file.maxPixelBytes * pixels * (isTransformed ? 2 : 1);
+    const auto copying = [&](QSize rough) {
+        if (file.minPixelBytes >= 4) {
+            return qint64{0};
+        }
+        const qint64 roughPixels = rough == readSize ? 0 : pixelsOf(rough);
+        return file.minPixelBytes * (pixels + roughPixels) + 4 * pixelsOf(rough);
+    };
+    // Twice the size shown keeps its detail; the size shown itself where that is all that fits.
+    DecodePlan plan;
+    if (std::max(read, copying(coveringSize(readSize, shown * plan.roughFactor))) > maxDecodeBytes) {
+        plan.roughFactor = 1;
+    }
+    plan.bytes = std::max(read, copying(coveringSize(readSize, shown * plan.roughFactor)));
+    return plan;
+}
+
+/// Turns a picture of 4 or 8 bytes a pixel into the screen's format where it lies, when nothing else holds
+/// it; one of fewer bytes is brought down to `roughSize` first.
+QImage toScreenFormat(QImage image, QSize roughSize) {
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.depth() < 32 && image.size() != roughSize) {
+        image = image.scaled(roughSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    image.convertTo(format);
+    return image;
+}
+
+}  // namespace
+
 DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
     const PictureFile file = scanPicture(bytes);
     if (!file.fault.isEmpty()) {
         return {.fault = file.fault};
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    // Only the decoder of the kind that was scanned: no other may guess at the file.
-    QImageReader reader(&buffer, file.format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    const bool isTurned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize upright = isTurned ? file.size.transposed() : file.size;
-    const QSize target = coveringSize(upright, shownPixels);
-    // A JPEG is decoded at a smaller size while it is read; the scaled size applies before the turn.
     const bool isScaledWhileRead = file.kind == PictureKind::jpeg;
-    if (isScaledWhileRead && target != upright) {
-        reader.setScaledSize(isTurned ? target.transposed() : target);
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return {.fault = "a file that cannot be decoded: " + reader.errorString()};
+    QImage image;
+    QSize upright;
+    QSize target;
+    DecodePlan plan;
+    {
+        // The reader goes before the picture is turned into the screen's format: a decoder may keep a share
+        // of what it made, which the turn would then copy.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        // Only the decoder of the kind that was scanned: no other may guess at the file.
+        QImageReader reader(&buffer, file.format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAutoTransform(true);
+        const QImageIOHandler::Transformations transformation = reader.transformation();
+        const bool isTurned = transformation.testFlag(QImageIOHandler::TransformationRotate90);
+        upright = isTurned ? file.size.transposed() : file.size;
+        target = coveringSize(upright, shownPixels);
+        // A JPEG is decoded at a smaller size while it is read; the scaled size applies before the turn.
+        const QSize readSize = isScaledWhileRead ? jpegReadSize(upright, target) : upright;
+        plan = planDecode(file, readSize, target, transformation != QImageIOHandler::TransformationNone);
+        if (plan.bytes > maxDecodeBytes) {
+            return {.fault = QString("a picture whose decode would hold %1 MB, more than %2")
+                                 .arg(divideUp(plan.bytes, 1 << 20))
+                                 .arg(maxDecodeBytes >> 20)};
+        }
+        if (isScaledWhileRead && target != upright) {
+            reader.setScaledSize(isTurned ? target.transposed() : target);
+        }
+        image = reader.read();
+        if (image.isNull()) {
+            return {.fault = "a file that cannot be decoded: " + reader.errorString()};
+        }
     }
     const QSize announced = isScaledWhileRead ? target : upright;
     if (image.width() > announced.width() || image.height() > announced.height()) {
@@ -254,10 +420,14 @@ DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
     // it made, not the larger size that the scan allowed for.
     const QSize size = isScaledWhileRead ? upright : image.size();
     const QSize shown = isScaledWhileRead ? target : coveringSize(size, shownPixels);
+    image = toScreenFormat(std::move(image), coveringSize(image.size(), shown * plan.roughFactor));
     if (image.size() != shown) {
         image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return {.image = forScreen(std::move(image)), .size = size, .isAnimated = file.frames > 1};
+    return {.image = std::move(image),
+            .size = size,
+            .isAnimated = file.frames > 1,
+            .decodeBytes = file.decoderBytes + file.maxPixelBytes * pixelsOf(file.size)};
 }
 
 }  // namespace ui

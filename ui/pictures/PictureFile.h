@@ -6,6 +6,11 @@
 // kilobytes may hold thousands of scans, each of which the decoder walks over the whole picture. So the
 // scan here walks a GIF's logical screen and each of its frames, and counts a JPEG's scans; and what the
 // decoder makes is checked against it once more.
+//
+// What a decode holds grows with more than the pixels: 16 bits a channel take twice the memory of 8, and a
+// progressive JPEG keeps the coefficients of every block of every component until its last scan. So the scan
+// also reads what the decoder will make of each pixel and what it keeps beside them, and a file whose decode
+// would hold more than maxDecodeBytes is refused before a decoder sees it.
 #pragma once
 
 #include <QByteArray>
@@ -24,13 +29,24 @@ struct PictureFile {
     /// In pixels, as stored (before a turn that the file asks for): the largest that its decoder makes.
     QSize size;
     int frames = 1;
+    /// What its decoder makes of a pixel: at most, and at least. A picture made of fewer than 4 bytes a pixel
+    /// is copied to the screen's format; one of 4 or 8 is turned into it where it lies.
+    int maxPixelBytes = 4;
+    int minPixelBytes = 4;
+    /// What the decoder keeps beside the picture while it reads, and which grows with it: the coefficients of
+    /// a JPEG of several scans, the copy of what a GIF's frame restores, the rows of a JPEG in flight.
+    qint64 decoderBytes = 0;
     /// Empty when the file may be decoded; else why it may not.
     QString fault;
 };
 
-/// Pictures beyond this are not decoded at all: a photo of a phone's camera (12 million) passes, and a
-/// picture that cannot be decoded at a smaller size while it is read takes no more than 64 MB on its way.
+/// Pictures beyond this are not decoded at all: a photo of a phone's camera (12 million) passes.
 constexpr qint64 maxPicturePixels = 4096 * 4096;
+/// The most that one decode holds at once: the picture as its decoder makes it, what the decoder keeps
+/// beside it and any copy on the way to the screen's format, 64 MB, as a picture of maxPicturePixels at 4
+/// bytes a pixel. The picture at the size shown comes beside it, as do the few hundred kilobytes of state
+/// that each decoder keeps whatever the picture.
+constexpr qint64 maxDecodeBytes = 4 * maxPicturePixels;
 /// Real progressive files have about ten scans; the decoder walks the whole picture for each one.
 constexpr int maxJpegScans = 64;
 
@@ -44,6 +60,8 @@ struct DecodedPicture {
     /// In pixels, upright: the picture's own size, whatever it was decoded at.
     QSize size;
     bool isAnimated = false;
+    /// What decoding one of its frames holds at most: for an animation, what its player keeps while it plays.
+    qint64 decodeBytes = 0;
     QString fault;
 };
 

@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 /// Main thread.
-qint64 playingPixels = 0;
+qint64 playingBytes = 0;
 
 /// Smoothly, but without filtering every pixel of a canvas many times the frame's size.
 QImage frameAt(const QImage& canvas, QSize size) {
@@ -93,12 +93,12 @@ WebAnimation::WebAnimation(QObject* parent, const WebImage& image, Show show)
       ratio_(image.picture.devicePixelRatio()),
       thread_(PictureWorkers::shared().nextThread()),
       started_(platform::clock::now()) {
-    const qint64 pixels = qint64{image.pixels.width()} * image.pixels.height();
-    if (image.animation.isEmpty() || pixels <= 0 || playingPixels + pixels > maxPlayingPixels) {
+    if (image.animation.isEmpty() || image.decodeBytes <= 0 ||
+        playingBytes + image.decodeBytes > maxPlayingBytes) {
         return;
     }
-    canvasPixels_ = pixels;
-    playingPixels += pixels;
+    decodeBytes_ = image.decodeBytes;
+    playingBytes += decodeBytes_;
     decoder_ = std::make_shared<Decoder>(image.animation, image.pixels, image.picture.size());
     decodeNext();
 }
@@ -108,8 +108,8 @@ WebAnimation::~WebAnimation() {
 }
 
 void WebAnimation::stop() {
-    playingPixels -= canvasPixels_;
-    canvasPixels_ = 0;
+    playingBytes -= decodeBytes_;
+    decodeBytes_ = 0;
     timer_.cancel();
     if (decoder_) {
         PictureWorkers::shared().release(thread_, std::move(decoder_));

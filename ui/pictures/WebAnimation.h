@@ -3,8 +3,9 @@
 // Its frames are decoded one at a time on PictureWorkers, each while the one before is on screen, and the
 // main thread gets each at the size shown. A frame asks for its own delay, but none shows for less than a
 // floor, as on the web: a file of a hundred thousand frames without delays costs a few frames a second.
-// The decoder keeps a canvas of the picture's full size while it plays, so all the animations that play at
-// once keep theirs within a bound; one beyond it stays on its first frame.
+// The decoder keeps a canvas of the picture's full size while it plays, and beside it a copy of what a frame
+// restores, so all the animations that play at once keep theirs within a bound; one beyond it stays on its
+// first frame.
 #pragma once
 
 #include <QObject>
@@ -25,8 +26,8 @@ public:
     /// A frame that asks for less shows for `shortDelayShown`, as browsers show it.
     static constexpr std::chrono::milliseconds minFrameDelay{20};
     static constexpr std::chrono::milliseconds shortDelayShown{100};
-    /// The pixels of the canvases that all animations that play at once keep: 128 MB.
-    static constexpr qint64 maxPlayingPixels = 2 * maxPicturePixels;
+    /// What the decoders of all animations that play at once keep: 128 MB.
+    static constexpr qint64 maxPlayingBytes = 2 * maxDecodeBytes;
 
     using Show = std::function<void(const QPixmap& frame)>;
 
@@ -47,7 +48,7 @@ private:
     const double ratio_;
     const int thread_;
     std::shared_ptr<Decoder> decoder_;
-    qint64 canvasPixels_ = 0;
+    qint64 decodeBytes_ = 0;
     bool isFirst_ = true;
     platform::TimePoint started_;
     platform::TimePoint due_;

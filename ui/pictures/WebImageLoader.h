@@ -6,6 +6,11 @@
 // and the main thread gets only the finished picture. A few kilobytes of a file may hold a picture of a
 // hundred megabytes, or make its decoder work for a minute: what the file's own blocks say it makes is
 // bounded before it is decoded (PictureFile), and what the decoder made is checked against that.
+//
+// A room may show a hundred pictures at once, each of up to maxFileBytes: the main thread only keeps the
+// pieces of a file as the network hands them over, and a worker joins them. A file larger than a few hundred
+// kilobytes is not kept on disk, whose writes would be the main thread's. A load whose views have all gone
+// ends its request.
 #pragma once
 
 #include <QCache>
@@ -30,6 +35,8 @@ struct WebImage {
     QPixmap picture;
     QByteArray animation;  ///< The file, when it holds several frames.
     QSize pixels;          ///< The picture's own size, upright.
+    /// What decoding one of its frames holds, for an animation's player.
+    qint64 decodeBytes = 0;
 };
 
 class WebImageLoader : public QObject {
@@ -38,14 +45,17 @@ public:
 
     /// A picture's pixels beyond which it is not decoded at all.
     static constexpr qint64 maxPixels = maxPicturePixels;
+    static constexpr qint64 maxFileBytes = 20 << 20;
+    /// Files up to this are kept on disk as well: avatars, badges and gifts.
+    static constexpr qint64 maxDiskFileBytes = 512 << 10;
     /// Where nothing smaller is asked: larger than the window at three pixels a point.
     static constexpr QSize anyViewPixels{2048, 2048};
 
     /// Lives as long as the application object.
     static WebImageLoader& shared();
 
-    /// `done` runs later, and only if `owner` still lives. Loads of one address share a request. The picture
-    /// is decoded to cover `shownPixels` and no larger.
+    /// `done` runs later, and only if `owner` still lives. Loads of one address share a request, which ends
+    /// when the owners of all have gone. The picture is decoded to cover `shownPixels` and no larger.
     void load(const QString& url, QObject* owner, Done done, QSize shownPixels = anyViewPixels);
 
     /// Null unless the picture is in memory at that size.
@@ -61,10 +71,15 @@ private:
         QSize shownPixels;
         QPointer<QObject> owner;
         Done done;
+        QMetaObject::Connection gone;  ///< To the owner's end.
     };
     /// Of one address: its file, once it has come, is either waiting for a worker or being decoded.
     struct Fetch {
         std::vector<Waiting> waiting;
+        /// While it loads.
+        QPointer<QNetworkReply> reply;
+        /// As the network handed them over, until a worker has joined them into `file`.
+        std::vector<QByteArray> pieces;
         QByteArray file;
     };
 
@@ -73,9 +88,14 @@ private:
     static QString memoryKey(const QString& url, QSize shownPixels);
 
     void request(const QString& url);
+    void gather(const QString& url, QNetworkReply* reply);
+    void ownerGone(const QString& url, const QObject* owner);
     void finish(const QString& url, QNetworkReply& reply);
     void decodeWaiting();
-    void decoded(const QString& url, const std::vector<QSize>& sizes, std::vector<DecodedPicture> pictures);
+    void decoded(const QString& url, const std::vector<QSize>& sizes, std::vector<DecodedPicture> pictures,
+                 QByteArray file);
+    /// Takes the waiting of a fetch that has ended.
+    static std::vector<Waiting> release(Fetch fetch);
 
     QNetworkAccessManager* network_;
     QCache<QString, WebImage> memory_;

@@ -36,12 +36,60 @@ bool opensIsolate(char32_t character) {
     return direction == QChar::DirLRI || direction == QChar::DirRLI || direction == QChar::DirFSI;
 }
 
-bool isSymbol(char32_t character) {
-    return QChar::category(character) == QChar::Symbol_Other;
+constexpr char32_t emojiPresentation = 0xFE0F;
+constexpr char32_t enclosingKeycap = 0x20E3;
+
+bool isSkinTone(char32_t character) {
+    return character >= 0x1F3FB && character <= 0x1F3FF;
+}
+
+/// Whether a presentation selector after it makes it a picture: a letter, a digit, a mark or a symbol of
+/// another kind, which draw as text without one.
+bool takesPresentation(char32_t character) {
+    switch (QChar::category(character)) {
+    case QChar::Symbol_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return false;
+    default: return !isSkinTone(character);
+    }
+}
+
+/// The pictures of a colour font that `character` adds after `previous` (0 at the start): a symbol draws
+/// one, and so does a skin tone unless it tints the symbol before it; a keycap draws one around what it
+/// follows, which its presentation selector has counted already where it has one.
+int colourGlyphs(char32_t previous, char32_t character) {
+    if (QChar::category(character) == QChar::Symbol_Other) {
+        return 1;
+    }
+    if (isSkinTone(character)) {
+        return QChar::category(previous) == QChar::Symbol_Other ? 0 : 1;
+    }
+    if (character == enclosingKeycap) {
+        return previous == emojiPresentation ? 0 : 1;
+    }
+    if (character == emojiPresentation) {
+        return previous != 0 && takesPresentation(previous) ? 1 : 0;
+    }
+    return 0;
 }
 
 int symbols(QStringView text) {
-    return static_cast<int>(std::ranges::count_if(text.toUcs4(), isSymbol));
+    int count = 0;
+    char32_t previous = 0;
+    for (const char32_t character : text.toUcs4()) {
+        count += colourGlyphs(previous, character);
+        previous = character;
+    }
+    return count;
 }
 
 /// The end of the longest start of one cluster, in whole characters, within the bound's code units and
@@ -49,18 +97,20 @@ int symbols(QStringView text) {
 qsizetype startWithin(QStringView cluster, const TextBound& bound) {
     qsizetype end = 0;
     int symbolCount = 0;
+    char32_t previous = 0;
     while (end < cluster.size()) {
         const bool isPair =
             cluster[end].isHighSurrogate() && end + 1 < cluster.size() && cluster[end + 1].isLowSurrogate();
         const char32_t character =
             isPair ? QChar::surrogateToUcs4(cluster[end], cluster[end + 1]) : cluster[end].unicode();
         const qsizetype length = isPair ? 2 : 1;
-        const int symbol = isSymbol(character) ? 1 : 0;
+        const int symbol = colourGlyphs(previous, character);
         if (end + length > bound.maxCodeUnits || symbolCount + symbol > bound.maxSymbols) {
             break;
         }
         end += length;
         symbolCount += symbol;
+        previous = character;
     }
     return end;
 }

@@ -13,8 +13,10 @@ struct TextBound {
     int maxClusters;
     int maxCodeUnits;  ///< UTF-16: a single cluster may hold any number of characters.
     int maxLineBreaks;
-    /// Symbols, emoji among them: many are pictures of a colour font, each as costly to draw as a hundred
-    /// letters, and a row is drawn on the main thread.
+    /// Symbols and what else draws as a picture of a colour font: each is as costly to draw as a hundred
+    /// letters, and a row is drawn on the main thread. Counted are each symbol (a flag's two letters count
+    /// two), a keycap, a skin tone that stands alone or after another, and a presentation selector that
+    /// makes a picture of a letter, a digit or a mark.
     int maxSymbols;
 };
 

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScreen>
 #include <QTextLayout>
 #include <ctime>
@@ -238,7 +240,49 @@ std::vector<HostileLine> hostileLines() {
         {"a thousand line breaks", "甲\n乙", times("a\n", 1000)},
         {"the widest ligature", "甲", times("\uFDFD", 1000)},
         {"a thousand emoji tokens", "甲", times("[微笑]", 1000)},
+        {"a thousand keycaps", times("1\uFE0F\u20E3", 21), times("1\uFE0F\u20E3", 1000)},
+        {"bare keycaps", times("#\u20E3", 21), times("7\u20E3", 1000)},
+        {"a thousand skin tones", times(QString::fromUcs4(U"\U0001F3FD"), 21),
+         times(QString::fromUcs4(U"\U0001F3FB"), 1000)},
+        {"a thumb of a thousand tones", "甲",
+         QString::fromUcs4(U"\U0001F44D") + times(QString::fromUcs4(U"\U0001F3FF"), 1000)},
+        {"a thousand toned thumbs", times(QString::fromUcs4(U"\U0001F44D\U0001F3FD"), 21),
+         times(QString::fromUcs4(U"\U0001F44D\U0001F3FD"), 1000)},
+        {"a thousand presented marks", times("\u203C\uFE0F", 21), times("\u2049\uFE0F", 1000)},
+        {"a thousand flags", "甲", times(QString::fromUcs4(U"\U0001F1E8\U0001F1F3"), 1000)},
     };
+}
+
+bool isBlank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0 || qGray(image.pixel(x, y)) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// The pictures of the colour font that a row's layout draws, as its fonts shape them.
+int colourGlyphsShown(const kx::MPMessage& row) {
+    int glyphs = 0;
+    for (const ui::RichText::Fragment& fragment : row.textLayout().fragments) {
+        QTextLayout layout(fragment.text, row.text().runs()[fragment.run].font);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            // A joiner or a selector takes a blank glyph from the font of what it joins.
+            if (run.rawFont().familyName().contains("Emoji")) {
+                glyphs += static_cast<int>(std::ranges::count_if(run.glyphIndexes(), [&](quint32 glyph) {
+                    return !isBlank(run.rawFont().alphaMapForGlyph(glyph));
+                }));
+            }
+        }
+    }
+    return glyphs;
 }
 
 QJsonObject chatCommand(const QString& name, const QString& content) {
@@ -263,6 +307,9 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
             EXPECT_LE(fragment.rect.bottom(), row.contentFrame().height() + 0.5) << line.what;
         }
         EXPECT_LE(row.text().plainText().size(), 450) << line.what;
+        // A name's and a line's bounds, and the badges' few.
+        EXPECT_LE(colourGlyphsShown(row), kx::nameBound.maxSymbols + kx::contentBound.maxSymbols + 4)
+            << line.what;
     }
 }
 
@@ -319,6 +366,13 @@ TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
         {"a\nb", "a\nb"},
         {"a\nb\nc", "a\nb…"},
         {"a\r\nb\r\n", "a\r\nb…"},
+        // A keycap, a skin tone alone and a presentation selector that makes a picture count as symbols.
+        {"1\u20E31\u20E31\u20E3", "1\u20E31\u20E3…"},
+        {"1\uFE0F\u20E31\uFE0F\u20E3", "1\uFE0F\u20E31\uFE0F\u20E3"},
+        {QString::fromUcs4(U"\U0001F3FB\U0001F3FB\U0001F3FB"), QString::fromUcs4(U"\U0001F3FB\U0001F3FB…")},
+        {QString::fromUcs4(U"\u2705\U0001F3FD\u2705"), QString::fromUcs4(U"\u2705\U0001F3FD\u2705")},
+        {"\u203C\uFE0F\u203C\uFE0F\u203C", "\u203C\uFE0F\u203C\uFE0F\u203C"},
+        {"\u203C\uFE0F\u203C\uFE0F\u203C\uFE0F", "\u203C\uFE0F\u203C\uFE0F…"},
     };
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(kx::cutText(text, bound), shown) << text.toStdString();
@@ -336,7 +390,9 @@ TEST(ShownText, OrdinaryNamesAndLinesShowWhole) {
         "都将会被封停账号，超管24小时在线巡查哦！";
     for (const QString& content :
          {emoji, emoji.repeated(2), notice + notice, QString("第一行\n第二行\r\n第三行\n第四行\n第五行"),
-          QString("主播好[微笑]").repeated(20), QString("哈").repeated(160)}) {
+          QString("主播好[微笑]").repeated(20), QString("哈").repeated(160),
+          QString("1\uFE0F\u20E3").repeated(10), QString::fromUcs4(U"\U0001F44D\U0001F3FD").repeated(10),
+          QString("\u2764\uFE0F").repeated(10)}) {
         EXPECT_EQ(kx::shownContent(content), content) << content.toStdString();
     }
     for (const QString& name :
