@@ -1,18 +1,17 @@
 #include "ui/pictures/WebImageLoader.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
+#include <QIODevice>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
 #include "ui/core/Calls.h"
-#include "ui/core/TlsTrust.h"
+#include "ui/core/WebRequest.h"
 #include "ui/pictures/PictureWorkers.h"
 
 namespace ui {
@@ -20,9 +19,9 @@ namespace {
 
 constexpr qsizetype memoryBytes = 64 << 20;
 constexpr qint64 maxFileBytes = 20 << 20;
-constexpr int timeoutMs = 15'000;
+constexpr platform::Duration timeout = std::chrono::seconds(15);
 /// However steadily a server trickles a picture in, the load ends here.
-constexpr platform::Duration deadline = std::chrono::milliseconds(4 * timeoutMs);
+constexpr platform::Duration deadline = 4 * timeout;
 
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
@@ -65,12 +64,10 @@ WebImageLoader& WebImageLoader::shared() {
 }
 
 WebImageLoader::WebImageLoader(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(memoryBytes) {
-    auto* disk = new QNetworkDiskCache;
+    : QObject(parent), disk_(new QNetworkDiskCache(this)), memory_(memoryBytes) {
     const auto folder = platform::folders::caches() / "images";
-    disk->setCacheDirectory(QString::fromStdString(folder));
+    disk_->setCacheDirectory(QString::fromStdString(folder));
     keepPrivate(folder);
-    network_->setCache(disk);
 }
 
 void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize shownPixels) {
@@ -91,42 +88,69 @@ void WebImageLoader::forget(const QString& url) {
             memory_.remove(key);
         }
     }
-    network_->cache()->remove(QUrl(url));
+    disk_->remove(QUrl(url));
 }
 
 QString WebImageLoader::memoryKey(const QString& url, QSize shownPixels) {
     return url + '\n' + QString::number(shownPixels.width()) + 'x' + QString::number(shownPixels.height());
 }
 
+// A file in the disk cache is taken as it is, however old.
 void WebImageLoader::request(const QString& url) {
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setTransferTimeout(timeoutMs);
-    if (request.url().scheme() == "https") {
-        request.setSslConfiguration(trustedTlsConfiguration());
+    if (disk_->metaData(QUrl(url)).isValid()) {
+        const std::unique_ptr<QIODevice> cached(disk_->data(QUrl(url)));
+        if (QByteArray file = cached ? cached->read(maxFileBytes + 1) : QByteArray();
+            !file.isEmpty() && file.size() <= maxFileBytes) {
+            // As a load from the network would: later.
+            post(this, [this, url, file = std::move(file)] { finish(url, file); });
+            return;
+        }
+        disk_->remove(QUrl(url));
     }
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received) {
-        if (received > maxFileBytes) {
-            reply->abort();
-        }
-    });
-    // Dies with the reply's connection below, and with it the timer.
-    auto timer = std::make_shared<platform::Timer>();
-    timer->start(deadline, [reply = QPointer(reply)] {
-        if (reply) {
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, url, reply, timer] {
-        timer->cancel();
-        finish(url, *reply);
-    });
+    fetch(url);
 }
 
-void WebImageLoader::finish(const QString& url, QNetworkReply& reply) {
-    reply.deleteLater();
-    const QByteArray file = reply.error() == QNetworkReply::NoError ? reply.readAll() : QByteArray();
+void WebImageLoader::fetch(const QString& url) {
+    auto* request = new WebRequest({.url = QUrl(url)}, maxFileBytes, this);
+    // The request owns its timers through its callbacks, and they end it at once, connection and all.
+    struct Timers {
+        platform::Timer idle;
+        platform::Timer deadline;
+    };
+    auto timers = std::make_shared<Timers>();
+    const auto restartIdle = [request, timers = timers.get()] {
+        timers->idle.start(timeout,
+                           [request] { request->cancel(WebRequest::Failure::connection, "timed out"); });
+    };
+    restartIdle();
+    timers->deadline.start(
+        deadline, [request] { request->cancel(WebRequest::Failure::connection, "past its deadline"); });
+    request->onProgress = restartIdle;
+    request->onFinished = [this, url, request, timers] {
+        timers->idle.cancel();
+        timers->deadline.cancel();
+        request->deleteLater();
+        const WebRequest::Reply& reply = request->reply();
+        const bool isWhole = reply.failure == WebRequest::Failure::none && reply.status / 100 == 2;
+        if (isWhole && reply.status == 200 && !reply.field("cache-control").toLower().contains("no-store")) {
+            QNetworkCacheMetaData entry;
+            entry.setUrl(QUrl(url));
+            entry.setSaveToDisk(true);
+            QNetworkCacheMetaData::RawHeaderList fields;
+            for (const auto& [name, value] : reply.fields) {
+                fields.append({name, value});
+            }
+            entry.setRawHeaders(fields);
+            if (QIODevice* device = disk_->prepare(entry)) {
+                device->write(reply.body);
+                disk_->insert(device);
+            }
+        }
+        finish(url, isWhole ? reply.body : QByteArray());
+    };
+}
+
+void WebImageLoader::finish(const QString& url, const QByteArray& file) {
     if (file.isEmpty()) {
         forget(url);
         for (const Waiting& waiter : fetches_.take(url).waiting) {

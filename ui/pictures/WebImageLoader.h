@@ -1,11 +1,13 @@
 // Fetches pictures over HTTP and HTTPS, and keeps them in memory and on disk. Main thread.
 //
 // Besides the system's authorities it trusts the one in the setting "tls.caFile". A load may go 15 s without
-// progress and a minute in all. Any server that the chat names may send a picture, so none is decoded on the
-// main thread: PictureWorkers decode a few at a time, each at no more than the size at which it is shown,
-// and the main thread gets only the finished picture. A few kilobytes of a file may hold a picture of a
-// hundred megabytes, or make its decoder work for a minute: what the file's own blocks say it makes is
-// bounded before it is decoded (PictureFile), and what the decoder made is checked against that.
+// progress and a minute in all; then its connection is closed. Each load has a connection of its own
+// (WebRequest), and a file found in the disk cache is taken from there. Any server that the chat names may
+// send a picture, so none is decoded on the main thread: PictureWorkers decode a few at a time, each at no
+// more than the size at which it is shown, and the main thread gets only the finished picture. A few
+// kilobytes of a file may hold a picture of a hundred megabytes, or make its decoder work for a minute: what
+// the file's own blocks say it makes is bounded before it is decoded (PictureFile), and what the decoder made
+// is checked against that.
 #pragma once
 
 #include <QCache>
@@ -19,8 +21,7 @@
 
 #include "ui/pictures/PictureFile.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QNetworkDiskCache;
 
 namespace ui {
 
@@ -73,11 +74,12 @@ private:
     static QString memoryKey(const QString& url, QSize shownPixels);
 
     void request(const QString& url);
-    void finish(const QString& url, QNetworkReply& reply);
+    void fetch(const QString& url);
+    void finish(const QString& url, const QByteArray& file);
     void decodeWaiting();
     void decoded(const QString& url, const std::vector<QSize>& sizes, std::vector<DecodedPicture> pictures);
 
-    QNetworkAccessManager* network_;
+    QNetworkDiskCache* disk_;
     QCache<QString, WebImage> memory_;
     QHash<QString, Fetch> fetches_;
     /// Addresses whose files have come, in turn for a worker: a load that is cancelled meanwhile is never

@@ -1,0 +1,116 @@
+// One HTTP/1.1 request over a connection of its own, which it closes when it ends, whichever way it ends.
+// Main thread.
+//
+// What the server sends is bounded as it comes: all heads of one reply together (interim "100 Continue" ones
+// included) by their bytes and lines, a chunk's size line, and the body by what the caller allows. An end,
+// be it a cancel, the caller's time-out or a fault of the peer, closes the socket at once, so that the server
+// sees its connection end and nothing more is read or kept. Its work in one turn of the loop is bounded by
+// the socket's read buffer.
+//
+// Over HTTPS it trusts what TlsTrust says. A GET follows a few redirects, but none from HTTPS to HTTP; a
+// redirect to another host drops the fields that may hold secrets.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QAbstractSocket;
+class QSslConfiguration;
+
+namespace ui {
+
+class WebRequest : public QObject {
+public:
+    using Fields = std::vector<std::pair<QByteArray, QByteArray>>;
+
+    enum class Failure { none, cancelled, connection, malformed, tooLarge };
+
+    struct Head {
+        QByteArray method = "GET";
+        QUrl url;
+        Fields fields;  ///< Besides Host, Content-Length and Connection, which it sets itself.
+        QByteArray body;
+    };
+
+    struct Reply {
+        int status = 0;
+        Fields fields;  ///< Of the final head.
+        QByteArray body;
+        Failure failure = Failure::none;
+        QString error;  ///< Why it failed; no part of the address.
+
+        /// The first field of that name, whatever its case; null if there is none.
+        QByteArray field(const QByteArray& name) const;
+        std::vector<QByteArray> fieldsNamed(const QByteArray& name) const;
+    };
+
+    /// A platform's head is a few hundred bytes; a few cookies make it a few kilobytes.
+    static constexpr qint64 maxHeadBytes = 64 << 10;
+    static constexpr int maxHeadLines = 128;
+    static constexpr int maxRedirects = 5;
+
+    /// Starts at once. A child of `parent`.
+    WebRequest(Head head, qint64 maxBodyBytes, QObject* parent);
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+    ~WebRequest() override;
+
+    /// Bytes went out or came in.
+    std::function<void()> onProgress;
+    /// Runs once, when the request ends; inside cancel() if that ends it.
+    std::function<void()> onFinished;
+
+    const Head& head() const { return head_; }
+    /// Where it now goes, after redirects.
+    const QUrl& url() const { return url_; }
+    bool isRunning() const { return state_ != State::ended; }
+    /// Whole once it has ended.
+    const Reply& reply() const { return reply_; }
+    /// Of the body so far.
+    qint64 receivedBytes() const { return reply_.body.size(); }
+
+    /// Ends the request with that failure, closing its connection. Does nothing once it has ended.
+    void cancel(Failure failure = Failure::cancelled, const QString& error = "The request was cancelled");
+
+    /// Ends every request that is running: for the end of the program, whose connections must close while
+    /// the application object lives.
+    static void cancelAll();
+
+private:
+    enum class State { connecting, head, body, chunkSize, chunkData, chunkEnd, trailers, untilClosed, ended };
+
+    void connectToServer();
+    void open(const QSslConfiguration* trust);
+    void sendHead();
+    void receive();
+    void parse();
+    bool parseHead();
+    bool takeHeadLine(QByteArray& line);
+    bool headLine(const QByteArray& line);
+    bool endOfHead();
+    bool redirect();
+    void parseBody();
+    void closed();
+    void finish(Failure failure, const QString& error);
+    void closeSocket();
+
+    Head head_;
+    QUrl url_;
+    const qint64 maxBodyBytes_;
+    State state_ = State::connecting;
+    QAbstractSocket* socket_ = nullptr;
+    Reply reply_;
+    QByteArray buffer_;  ///< Received and not yet parsed.
+    qint64 headBytes_ = 0;
+    int headLines_ = 0;
+    bool statusLineRead_ = false;
+    qint64 bodyLeft_ = 0;  ///< Of the announced length, or of the chunk.
+    int redirects_ = 0;
+};
+
+}  // namespace ui
