@@ -14,10 +14,11 @@
 #include "platform/core/ThreadCheck.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/ScreenWaker.h"
-#include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/StoreLog.h"
 #include "ui/core/MainQueueBridge.h"
+#include "ui/core/TlsTrust.h"
+#include "ui/core/WebRequest.h"
 
 namespace {
 
@@ -60,9 +61,12 @@ void checkSettings() {
             throw platform::SettingsError(named(key) + " must be 16 characters long");
         }
     }
-    if (const auto file = platform::settings().text("tls.caFile");
-        !file.empty() && !platform::readFile(file)) {
-        throw platform::SettingsError(named("tls.caFile") + " names " + file + ", which cannot be read");
+    // Only looked at here: the file is read off the main thread, which a FIFO would block for good.
+    if (const auto file = QString::fromStdString(platform::settings().text("tls.caFile")); !file.isEmpty()) {
+        if (const QString fault = ui::tlsTrustFileFault(file); !fault.isEmpty()) {
+            throw platform::SettingsError(named("tls.caFile") + " names " + file.toStdString() +
+                                          ", which is " + fault.toStdString());
+        }
     }
 }
 
@@ -134,12 +138,15 @@ int run(int argc, char** argv) {
         return refuse(sources.message);
     }
 
+    ui::prepareTlsTrust();
     const ui::MainQueueBridge bridge;
     const platform::ScreenWaker screenWaker;
     kx::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    // A connection that closed after the application object had gone would find none of Qt's objects.
+    ui::WebRequest::cancelAll();
     return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <cstring>
 #include <mutex>
 #include <optional>

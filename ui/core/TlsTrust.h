@@ -13,11 +13,11 @@
 // that does not serve adds no authority, and one line says why.
 #pragma once
 
-#include <QSslConfiguration>
 #include <QString>
 #include <functional>
 
 class QObject;
+class QSslConfiguration;
 
 namespace ui {
 

@@ -385,7 +385,9 @@ void WebRequest::parseBody() {
         }
         QByteArray size = buffer_.left(end).trimmed();
         buffer_.remove(0, end + 1);
-        size = size.left(size.indexOf(';')).trimmed();
+        if (const qsizetype extensions = size.indexOf(';'); extensions >= 0) {
+            size = size.left(extensions).trimmed();
+        }
         bool ok = size.size() <= 15 && !size.isEmpty();
         const qint64 bytes = ok ? size.toLongLong(&ok, 16) : 0;
         if (!ok || bytes < 0) {
@@ -429,6 +431,9 @@ void WebRequest::finish(Failure failure, const QString& error) {
     state_ = State::ended;
     reply_.failure = failure;
     reply_.error = error;
+    if (failure != Failure::none) {
+        reply_.body.clear();
+    }
     buffer_.clear();
     closeSocket();
     running().erase(this);

@@ -69,7 +69,7 @@ public:
     /// Where it now goes, after redirects.
     const QUrl& url() const { return url_; }
     bool isRunning() const { return state_ != State::ended; }
-    /// Whole once it has ended.
+    /// Whole once it has ended; without a body if it failed.
     const Reply& reply() const { return reply_; }
     /// Of the body so far.
     qint64 receivedBytes() const { return reply_.body.size(); }
