@@ -168,8 +168,11 @@ void WebRequest::receive() {
         return;
     }
     const qint64 before = reply_.body.size();
-    buffer_ += socket_->read(readBufferBytes);
-    parse();
+    // All that the socket holds, which its read buffer bounds, lest the rest wait for bytes that never come.
+    while (socket_ && isRunning() && socket_->bytesAvailable() > 0) {
+        buffer_ += socket_->read(readBufferBytes);
+        parse();
+    }
     if (isRunning() && reply_.body.size() != before) {
         call(onProgress);
     }
@@ -411,9 +414,7 @@ void WebRequest::closed() {
         return;
     }
     // What came before the end is still to be read.
-    while (isRunning() && socket_ && socket_->bytesAvailable() > 0) {
-        receive();
-    }
+    receive();
     if (!isRunning() || !socket_) {
         return;
     }

@@ -1,4 +1,5 @@
 #include <QObject>
+#include <QSslConfiguration>
 
 #include <sys/resource.h>
 
