@@ -125,6 +125,11 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
     EXPECT_TRUE(load(url("/red")));
     EXPECT_TRUE(load(url("/red")));
     EXPECT_EQ(server.requests().size(), 1u);
+    // At another size it is not in memory, and comes from the disk.
+    view->setGeometry(0, 100, 60, 60);
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_EQ(server.requests().size(), 1u);
+    view->setGeometry(0, 100, 80, 80);
     EXPECT_EQ(test::screenshot().pixelColor(40, 140), QColor(Qt::red));
     EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
 }
