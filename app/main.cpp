@@ -18,7 +18,6 @@
 #include "platform/storage/StoreLog.h"
 #include "ui/core/MainQueueBridge.h"
 #include "ui/core/TlsTrust.h"
-#include "ui/core/WebRequest.h"
 
 namespace {
 
@@ -145,8 +144,6 @@ int run(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
-    // A connection that closed after the application object had gone would find none of Qt's objects.
-    ui::WebRequest::cancelAll();
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/core/TlsTrust.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -62,7 +63,11 @@ std::mutex mutex;
 std::optional<Trust> last;  // Guarded by the mutex; written on the thread "tls-trust" alone.
 
 platform::SerialQueue& readers() {
-    static auto* queue = new platform::SerialQueue("tls-trust");
+    static auto* queue = [] {
+        // A read under way when the application object goes would find Qt's TLS gone from under it.
+        qAddPostRoutine([] { readers().sync([] {}); });
+        return new platform::SerialQueue("tls-trust");
+    }();
     return *queue;
 }
 

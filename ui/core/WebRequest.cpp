@@ -1,5 +1,6 @@
 #include "ui/core/WebRequest.h"
 
+#include <QCoreApplication>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <algorithm>
@@ -75,6 +76,10 @@ std::vector<QByteArray> WebRequest::Reply::fieldsNamed(const QByteArray& name) c
 
 WebRequest::WebRequest(Head head, qint64 maxBodyBytes, QObject* parent)
     : QObject(parent), head_(std::move(head)), url_(head_.url), maxBodyBytes_(maxBodyBytes) {
+    [[maybe_unused]] static const bool closesWithTheApplication = [] {
+        qAddPostRoutine(&WebRequest::cancelAll);
+        return true;
+    }();
     running().insert(this);
     connectToServer();
 }

@@ -77,8 +77,8 @@ public:
     /// Ends the request with that failure, closing its connection. Does nothing once it has ended.
     void cancel(Failure failure = Failure::cancelled, const QString& error = "The request was cancelled");
 
-    /// Ends every request that is running: for the end of the program, whose connections must close while
-    /// the application object lives.
+    /// Ends every request that is running. The application object's end calls it, since a connection that
+    /// closed after that would find none of Qt's objects.
     static void cancelAll();
 
 private:
