@@ -76,6 +76,10 @@ bool TuvelTransfer::cancel() {
 
 // The trust file is read off the main thread; meanwhile a cancel ends the run before its step is sent.
 void TuvelTransfer::runStep(const Session& session, int index) {
+    if (addressOf(*files_[index]).scheme() != "https") {
+        sendStep(session, index);
+        return;
+    }
     ui::withTrustedTlsConfiguration(
         session.get(), [self = shared_from_this(), session, index](const QSslConfiguration& trust) {
             if (!self->isCancelled_) {

@@ -63,6 +63,8 @@ protected:
     /// Over HTTPS it trusts what the app's other clients trust.
     QNetworkRequest requestFor(const QUrl& url) const;
     virtual QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) = 0;
+    /// Where send() will send that file.
+    virtual QUrl addressOf(const TuvelFile& file) const = 0;
     /// Whether a successful reply may be of any length; it is read and dropped.
     virtual bool takesLongReplies() const { return false; }
 
