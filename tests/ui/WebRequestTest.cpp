@@ -112,6 +112,20 @@ TEST(WebRequest, FollowsAFewRedirectsButNoneToALessSafeAddress) {
     EXPECT_EQ(target.requests(), 1);
 }
 
+// A field's line end would let its text add fields, or a request, of its own.
+TEST(WebRequest, SendsEachFieldOnOneLine) {
+    standins::HttpServer server({});
+    server.route("/p", [](const standins::HttpRequest&) { return standins::HttpReply{.body = "{}"}; });
+    ui::WebRequest request({.url = QUrl(QString::fromStdString(server.url() + "/p")),
+                            .fields = {{"X-Name", "a\r\nX-Injected: 1\r\n\r\nGET /q HTTP/1.1"}}},
+                           maxBodyBytes, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !request.isRunning(); }));
+    EXPECT_EQ(request.reply().status, 200);
+    ASSERT_EQ(server.requests().size(), 1U);
+    EXPECT_EQ(server.requests()[0].target, "/p");
+    EXPECT_FALSE(server.requests()[0].headers.contains("x-injected"));
+}
+
 // However it ends, by a cancel, a fault of the server's or the end of the program, the server sees the
 // connection close.
 TEST(WebRequest, ClosesItsConnectionWheneverItEnds) {

@@ -38,6 +38,11 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+/// A line end in a field would start a field, or a request, of the text's own.
+QByteArray oneLine(QByteArray text) {
+    return text.replace('\r', ' ').replace('\n', ' ');
+}
+
 /// Of digits alone; null past `most`.
 std::optional<qint64> decimal(const QByteArray& text, qint64 most) {
     if (text.isEmpty()) {
@@ -158,7 +163,7 @@ void WebRequest::sendHead() {
     QByteArray wire = head_.method + ' ' + target + " HTTP/1.1\r\nHost: " +
                       url_.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
     for (const auto& [name, value] : head_.fields) {
-        wire += name + ": " + value + "\r\n";
+        wire += oneLine(name) + ": " + oneLine(value) + "\r\n";
     }
     if (!head_.body.isEmpty() || head_.method == "POST" || head_.method == "PUT") {
         wire += "Content-Length: " + QByteArray::number(head_.body.size()) + "\r\n";
