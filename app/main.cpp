@@ -137,7 +137,6 @@ int run(int argc, char** argv) {
         return refuse(sources.message);
     }
 
-    ui::prepareTlsTrust();
     const ui::MainQueueBridge bridge;
     const platform::ScreenWaker screenWaker;
     kx::AppDelegate delegate;

@@ -222,12 +222,6 @@ QSslConfiguration trustedTlsConfiguration() {
     return configuration;
 }
 
-void prepareTlsTrust() {
-    if (const QString caFile = namedFile(); !caFile.isEmpty()) {
-        readers().post([caFile] { refresh(caFile); });
-    }
-}
-
 QString tlsTrustFileFault(const QString& path) {
     struct stat status {};
     QString fault;

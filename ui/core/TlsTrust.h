@@ -31,9 +31,6 @@ void withTrustedTlsConfiguration(QObject* owner, std::function<void(const QSslCo
 /// As above, for a thread that may wait for the reading. Not the main thread, but tests.
 QSslConfiguration trustedTlsConfiguration();
 
-/// Starts reading what the setting names, so that the first request finds it read. Any thread.
-void prepareTlsTrust();
-
 /// Why `path` cannot serve as the trust file, to follow "it is", such as "not a regular file"; empty if it
 /// can. It opens the file without reading it, and without waiting for a writer. Any thread.
 QString tlsTrustFileFault(const QString& path);
