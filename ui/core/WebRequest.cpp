@@ -1,12 +1,15 @@
 #include "ui/core/WebRequest.h"
 
 #include <QCoreApplication>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 #include <algorithm>
 #include <limits>
 #include <set>
 
+#include "platform/core/MainQueue.h"
 #include "ui/core/Calls.h"
 #include "ui/core/TlsTrust.h"
 
@@ -79,19 +82,111 @@ std::vector<QByteArray> WebRequest::Reply::fieldsNamed(const QByteArray& name) c
     return values;
 }
 
+/// The connection of one request, and what it has received. Thread "web".
+class WebRequest::Exchange : public QObject {
+public:
+    Exchange(Head head, qint64 maxBodyBytes, std::shared_ptr<Link> link)
+        : head_(std::move(head)), url_(head_.url), maxBodyBytes_(maxBodyBytes), link_(std::move(link)) {}
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+    ~Exchange() override { closeSocket(); }
+
+    void connectToServer(std::optional<QSslConfiguration> trust);
+
+private:
+    enum class State { connecting, head, body, chunkSize, chunkData, chunkEnd, trailers, untilClosed, ended };
+
+    bool isRunning() const { return state_ != State::ended; }
+    void open();
+    void sendHead();
+    void receive();
+    void parse();
+    bool parseHead();
+    bool takeHeadLine(QByteArray& line);
+    bool headLine(const QByteArray& line);
+    bool endOfHead();
+    bool redirect();
+    void parseBody();
+    void closed();
+    void reportProgress();
+    void finish(Failure failure, const QString& error);
+    void closeSocket();
+
+    Head head_;
+    QUrl url_;
+    const qint64 maxBodyBytes_;
+    const std::shared_ptr<Link> link_;
+    std::optional<QSslConfiguration> trust_;
+    State state_ = State::connecting;
+    QAbstractSocket* socket_ = nullptr;
+    Reply reply_;
+    QByteArray buffer_;  ///< Received and not yet parsed.
+    qint64 headBytes_ = 0;
+    int headLines_ = 0;
+    bool statusLineRead_ = false;
+    qint64 bodyLeft_ = 0;  ///< Of the announced length, or of the chunk.
+    int redirects_ = 0;
+};
+
+/// What an exchange reports to: its request, while that lives and runs. Main thread.
+struct WebRequest::Link {
+    WebRequest* request = nullptr;
+};
+
+namespace {
+
+QThread* webThread = nullptr;
+/// Lives on the thread "web", for calls to be made there.
+QObject* webAnchor = nullptr;
+
+/// Every exchange ends on its thread, and the thread with them, while the application object lives.
+void stopWebThread() {
+    WebRequest::cancelAll();
+    QMetaObject::invokeMethod(
+        webAnchor, [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); },
+        Qt::BlockingQueuedConnection);
+    webThread->quit();
+    webThread->wait();
+}
+
+QObject& web() {
+    if (!webThread) {
+        webThread = new QThread;
+        webThread->setObjectName("web");
+        webAnchor = new QObject;
+        webAnchor->moveToThread(webThread);
+        webThread->start();
+        qAddPostRoutine(stopWebThread);
+    }
+    return *webAnchor;
+}
+
+}  // namespace
+
 WebRequest::WebRequest(Head head, qint64 maxBodyBytes, QObject* parent)
-    : QObject(parent), head_(std::move(head)), url_(head_.url), maxBodyBytes_(maxBodyBytes) {
-    [[maybe_unused]] static const bool closesWithTheApplication = [] {
-        qAddPostRoutine(&WebRequest::cancelAll);
-        return true;
-    }();
+    : QObject(parent),
+      head_(std::move(head)),
+      url_(head_.url),
+      maxBodyBytes_(maxBodyBytes),
+      link_(std::make_shared<Link>(Link{this})) {
     running().insert(this);
-    connectToServer();
+    const QString scheme = url_.scheme();
+    if (!url_.isValid() || url_.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+        // Not within the constructor: nobody has had a chance to listen.
+        QMetaObject::invokeMethod(
+            this, [this] { cancel(Failure::connection, "The address is not one of the web"); },
+            Qt::QueuedConnection);
+    } else if (scheme == "https") {
+        withTrustedTlsConfiguration(this, [this](const QSslConfiguration& trust) { start(&trust); });
+    } else {
+        start(nullptr);
+    }
 }
 
 WebRequest::~WebRequest() {
     running().erase(this);
-    closeSocket();
+    link_->request = nullptr;
+    dropExchange();
 }
 
 void WebRequest::cancelAll() {
@@ -109,33 +204,73 @@ void WebRequest::cancel(Failure failure, const QString& error) {
     }
 }
 
-void WebRequest::connectToServer() {
-    const QString scheme = url_.scheme();
-    if (!url_.isValid() || url_.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-        // Not within the constructor: nobody has had a chance to listen.
-        QMetaObject::invokeMethod(
-            this, [this] { cancel(Failure::connection, "The address is not one of the web"); },
-            Qt::QueuedConnection);
+void WebRequest::start(const QSslConfiguration* trust) {
+    if (!isRunning()) {
         return;
     }
-    if (scheme == "https") {
-        withTrustedTlsConfiguration(this, [this](const QSslConfiguration& trust) { open(&trust); });
-    } else {
-        open(nullptr);
+    auto* exchange = new Exchange(head_, maxBodyBytes_, link_);
+    exchange->moveToThread(web().thread());
+    exchange_ = exchange;
+    QMetaObject::invokeMethod(
+        exchange,
+        [exchange, trust = trust ? std::optional(*trust) : std::nullopt] {
+            exchange->connectToServer(trust);
+        },
+        Qt::QueuedConnection);
+}
+
+void WebRequest::progressed(qint64 receivedBytes) {
+    receivedBytes_ = receivedBytes;
+    call(onProgress);
+}
+
+void WebRequest::ended(Reply reply, QUrl url) {
+    if (!isRunning()) {
+        return;
+    }
+    url_ = std::move(url);
+    receivedBytes_ = reply.body.size();
+    reply_ = std::move(reply);
+    isRunning_ = false;
+    running().erase(this);
+    dropExchange();
+    call(onFinished);
+}
+
+void WebRequest::finish(Failure failure, const QString& error) {
+    Reply reply;
+    reply.failure = failure;
+    reply.error = error;
+    ended(std::move(reply), url_);
+}
+
+/// Its destructor closes the connection, on its own thread.
+void WebRequest::dropExchange() {
+    if (exchange_) {
+        std::exchange(exchange_, nullptr)->deleteLater();
     }
 }
 
-void WebRequest::open(const QSslConfiguration* trust) {
+void WebRequest::Exchange::connectToServer(std::optional<QSslConfiguration> trust) {
+    trust_ = std::move(trust);
+    open();
+}
+
+void WebRequest::Exchange::open() {
     if (!isRunning()) {
         return;
     }
     closeSocket();
-    const bool secure = trust != nullptr;
+    const bool secure = url_.scheme() == "https";
+    if (secure && !trust_) {
+        // Redirected from plain HTTP: this thread may wait for the trust file.
+        trust_ = trustedTlsConfiguration();
+    }
     const quint16 port = url_.port(secure ? 443 : 80);
     QAbstractSocket* socket = nullptr;
     if (secure) {
         auto* tls = new QSslSocket(this);
-        tls->setSslConfiguration(*trust);
+        tls->setSslConfiguration(*trust_);
         connect(tls, &QSslSocket::encrypted, this, [this] { sendHead(); });
         socket = tls;
     } else {
@@ -145,7 +280,7 @@ void WebRequest::open(const QSslConfiguration* trust) {
     socket_ = socket;
     socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QIODevice::readyRead, this, [this] { receive(); });
-    connect(socket, &QIODevice::bytesWritten, this, [this] { call(onProgress); });
+    connect(socket, &QIODevice::bytesWritten, this, [this] { reportProgress(); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] { closed(); });
     connect(socket, &QAbstractSocket::disconnected, this, [this] { closed(); });
     if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
@@ -155,7 +290,7 @@ void WebRequest::open(const QSslConfiguration* trust) {
     }
 }
 
-void WebRequest::sendHead() {
+void WebRequest::Exchange::sendHead() {
     QByteArray target = url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/')) {
         target.prepend('/');
@@ -173,7 +308,7 @@ void WebRequest::sendHead() {
     socket_->write(wire + head_.body);
 }
 
-void WebRequest::receive() {
+void WebRequest::Exchange::receive() {
     if (!socket_ || !isRunning()) {
         return;
     }
@@ -184,11 +319,11 @@ void WebRequest::receive() {
         parse();
     }
     if (isRunning() && reply_.body.size() != before) {
-        call(onProgress);
+        reportProgress();
     }
 }
 
-void WebRequest::parse() {
+void WebRequest::Exchange::parse() {
     while (isRunning() && !buffer_.isEmpty()) {
         const State was = state_;
         const qsizetype had = buffer_.size();
@@ -210,7 +345,7 @@ void WebRequest::parse() {
 
 /// Takes the next line off the buffer, without its line feed and carriage return. False while there is no
 /// whole line, or once the head is past its bounds (which ends the request).
-bool WebRequest::takeHeadLine(QByteArray& line) {
+bool WebRequest::Exchange::takeHeadLine(QByteArray& line) {
     const qsizetype end = buffer_.indexOf('\n');
     const qint64 lineBytes = end < 0 ? buffer_.size() : end + 1;
     if (headBytes_ + lineBytes > maxHeadBytes || (end >= 0 && headLines_ + 1 > maxHeadLines)) {
@@ -232,7 +367,7 @@ bool WebRequest::takeHeadLine(QByteArray& line) {
     return true;
 }
 
-bool WebRequest::parseHead() {
+bool WebRequest::Exchange::parseHead() {
     QByteArray line;
     while (isRunning() && takeHeadLine(line)) {
         if (!line.isEmpty()) {
@@ -253,7 +388,7 @@ bool WebRequest::parseHead() {
     return false;
 }
 
-bool WebRequest::headLine(const QByteArray& line) {
+bool WebRequest::Exchange::headLine(const QByteArray& line) {
     if (state_ == State::trailers) {
         return true;  // Trailers are counted against the head's bounds, and dropped.
     }
@@ -278,7 +413,7 @@ bool WebRequest::headLine(const QByteArray& line) {
     return true;
 }
 
-bool WebRequest::endOfHead() {
+bool WebRequest::Exchange::endOfHead() {
     statusLineRead_ = false;
     if (reply_.status / 100 == 1) {
         if (reply_.status == 101) {
@@ -330,7 +465,7 @@ bool WebRequest::endOfHead() {
     return true;
 }
 
-bool WebRequest::redirect() {
+bool WebRequest::Exchange::redirect() {
     const QUrl next = url_.resolved(QUrl::fromEncoded(reply_.field("location")));
     if (++redirects_ > maxRedirects) {
         finish(Failure::connection, "The request was redirected too often");
@@ -351,12 +486,12 @@ bool WebRequest::redirect() {
     state_ = State::connecting;
     // Not from within the socket's own signal, which would delete it under its caller.
     QMetaObject::invokeMethod(
-        this, [this] { connectToServer(); }, Qt::QueuedConnection);
+        this, [this] { open(); }, Qt::QueuedConnection);
     closeSocket();
     return false;
 }
 
-void WebRequest::parseBody() {
+void WebRequest::Exchange::parseBody() {
     switch (state_) {
     case State::untilClosed:
     case State::body:
@@ -419,7 +554,7 @@ void WebRequest::parseBody() {
     }
 }
 
-void WebRequest::closed() {
+void WebRequest::Exchange::closed() {
     if (!socket_ || !isRunning()) {
         return;
     }
@@ -438,7 +573,15 @@ void WebRequest::closed() {
     }
 }
 
-void WebRequest::finish(Failure failure, const QString& error) {
+void WebRequest::Exchange::reportProgress() {
+    platform::mainQueue().post([link = link_, received = reply_.body.size()] {
+        if (link->request) {
+            link->request->progressed(received);
+        }
+    });
+}
+
+void WebRequest::Exchange::finish(Failure failure, const QString& error) {
     state_ = State::ended;
     reply_.failure = failure;
     reply_.error = error;
@@ -447,11 +590,14 @@ void WebRequest::finish(Failure failure, const QString& error) {
     }
     buffer_.clear();
     closeSocket();
-    running().erase(this);
-    call(onFinished);
+    platform::mainQueue().post([link = link_, reply = std::move(reply_), url = url_]() mutable {
+        if (link->request) {
+            link->request->ended(std::move(reply), std::move(url));
+        }
+    });
 }
 
-void WebRequest::closeSocket() {
+void WebRequest::Exchange::closeSocket() {
     if (socket_) {
         QAbstractSocket* socket = std::exchange(socket_, nullptr);
         socket->disconnect(this);

@@ -1,5 +1,6 @@
 // One HTTP/1.1 request over a connection of its own, which it closes when it ends, whichever way it ends.
-// Main thread.
+// Main thread; the connection itself, its TLS and its parsing, live on the thread "web", whose loop no
+// connection holds for longer than it takes to parse a read buffer's worth.
 //
 // What the server sends is bounded as it comes: all heads of one reply together (interim "100 Continue" ones
 // included) by their bytes and lines, a chunk's size line, and the body by what the caller allows. An end,
@@ -15,11 +16,11 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class QAbstractSocket;
 class QSslConfiguration;
 
 namespace ui {
@@ -68,11 +69,11 @@ public:
     const Head& head() const { return head_; }
     /// Where it now goes, after redirects.
     const QUrl& url() const { return url_; }
-    bool isRunning() const { return state_ != State::ended; }
+    bool isRunning() const { return isRunning_; }
     /// Whole once it has ended; without a body if it failed.
     const Reply& reply() const { return reply_; }
     /// Of the body so far.
-    qint64 receivedBytes() const { return reply_.body.size(); }
+    qint64 receivedBytes() const { return receivedBytes_; }
 
     /// Ends the request with that failure, closing its connection. Does nothing once it has ended.
     void cancel(Failure failure = Failure::cancelled, const QString& error = "The request was cancelled");
@@ -82,35 +83,23 @@ public:
     static void cancelAll();
 
 private:
-    enum class State { connecting, head, body, chunkSize, chunkData, chunkEnd, trailers, untilClosed, ended };
+    class Exchange;
+    struct Link;
 
-    void connectToServer();
-    void open(const QSslConfiguration* trust);
-    void sendHead();
-    void receive();
-    void parse();
-    bool parseHead();
-    bool takeHeadLine(QByteArray& line);
-    bool headLine(const QByteArray& line);
-    bool endOfHead();
-    bool redirect();
-    void parseBody();
-    void closed();
+    void start(const QSslConfiguration* trust);
+    void progressed(qint64 receivedBytes);
+    void ended(Reply reply, QUrl url);
     void finish(Failure failure, const QString& error);
-    void closeSocket();
+    void dropExchange();
 
     Head head_;
     QUrl url_;
     const qint64 maxBodyBytes_;
-    State state_ = State::connecting;
-    QAbstractSocket* socket_ = nullptr;
+    bool isRunning_ = true;
     Reply reply_;
-    QByteArray buffer_;  ///< Received and not yet parsed.
-    qint64 headBytes_ = 0;
-    int headLines_ = 0;
-    bool statusLineRead_ = false;
-    qint64 bodyLeft_ = 0;  ///< Of the announced length, or of the chunk.
-    int redirects_ = 0;
+    qint64 receivedBytes_ = 0;
+    std::shared_ptr<Link> link_;
+    QObject* exchange_ = nullptr;  ///< On the thread "web"; deleted through deleteLater() alone.
 };
 
 }  // namespace ui
