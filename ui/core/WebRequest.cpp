@@ -6,7 +6,9 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <set>
 
 #include "platform/core/MainQueue.h"
@@ -135,31 +137,59 @@ struct WebRequest::Link {
 
 namespace {
 
-QThread* webThread = nullptr;
-/// Lives on the thread "web", for calls to be made there.
-QObject* webAnchor = nullptr;
-
-/// Every exchange ends on its thread, and the thread with them, while the application object lives.
-void stopWebThread() {
-    WebRequest::cancelAll();
-    QMetaObject::invokeMethod(
-        webAnchor, [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); },
-        Qt::BlockingQueuedConnection);
-    webThread->quit();
-    webThread->wait();
-}
-
-QObject& web() {
-    if (!webThread) {
-        webThread = new QThread;
-        webThread->setObjectName("web");
-        webAnchor = new QObject;
-        webAnchor->moveToThread(webThread);
-        webThread->start();
-        qAddPostRoutine(stopWebThread);
+/// Jobs for the thread "web". They pass through a lock of ours, not through Qt's queue alone, so that the
+/// thread sanitizer sees what they hand over.
+class WebThread : public QObject {
+public:
+    static WebThread& shared() {
+        static auto* instance = [] {
+            auto* thread = new QThread;
+            thread->setObjectName("web");
+            auto* made = new WebThread;
+            made->moveToThread(thread);
+            thread->start();
+            qAddPostRoutine([] { shared().stop(); });
+            return made;
+        }();
+        return *instance;
     }
-    return *webAnchor;
-}
+
+    /// Any thread.
+    void post(std::function<void()> job) {
+        {
+            const std::scoped_lock lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+private:
+    /// Any event runs the jobs: reading the event itself would read what Qt's queue handed over.
+    bool event(QEvent* event) override {
+        std::vector<std::function<void()>> jobs;
+        {
+            const std::scoped_lock lock(mutex_);
+            jobs.swap(jobs_);
+        }
+        for (const auto& job : jobs) {
+            job();
+        }
+        return QObject::event(event);
+    }
+
+    /// Every exchange ends on its thread, and the thread with them, while the application object lives.
+    void stop() {
+        WebRequest::cancelAll();
+        std::promise<void> drained;
+        post([&drained] { drained.set_value(); });
+        drained.get_future().wait();
+        thread()->quit();
+        thread()->wait();
+    }
+
+    std::mutex mutex_;
+    std::vector<std::function<void()>> jobs_;
+};
 
 }  // namespace
 
@@ -209,14 +239,12 @@ void WebRequest::start(const QSslConfiguration* trust) {
         return;
     }
     auto* exchange = new Exchange(head_, maxBodyBytes_, link_);
-    exchange->moveToThread(web().thread());
+    WebThread& web = WebThread::shared();
+    exchange->moveToThread(web.thread());
     exchange_ = exchange;
-    QMetaObject::invokeMethod(
-        exchange,
-        [exchange, trust = trust ? std::optional(*trust) : std::nullopt] {
-            exchange->connectToServer(trust);
-        },
-        Qt::QueuedConnection);
+    web.post([exchange, trust = trust ? std::optional(*trust) : std::nullopt] {
+        exchange->connectToServer(trust);
+    });
 }
 
 void WebRequest::progressed(qint64 receivedBytes) {
@@ -247,7 +275,7 @@ void WebRequest::finish(Failure failure, const QString& error) {
 /// Its destructor closes the connection, on its own thread.
 void WebRequest::dropExchange() {
     if (exchange_) {
-        std::exchange(exchange_, nullptr)->deleteLater();
+        WebThread::shared().post([exchange = std::exchange(exchange_, nullptr)] { delete exchange; });
     }
 }
 

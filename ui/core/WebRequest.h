@@ -99,7 +99,7 @@ private:
     Reply reply_;
     qint64 receivedBytes_ = 0;
     std::shared_ptr<Link> link_;
-    QObject* exchange_ = nullptr;  ///< On the thread "web"; deleted through deleteLater() alone.
+    Exchange* exchange_ = nullptr;  ///< On the thread "web", which deletes it when asked.
 };
 
 }  // namespace ui
