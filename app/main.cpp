@@ -14,10 +14,10 @@
 #include "platform/core/ThreadCheck.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/ScreenWaker.h"
-#include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/StoreLog.h"
 #include "ui/core/MainQueueBridge.h"
+#include "ui/core/TlsTrust.h"
 
 namespace {
 
@@ -60,9 +60,12 @@ void checkSettings() {
             throw platform::SettingsError(named(key) + " must be 16 characters long");
         }
     }
-    if (const auto file = platform::settings().text("tls.caFile");
-        !file.empty() && !platform::readFile(file)) {
-        throw platform::SettingsError(named("tls.caFile") + " names " + file + ", which cannot be read");
+    // Only looked at here: the file is read off the main thread, which a FIFO would block for good.
+    if (const auto file = QString::fromStdString(platform::settings().text("tls.caFile")); !file.isEmpty()) {
+        if (const QString fault = ui::tlsTrustFileFault(file); !fault.isEmpty()) {
+            throw platform::SettingsError(named("tls.caFile") + " names " + file.toStdString() +
+                                          ", which is " + fault.toStdString());
+        }
     }
 }
 

@@ -52,7 +52,7 @@ std::optional<Values> load(const std::filesystem::path& file) {
         return aside.done ? std::optional(Values()) : std::nullopt;
     }
     Values values;
-    for (const auto& [name, value] : document.GetObject()) {
+    for (const auto& [name, value] : std::as_const(document).GetObject()) {
         if (value.IsString()) {
             values[name.GetString()].assign(value.GetString(), value.GetStringLength());
         }

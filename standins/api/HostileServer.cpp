@@ -43,6 +43,10 @@ void HostileServer::serve(TcpConnection& connection) {
         return;
     }
     ++requests_;
+    if (behaviour_.endlessHead != EndlessHead::none) {
+        sendEndlessHead(connection);
+        return;
+    }
     if (!behaviour_.wire.empty()) {
         connection.write(behaviour_.wire);
         return;
@@ -83,10 +87,46 @@ void HostileServer::sendBody(TcpConnection& connection) {
     for (std::uint64_t left = behaviour_.bodyBytes; left > 0 && !stopping_;) {
         const std::size_t count = std::min<std::uint64_t>(left, piece.size());
         if (!connection.write(std::string_view(piece).substr(0, count))) {
+            closedByClient_ += stopping_ ? 0 : 1;
             return;
         }
         left -= count;
         bodyBytesSent_ += count;
+        if (drips) {
+            std::this_thread::sleep_for(behaviour_.dripInterval);
+        }
+    }
+}
+
+void HostileServer::sendEndlessHead(TcpConnection& connection) {
+    std::string start;
+    std::string unit;
+    switch (behaviour_.endlessHead) {
+    case EndlessHead::line:
+        start = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Endless: ";
+        unit = "a";
+        break;
+    case EndlessHead::headers:
+        start = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        unit = "X-Pad: a\r\n";
+        break;
+    case EndlessHead::continues:
+    case EndlessHead::none: unit = "HTTP/1.1 100 Continue\r\n\r\n"; break;
+    }
+    const bool drips = behaviour_.dripInterval.count() > 0;
+    std::string piece = unit;
+    while (!drips && piece.size() < sendPieceBytes) {
+        piece += unit;
+    }
+    if (!connection.write(start)) {
+        return;
+    }
+    while (!stopping_) {
+        if (!connection.write(piece)) {
+            closedByClient_ += stopping_ ? 0 : 1;
+            return;
+        }
+        headBytesSent_ += piece.size();
         if (drips) {
             std::this_thread::sleep_for(behaviour_.dripInterval);
         }

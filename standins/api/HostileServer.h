@@ -1,7 +1,7 @@
 // A web server on loopback that answers every request as a hostile peer would: with a body far larger than
 // any client should hold, made as it is sent, with an answer that drips in a byte at a time and never ends,
-// or with bytes of its own that no honest server would send. It reads each request whole first, so that an
-// upload is not cut short.
+// with a head that never ends, or with bytes of its own that no honest server would send. It reads each
+// request whole first, so that an upload is not cut short.
 //
 // Its methods may be called from any thread; each connection has a thread of its own.
 #pragma once
@@ -17,6 +17,15 @@ namespace standins {
 
 class HostileServer {
 public:
+    /// A head that goes on for as long as the client reads it: as fast as the client takes it, or a line's
+    /// worth (a byte of the endless line) each drip interval.
+    enum class EndlessHead {
+        none,
+        line,       ///< A header line that never ends.
+        headers,    ///< Header lines without end.
+        continues,  ///< "100 Continue" heads, one after another.
+    };
+
     struct Behaviour {
         int status = 200;
         /// The announced and sent length of the body; it is never held whole.
@@ -26,6 +35,8 @@ public:
         /// If not empty, the whole answer as it goes on the wire, head and all, in place of the above; the
         /// connection ends after it.
         std::string wire;
+        /// If not none, in place of all of the above.
+        EndlessHead endlessHead = EndlessHead::none;
     };
 
     explicit HostileServer(Behaviour behaviour);
@@ -38,16 +49,23 @@ public:
     int requests() const { return requests_; }
     /// Body bytes written to all connections so far.
     std::uint64_t bodyBytesSent() const { return bodyBytesSent_; }
+    /// Bytes of endless heads written to all connections so far.
+    std::uint64_t headBytesSent() const { return headBytesSent_; }
+    /// Connections that the client ended while an answer was being sent to it: the server saw a write fail.
+    int closedByClient() const { return closedByClient_; }
 
 private:
     void serve(TcpConnection& connection);
     bool readRequest(TcpConnection& connection);
     void sendBody(TcpConnection& connection);
+    void sendEndlessHead(TcpConnection& connection);
 
     const Behaviour behaviour_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
     std::atomic<std::uint64_t> bodyBytesSent_{0};
+    std::atomic<std::uint64_t> headBytesSent_{0};
+    std::atomic<int> closedByClient_{0};
     TcpServer server_;
 };
 

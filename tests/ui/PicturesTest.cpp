@@ -6,6 +6,7 @@
 #include <map>
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -127,6 +128,11 @@ TEST_F(WebImages, AreFetchedOnceAndOnlyFromATrustedWebServer) {
     EXPECT_TRUE(load(url("/red")));
     EXPECT_TRUE(load(url("/red")));
     EXPECT_EQ(server.requests().size(), 1u);
+    // At another size it is not in memory, and comes from the disk.
+    view->setGeometry(0, 100, 60, 60);
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_EQ(server.requests().size(), 1u);
+    view->setGeometry(0, 100, 80, 80);
     EXPECT_EQ(test::screenshot().pixelColor(40, 140), QColor(Qt::red));
     EXPECT_EQ(test::screenshot().pixelColor(2, 102), QColor(Qt::white));
 }
@@ -361,12 +367,59 @@ TEST_F(WebImages, APictureThatDripsInFailsAtTheDeadline) {
     view->setImageUrl(QString::fromStdString(drip.url() + "/slow.png"), ui::picture("ui_close"),
                       [&](const QPixmap& image) { came = !image.isNull(); });
     ASSERT_TRUE(test::waitUntil([&] { return drip.bodyBytesSent() > 0; }));
-    test::advance(59s);
-    test::runFor(100ms);
-    EXPECT_FALSE(came);
-    test::advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }));
-    EXPECT_FALSE(*came);
+    const platform::TimePoint start = platform::clock::now();
+    // Each step is shorter than the time-out, and bytes keep arriving between the steps.
+    EXPECT_TRUE(test::advanceUntil([&] { return came.has_value(); }, 500ms, 50ms));
+    const auto took = platform::clock::now() - start;
+    EXPECT_FALSE(came.value_or(true));
+    EXPECT_GE(took, 59s);
+    EXPECT_LE(took, 61s);
+    EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 1; }));
+}
+
+/// Of all the process's threads.
+std::chrono::microseconds processCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// A head without end fails as soon as it passes its bound; one that drips in, within the bound, fails at the
+// time-out. Either way the server sees its connection end at once, and the 30 s that follow cost neither
+// CPU nor memory.
+TEST_F(WebImages, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheTimeOut) {
+    using namespace std::chrono_literals;
+    using Head = standins::HostileServer::EndlessHead;
+    const test::FrozenClock frozen;
+    for (const Head head : {Head::line, Head::headers, Head::continues}) {
+        for (const std::chrono::milliseconds drip : {0ms, 50ms}) {
+            SCOPED_TRACE(testing::Message()
+                         << "head " << static_cast<int>(head) << ", drip " << drip.count());
+            const standins::HostileServer hostile({.dripInterval = drip, .endlessHead = head});
+            std::optional<bool> came;
+            view->setImageUrl(QString::fromStdString(hostile.url() + "/endless.png"), ui::picture("ui_close"),
+                              [&](const QPixmap& image) { came = !image.isNull(); });
+            ASSERT_TRUE(test::waitUntil([&] { return hostile.headBytesSent() > 0; }));
+            if (drip > 0ms) {
+                test::runFor(10 * drip);
+                EXPECT_FALSE(came);
+                test::advance(15s);
+            }
+            ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }));
+            EXPECT_FALSE(*came);
+            EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
+
+            const auto cpu = processCpuTime();
+            const long resident = test::residentBytes();
+            for (int second = 0; second < 30; ++second) {
+                test::advance(1s);
+                test::runFor(50ms);
+            }
+            EXPECT_LT(processCpuTime() - cpu, 500ms);
+            EXPECT_LT(test::residentBytes() - resident, 4 << 20);
+        }
+    }
 }
 
 TEST_F(WebImages, ALateAnswerDoesNotReplaceANewerPicture) {

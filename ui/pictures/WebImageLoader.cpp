@@ -1,18 +1,17 @@
 #include "ui/pictures/WebImageLoader.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
+#include <QIODevice>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "platform/core/Timer.h"
 #include "platform/storage/Folders.h"
 #include "ui/core/Calls.h"
-#include "ui/core/TlsTrust.h"
+#include "ui/core/WebRequest.h"
 #include "ui/pictures/PictureWorkers.h"
 
 namespace ui {
@@ -20,9 +19,9 @@ namespace {
 
 constexpr qsizetype memoryBytes = 64 << 20;
 constexpr qint64 maxFileBytes = WebImageLoader::maxFileBytes;
-constexpr int timeoutMs = 15'000;
+constexpr platform::Duration timeout = std::chrono::seconds(15);
 /// However steadily a server trickles a picture in, the load ends here.
-constexpr platform::Duration deadline = std::chrono::milliseconds(4 * timeoutMs);
+constexpr platform::Duration deadline = 4 * timeout;
 
 bool isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == "http" || url.scheme() == "https");
@@ -44,24 +43,6 @@ void keepPrivate(const std::filesystem::path& folder) {
 QString placeOf(const QString& url) {
     return QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
-
-/// Keeps what it is asked to keep only where the answer says how long it is, and that is no more than
-/// maxDiskFileBytes: its writes are the main thread's.
-class SmallFilesCache : public QNetworkDiskCache {
-public:
-    QIODevice* prepare(const QNetworkCacheMetaData& metaData) override {
-        for (const auto& [name, value] : metaData.rawHeaders()) {
-            if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
-                bool isNumber = false;
-                const qint64 length = value.trimmed().toLongLong(&isNumber);
-                return isNumber && length <= WebImageLoader::maxDiskFileBytes
-                           ? QNetworkDiskCache::prepare(metaData)
-                           : nullptr;
-            }
-        }
-        return nullptr;
-    }
-};
 
 /// A copy for a worker that shares nothing: the widgets let go of their shares of a text in Qt's own code,
 /// where a thread checker does not see the count that orders them with the worker's.
@@ -106,12 +87,10 @@ WebImageLoader& WebImageLoader::shared() {
 }
 
 WebImageLoader::WebImageLoader(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(memoryBytes) {
-    auto* disk = new SmallFilesCache;
+    : QObject(parent), disk_(new QNetworkDiskCache(this)), memory_(memoryBytes) {
     const auto folder = platform::folders::caches() / "images";
-    disk->setCacheDirectory(QString::fromStdString(folder));
+    disk_->setCacheDirectory(QString::fromStdString(folder));
     keepPrivate(folder);
-    network_->setCache(disk);
 }
 
 void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize shownPixels) {
@@ -133,7 +112,7 @@ void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize s
 // at once: a view that asks for its address again goes first, and keeps the request.
 void WebImageLoader::ownerGone(const QString& url, const QObject* owner) {
     const auto fetch = fetches_.find(url);
-    if (fetch == fetches_.end() || !fetch->reply) {
+    if (fetch == fetches_.end() || !fetch->request) {
         return;
     }
     std::erase_if(fetch->waiting,
@@ -141,12 +120,12 @@ void WebImageLoader::ownerGone(const QString& url, const QObject* owner) {
     if (fetch->waiting.empty()) {
         QMetaObject::invokeMethod(
             this,
-            [this, url, reply = fetch->reply] {
+            [this, url, request = fetch->request] {
                 const auto unwanted = fetches_.find(url);
-                if (reply && unwanted != fetches_.end() && unwanted->reply == reply &&
+                if (request && unwanted != fetches_.end() && unwanted->request == request &&
                     unwanted->waiting.empty()) {
                     fetches_.erase(unwanted);
-                    reply->abort();
+                    request->cancel();
                 }
             },
             Qt::QueuedConnection);
@@ -166,72 +145,94 @@ void WebImageLoader::forget(const QString& url) {
             memory_.remove(key);
         }
     }
-    network_->cache()->remove(QUrl(url));
+    disk_->remove(QUrl(url));
 }
 
 QString WebImageLoader::memoryKey(const QString& url, QSize shownPixels) {
     return url + '\n' + QString::number(shownPixels.width()) + 'x' + QString::number(shownPixels.height());
 }
 
+// A file in the disk cache is taken as it is, however old.
 void WebImageLoader::request(const QString& url) {
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setTransferTimeout(timeoutMs);
-    if (request.url().scheme() == "https") {
-        request.setSslConfiguration(trustedTlsConfiguration());
+    if (disk_->metaData(QUrl(url)).isValid()) {
+        const std::unique_ptr<QIODevice> cached(disk_->data(QUrl(url)));
+        if (QByteArray file = cached ? cached->read(maxDiskFileBytes + 1) : QByteArray();
+            !file.isEmpty() && file.size() <= maxDiskFileBytes) {
+            // As a load from the network would: later.
+            post(this, [this, url, file = std::move(file)]() mutable { arrived(url, std::move(file)); });
+            return;
+        }
+        disk_->remove(QUrl(url));
     }
-    QNetworkReply* reply = network_->get(request);
-    gather(url, reply);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received) {
-        if (received > maxFileBytes) {
-            reply->abort();
-        }
-    });
-    // Dies with the reply's connection below, and with it the timer.
-    auto timer = std::make_shared<platform::Timer>();
-    timer->start(deadline, [reply = QPointer(reply)] {
-        if (reply) {
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, url, reply, timer] {
-        timer->cancel();
-        finish(url, *reply);
-    });
+    fetch(url);
 }
 
-// Each piece as it comes, a copy of a few kilobytes in a turn: the whole file is never copied on the main
-// thread, where a hundred files that end at once would make one long turn. A worker joins the pieces.
-void WebImageLoader::gather(const QString& url, QNetworkReply* reply) {
-    fetches_[url].reply = reply;
-    connect(reply, &QIODevice::readyRead, this, [this, url, reply] {
-        const auto fetch = fetches_.find(url);
-        if (fetch != fetches_.end() && fetch->reply == reply) {
-            fetch->pieces.push_back(reply->readAll());
-        }
-    });
+void WebImageLoader::fetch(const QString& url) {
+    auto* request = new WebRequest({.url = QUrl(url)}, maxFileBytes, this);
+    fetches_[url].request = request;
+    // The request owns its timers through its callbacks, and they end it at once, connection and all.
+    struct Timers {
+        platform::Timer idle;
+        platform::Timer deadline;
+    };
+    auto timers = std::make_shared<Timers>();
+    const auto restartIdle = [request, timers = timers.get()] {
+        timers->idle.start(timeout,
+                           [request] { request->cancel(WebRequest::Failure::connection, "timed out"); });
+    };
+    restartIdle();
+    timers->deadline.start(
+        deadline, [request] { request->cancel(WebRequest::Failure::connection, "past its deadline"); });
+    request->onProgress = restartIdle;
+    request->onFinished = [this, url, request, timers] {
+        timers->idle.cancel();
+        timers->deadline.cancel();
+        request->deleteLater();
+        finish(url, *request);
+    };
 }
 
-void WebImageLoader::finish(const QString& url, QNetworkReply& reply) {
-    reply.deleteLater();
+// Only a small file is kept on disk, by the size that really came: its writes are the main thread's.
+void WebImageLoader::finish(const QString& url, const WebRequest& request) {
     const auto fetch = fetches_.find(url);
     // A load that nobody waits for any more, ended and perhaps asked for again since.
-    if (fetch == fetches_.end() || fetch->reply != &reply) {
+    if (fetch == fetches_.end() || fetch->request != &request) {
         return;
     }
-    fetch->reply = nullptr;
-    if (reply.bytesAvailable() > 0) {
-        fetch->pieces.push_back(reply.readAll());
+    fetch->request = nullptr;
+    const WebRequest::Reply& reply = request.reply();
+    const bool isWhole = reply.failure == WebRequest::Failure::none && reply.status / 100 == 2;
+    if (isWhole && reply.status == 200 && !reply.body.isEmpty() && reply.body.size() <= maxDiskFileBytes &&
+        !reply.field("cache-control").toLower().contains("no-store")) {
+        QNetworkCacheMetaData entry;
+        entry.setUrl(QUrl(url));
+        entry.setSaveToDisk(true);
+        QNetworkCacheMetaData::RawHeaderList fields;
+        for (const auto& [name, value] : reply.fields) {
+            fields.append({name, value});
+        }
+        entry.setRawHeaders(fields);
+        if (QIODevice* device = disk_->prepare(entry)) {
+            device->write(reply.body);
+            disk_->insert(device);
+        }
     }
-    const bool hasFile =
-        std::ranges::any_of(fetch->pieces, [](const QByteArray& piece) { return !piece.isEmpty(); });
-    if (reply.error() != QNetworkReply::NoError || !hasFile) {
+    arrived(url, isWhole ? reply.body : QByteArray());
+}
+
+void WebImageLoader::arrived(const QString& url, QByteArray file) {
+    const auto fetch = fetches_.find(url);
+    if (fetch == fetches_.end()) {
+        return;
+    }
+    if (file.isEmpty()) {
         forget(url);
         for (const Waiting& waiter : release(fetches_.take(url))) {
             waiter.done({});
         }
         return;
     }
+    fetch->pieces.push_back(std::move(file));
     toDecode_.push_back(url);
     decodeWaiting();
 }

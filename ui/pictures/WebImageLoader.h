@@ -1,16 +1,17 @@
 // Fetches pictures over HTTP and HTTPS, and keeps them in memory and on disk. Main thread.
 //
 // Besides the system's authorities it trusts the one in the setting "tls.caFile". A load may go 15 s without
-// progress and a minute in all. Any server that the chat names may send a picture, so none is decoded on the
-// main thread: PictureWorkers decode a few at a time, each at no more than the size at which it is shown,
-// and the main thread gets only the finished picture. A few kilobytes of a file may hold a picture of a
-// hundred megabytes, or make its decoder work for a minute: what the file's own blocks say it makes is
-// bounded before it is decoded (PictureFile), and what the decoder made is checked against that.
+// progress and a minute in all; then its connection is closed. Each load has a connection of its own
+// (WebRequest), which reads the file on a thread of its own and hands the main thread the whole of it at
+// once. Any server that the chat names may send a picture, so none is decoded on the main thread:
+// PictureWorkers decode a few at a time, each at no more than the size at which it is shown, and the main
+// thread gets only the finished picture. A few kilobytes of a file may hold a picture of a hundred megabytes,
+// or make its decoder work for a minute: what the file's own blocks say it makes is bounded before it is
+// decoded (PictureFile), and what the decoder made is checked against that.
 //
-// A room may show a hundred pictures at once, each of up to maxFileBytes: the main thread only keeps the
-// pieces of a file as the network hands them over, and a worker joins them. A file larger than a few hundred
+// A room may show a hundred pictures at once, each of up to maxFileBytes. A file larger than a few hundred
 // kilobytes is not kept on disk, whose writes would be the main thread's. A load whose views have all gone
-// ends its request.
+// ends its request, and with it its connection.
 #pragma once
 
 #include <QCache>
@@ -24,10 +25,11 @@
 
 #include "ui/pictures/PictureFile.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QNetworkDiskCache;
 
 namespace ui {
+
+class WebRequest;
 
 struct WebImage {
     /// Null when the load has failed. The first frame of an animation. Its size in points is the file's in
@@ -77,8 +79,8 @@ private:
     struct Fetch {
         std::vector<Waiting> waiting;
         /// While it loads.
-        QPointer<QNetworkReply> reply;
-        /// As the network handed them over, until a worker has joined them into `file`.
+        QPointer<WebRequest> request;
+        /// As they came, until a worker has joined them into `file`.
         std::vector<QByteArray> pieces;
         QByteArray file;
     };
@@ -88,16 +90,17 @@ private:
     static QString memoryKey(const QString& url, QSize shownPixels);
 
     void request(const QString& url);
-    void gather(const QString& url, QNetworkReply* reply);
+    void fetch(const QString& url);
     void ownerGone(const QString& url, const QObject* owner);
-    void finish(const QString& url, QNetworkReply& reply);
+    void finish(const QString& url, const WebRequest& request);
+    void arrived(const QString& url, QByteArray file);
     void decodeWaiting();
     void decoded(const QString& url, const std::vector<QSize>& sizes, std::vector<DecodedPicture> pictures,
                  QByteArray file);
     /// Takes the waiting of a fetch that has ended.
     static std::vector<Waiting> release(Fetch fetch);
 
-    QNetworkAccessManager* network_;
+    QNetworkDiskCache* disk_;
     QCache<QString, WebImage> memory_;
     QHash<QString, Fetch> fetches_;
     /// Addresses whose files have come, in turn for a worker: a load that is cancelled meanwhile is never

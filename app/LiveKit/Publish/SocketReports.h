@@ -11,7 +11,7 @@
 
 namespace kx {
 
-class SocketReports : public JXStreamSocketDelegate {
+class SocketReports final : public JXStreamSocketDelegate {
 public:
     explicit SocketReports(JXStreamSocketDelegate& target) : target_(&target) {}
 

@@ -22,6 +22,7 @@ private:
     QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override {
         return session.get(requestFor(file.url));
     }
+    QUrl addressOf(const TuvelFile& file) const override { return file.url; }
 };
 
 }  // namespace kx

@@ -37,10 +37,10 @@ struct TuvelTransfer::Step {
     platform::Timer deadline;
 };
 
-QNetworkRequest TuvelTransfer::requestFor(const QUrl& url) {
+QNetworkRequest TuvelTransfer::requestFor(const QUrl& url) const {
     QNetworkRequest request(url);
     if (url.scheme() == "https") {
-        request.setSslConfiguration(ui::trustedTlsConfiguration());
+        request.setSslConfiguration(trust_);
     }
     return request;
 }
@@ -74,7 +74,22 @@ bool TuvelTransfer::cancel() {
     return true;
 }
 
+// The trust file is read off the main thread; meanwhile a cancel ends the run before its step is sent.
 void TuvelTransfer::runStep(const Session& session, int index) {
+    if (addressOf(*files_[index]).scheme() != "https") {
+        sendStep(session, index);
+        return;
+    }
+    ui::withTrustedTlsConfiguration(
+        session.get(), [self = shared_from_this(), session, index](const QSslConfiguration& trust) {
+            if (!self->isCancelled_) {
+                self->trust_ = trust;
+                self->sendStep(session, index);
+            }
+        });
+}
+
+void TuvelTransfer::sendStep(const Session& session, int index) {
     TuvelFile& file = *files_[index];
     file.startTime = Clock::now();
     QNetworkReply* const reply = send(*session, file);

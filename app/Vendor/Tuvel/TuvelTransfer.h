@@ -9,6 +9,7 @@
 
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,8 +61,10 @@ protected:
     bool cancel();
 
     /// Over HTTPS it trusts what the app's other clients trust.
-    static QNetworkRequest requestFor(const QUrl& url);
+    QNetworkRequest requestFor(const QUrl& url) const;
     virtual QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) = 0;
+    /// Where send() will send that file.
+    virtual QUrl addressOf(const TuvelFile& file) const = 0;
     /// Whether a successful reply may be of any length; it is read and dropped.
     virtual bool takesLongReplies() const { return false; }
 
@@ -75,11 +78,13 @@ private:
     struct Step;
 
     void runStep(const Session& session, int index);
+    void sendStep(const Session& session, int index);
     void finishStep(const Session& session, int index, QNetworkReply& reply, const Step& step);
     std::optional<TuvelError> transportError(QNetworkReply& reply, const Step& step) const;
 
     std::vector<std::shared_ptr<TuvelFile>> files_;
     QPointer<QNetworkReply> currentTask_;
+    QSslConfiguration trust_;  ///< As it was when the step began.
     bool isRunning_ = false;
     bool isCancelled_ = false;
 };

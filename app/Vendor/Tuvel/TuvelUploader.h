@@ -19,6 +19,7 @@ public:
 
 private:
     QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override;
+    QUrl addressOf(const TuvelFile&) const override { return uploadUrl_; }
 
     QUrl uploadUrl_;
 };

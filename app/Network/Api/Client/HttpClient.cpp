@@ -1,17 +1,16 @@
 #include "app/Network/Api/Client/HttpClient.h"
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Machine.h"
-#include "ui/core/TlsTrust.h"
+#include "ui/core/WebRequest.h"
 
 namespace kx {
 namespace {
@@ -22,21 +21,19 @@ constexpr qint64 maxReplyBytes = 16 << 20;
 /// The whole request may take this many time-outs, however steadily its bytes trickle.
 constexpr int deadlineTimeouts = 4;
 
-/// Watches one request and reports how it ended. A child of its reply.
+/// Watches one request and reports how it ended. A child of its request.
 class Transfer : public QObject {
 public:
-    Transfer(QNetworkReply& reply, HttpClient::Options options, ReplyFormat format,
+    Transfer(ui::WebRequest& request, HttpClient::Options options, ReplyFormat format,
              HttpClient::Completion completion)
-        : QObject(&reply),
-          reply_(reply),
-          task_(reply),
+        : QObject(&request),
+          request_(request),
+          task_(request),
           options_(std::move(options)),
           format_(format),
           completion_(std::move(completion)) {
-        connect(&reply, &QNetworkReply::uploadProgress, this, [this] { restartTimer(); });
-        connect(&reply, &QNetworkReply::downloadProgress, this,
-                [this](qint64 received) { receive(received); });
-        connect(&reply, &QNetworkReply::finished, this, [this] { finish(); });
+        request.onProgress = [this] { restartTimer(); };
+        request.onFinished = [this] { finish(); };
         restartTimer();
         deadline_.start(options_.timeout * deadlineTimeouts,
                         [this] { abort(failure(Kind::timedOut, "The request ran past its deadline")); });
@@ -49,50 +46,49 @@ private:
         timer_.start(options_.timeout, [this] { abort(failure(Kind::timedOut, "The request timed out")); });
     }
 
-    void receive(qint64 bytesSoFar) {
-        restartTimer();
-        if (bytesSoFar > maxReplyBytes) {
-            abort(failure(Kind::malformed, "The reply is too large"));
-        }
-    }
-
+    /// Closes the connection on the spot.
     void abort(RequestFailure reason) {
         abortReason_ = std::move(reason);
-        task_.cancel();
+        request_.cancel();
     }
 
     void finish() {
         timer_.cancel();
         deadline_.cancel();
-        reply_.disconnect(this);
-        reply_.deleteLater();
+        request_.onProgress = nullptr;
+        request_.deleteLater();
+        keepCookies(request_);
         if (completion_) {
-            // Cancelling finishes a reply on the spot, and nobody expects a callback inside cancel().
+            // Cancelling finishes a request on the spot, and nobody expects a callback inside cancel().
             platform::mainQueue().post(
                 [completion = std::move(completion_), end = result()] { completion(end); });
         }
     }
 
     HttpClient::Result result() const {
-        const int status = reply_.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        using Failure = ui::WebRequest::Failure;
+        const ui::WebRequest::Reply& reply = request_.reply();
         if (abortReason_) {
             return *abortReason_;
         }
-        if (reply_.error() == QNetworkReply::OperationCanceledError) {
+        if (reply.failure == Failure::cancelled) {
             return failure(Kind::cancelled, "The request was cancelled");
         }
-        if (status != 0 && status / 100 != 2) {
-            return failure(Kind::status, QString("The server answered with status %1").arg(status));
+        if (reply.status != 0 && reply.status / 100 != 2) {
+            return failure(Kind::status, QString("The server answered with status %1").arg(reply.status));
         }
-        if (reply_.error() != QNetworkReply::NoError) {
-            return failure(Kind::connection, maskSecrets(reply_.errorString()));
+        if (reply.failure == Failure::malformed || reply.failure == Failure::tooLarge) {
+            return failure(Kind::malformed, reply.error);
         }
-        return decode(reply_.readAll());
+        if (reply.failure != Failure::none) {
+            return failure(Kind::connection, maskSecrets(reply.error));
+        }
+        return decode(reply);
     }
 
-    HttpClient::Result decode(const QByteArray& body) const {
-        const QString type =
-            reply_.header(QNetworkRequest::ContentTypeHeader).toString().section(';', 0, 0).trimmed();
+    HttpClient::Result decode(const ui::WebRequest::Reply& reply) const {
+        const QByteArray& body = reply.body;
+        const QString type = QString::fromLatin1(reply.field("content-type")).section(';', 0, 0).trimmed();
         const bool acceptable = options_.acceptedTypes.isEmpty() || (type.isEmpty() && body.isEmpty()) ||
                                 options_.acceptedTypes.contains(type, Qt::CaseInsensitive);
         if (!acceptable) {
@@ -108,7 +104,9 @@ private:
         return HttpResponse{task_, body, json};
     }
 
-    QNetworkReply& reply_;
+    static void keepCookies(const ui::WebRequest& request);
+
+    ui::WebRequest& request_;
     const RequestTask task_;
     const HttpClient::Options options_;
     const ReplyFormat format_;
@@ -118,13 +116,16 @@ private:
     platform::Timer deadline_;  ///< Does not.
 };
 
-void shareCookieJar(QNetworkAccessManager& network) {
-    static QPointer<QNetworkCookieJar> jar;
-    if (!jar) {
-        jar = new QNetworkCookieJar;
+/// One for the process, since the platform knows some requests only by their session cookie.
+QNetworkCookieJar& cookieJar() {
+    static auto* jar = new QNetworkCookieJar;
+    return *jar;
+}
+
+void Transfer::keepCookies(const ui::WebRequest& request) {
+    for (const QByteArray& line : request.reply().fieldsNamed("set-cookie")) {
+        cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies(line), request.url());
     }
-    network.setCookieJar(jar);
-    jar->setParent(QCoreApplication::instance());
 }
 
 QString defaultUserAgent() {
@@ -147,37 +148,47 @@ QUrl resolve(const QString& baseURL, const HttpRequest& request) {
     return QUrl(url);
 }
 
-QHttpPart formPart(const QString& disposition, const QByteArray& content) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; " + disposition);
-    part.setBody(content);
-    return part;
-}
-
-QNetworkReply* postMultipart(QNetworkAccessManager& network, const QNetworkRequest& head,
-                             const Parameters& fields, const FilePart& file) {
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+/// A form of text fields and one file, as a browser sends it.
+std::pair<QByteArray, QByteArray> multipartForm(const Parameters& fields, const FilePart& file) {
+    const QByteArray boundary = "kx-form-" +
+                                QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
+                                QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    // Quotes and line ends in a name would end the header that holds it.
+    const auto quoted = [](const QString& text) {
+        return text.toUtf8().replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    };
+    QByteArray body;
+    const auto part = [&](const QByteArray& headers, const QByteArray& content) {
+        body += "--" + boundary + "\r\n" + headers + "\r\n" + content + "\r\n";
+    };
     for (const auto& [name, text] : fields) {
-        form->append(formPart(QString(R"(name="%1")").arg(name), text.toUtf8()));
+        part("Content-Disposition: form-data; name=\"" + quoted(name) + "\"\r\n", text.toUtf8());
     }
-    QHttpPart filePart =
-        formPart(QString(R"(name="%1"; filename="%2")").arg(file.field, file.fileName), file.content);
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-    form->append(filePart);
-    QNetworkReply* reply = network.post(head, form);
-    form->setParent(reply);
-    return reply;
+    part("Content-Type: " + quoted(file.contentType) + "\r\nContent-Disposition: form-data; name=\"" +
+             quoted(file.field) + "\"; filename=\"" + quoted(file.fileName) + "\"\r\n",
+         file.content);
+    body += "--" + boundary + "--\r\n";
+    return {"multipart/form-data; boundary=" + boundary, body};
 }
 
-QNetworkReply* start(QNetworkAccessManager& network, QNetworkRequest head, const HttpRequest& request) {
-    if (request.verb == Verb::get) {
-        return network.get(head);
+ui::WebRequest::Head headOf(const QUrl& url, const HttpRequest& request) {
+    ui::WebRequest::Head head{.method = request.verb == Verb::get ? "GET" : "POST", .url = url};
+    if (request.verb == Verb::post) {
+        auto [type, body] = request.file
+                                ? multipartForm(request.parameters, *request.file)
+                                : std::pair<QByteArray, QByteArray>("application/x-www-form-urlencoded",
+                                                                    request.parameters.formEncoded());
+        head.fields.emplace_back("Content-Type", type);
+        head.body = std::move(body);
     }
-    if (request.file) {
-        return postMultipart(network, head, request.parameters, *request.file);
+    QStringList cookies;
+    for (const QNetworkCookie& cookie : cookieJar().cookiesForUrl(url)) {
+        cookies << QString::fromLatin1(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
     }
-    head.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    return network.post(head, request.parameters.formEncoded());
+    if (!cookies.isEmpty()) {
+        head.fields.emplace_back("Cookie", cookies.join("; ").toLatin1());
+    }
+    return head;
 }
 
 }  // namespace
@@ -186,7 +197,7 @@ HttpClient::HttpClient(Options options) : options_(std::move(options)) {}
 
 HttpClient::~HttpClient() {
     cancelAll();
-    delete network_;
+    delete requests_;
 }
 
 QStringList HttpClient::jsonTypes() {
@@ -194,23 +205,20 @@ QStringList HttpClient::jsonTypes() {
 }
 
 RequestTask HttpClient::send(const HttpRequest& request, Completion completion) {
-    QNetworkRequest head(resolve(options_.baseURL, request));
-    head.setHeader(QNetworkRequest::UserAgentHeader,
-                   options_.userAgent.isEmpty() ? defaultUserAgent() : options_.userAgent);
-    if (head.url().scheme() == "https") {
-        head.setSslConfiguration(ui::trustedTlsConfiguration());
-    }
-    QNetworkReply& reply = *start(network(), head, request);
-    new Transfer(reply, options_, request.format, std::move(completion));
-    return RequestTask(reply);
+    ui::WebRequest::Head head = headOf(resolve(options_.baseURL, request), request);
+    head.fields.emplace_back(
+        "User-Agent", (options_.userAgent.isEmpty() ? defaultUserAgent() : options_.userAgent).toUtf8());
+    auto* exchange = new ui::WebRequest(std::move(head), maxReplyBytes, &requests());
+    new Transfer(*exchange, options_, request.format, std::move(completion));
+    return RequestTask(*exchange);
 }
 
 std::vector<RequestTask> HttpClient::tasks() const {
     std::vector<RequestTask> running;
-    if (network_) {
-        for (auto* reply : network_->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
-            if (reply->isRunning()) {
-                running.emplace_back(*reply);
+    if (requests_) {
+        for (QObject* child : requests_->children()) {
+            if (auto* request = dynamic_cast<ui::WebRequest*>(child); request && request->isRunning()) {
+                running.emplace_back(*request);
             }
         }
     }
@@ -223,14 +231,12 @@ void HttpClient::cancelAll() const {
     }
 }
 
-QNetworkAccessManager& HttpClient::network() {
-    if (!network_) {
-        // Most clients are never destroyed; as the application's child, its thread still ends in time.
-        auto* network = new QNetworkAccessManager(QCoreApplication::instance());
-        shareCookieJar(*network);
-        network_ = network;
+QObject& HttpClient::requests() {
+    if (!requests_) {
+        // Most clients are never destroyed; the application object takes their requests with it.
+        requests_ = new QObject(QCoreApplication::instance());
     }
-    return static_cast<QNetworkAccessManager&>(*network_);
+    return *requests_;
 }
 
 }  // namespace kx

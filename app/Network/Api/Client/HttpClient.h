@@ -1,5 +1,5 @@
 // Sends HTTP requests with one base address, user agent and time-out, and checks the form of the replies.
-// Main thread.
+// Main thread. Each request has a connection of its own (ui::WebRequest), which a time-out closes.
 //
 // All clients share one cookie jar: the platform knows some requests only by their session cookie.
 #pragma once
@@ -12,8 +12,6 @@
 #include "app/Common/Extension/Parameters.h"
 #include "app/Network/Api/Client/Callbacks.h"
 #include "platform/core/Clock.h"
-
-class QNetworkAccessManager;
 
 namespace kx {
 
@@ -75,10 +73,11 @@ public:
     void cancelAll() const;
 
 private:
-    QNetworkAccessManager& network();
+    /// The parent of the requests that run.
+    QObject& requests();
 
     Options options_;
-    QPointer<QObject> network_;
+    QPointer<QObject> requests_;
 };
 
 }  // namespace kx

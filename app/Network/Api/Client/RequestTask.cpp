@@ -1,14 +1,15 @@
 #include "app/Network/Api/Client/RequestTask.h"
 
-#include <QNetworkReply>
+#include "ui/core/WebRequest.h"
 
 namespace kx {
 
-RequestTask::RequestTask(QNetworkReply& reply) : reply_(&reply), url_(reply.url().toEncoded()) {}
+RequestTask::RequestTask(ui::WebRequest& request)
+    : request_(&request), url_(request.head().url.toEncoded()) {}
 
 void RequestTask::cancel() const {
-    if (auto* reply = qobject_cast<QNetworkReply*>(reply_); reply && reply->isRunning()) {
-        reply->abort();
+    if (auto* request = dynamic_cast<ui::WebRequest*>(request_.data()); request && request->isRunning()) {
+        request->cancel();
     }
 }
 

@@ -4,14 +4,16 @@
 #include <QPointer>
 #include <QString>
 
-class QNetworkReply;
+namespace ui {
+class WebRequest;
+}
 
 namespace kx {
 
 class RequestTask {
 public:
     RequestTask() = default;
-    explicit RequestTask(QNetworkReply& reply);
+    explicit RequestTask(ui::WebRequest& request);
 
     explicit operator bool() const { return !url_.isEmpty(); }
 
@@ -22,7 +24,7 @@ public:
     void cancel() const;
 
 private:
-    QPointer<QObject> reply_;
+    QPointer<QObject> request_;
     QString url_;
 };
 

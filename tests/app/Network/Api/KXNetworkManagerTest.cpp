@@ -1,4 +1,7 @@
 #include <QObject>
+#include <QSslConfiguration>
+
+#include <sys/resource.h>
 
 #include "app/Network/Api/AppLogger.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
@@ -8,6 +11,7 @@
 #include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Turns.h"
 #include "tests/support/app/AppTest.h"
 #include "tests/support/app/Outcomes.h"
 #include "ui/core/TlsTrust.h"
@@ -151,6 +155,49 @@ TEST_F(NetworkManager, AReplyThatDripsInEndsAtTheDeadlineOfFourTimeOuts) {
     EXPECT_THAT(plain.failure.description.toStdString(), HasSubstr("deadline"));
     EXPECT_GE(took, 4 * manager.timeout());
     EXPECT_LE(took, 4 * manager.timeout() + 2s);
+}
+
+/// Of all the process's threads.
+std::chrono::microseconds processCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// A head without end fails as soon as it passes its bound; one that drips in, within the bound, fails at the
+// time-out. Either way the server sees its connection end at once, and the 30 s that follow cost neither
+// CPU nor memory. A connection left reading would take a core.
+TEST_F(NetworkManager, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheTimeOut) {
+    using Head = standins::HostileServer::EndlessHead;
+    const test::FrozenClock frozen;
+    for (const Head head : {Head::line, Head::headers, Head::continues}) {
+        for (const std::chrono::milliseconds drip : {0ms, 50ms}) {
+            SCOPED_TRACE(testing::Message()
+                         << "head " << static_cast<int>(head) << ", drip " << drip.count());
+            const standins::HostileServer hostile({.dripInterval = drip, .endlessHead = head});
+            test::Outcomes<PlainReply> plain;
+            manager.getOther(QString::fromStdString(hostile.url() + "/p"), false, {}, plain.callbacks());
+            ASSERT_TRUE(test::waitUntil([&] { return hostile.headBytesSent() > 0; }));
+            if (drip > 0ms) {
+                test::runFor(10 * drip);
+                EXPECT_EQ(plain.names, "");
+                test::advance(manager.timeout());
+            }
+            EXPECT_EQ(plain.await(), "failure");
+            EXPECT_EQ(plain.failure.kind, drip > 0ms ? Kind::timedOut : Kind::malformed);
+            EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
+
+            const auto cpu = processCpuTime();
+            const long resident = test::residentBytes();
+            for (int second = 0; second < 30; ++second) {
+                test::advance(1s);
+                test::runFor(50ms);
+            }
+            EXPECT_LT(processCpuTime() - cpu, 500ms);
+            EXPECT_LT(test::residentBytes() - resident, 4 << 20);
+        }
+    }
 }
 
 TEST_F(NetworkManager, RefusesAnUntrustedCertificate) {

@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "platform/storage/Settings.h"
+#include "standins/api/HostileServer.h"
+#include "standins/base/CertificateAuthority.h"
+#include "standins/base/HttpServer.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+#include "ui/core/WebRequest.h"
+
+namespace {
+
+using Failure = ui::WebRequest::Failure;
+using standins::HostileServer;
+
+constexpr qint64 maxBodyBytes = 1000;
+
+/// The request once it has ended; null if it did not end in time.
+std::unique_ptr<ui::WebRequest> fetch(const std::string& url, qint64 maxBody = maxBodyBytes) {
+    auto request = std::make_unique<ui::WebRequest>(
+        ui::WebRequest::Head{.url = QUrl(QString::fromStdString(url))}, maxBody, nullptr);
+    if (!test::waitUntil([&] { return !request->isRunning(); })) {
+        return nullptr;
+    }
+    return request;
+}
+
+std::string fields(int count, std::size_t valueBytes = 1) {
+    std::string head;
+    for (int index = 0; index < count; ++index) {
+        head += "X-" + std::to_string(index) + ": " + std::string(valueBytes, 'v') + "\r\n";
+    }
+    return head;
+}
+
+// Each answer ends its connection after it, which ends a reply of no announced length.
+TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::size_t headRoom = ui::WebRequest::maxHeadBytes - 100;
+    const struct {
+        std::string wire;
+        Failure failure;
+        std::string body;
+    } cases[] = {
+        {ok + "Content-Length: 5\r\n\r\nhello and more", Failure::none, "hello"},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n6\r\n world\r\n0\r\nX-T: 1\r\n\r\n",
+         Failure::none, "hello world"},
+        {"HTTP/1.0 200 OK\r\n\r\nuntil the end", Failure::none, "until the end"},
+        {"HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok", Failure::none, "ok"},
+        {"HTTP/1.1 200 OK\nContent-Length: 2\n\nok", Failure::none, "ok"},
+        {"HTTP/1.1 204 No Content\r\n\r\n", Failure::none, ""},
+        // The bounds hold all heads of a reply together, and each line counts, the blank ones too.
+        {ok + fields(126) + "\r\n", Failure::none, ""},
+        {ok + fields(127) + "\r\n", Failure::malformed, ""},
+        {ok + fields(1, headRoom) + "\r\n", Failure::none, ""},
+        {ok + fields(1, headRoom + 200) + "\r\n", Failure::malformed, ""},
+        {"HTTP/1.1 100 Continue\r\n" + fields(1, headRoom / 2 + 100) + "\r\n" + ok +
+             fields(1, headRoom / 2 + 100) + "\r\n",
+         Failure::malformed, ""},
+        {ok + "Content-Length: 10\r\n\r\nhello", Failure::connection, ""},
+        {ok + "Content-Length: 1001\r\n\r\n", Failure::tooLarge, ""},
+        {ok + "\r\n" + std::string(1001, 'x'), Failure::tooLarge, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::tooLarge, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n8000000000000000\r\n{}\r\n0\r\n\r\n", Failure::malformed,
+         ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", Failure::malformed, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nokay\r\n", Failure::malformed, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n" + std::string(2000, '0'), Failure::malformed, ""},
+        {ok + "Transfer-Encoding: gzip\r\n\r\n", Failure::malformed, ""},
+        {ok + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nok", Failure::malformed, ""},
+        {ok + "Content-Length: -2\r\n\r\nok", Failure::malformed, ""},
+        {ok + " folded\r\n\r\n", Failure::malformed, ""},
+        {"HTTP/1.1 101 Switching Protocols\r\n\r\n", Failure::malformed, ""},
+        {"SSH-2.0-OpenSSH_9.2\r\n", Failure::malformed, ""},
+    };
+    for (const auto& [wire, failure, body] : cases) {
+        SCOPED_TRACE(wire.substr(0, 120));
+        const HostileServer server({.wire = wire});
+        const auto request = fetch(server.url() + "/p");
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->reply().failure, failure) << request->reply().error.toStdString();
+        EXPECT_EQ(request->reply().body.toStdString(), body);
+    }
+}
+
+TEST(WebRequest, FollowsAFewRedirectsButNoneToALessSafeAddress) {
+    const HostileServer target({.wire = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+    const HostileServer redirect(
+        {.wire = "HTTP/1.1 302 Found\r\nLocation: " + target.url() + "/p\r\nContent-Length: 0\r\n\r\n"});
+    const auto followed = fetch(redirect.url() + "/p");
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->reply().failure, Failure::none);
+    EXPECT_EQ(followed->reply().body, "ok");
+    EXPECT_EQ(followed->url().toString().toStdString(), target.url() + "/p");
+
+    const HostileServer loop({.wire = "HTTP/1.1 301 Moved\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"});
+    const auto looped = fetch(loop.url() + "/p");
+    ASSERT_TRUE(looped);
+    EXPECT_EQ(looped->reply().failure, Failure::connection);
+    EXPECT_EQ(loop.requests(), ui::WebRequest::maxRedirects + 1);
+
+    const standins::CertificateAuthority authority(test::scratchFolder());
+    platform::settings().set("tls.caFile", authority.caFile.string());
+    standins::HttpServer secure({.tls = &authority});
+    secure.route("/p", [&](const standins::HttpRequest&) {
+        return standins::HttpReply{.status = 302, .headers = {{"Location", target.url() + "/p"}}};
+    });
+    const auto lessSafe = fetch(secure.url() + "/p");
+    ASSERT_TRUE(lessSafe);
+    EXPECT_EQ(lessSafe->reply().failure, Failure::connection);
+    EXPECT_EQ(secure.requests().size(), 1U);
+    EXPECT_EQ(target.requests(), 1);
+}
+
+// A field's line end would let its text add fields, or a request, of its own.
+TEST(WebRequest, SendsEachFieldOnOneLine) {
+    standins::HttpServer server({});
+    server.route("/p", [](const standins::HttpRequest&) { return standins::HttpReply{.body = "{}"}; });
+    ui::WebRequest request({.url = QUrl(QString::fromStdString(server.url() + "/p")),
+                            .fields = {{"X-Name", "a\r\nX-Injected: 1\r\n\r\nGET /q HTTP/1.1"}}},
+                           maxBodyBytes, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !request.isRunning(); }));
+    EXPECT_EQ(request.reply().status, 200);
+    ASSERT_EQ(server.requests().size(), 1U);
+    EXPECT_EQ(server.requests()[0].target, "/p");
+    EXPECT_FALSE(server.requests()[0].headers.contains("x-injected"));
+}
+
+// However it ends, by a cancel, a fault of the server's or the end of the program, the server sees the
+// connection close.
+TEST(WebRequest, ClosesItsConnectionWheneverItEnds) {
+    const HostileServer endless({.endlessHead = HostileServer::EndlessHead::line});
+    ASSERT_TRUE(fetch(endless.url() + "/p"));
+    EXPECT_TRUE(test::waitUntil([&] { return endless.closedByClient() == 1; }));
+
+    using namespace std::chrono_literals;
+    const HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 10ms});
+    ui::WebRequest cancelled({.url = QUrl(QString::fromStdString(drip.url() + "/p"))}, 2 << 20, nullptr);
+    ui::WebRequest atTheEnd({.url = QUrl(QString::fromStdString(drip.url() + "/q"))}, 2 << 20, nullptr);
+    int ended = 0;
+    cancelled.onFinished = [&] { ++ended; };
+    atTheEnd.onFinished = [&] { ++ended; };
+    ASSERT_TRUE(
+        test::waitUntil([&] { return cancelled.receivedBytes() > 0 && atTheEnd.receivedBytes() > 0; }));
+    cancelled.cancel();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(cancelled.reply().failure, Failure::cancelled);
+    EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 1; }));
+    ui::WebRequest::cancelAll();
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 2; }));
+}
+
+}  // namespace
