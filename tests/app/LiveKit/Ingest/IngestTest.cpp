@@ -409,9 +409,11 @@ TEST_F(Ingest, GetsSilenceOrABlackPictureInPlaceOfASourceThatIsSwitchedOff) {
         const platform::Subscription watching = watchConsole([&](const QString& line) { console.add(line); });
         const auto video = JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality);
         open(video);
+        const auto started = std::chrono::steady_clock::now();
         start();
         ASSERT_TRUE(send(48));
         const test::Recording recording = stop();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
         session.reset();
 
         EXPECT_EQ(recording.decodeErrors(), "");
@@ -423,6 +425,11 @@ TEST_F(Ingest, GetsSilenceOrABlackPictureInPlaceOfASourceThatIsSwitchedOff) {
         EXPECT_TRUE(recording.video.packets.front().isKeyFrame);
         EXPECT_NEAR(recording.video.packets.front().seconds, recording.audio.packets.front().seconds, 0.1);
         EXPECT_NEAR(recording.audio.packetsPerSecond(), 43, 4);
+        // The stand-ins run in real time, at the live's rate: no more pictures nor sound than the wall clock
+        // has had time for.
+        EXPECT_NEAR(recording.video.packetsPerSecond(), video->videoFrameRate, video->videoFrameRate / 4.0);
+        EXPECT_LT(recording.video.seconds(), elapsed.count());
+        EXPECT_LT(recording.audio.seconds(), elapsed.count());
         expectEveryBlock(recording.audio.packets);
         const std::vector<int> levels = recording.brightnesses();
         ASSERT_GT(levels.size(), 24U);
