@@ -33,7 +33,11 @@ Size findFormat(Size wanted, Size active) {
 CVideoCam::CVideoCam(platform::Queue& queue, platform::VideoFeed::Handler onFrame)
     : queue_(queue),
       onFrame_(std::move(onFrame)),
-      configuration_{.position = CameraPosition::back, .preset = size640x480, .frameRate = 15} {}
+      // A camera switched off in the settings gives black pictures, so that a live still goes out.
+      configuration_{.position = CameraPosition::back,
+                     .preset = size640x480,
+                     .frameRate = 15,
+                     .whenSwitchedOff = platform::WhenSwitchedOff::standIn} {}
 
 int CVideoCam::StartCapture() {
     StopCapture();
@@ -43,6 +47,9 @@ int CVideoCam::StartCapture() {
     CLog::RT("[INFO] vcap -- start capture[startRunning begin].\n");
     const platform::CaptureResult result = camera_.start(queue_, onFrame_);
     if (result) {
+        if (result.isStandIn) {
+            CLog::RT("[INFO] vcap -- %s; black pictures stand in.\n", result.message);
+        }
         CLog::RT("[INFO] vcap -- start capture[startRunning complete].\n");
         return 0;
     }

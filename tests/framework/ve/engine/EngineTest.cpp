@@ -1,5 +1,7 @@
 // The whole engine, with the camera, against nginx and ffmpeg.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "platform/capture/AudioSession.h"
@@ -229,6 +231,21 @@ TEST(Engine, TheCameraIsHeldOnlyWhileItIsNeededAndMissingDevicesAreReported) {
     const test::Recording recording = engine.stopPublishing();
     EXPECT_EQ(recording.decodeErrors(), "");
     EXPECT_FALSE(recording.audio.packets.empty()) << "the stand-by clock sends silence";
+}
+
+TEST(Engine, ACameraSwitchedOffSendsBlackPicturesAtTheLivesRate) {
+    platform::settings().set("capture.camera", "none");
+    test::EngineRig engine;
+    engine.publish();
+    engine.awaitPictures(30);
+    const test::Recording recording = engine.stopPublishing();
+    EXPECT_EQ(recording.decodeErrors(), "");
+    ASSERT_GT(recording.video.packets.size(), 15U);
+    EXPECT_NEAR(recording.video.packetsPerSecond(), 15, 3) << "the rig's 15 fps";
+    constexpr int blackest = 2;
+    const std::vector<int> levels = recording.brightnesses();
+    EXPECT_TRUE(std::ranges::all_of(levels, [](int level) { return level <= blackest; }));
+    EXPECT_EQ(engine.countOf("device camera -1"), 0U) << "a camera switched off is no missing device";
 }
 
 }  // namespace
