@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -43,10 +44,24 @@ std::string endOfFile(const std::filesystem::path& path, std::size_t bytes) {
            std::to_string(size) + " bytes) ---\n" + std::move(content).str();
 }
 
+// The time of day, to set a log beside other clocks.
+std::string timeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  static_cast<int>(milliseconds));
+    return text;
+}
+
 }  // namespace
 
 ChildLog::ChildLog(std::string program, std::filesystem::path ownFile)
-    : program_(std::move(program)), ownFile_(std::move(ownFile)) {}
+    : program_(std::move(program)), ownFile_(std::move(ownFile)), opened_(timeOfDay()) {}
 
 ChildLog::~ChildLog() {
     finishReading();
@@ -159,8 +174,8 @@ std::string ChildLog::text() const {
     std::string text;
     {
         const std::lock_guard lock(mutex_);
-        text =
-            "=== " + program_ + (id_ >= 0 ? " (process " + std::to_string(id_) + ")" : "") + " ===\n" + head_;
+        text = "=== " + program_ + (id_ >= 0 ? " (process " + std::to_string(id_) + ")" : "") + ", from " +
+               opened_ + " ===\n" + head_;
         if (droppedBytes_ > 0) {
             text += "\n... " + std::to_string(droppedBytes_) + " bytes left out ...\n";
         }

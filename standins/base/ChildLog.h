@@ -59,6 +59,7 @@ private:
     const std::string program_;
     const std::filesystem::path ownFile_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    const std::string opened_;  ///< The time of day of the start.
     mutable std::mutex mutex_;
     int id_ = -1;
     std::string head_;

@@ -37,11 +37,11 @@ TEST(ChildLog, KeepsTheFirstAndLastWordsOfAProgramAndHowItEnded) {
     ASSERT_TRUE(test::waitUntil([] { return occurrences(ChildLog::book(), "its output closed") == 2; }));
 
     const std::string book = ChildLog::book();
-    EXPECT_THAT(book,
-                AllOf(HasSubstr("=== seq -f line %.0f 1 200000 (process "), HasSubstr("] line 1\n"),
-                      HasSubstr("] line 2\n"), HasSubstr("] line 200000\n"), Not(HasSubstr("line 100000\n")),
-                      HasSubstr("bytes left out"), HasSubstr("(stand-in) the program ended with status 0"),
-                      HasSubstr("(stand-in) the peer left")));
+    EXPECT_THAT(book, AllOf(HasSubstr("=== seq -f line %.0f 1 200000 (process "), HasSubstr("), from "),
+                            HasSubstr("] line 1\n"), HasSubstr("] line 2\n"), HasSubstr("] line 200000\n"),
+                            Not(HasSubstr("line 100000\n")), HasSubstr("bytes left out"),
+                            HasSubstr("(stand-in) the program ended with status 0"),
+                            HasSubstr("(stand-in) the peer left")));
     EXPECT_LT(book.size(), ChildLog::headBytes + 2 * ChildLog::tailBytes + 1000);
     EXPECT_THAT(
         book, AllOf(HasSubstr("=== ls /no/such/folder"), HasSubstr("No such file or directory"),
