@@ -7,6 +7,7 @@
 #include "app/LiveKit/Coder/JXHardwareVideoEncoder.h"
 #include "app/LiveKit/Coder/Legacy/JXH264VideoEncoder.h"
 #include "app/LiveKit/Objects/JXInitError.h"
+#include "app/LiveKit/Objects/PictureLosses.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
@@ -93,6 +94,7 @@ void JXLiveSession::stopLive() {
     } else {
         reportState(JXLiveState::stopped);
     }
+    pictureLosses().report();
 }
 
 // A stopped publisher may wait for the ingest to take the end of the live, up to its limit: it ends on a
@@ -271,7 +273,14 @@ void JXLiveSession::socketDidError(JXStreamSocket& /*socket*/, JXLiveErrorCode e
     }));
 }
 
-void JXLiveSession::socketDebug(JXStreamSocket& /*socket*/, const JXLiveDebug& debugInfo) {
+void JXLiveSession::socketDebug(JXStreamSocket& socket, const JXLiveDebug& debugInfo) {
+    {
+        // A publisher that still sends the end of an earlier live counts it for that live, not for this one.
+        const std::lock_guard lock(lock_);
+        if (&socket != socket_.get()) {
+            return;
+        }
+    }
     platform::mainQueue().post(lifetime_.bind([this, debugInfo] {
         debugInfo_ = debugInfo;
         if (showDebugInfo && delegate_) {

@@ -85,6 +85,7 @@ public:
     JXLiveState state() const { return state_; }
     unsigned captureType() const { return captureType_; }
     bool uploading() const { return uploading_; }
+    const JXLiveVideoConfiguration& videoConfiguration() const { return *videoConfiguration_; }
     const JXLiveDebug& debugInfo() const { return debugInfo_; }
 
     /// For the capture types pushedVideo and pushedAudio, each from one thread at a time.

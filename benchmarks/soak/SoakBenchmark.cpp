@@ -5,6 +5,7 @@
 // usage: bench_soak [--minutes N]      (N minutes of each half, 10 by default)
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -90,7 +91,8 @@ void printLog(const std::filesystem::path& log, bool whole) {
     std::ifstream lines(log);
     std::vector<std::string> kept;
     for (std::string line; std::getline(lines, line);) {
-        if (whole || line.starts_with("soak: ")) {
+        // The app's own account of the pictures that it lost, and where.
+        if (whole || line.starts_with("soak: ") || line.find("pictures lost at") != std::string::npos) {
             kept.push_back(line);
         }
     }
@@ -119,6 +121,28 @@ std::pair<std::filesystem::path, std::filesystem::path> recordings(const standin
     }
     const auto mixer = std::ranges::max_element(publishes.begin() + 1, publishes.end(), {}, sizeOf);
     return {publishes.front().recording, mixer->recording};
+}
+
+/// The pictures that reached the ingest, by ffprobe's count of the recording's video packets and their time
+/// stamps, beside the rate that the live was configured with.
+void reportPictureRate(const test::Recording& recording, double configured) {
+    std::vector<double> times;
+    for (const auto& packet : recording.video.packets) {
+        times.push_back(packet.seconds);
+    }
+    if (times.size() < 2 || configured <= 0) {
+        fail("The solo recording holds too few pictures, or the live no frame rate");
+    }
+    std::ranges::sort(times);
+    // By count, not by gaps: the pictures carry their source's times, whose rate may differ from the live's.
+    const double span = times.back() - times.front();
+    const double rate = static_cast<double>(times.size() - 1) / span;
+    const long missing = std::max(0L, std::lround(span * configured) + 1 - std::ssize(times));
+    std::cerr << "soak: solo recording has " << times.size() << " pictures in " << span << " s, " << missing
+              << " fewer than its rate of " << configured << " a second gives\n";
+    bench::report("soak.solo_ingest_fps", rate);
+    bench::report("soak.solo_ingest_fps_share", rate / configured);
+    bench::report("soak.solo_missing_pictures", static_cast<double>(missing));
 }
 
 int soak(int argc, char** argv) {
@@ -157,9 +181,12 @@ int soak(int argc, char** argv) {
     printLog(log, false);
 
     std::ifstream lines(figures);
+    double configuredFps = 0;
     for (std::string line; std::getline(lines, line);) {
         const auto equals = line.find('=');
-        bench::report(line.substr(0, equals), std::stod(line.substr(equals + 1)));
+        const double value = std::stod(line.substr(equals + 1));
+        bench::report(line.substr(0, equals), value);
+        configuredFps = line.starts_with("soak.solo_configured_fps=") ? value : configuredFps;
     }
 
     const auto [solo, mixed] = recordings(world);
@@ -177,6 +204,9 @@ int soak(int argc, char** argv) {
         bench::report(std::string("soak.") + name + "_av_drift_ms", figures.driftMs());
         drift = std::abs(figures.driftMs()) > std::abs(drift) ? figures.driftMs() : drift;
         errors += decodeErrors(recording);
+        if (file == solo) {
+            reportPictureRate(recording, configuredFps);
+        }
     }
     bench::report("soak.av_drift_ms", std::abs(drift));
     bench::report("soak.decode_errors", errors);

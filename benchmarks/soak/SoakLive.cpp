@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
 #include "app/Classes/Live/LinkMic/MPPreview.h"
@@ -133,6 +134,9 @@ void playSoakLive(const SoakLiveOptions& options) {
     app.applicationDidFinishLaunching();
     prepare();
     goLive();
+    auto* room = test::visibleWidget<kx::MPLiveController>();
+    require(room != nullptr, "the live's room page");
+    const int frameRate = room->session().videoConfiguration().videoFrameRate;
     const double soloMb = residentGrowthMb("solo", options.halfLength);
     takeCoHost();
     const double linkMicMb = residentGrowthMb("linkmic", options.halfLength);
@@ -140,7 +144,8 @@ void playSoakLive(const SoakLiveOptions& options) {
 
     std::ofstream figures(options.figures);
     figures << "soak.solo_rss_growth_mb=" << soloMb << "\nsoak.linkmic_rss_growth_mb=" << linkMicMb
-            << "\nsoak.rss_growth_mb=" << std::max(soloMb, linkMicMb) << '\n';
+            << "\nsoak.rss_growth_mb=" << std::max(soloMb, linkMicMb)
+            << "\nsoak.solo_configured_fps=" << frameRate << '\n';
 }
 
 }  // namespace bench

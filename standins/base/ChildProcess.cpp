@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "standins/base/ChildLog.h"
 #include "standins/base/StandinError.h"
 
 namespace standins {
@@ -97,18 +98,22 @@ bool redirect(int descriptor, const char* file, int flags) {
     return dup2(open(file, flags, S_IRUSR | S_IWUSR), descriptor) == descriptor;
 }
 
-// Runs between fork and exec, where only system calls are safe.
+// Runs between fork and exec, where only system calls are safe. Output without a file of its own goes to
+// `logPipe`.
 [[noreturn]] void becomeProgram(const char* program, char** arguments, char** environment,
-                                const ChildProcess::Options& options, pid_t parent) {
+                                const ChildProcess::Options& options, int logPipe, pid_t parent) {
     constexpr int appending = O_WRONLY | O_CREAT | O_APPEND;
-    const char* output = options.output.empty() ? "/dev/null" : options.output.c_str();
-    const char* errors = options.errors.empty() ? output : options.errors.c_str();
+    const auto sendTo = [&](int descriptor, const fs::path& file) {
+        return file.empty() ? dup2(logPipe, descriptor) == descriptor
+                            : redirect(descriptor, file.c_str(), appending);
+    };
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent &&
-        redirect(STDIN_FILENO, "/dev/null", O_RDONLY) && redirect(STDOUT_FILENO, output, appending) &&
-        redirect(STDERR_FILENO, errors, appending)) {
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY) && sendTo(STDOUT_FILENO, options.output) &&
+        (options.errors.empty() ? dup2(STDOUT_FILENO, STDERR_FILENO) == STDERR_FILENO
+                                : sendTo(STDERR_FILENO, options.errors))) {
         closefrom(STDERR_FILENO + 1);
         execve(program, arguments, environment);
     }
@@ -129,22 +134,37 @@ ChildProcess::ChildProcess(const Options& options) {
     const auto environment = environmentWith(options.environment);
     auto argumentPointers = pointersTo(options.arguments);
     auto environmentPointers = pointersTo(environment);
+    std::string commandLine;
+    for (const auto& argument : options.arguments) {
+        commandLine += (commandLine.empty() ? "" : " ") + argument;
+    }
+    // What goes to a file is the caller's to read, as runProgram does.
+    log_ = ChildLog::open(std::move(commandLine), options.ownLog, options.output.empty());
+    // Close-on-exec, so that no other program keeps its end, which would hold the reader after this one.
+    int logPipe[2] = {-1, -1};
+    if (pipe2(logPipe, O_CLOEXEC) != 0) {
+        throw StandinError("cannot start " + program.string() + "; the machine is out of descriptors");
+    }
     id_ = Launcher::launch(std::packaged_task<int()>([&, parent = getpid()] {
         const pid_t id = fork();
         if (id == 0) {
             becomeProgram(program.c_str(), argumentPointers.data(), environmentPointers.data(), options,
-                          parent);
+                          logPipe[1], parent);
         }
         return id;
     }));
+    close(logPipe[1]);
+    log_->readFrom(logPipe[0]);
     if (id_ < 0) {
         throw StandinError("cannot start " + program.string() +
                            "; the machine is out of processes or memory");
     }
+    log_->started(id_);
 }
 
 ChildProcess::~ChildProcess() {
     stop();
+    log_->finishReading();
 }
 
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
@@ -153,6 +173,7 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
         int status = 0;
         if (waitpid(id_, &status, WNOHANG) != 0) {
             status_ = WIFSIGNALED(status) ? signalStatusBase + WTERMSIG(status) : WEXITSTATUS(status);
+            log_->ended(*status_);
         } else if (std::chrono::steady_clock::now() >= end) {
             break;
         } else {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,17 @@
 
 namespace standins {
 
+class ChildLog;
+
 class ChildProcess {
 public:
     struct Options {
         std::vector<std::string> arguments;              ///< The first is the program; no shell is used.
         std::map<std::string, std::string> environment;  ///< Added to ours.
-        std::filesystem::path output;                    ///< Standard output; discarded if empty.
-        std::filesystem::path errors;                    ///< Standard error; joins the output if empty.
+        /// Standard output; if empty, it goes to the program's log (bounded, and shown by a test that fails).
+        std::filesystem::path output;
+        std::filesystem::path errors;  ///< Standard error; joins the output if empty.
+        std::filesystem::path ownLog;  ///< A log file that the program writes itself, shown with its log.
     };
 
     /// Throws StandinError if the program cannot be started.
@@ -29,6 +34,8 @@ public:
     ~ChildProcess();
 
     int id() const { return id_; }
+    /// What the program has said so far, if its output is not given a file. Never null.
+    ChildLog& log() { return *log_; }
     bool isRunning() { return !wait(std::chrono::milliseconds{0}); }
 
     /// The exit status (128 + n after signal n), or nothing if it still runs after `timeout`.
@@ -40,6 +47,7 @@ public:
 private:
     int id_ = -1;
     std::optional<int> status_;
+    std::shared_ptr<ChildLog> log_;
 };
 
 struct ProgramResult {

@@ -1,8 +1,11 @@
 #include "standins/media/HttpFlvServer.h"
 
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
+#include "standins/base/ChildLog.h"
 #include "standins/base/ChildProcess.h"
 #include "standins/media/RtmpServer.h"
 
@@ -69,17 +72,32 @@ void HttpFlvServer::serve(TcpConnection& player) {
     }
 }
 
+// The relay's log says which side ended it, and how much it had passed on by then.
 void HttpFlvServer::relay(TcpConnection& player, const std::string& stream) const {
-    const TcpServer inlet({}, [&](const auto& ffmpeg) {
-        for (auto bytes = ffmpeg->readSome(); bytes && player.write(chunk(*bytes));
-             bytes = ffmpeg->readSome()) {
+    std::mutex mutex;
+    std::string ending = "the player's connection ended";
+    const TcpServer inlet({}, [&](const auto& output) {
+        std::size_t bytes = 0;
+        std::optional<std::string> piece;
+        bool delivered = true;
+        for (piece = output->readSome(); piece && (delivered = player.write(chunk(*piece)));
+             piece = output->readSome()) {
+            bytes += piece->size();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            ending = std::string(delivered ? "ffmpeg's output ended" : "the player stopped taking it") +
+                     " after " + std::to_string(bytes) + " bytes";
         }
         player.close();
     });
-    ChildProcess ffmpeg({{"ffmpeg", "-fpsprobesize", "0", "-i", stream, "-c", "copy", "-flush_packets", "1",
-                          "-f", "flv", "tcp://127.0.0.1:" + std::to_string(inlet.port())}});
+    ChildProcess ffmpeg(
+        {{"ffmpeg", "-nostdin", "-hide_banner", "-fpsprobesize", "0", "-i", stream, "-c", "copy",
+          "-flush_packets", "1", "-f", "flv", "tcp://127.0.0.1:" + std::to_string(inlet.port())}});
     while (player.readSome()) {
     }
+    const std::lock_guard lock(mutex);
+    ffmpeg.log().note(ending);
     ffmpeg.stop(SIGKILL);
 }
 

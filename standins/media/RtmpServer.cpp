@@ -177,8 +177,9 @@ private:
                                                {{"port", std::to_string(port_)},
                                                 {"controlPort", std::to_string(controlPort_)},
                                                 {"applications", applications}});
-        nginx_.emplace(
-            ChildProcess::Options{{"nginx", "-p", options_.folder, "-c", configuration, "-e", "nginx.log"}});
+        nginx_.emplace(ChildProcess::Options{
+            .arguments = {"nginx", "-p", options_.folder, "-c", configuration, "-e", "nginx.log"},
+            .ownLog = options_.folder / "nginx.log"});
         // nginx writes this file once it listens.
         const auto end = std::chrono::steady_clock::now() + longestStart;
         while (!fs::exists(options_.folder / "nginx.pid")) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stop_token>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -53,6 +54,18 @@ inline SharedPicture share(FramePtr frame) {
 }
 
 /// For FFmpeg's blocking calls: they give up once the owner's thread is asked to stop.
+/// libav's words for an error code.
+inline std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+/// An address without its last part, which names a stream: enough for a log.
+inline std::string withoutStreamName(const std::string& url) {
+    return url.substr(0, url.rfind('/') + 1) + "...";
+}
+
 inline int stopRequested(void* token) {
     return static_cast<const std::stop_token*>(token)->stop_requested() ? 1 : 0;
 }

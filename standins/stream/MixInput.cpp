@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "standins/base/ChildLog.h"
 #include "standins/stream/MediaHandles.h"
 
 namespace standins {
@@ -45,11 +46,18 @@ public:
             return;
         }
         const PacketPtr packet(av_packet_alloc());
-        while (!stop_.stop_requested() && av_read_frame(format_.get(), packet.get()) >= 0) {
+        std::int64_t packets = 0;
+        int read = 0;
+        for (; !stop_.stop_requested() && (read = av_read_frame(format_.get(), packet.get())) >= 0;
+             ++packets) {
             if (AVCodecContext* decoder = decoderOf(packet->stream_index)) {
                 decode(*decoder, packet.get());
             }
             av_packet_unref(packet.get());
+        }
+        if (!stop_.stop_requested()) {
+            owner_.log_->note("the play ended after " + std::to_string(packets) +
+                              " packets: " + errorText(read));
         }
     }
 
@@ -66,8 +74,12 @@ private:
             avformat_open_input(&format, owner_.url_.c_str(), av_find_input_format("flv"), &options);
         av_dict_free(&options);
         if (opened < 0) {
+            if (!stop_.stop_requested()) {
+                owner_.log_->note("cannot play: " + errorText(opened));
+            }
             return false;  // avformat_open_input frees the context itself.
         }
+        owner_.log_->note("playing");
         format_.reset(format);
         return true;
     }
@@ -167,7 +179,9 @@ private:
 };
 
 MixInput::MixInput(std::string url)
-    : url_(std::move(url)), thread_([this](const std::stop_token& stop) { run(stop); }) {}
+    : url_(std::move(url)),
+      log_(ChildLog::open("the mixer's input " + withoutStreamName(url_), {}, true)),
+      thread_([this](const std::stop_token& stop) { run(stop); }) {}
 
 MixInput::~MixInput() = default;
 

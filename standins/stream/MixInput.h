@@ -18,6 +18,8 @@ struct AVFrame;
 
 namespace standins {
 
+class ChildLog;
+
 class MixInput {
 public:
     /// The sound that it keeps: interleaved stereo float samples at this rate.
@@ -51,6 +53,8 @@ private:
     void keepSound(std::span<const float> samples);
 
     const std::string url_;
+    /// Why each play ended, for a test that fails.
+    const std::shared_ptr<ChildLog> log_;
     mutable std::mutex mutex_;
     std::shared_ptr<const AVFrame> picture_;
     std::deque<float> sound_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "standins/base/ChildLog.h"
+
 namespace standins {
 namespace {
 
@@ -53,7 +55,16 @@ CodecPtr audioEncoder() {
 }  // namespace
 
 MixPublisher::MixPublisher(std::string targetUrl, const Format& format, const std::stop_token& stop)
-    : targetUrl_(std::move(targetUrl)), stop_(stop), video_(videoEncoder(format)), audio_(audioEncoder()) {}
+    : targetUrl_(std::move(targetUrl)),
+      stop_(stop),
+      log_(ChildLog::open("the mixer's publish to " + withoutStreamName(targetUrl_), {}, true)),
+      video_(videoEncoder(format)),
+      audio_(audioEncoder()) {}
+
+void MixPublisher::disconnect() {
+    output_.reset();
+    log_->note("the target stopped taking the publish");
+}
 
 bool MixPublisher::connect() {
     AVFormatContext* raw = nullptr;
@@ -76,6 +87,7 @@ bool MixPublisher::connect() {
         avio_open2(&output->pb, targetUrl_.c_str(), AVIO_FLAG_WRITE, &output->interrupt_callback, &options);
     av_dict_free(&options);
     if (opened < 0) {
+        log_->note("cannot connect: " + errorText(opened));
         return false;
     }
     // A live publish has no end to seek back to for the length and size.
@@ -83,8 +95,10 @@ bool MixPublisher::connect() {
     const int written = avformat_write_header(output.get(), &options);
     av_dict_free(&options);
     if (written < 0) {
+        log_->note("the target refused the publish: " + errorText(written));
         return false;
     }
+    log_->note("publishing");
     output_ = std::move(output);
     startMs_.reset();
     return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -14,6 +15,8 @@
 #include "standins/stream/MediaHandles.h"
 
 namespace standins {
+
+class ChildLog;
 
 class MixPublisher {
 public:
@@ -45,10 +48,12 @@ public:
 
 private:
     bool send(AVCodecContext& encoder, AVFrame* frame, int streamIndex);
-    void disconnect() { output_.reset(); }
+    void disconnect();
 
     const std::string targetUrl_;
     const std::stop_token& stop_;
+    /// Why a publish failed or ended, for a test that fails.
+    const std::shared_ptr<ChildLog> log_;
     CodecPtr video_;
     CodecPtr audio_;
     OutputPtr output_;

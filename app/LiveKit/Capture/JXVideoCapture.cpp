@@ -2,6 +2,8 @@
 
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Image/ImageContext.h"
+#include "app/LiveKit/Objects/PictureLosses.h"
+#include "platform/capture/VideoFeed.h"
 #include "platform/device/Machine.h"
 
 namespace kx {
@@ -41,6 +43,7 @@ JXVideoCapture::JXVideoCapture(JXLiveVideoConfiguration::Ptr configuration, JXVi
                     .mirrored = true,
                     // A live without a camera still goes out, at its size and rate.
                     .whenSwitchedOff = platform::WhenSwitchedOff::standIn}),
+      frameRate_(configuration_->videoFrameRate),
       applicationState_(platform::machine().applicationState.watch([this](platform::ApplicationState state) {
           state == platform::ApplicationState::background ? willEnterBackground() : willEnterForeground();
       })),
@@ -66,6 +69,7 @@ void JXVideoCapture::setRunning(bool running) {
     platform::Queue& queue = imageContext().queue;
     if (!running) {
         videoCamera_.stop();
+        captured_.reset();
         queue.post([this] { recording_.reset(); });
         return;
     }
@@ -73,13 +77,29 @@ void JXVideoCapture::setRunning(bool running) {
     if (saveLocalVideo_) {
         queue.post([this, file = saveLocalVideoPath_] { recording_.emplace(file, *configuration_); });
     }
-    logOutcome(videoCamera_.start(queue, [this](const platform::VideoSample& sample) {
-        if (!paused_) {
-            // The graph hands the picture on before it returns.
-            pictureTime_ = sample.time;
-            graph_->process(sample.pixels);
-        }
-    }));
+    // The camera's thread takes a picture at each moment of its rhythm, unless it wakes too late for some;
+    // of those that it takes, one that a newer picture replaced before the filters were free never reaches
+    // them. (The pictures' own times are those of the source, whose rate may differ.)
+    cameraTaken_ = std::make_shared<std::atomic<std::int64_t>>(0);
+    captured_ = platform::capturedPictures().connect(
+        [this, taken = cameraTaken_, pace = PicturePace()](const platform::VideoSample&) mutable {
+            ++*taken;
+            pictureLosses().lost(PictureStage::camera, pace.take(platform::MediaClock::now(), frameRate_));
+        });
+    logOutcome(
+        videoCamera_.start(queue, [this, taken = cameraTaken_, reached = std::int64_t{0},
+                                   told = std::int64_t{0}](const platform::VideoSample& sample) mutable {
+            // The newest that was taken may still wait for the filters.
+            if (const std::int64_t behind = *taken - ++reached - 1; behind > told) {
+                pictureLosses().lost(PictureStage::filters, behind - told);
+                told = behind;
+            }
+            if (!paused_) {
+                // The graph hands the picture on before it returns.
+                pictureTime_ = sample.time;
+                graph_->process(sample.pixels);
+            }
+        }));
 }
 
 platform::ViewHandlePtr JXVideoCapture::preView() const {
@@ -208,6 +228,7 @@ void JXVideoCapture::configureCamera(const std::function<void(CameraConfiguratio
     change(camera);
     camera.mirrored = mirror_ && camera.position == CameraPosition::front;
     logOutcome(videoCamera_.configure(camera));
+    frameRate_ = videoCamera_.configuration().frameRate;
 }
 
 void JXVideoCapture::willEnterBackground() {

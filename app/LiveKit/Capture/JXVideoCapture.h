@@ -102,6 +102,11 @@ private:
     /// The moment of the camera's picture that is in the graph.
     platform::MediaClock::time_point pictureTime_;
 
+    /// For the count of the pictures that the camera and the filters lose.
+    std::atomic<int> frameRate_;
+    std::shared_ptr<std::atomic<std::int64_t>> cameraTaken_;
+    platform::Subscription captured_;
+
     platform::Subscription applicationState_;
     platform::Subscription orientation_;
 };

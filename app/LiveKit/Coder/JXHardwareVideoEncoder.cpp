@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/Common/Log/Logger.h"
+#include "app/LiveKit/Objects/PictureLosses.h"
 #include "platform/codec/NalUnits.h"
 #include "platform/device/Machine.h"
 
@@ -50,6 +51,7 @@ void JXHardwareVideoEncoder::encodeVideoData(platform::PixelBufferPtr picture, s
     if (!compressionSession_ ||
         compressionSession_->encode(std::move(picture), static_cast<std::int64_t>(timeStampMs),
                                     forceKeyFrame) != CodecStatus::ok) {
+        pictureLosses().lost(PictureStage::encoder);
         resetCompressionSession();
     }
 }
@@ -112,6 +114,7 @@ void JXHardwareVideoEncoder::didCompress(CodecStatus status, const platform::H26
         keyFrameInFlight_ = false;
     }
     if (status != CodecStatus::ok || !units) {
+        pictureLosses().lost(PictureStage::encoder);
         return;
     }
     if (sample.isKeyFrame && sps_.empty()) {

@@ -1,6 +1,7 @@
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 
 #include "app/LiveKit/Objects/JXInitError.h"
+#include "app/LiveKit/Objects/PictureLosses.h"
 #include "app/LiveKit/Publish/FlvTags.h"
 #include "app/LiveKit/Publish/RtmpLink.h"
 
@@ -177,6 +178,10 @@ void JXStreamRTMPSocket::sendStep() {
 bool JXStreamRTMPSocket::send(const JXFrame& frame) {
     if (!isShowable(frame)) {
         ++debugInfo_.dropFrame;
+        if (dynamic_cast<const JXVideoFrame*>(&frame) &&
+            std::exchange(lastLostPictureMs_, frame.timestamp) != frame.timestamp) {
+            pictureLosses().lost(PictureStage::publisher);
+        }
         return true;
     }
     bool linkHolds = true;

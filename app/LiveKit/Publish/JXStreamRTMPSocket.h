@@ -86,6 +86,8 @@ private:
     bool awaitsKeyFrame_ = false;
     /// How many of the frames still to be sent waited for the connection.
     std::size_t framesThatWaited_ = 0;
+    /// Of the last picture that was not showable: its units share it.
+    std::optional<std::uint64_t> lastLostPictureMs_;
     int retryTimes4netWorkBreaken_ = 0;
     JXLiveDebug debugInfo_;
     platform::SerialQueue rtmpSendQueue_{"com.kx.LiveKit.RtmpSendQueue"};

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
+
+#include "app/LiveKit/Objects/PictureLosses.h"
 
 namespace kx {
 namespace {
@@ -34,6 +37,19 @@ std::size_t eraseBefore(std::deque<JXFramePtr>& frames, const std::deque<JXFrame
     const std::size_t before = frames.size();
     frames.erase(std::remove_if(frames.begin(), end, doomed), end);
     return before - frames.size();
+}
+
+/// Its units share a picture's time stamp, and follow one another.
+std::int64_t picturesIn(const std::deque<JXFramePtr>& frames) {
+    std::int64_t pictures = 0;
+    std::optional<std::uint64_t> lastMs;
+    for (const JXFramePtr& frame : frames) {
+        if (dynamic_cast<const JXVideoFrame*>(frame.get()) && lastMs != frame->timestamp) {
+            lastMs = frame->timestamp;
+            ++pictures;
+        }
+    }
+    return pictures;
 }
 
 }  // namespace
@@ -108,6 +124,7 @@ void JXStreamingBuffer::removeExpireFrame() {
     if (list_.size() < maxCount || !needDropFrame_) {
         return;
     }
+    const std::int64_t pictures = picturesIn(list_);
     std::size_t dropped = expirePFrames();
     if (dropped == 0) {
         dropped = expireIFrames();
@@ -116,6 +133,7 @@ void JXStreamingBuffer::removeExpireFrame() {
         list_.clear();
     }
     lastDropFrames_ += static_cast<std::int64_t>(dropped);
+    pictureLosses().lost(PictureStage::sendBuffer, pictures - picturesIn(list_));
 }
 
 /// The oldest run of predicted frames.

@@ -480,7 +480,14 @@ TEST_F(Ingest, GetsTheBrightnessThatWasSetBeforeAnEffectChange) {
         start();
         EXPECT_TRUE(send(12));
         const test::Recording recording = stop();
-        return test::colourAt(*recording.picture(5), 0.5, 0.5).green;
+        const platform::PixelBufferPtr picture =
+            recording.video.packets.size() > 5 ? recording.picture(5) : nullptr;
+        if (!picture) {
+            ADD_FAILURE() << "the recording holds " << recording.video.packets.size() << " pictures and "
+                          << recording.audio.packets.size() << " sound packets";
+            return -1000;
+        }
+        return test::colourAt(*picture, 0.5, 0.5).green;
     };
     const int neutral = receivedBrightness();
     session->setBrightLevel(1);

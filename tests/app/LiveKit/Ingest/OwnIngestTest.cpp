@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <regex>
@@ -307,10 +309,21 @@ TEST_F(OwnIngest, KeepsEveryPublishOfALiveThatTakesACoHost) {
         placed += part.file.filename().string() + ": " + std::to_string(seconds(part.start - started)) +
                   " s to " + std::to_string(seconds(part.end - started)) + " s\n";
     }
-    SCOPED_TRACE("after the live's start, which it stopped " + std::to_string(seconds(stopped - started)) +
-                 " s after, handing the camera over at " + std::to_string(seconds(handedOver - started)) +
-                 " s and mixing the co-host from " + std::to_string(seconds(mixed - started)) + " s:\n" +
-                 placed);
+    // The time of day of the start, to set the mixer's log beside these.
+    const auto startedAt = std::chrono::file_clock::to_sys(started);
+    const std::time_t startedSecond = std::chrono::system_clock::to_time_t(startedAt);
+    char startedText[16];
+    const std::size_t written =
+        std::strftime(startedText, sizeof startedText, "%H:%M:%S", std::localtime(&startedSecond));
+    std::snprintf(
+        startedText + written, sizeof startedText - written, ".%03d",
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(startedAt.time_since_epoch()).count() %
+            1000));
+    SCOPED_TRACE("after the live's start at " + std::string(startedText) + ", which it stopped " +
+                 std::to_string(seconds(stopped - started)) + " s after, handing the camera over at " +
+                 std::to_string(seconds(handedOver - started)) + " s and mixing the co-host from " +
+                 std::to_string(seconds(mixed - started)) + " s:\n" + placed);
     ASSERT_FALSE(parts.empty()) << nginxOutput();
     EXPECT_GE(parts.size(), 2u) << "the mix replaced the app's own publish";
     for (const Part& part : parts) {

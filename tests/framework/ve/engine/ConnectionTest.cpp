@@ -65,15 +65,32 @@ struct Player {
     }
 
     void expectTone() {
-        ASSERT_TRUE(sound.waitFor(25 * blockSamples(playoutFormat)));
+        ASSERT_TRUE(waitFor(sound, 25 * blockSamples(playoutFormat))) << "sound: " << eventsSoFar();
         EXPECT_GT(test::toneShare(sound.all(), playoutFormat, 1000), 0.7);
         EXPECT_EQ(events.all().at(0), "playing");
     }
 
     void expectPictures() {
-        ASSERT_TRUE(units.waitFor(10));
+        ASSERT_TRUE(waitFor(units, 10)) << "pictures: " << eventsSoFar();
         EXPECT_EQ(units.all()[0].substr(0, 5), std::string("\0\0\0\1\x67", 5))
             << "the first unit starts with its SPS";
+    }
+
+    /// Gives up at once if the stream breaks, rather than at the end of the patience.
+    template <typename T>
+    bool waitFor(const test::Collected<T>& items, std::size_t count) const {
+        const auto done = [&] { return items.size() >= count; };
+        (void)test::waitUntil([&] { return done() || std::ranges::count(events.all(), "broken") > 0; });
+        return done();
+    }
+
+    std::string eventsSoFar() const {
+        std::string text = std::to_string(sound.size()) + " samples of sound, " +
+                           std::to_string(units.size()) + " video units; the player's events:";
+        for (const auto& event : events.all()) {
+            text += " " + event;
+        }
+        return text;
     }
 
     test::Collected<std::string> events;

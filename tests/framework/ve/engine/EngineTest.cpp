@@ -72,7 +72,9 @@ TEST_P(EachCodec, PublishesBaselineVideoAndAacThatFfmpegDecodes) {
     // first key picture adds a whole key-frame interval, 30 pictures at 15 a second, and made it 2.13 s.
     constexpr double soundLeadsAtMostSeconds = 1.5;
     EXPECT_NEAR(recording.video.packets.at(0).seconds, recording.audio.packets.at(0).seconds,
-                soundLeadsAtMostSeconds);
+                soundLeadsAtMostSeconds)
+        << "a send queue that overflowed before the connection was up drops the first key picture: "
+        << testing::PrintToString(engine.log.lines("send queue is full"));
     EXPECT_EQ(test::quadrantsOf(*recording.picture(0)), "RGBW");
     EXPECT_EQ(engine.countOf("capture size 360x640"), 1u);
     EXPECT_EQ(engine.log.lines("fallback sw encoder").empty(), GetParam() == "true");
