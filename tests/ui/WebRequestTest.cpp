@@ -167,6 +167,15 @@ TEST(WebRequest, ClosesItsConnectionWheneverItEnds) {
     ui::WebRequest::cancelAll();
     EXPECT_EQ(ended, 2);
     EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 2; }));
+
+    // Deleted while its bytes come in, it closes too, and nothing of it is heard of again.
+    auto deleted = std::make_unique<ui::WebRequest>(
+        ui::WebRequest::Head{.url = QUrl(QString::fromStdString(drip.url() + "/r"))}, 2 << 20, nullptr);
+    deleted->onFinished = [&] { ++ended; };
+    ASSERT_TRUE(test::waitUntil([&] { return deleted->receivedBytes() > 0; }));
+    deleted.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 3; }));
+    EXPECT_EQ(ended, 2);
 }
 
 }  // namespace
