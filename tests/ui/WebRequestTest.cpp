@@ -160,10 +160,17 @@ TEST(WebRequest, ClosesItsConnectionWheneverItEnds) {
     atTheEnd.onFinished = [&] { ++ended; };
     ASSERT_TRUE(
         test::waitUntil([&] { return cancelled.receivedBytes() > 0 && atTheEnd.receivedBytes() > 0; }));
+    // Bytes that came while the main thread was busy are not reported once it has cancelled.
+    const std::uint64_t sent = drip.bodyBytesSent();
+    while (drip.bodyBytesSent() < sent + 5) {
+    }
     cancelled.cancel();
+    int progressAfterTheEnd = 0;
+    cancelled.onProgress = [&] { ++progressAfterTheEnd; };
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(cancelled.reply().failure, Failure::cancelled);
     EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 1; }));
+    EXPECT_EQ(progressAfterTheEnd, 0);
     ui::WebRequest::cancelAll();
     EXPECT_EQ(ended, 2);
     EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 2; }));

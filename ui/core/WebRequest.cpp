@@ -248,6 +248,10 @@ void WebRequest::start(const QSslConfiguration* trust) {
 }
 
 void WebRequest::progressed(qint64 receivedBytes) {
+    // What the exchange reported before it heard of the end.
+    if (!isRunning()) {
+        return;
+    }
     receivedBytes_ = receivedBytes;
     call(onProgress);
 }
