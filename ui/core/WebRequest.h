@@ -61,7 +61,7 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
     ~WebRequest() override;
 
-    /// Bytes went out or came in.
+    /// Bytes went out or came in; never once it has ended.
     std::function<void()> onProgress;
     /// Runs once, when the request ends; inside cancel() if that ends it.
     std::function<void()> onFinished;
