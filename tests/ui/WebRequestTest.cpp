@@ -103,13 +103,17 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
 
 TEST(WebRequest, FollowsAFewRedirectsButNoneToALessSafeAddress) {
     const HostileServer target({.wire = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
-    const HostileServer redirect(
-        {.wire = "HTTP/1.1 302 Found\r\nLocation: " + target.url() + "/p\r\nContent-Length: 0\r\n\r\n"});
+    const HostileServer redirect({.wire = "HTTP/1.1 302 Found\r\nLocation: " + target.url() +
+                                          "/p\r\nSet-Cookie: session=1\r\nContent-Length: 0\r\n\r\n"});
     const auto followed = fetch(redirect.url() + "/p");
     ASSERT_TRUE(followed);
     EXPECT_EQ(followed->reply().failure, Failure::none);
     EXPECT_EQ(followed->reply().body, "ok");
     EXPECT_EQ(followed->url().toString().toStdString(), target.url() + "/p");
+    // A session that a redirect sets is kept with the address that set it.
+    ASSERT_EQ(followed->reply().redirectCookies.size(), 1U);
+    EXPECT_EQ(followed->reply().redirectCookies[0].first.toString().toStdString(), redirect.url() + "/p");
+    EXPECT_EQ(followed->reply().redirectCookies[0].second, "session=1");
 
     const HostileServer loop({.wire = "HTTP/1.1 301 Moved\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"});
     const auto looped = fetch(loop.url() + "/p");

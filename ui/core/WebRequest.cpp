@@ -522,8 +522,13 @@ bool WebRequest::Exchange::redirect() {
     if (next.host() != url_.host()) {
         std::erase_if(head_.fields, [](const auto& field) { return isSecret(field.first); });
     }
+    std::vector<std::pair<QUrl, QByteArray>> cookies = std::move(reply_.redirectCookies);
+    for (QByteArray& line : reply_.fieldsNamed("set-cookie")) {
+        cookies.emplace_back(url_, std::move(line));
+    }
     url_ = next;
     reply_ = {};
+    reply_.redirectCookies = std::move(cookies);
     buffer_.clear();
     headBytes_ = 0;
     headLines_ = 0;

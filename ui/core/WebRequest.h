@@ -44,6 +44,8 @@ public:
         QByteArray body;
         Failure failure = Failure::none;
         QString error;  ///< Why it failed; no part of the address.
+        /// The "Set-Cookie" lines of each redirect that was followed, with the address that sent them.
+        std::vector<std::pair<QUrl, QByteArray>> redirectCookies;
 
         /// The first field of that name, whatever its case; null if there is none.
         QByteArray field(const QByteArray& name) const;
