@@ -52,11 +52,11 @@ protected:
     ~JXLiveSessionDelegate() = default;
 };
 
-class JXLiveSession : private JXAudioCaptureDelegate,
-                      private JXVideoCaptureDelegate,
-                      private JXAudioEncodingDelegate,
-                      private JXVideoEncodingDelegate,
-                      private JXStreamSocketDelegate {
+class JXLiveSession final : private JXAudioCaptureDelegate,
+                            private JXVideoCaptureDelegate,
+                            private JXAudioEncodingDelegate,
+                            private JXVideoEncodingDelegate,
+                            private JXStreamSocketDelegate {
 public:
     /// Throws JXInitError if the configuration of a medium that the capture type has is null.
     JXLiveSession(JXLiveAudioConfiguration::Ptr audioConfiguration,

@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <mutex>
+
+#include <dlfcn.h>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -10,6 +11,28 @@ extern "C" {
 }
 
 namespace platform {
+namespace {
+
+// The device library brings some sixty libraries of its own (its filters, players, sound servers and
+// speech engines), whose loading and binding slowed every start down. It is loaded with the first device.
+bool registerDevices(std::string& problem) {
+    static const std::string failure = [] {
+        void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW);
+        void* registerAll = library ? dlsym(library, "avdevice_register_all") : nullptr;
+        if (!registerAll) {
+            const char* reason = dlerror();
+            return std::string(reason ? reason : "the device library cannot be loaded");
+        }
+        reinterpret_cast<decltype(&avdevice_register_all)>(registerAll)();
+        return std::string();
+    }();
+    if (!failure.empty()) {
+        problem = failure;
+    }
+    return failure.empty();
+}
+
+}  // namespace
 
 using std::chrono::microseconds;
 
@@ -39,8 +62,9 @@ std::unique_ptr<MediaInput> MediaInput::openFile(const std::string& path, AVMedi
 
 std::unique_ptr<MediaInput> MediaInput::openDevice(const char* driver, const std::string& name,
                                                    const Options& options, std::string& problem) {
-    static std::once_flag registered;
-    std::call_once(registered, avdevice_register_all);
+    if (!registerDevices(problem)) {
+        return nullptr;
+    }
     auto input = std::make_unique<MediaInput>();
     const AVInputFormat* const format = av_find_input_format(driver);
     int result = format ? input->open(name, format, options) : AVERROR_DEMUXER_NOT_FOUND;

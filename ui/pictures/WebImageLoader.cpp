@@ -18,7 +18,6 @@ namespace ui {
 namespace {
 
 constexpr qsizetype memoryBytes = 64 << 20;
-constexpr qint64 maxFileBytes = WebImageLoader::maxFileBytes;
 constexpr platform::Duration timeout = std::chrono::seconds(15);
 /// However steadily a server trickles a picture in, the load ends here.
 constexpr platform::Duration deadline = 4 * timeout;

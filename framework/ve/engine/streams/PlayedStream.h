@@ -16,7 +16,7 @@
 
 namespace AVE {
 
-class PlayedStream : private MediaSource::Listener {
+class PlayedStream final : private MediaSource::Listener {
 public:
     /// On the source's thread.
     struct Events {

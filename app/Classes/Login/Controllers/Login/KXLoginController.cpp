@@ -122,11 +122,11 @@ void KXLoginController::requestGTest() {
 
 void KXLoginController::seconderyValidate(const QString& code, const QJsonObject& result) {
     if (code == CaptchaKit::solvedCode) {
-        doLogin(result);
+        loginWithChallenge(result);
     }
 }
 
-void KXLoginController::doLogin(const QJsonObject& result) {
+void KXLoginController::loginWithChallenge(const QJsonObject& result) {
     CommonFunc::showLoadingMessage(PasswordSignIn::waitingText, this);
     KXAPITool::loginWithAccountChallenge(accountTextField_->text(), passwordTextField_->text(),
                                          safeStringValueForKey(result, "geetest_challenge"),

@@ -32,7 +32,7 @@ private:
     void goRegister();
     void requestGTest();
     void seconderyValidate(const QString& code, const QJsonObject& result);
-    void doLogin(const QJsonObject& result);
+    void loginWithChallenge(const QJsonObject& result);
     void doSilentLogin();
     ApiCallbacks loginCallbacks();
     void requestVerityCode();
