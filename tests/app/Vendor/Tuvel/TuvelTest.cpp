@@ -255,6 +255,37 @@ TEST_F(HostileTuvel, AReplyThatDripsInEndsAtTheDeadline) {
     EXPECT_EQ(failure->code, 200);
 }
 
+// A download's body is read and dropped, whatever its length; an error's body is cut short at its bound.
+TEST_F(HostileTuvel, ADownloadOfAnyLengthIsDroppedAsItComesButALongErrorIsCutShort) {
+    constexpr std::uint64_t floodBytes = 1'500'000'000;
+    constexpr std::int64_t allowedGrowthBytes = 64 << 20;
+    for (const auto& [status, bodyBytes] :
+         {std::pair<int, std::uint64_t>{200, 100 << 20}, {500, floodBytes}}) {
+        SCOPED_TRACE(status);
+        const HostileServer server({.status = status, .bodyBytes = bodyBytes});
+        const std::int64_t before = residentBytes();
+        failure.reset();
+        reports.clear();
+        const auto downloader = std::make_shared<TuvelDownloader>();
+        downloader->DownloadOneFileFailed = [&](int, const TuvelError& error, double) { failure = error; };
+        downloader->DownloadOneFileSucceeded = uploader->uploadOneFileSucceeded;
+        downloader->addFile(
+            std::make_shared<TuvelFile>(TuvelFile{.url = QString::fromStdString(server.url() + "/file")}));
+        downloader->startDownload();
+        ASSERT_TRUE(test::waitUntil([&] { return failure || !reports.empty(); }));
+        EXPECT_LT(residentBytes() - before, allowedGrowthBytes);
+        if (status == 200) {
+            EXPECT_THAT(reports, ElementsAre("0 sent"));
+            EXPECT_EQ(server.bodyBytesSent(), bodyBytes);
+        } else {
+            ASSERT_TRUE(failure);
+            EXPECT_TRUE(failure->isTransportError());
+            EXPECT_EQ(failure->code, status);
+            EXPECT_LT(server.bodyBytesSent(), floodBytes / 10);
+        }
+    }
+}
+
 // An upload and a download against a head that never ends: the transfer fails at the head's bound, or at its
 // deadline if the head drips in, the server sees its connection closed at once, and nothing goes on reading.
 TEST_F(HostileTuvel, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheDeadline) {
