@@ -255,12 +255,13 @@ TEST_F(HostileTuvel, AReplyThatDripsInEndsAtTheDeadline) {
     EXPECT_EQ(failure->code, 200);
 }
 
-// A download's body is read and dropped, whatever its length; an error's body is cut short at its bound.
+// A download's body is read and dropped, whatever its length; an error's body is cut short at its bound. The
+// download is far longer than the freed memory that the address sanitizer holds, so that keeping it shows.
 TEST_F(HostileTuvel, ADownloadOfAnyLengthIsDroppedAsItComesButALongErrorIsCutShort) {
     constexpr std::uint64_t floodBytes = 1'500'000'000;
-    constexpr std::int64_t allowedGrowthBytes = 64 << 20;
-    for (const auto& [status, bodyBytes] :
-         {std::pair<int, std::uint64_t>{200, 100 << 20}, {500, floodBytes}}) {
+    constexpr std::uint64_t downloadBytes = 1ULL << 30;
+    constexpr std::int64_t allowedGrowthBytes = downloadBytes / 2;
+    for (const auto& [status, bodyBytes] : {std::pair{200, downloadBytes}, {500, floodBytes}}) {
         SCOPED_TRACE(status);
         const HostileServer server({.status = status, .bodyBytes = bodyBytes});
         const std::int64_t before = residentBytes();
