@@ -48,7 +48,16 @@ void HostileServer::serve(TcpConnection& connection) {
         return;
     }
     if (!behaviour_.wire.empty()) {
-        connection.write(behaviour_.wire);
+        if (behaviour_.dripInterval.count() == 0) {
+            connection.write(behaviour_.wire);
+            return;
+        }
+        for (const char byte : behaviour_.wire) {
+            if (stopping_ || !connection.write(std::string(1, byte))) {
+                return;
+            }
+            std::this_thread::sleep_for(behaviour_.dripInterval);
+        }
         return;
     }
     const std::string head = "HTTP/1.1 " + std::to_string(behaviour_.status) +

@@ -33,7 +33,7 @@ public:
         /// Zero sends the body as fast as the client takes it; else one byte each interval (real time).
         std::chrono::milliseconds dripInterval{0};
         /// If not empty, the whole answer as it goes on the wire, head and all, in place of the above; the
-        /// connection ends after it.
+        /// connection ends after it. A drip interval sends it a byte at a time.
         std::string wire;
         /// If not none, in place of all of the above.
         EndlessHead endlessHead = EndlessHead::none;

@@ -33,7 +33,8 @@ std::string fields(int count, std::size_t valueBytes = 1) {
     return head;
 }
 
-// Each answer ends its connection after it, which ends a reply of no announced length.
+// Each answer ends its connection after it, which ends a reply of no announced length. A short one comes
+// once whole and once a byte at a time.
 TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
     const std::string ok = "HTTP/1.1 200 OK\r\n";
     const std::size_t headRoom = ui::WebRequest::maxHeadBytes - 100;
@@ -49,6 +50,14 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
         {"HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok", Failure::none, "ok"},
         {"HTTP/1.1 200 OK\nContent-Length: 2\n\nok", Failure::none, "ok"},
         {"HTTP/1.1 204 No Content\r\n\r\n", Failure::none, ""},
+        {"HTTP/1.1 304 Not Modified\r\nContent-Length: 9\r\n\r\n", Failure::none, ""},
+        {"HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok + "content-LENGTH:  2 \r\n\r\nok",
+         Failure::none, "ok"},
+        {ok + "Transfer-Encoding: Chunked\r\n\r\nA ; x=\"y;z\"\r\n0123456789\r\n0;last\r\nX-A: 1\r\nX-B: "
+              "2\r\n\r\n",
+         Failure::none, "0123456789"},
+        {ok + "X-Long: a\r\n  b\r\nContent-Length: 2\r\n\r\nok", Failure::none, "ok"},
+        {ok + "Content-Length: 2, 2\r\n\r\nok", Failure::none, "ok"},
         // The bounds hold all heads of a reply together, and each line counts, the blank ones too.
         {ok + fields(126) + "\r\n", Failure::none, ""},
         {ok + fields(127) + "\r\n", Failure::malformed, ""},
@@ -69,6 +78,7 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
         {ok + "Transfer-Encoding: gzip\r\n\r\n", Failure::malformed, ""},
         {ok + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nok", Failure::malformed, ""},
         {ok + "Content-Length: -2\r\n\r\nok", Failure::malformed, ""},
+        {ok + "Content-Length: 2, 3\r\n\r\nok", Failure::malformed, ""},
         {ok + " folded\r\n\r\n", Failure::malformed, ""},
         {"HTTP/1.1 101 Switching Protocols\r\n\r\n", Failure::malformed, ""},
         {"SSH-2.0-OpenSSH_9.2\r\n", Failure::malformed, ""},
@@ -80,18 +90,30 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
         ASSERT_TRUE(request);
         EXPECT_EQ(request->reply().failure, failure) << request->reply().error.toStdString();
         EXPECT_EQ(request->reply().body.toStdString(), body);
+        if (wire.size() < 200) {
+            using namespace std::chrono_literals;
+            const HostileServer dripping({.dripInterval = 1ms, .wire = wire});
+            const auto dripped = fetch(dripping.url() + "/p");
+            ASSERT_TRUE(dripped);
+            EXPECT_EQ(dripped->reply().failure, failure) << "a byte at a time";
+            EXPECT_EQ(dripped->reply().body.toStdString(), body) << "a byte at a time";
+        }
     }
 }
 
 TEST(WebRequest, FollowsAFewRedirectsButNoneToALessSafeAddress) {
     const HostileServer target({.wire = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
-    const HostileServer redirect(
-        {.wire = "HTTP/1.1 302 Found\r\nLocation: " + target.url() + "/p\r\nContent-Length: 0\r\n\r\n"});
+    const HostileServer redirect({.wire = "HTTP/1.1 302 Found\r\nLocation: " + target.url() +
+                                          "/p\r\nSet-Cookie: session=1\r\nContent-Length: 0\r\n\r\n"});
     const auto followed = fetch(redirect.url() + "/p");
     ASSERT_TRUE(followed);
     EXPECT_EQ(followed->reply().failure, Failure::none);
     EXPECT_EQ(followed->reply().body, "ok");
     EXPECT_EQ(followed->url().toString().toStdString(), target.url() + "/p");
+    // A session that a redirect sets is kept with the address that set it.
+    ASSERT_EQ(followed->reply().redirectCookies.size(), 1U);
+    EXPECT_EQ(followed->reply().redirectCookies[0].first.toString().toStdString(), redirect.url() + "/p");
+    EXPECT_EQ(followed->reply().redirectCookies[0].second, "session=1");
 
     const HostileServer loop({.wire = "HTTP/1.1 301 Moved\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"});
     const auto looped = fetch(loop.url() + "/p");
@@ -142,13 +164,29 @@ TEST(WebRequest, ClosesItsConnectionWheneverItEnds) {
     atTheEnd.onFinished = [&] { ++ended; };
     ASSERT_TRUE(
         test::waitUntil([&] { return cancelled.receivedBytes() > 0 && atTheEnd.receivedBytes() > 0; }));
+    // Bytes that came while the main thread was busy are not reported once it has cancelled.
+    const std::uint64_t sent = drip.bodyBytesSent();
+    while (drip.bodyBytesSent() < sent + 5) {
+    }
     cancelled.cancel();
+    int progressAfterTheEnd = 0;
+    cancelled.onProgress = [&] { ++progressAfterTheEnd; };
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(cancelled.reply().failure, Failure::cancelled);
     EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 1; }));
+    EXPECT_EQ(progressAfterTheEnd, 0);
     ui::WebRequest::cancelAll();
     EXPECT_EQ(ended, 2);
     EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 2; }));
+
+    // Deleted while its bytes come in, it closes too, and nothing of it is heard of again.
+    auto deleted = std::make_unique<ui::WebRequest>(
+        ui::WebRequest::Head{.url = QUrl(QString::fromStdString(drip.url() + "/r"))}, 2 << 20, nullptr);
+    deleted->onFinished = [&] { ++ended; };
+    ASSERT_TRUE(test::waitUntil([&] { return deleted->receivedBytes() > 0; }));
+    deleted.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return drip.closedByClient() == 3; }));
+    EXPECT_EQ(ended, 2);
 }
 
 }  // namespace

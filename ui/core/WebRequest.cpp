@@ -253,6 +253,10 @@ void WebRequest::start(const QSslConfiguration* trust) {
 }
 
 void WebRequest::progressed(qint64 receivedBytes, qint64 sentBytes, int status) {
+    // What the exchange reported before it heard of the end.
+    if (!isRunning()) {
+        return;
+    }
     receivedBytes_ = receivedBytes;
     sentBytes_ = sentBytes;
     status_ = status;
@@ -466,6 +470,12 @@ bool WebRequest::Exchange::headLine(const QByteArray& line) {
         statusLineRead_ = true;
         return true;
     }
+    if ((line[0] == ' ' || line[0] == '\t') && !reply_.fields.empty()) {
+        // An old server's fold continues the field before, and reads as one space.
+        QByteArray& value = reply_.fields.back().second;
+        value += (value.isEmpty() ? "" : " ") + line.trimmed();
+        return true;
+    }
     const qsizetype colon = line.indexOf(':');
     if (colon <= 0 || line[0] == ' ' || line[0] == '\t') {
         finish(Failure::malformed, "The reply's head holds a line that is no field");
@@ -503,7 +513,13 @@ bool WebRequest::Exchange::endOfHead() {
         state_ = State::chunkSize;
         return true;
     }
-    const std::vector<QByteArray> lengths = reply_.fieldsNamed("content-length");
+    // A field given twice, or one value listed twice, such as "5, 5", is one length if all agree.
+    std::vector<QByteArray> lengths;
+    for (const QByteArray& field : reply_.fieldsNamed("content-length")) {
+        for (const QByteArray& value : field.split(',')) {
+            lengths.push_back(value.trimmed());
+        }
+    }
     if (lengths.empty()) {
         state_ = State::untilClosed;
         return true;
@@ -540,8 +556,13 @@ bool WebRequest::Exchange::redirect() {
     if (next.host() != url_.host()) {
         std::erase_if(head_.fields, [](const auto& field) { return isSecret(field.first); });
     }
+    std::vector<std::pair<QUrl, QByteArray>> cookies = std::move(reply_.redirectCookies);
+    for (QByteArray& line : reply_.fieldsNamed("set-cookie")) {
+        cookies.emplace_back(url_, std::move(line));
+    }
     url_ = next;
     reply_ = {};
+    reply_.redirectCookies = std::move(cookies);
     bodyBytes_ = 0;
     buffer_.clear();
     headBytes_ = 0;

@@ -53,6 +53,8 @@ public:
         QByteArray body;
         Failure failure = Failure::none;
         QString error;  ///< Why it failed; no part of the address.
+        /// The "Set-Cookie" lines of each redirect that was followed, with the address that sent them.
+        std::vector<std::pair<QUrl, QByteArray>> redirectCookies;
 
         /// The first field of that name, whatever its case; null if there is none.
         QByteArray field(const QByteArray& name) const;
@@ -70,7 +72,7 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
     ~WebRequest() override;
 
-    /// Bytes went out or came in.
+    /// Bytes went out or came in; never once it has ended.
     std::function<void()> onProgress;
     /// Runs once, when the request ends; inside cancel() if that ends it.
     std::function<void()> onFinished;

@@ -26,8 +26,11 @@ LocalRecording::LocalRecording(const std::filesystem::path& file,
         soundFormat, platform::AacEncoder::framesPerPacket,
         [this](std::span<const std::int16_t> samples, platform::MediaClock::time_point time) {
             movieWriter_->appendSound(samples, time.time_since_epoch());
-        });
-    if (!result) {
+        },
+        platform::WhenSwitchedOff::standIn);
+    if (result.isStandIn) {
+        logLine(QString::fromStdString(result.message) + "; the recording holds silence in its place");
+    } else if (!result) {
         logWarning("Recording without sound: " + QString::fromStdString(result.message));
     }
 }

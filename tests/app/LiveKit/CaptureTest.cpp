@@ -93,21 +93,31 @@ TEST_F(Capture, AtRestItGivesTheLastPictureAndFreesTheCamera) {
     EXPECT_TRUE(platform::Camera().start(queue, [](const platform::VideoSample&) {}));
 }
 
-TEST_F(Capture, TheLocalRecordingHasTheWatermarkAndSound) {
-    const auto file = test::scratchFolder() / "local.mov";
-    {
-        JXVideoCapture recorder(JXLiveVideoConfiguration::defaultConfiguration(), this);
-        recorder.setBeautyFace(false);
-        recorder.setWarterMarkView(JXWatermark{test::makePicture({8, 8}, {0, 0, 0}), {-20, -20, 200, 340}});
-        recorder.setSaveLocalVideo(true);
-        recorder.setSaveLocalVideoPath(file);
-        recorder.setRunning(true);
-        ASSERT_TRUE(pictures.waitFor(36));
+TEST_F(Capture, TheLocalRecordingHasTheWatermarkAndSoundOrSilenceForAMicrophoneSwitchedOff) {
+    for (const bool microphoneOff : {false, true}) {
+        SCOPED_TRACE(microphoneOff ? "microphone off" : "microphone on");
+        if (microphoneOff) {
+            platform::settings().set("capture.microphone", "none");
+        }
+        const auto file = test::scratchFolder() / (microphoneOff ? "silent.mov" : "local.mov");
+        pictures.take();
+        {
+            JXVideoCapture recorder(JXLiveVideoConfiguration::defaultConfiguration(), this);
+            recorder.setBeautyFace(false);
+            recorder.setWarterMarkView(
+                JXWatermark{test::makePicture({8, 8}, {0, 0, 0}), {-20, -20, 200, 340}});
+            recorder.setSaveLocalVideo(true);
+            recorder.setSaveLocalVideoPath(file);
+            recorder.setRunning(true);
+            ASSERT_TRUE(pictures.waitFor(36));
+        }
+        const test::Recording recording(file);
+        EXPECT_EQ(recording.decodeErrors(), "");
+        EXPECT_EQ(test::quadrantsOf(*recording.picture(10)), "KRWB");
+        ASSERT_FALSE(recording.audio.packets.empty());
+        const double loudness = test::loudness(recording.sound());
+        EXPECT_TRUE(microphoneOff ? loudness < 1 : loudness > 500) << loudness;
     }
-    const test::Recording recording(file);
-    EXPECT_EQ(recording.decodeErrors(), "");
-    EXPECT_EQ(test::quadrantsOf(*recording.picture(10)), "KRWB");
-    EXPECT_GT(test::loudness(recording.sound()), 500);
 }
 
 TEST_F(Capture, TheMicrophoneResumesAfterAnInterruptionAndReportsAFailure) {

@@ -123,6 +123,9 @@ QNetworkCookieJar& cookieJar() {
 }
 
 void Transfer::keepCookies(const ui::WebRequest& request) {
+    for (const auto& [url, line] : request.reply().redirectCookies) {
+        cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies(line), url);
+    }
     for (const QByteArray& line : request.reply().fieldsNamed("set-cookie")) {
         cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies(line), request.url());
     }
