@@ -7,6 +7,7 @@
 
 #include "app/Vendor/Tuvel/TuvelUploader.h"
 #include "benchmarks/support/Figures.h"
+#include "ui/core/MainQueueBridge.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ std::optional<double> peakMbWhileSending(qint64 bytes) {
 
 int main(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
+    // The uploader's connections report through the platform's main queue.
+    const ui::MainQueueBridge bridge;
     // The first upload loads the network code and the table of content types.
     const bool isWarm = peakMbWhileSending(1024).has_value();
     const double beforeMb = bench::residentMb();

@@ -110,6 +110,7 @@ private:
     bool redirect();
     void parseBody();
     void closed();
+    void sendBody();
     void reportProgress();
     void finish(Failure failure, const QString& error);
     void closeSocket();
@@ -126,7 +127,11 @@ private:
     qint64 headBytes_ = 0;
     int headLines_ = 0;
     bool statusLineRead_ = false;
-    qint64 bodyLeft_ = 0;  ///< Of the announced length, or of the chunk.
+    qint64 bodyLeft_ = 0;       ///< Of the announced length, or of the chunk.
+    qint64 bodyBytes_ = 0;      ///< Received, kept or not.
+    qint64 headWireBytes_ = 0;  ///< Of the request's head as it went on the wire.
+    qint64 writtenBytes_ = 0;
+    qint64 sourceLeft_ = 0;  ///< Of the body source, not yet written.
     int redirects_ = 0;
 };
 
@@ -247,12 +252,14 @@ void WebRequest::start(const QSslConfiguration* trust) {
     });
 }
 
-void WebRequest::progressed(qint64 receivedBytes) {
+void WebRequest::progressed(qint64 receivedBytes, qint64 sentBytes, int status) {
     // What the exchange reported before it heard of the end.
     if (!isRunning()) {
         return;
     }
     receivedBytes_ = receivedBytes;
+    sentBytes_ = sentBytes;
+    status_ = status;
     call(onProgress);
 }
 
@@ -312,7 +319,13 @@ void WebRequest::Exchange::open() {
     socket_ = socket;
     socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QIODevice::readyRead, this, [this] { receive(); });
-    connect(socket, &QIODevice::bytesWritten, this, [this] { reportProgress(); });
+    connect(socket, &QIODevice::bytesWritten, this, [this](qint64 bytes) {
+        writtenBytes_ += bytes;
+        sendBody();
+        if (isRunning()) {
+            reportProgress();
+        }
+    });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] { closed(); });
     connect(socket, &QAbstractSocket::disconnected, this, [this] { closed(); });
     if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
@@ -332,25 +345,46 @@ void WebRequest::Exchange::sendHead() {
     for (const auto& [name, value] : head_.fields) {
         wire += oneLine(name) + ": " + oneLine(value) + "\r\n";
     }
-    if (!head_.body.isEmpty() || head_.method == "POST" || head_.method == "PUT") {
+    if (head_.bodySource) {
+        wire += "Content-Length: " + QByteArray::number(head_.bodySourceBytes) + "\r\n";
+    } else if (!head_.body.isEmpty() || head_.method == "POST" || head_.method == "PUT") {
         wire += "Content-Length: " + QByteArray::number(head_.body.size()) + "\r\n";
     }
     wire += "Connection: close\r\n\r\n";
     state_ = State::head;
+    headWireBytes_ = wire.size();
+    writtenBytes_ = 0;
     socket_->write(wire + head_.body);
+    sourceLeft_ = head_.bodySource ? head_.bodySourceBytes : 0;
+    sendBody();
+}
+
+/// A few pieces of the body source ahead of the connection, no more.
+void WebRequest::Exchange::sendBody() {
+    constexpr qint64 pieceBytes = 64 << 10;
+    constexpr qint64 aheadBytes = 4 * pieceBytes;
+    while (isRunning() && socket_ && sourceLeft_ > 0 && socket_->bytesToWrite() < aheadBytes) {
+        const QByteArray piece = head_.bodySource->read(std::min(pieceBytes, sourceLeft_));
+        if (piece.isEmpty()) {
+            finish(Failure::connection, "The request's body could not be read whole");
+            return;
+        }
+        sourceLeft_ -= piece.size();
+        socket_->write(piece);
+    }
 }
 
 void WebRequest::Exchange::receive() {
     if (!socket_ || !isRunning()) {
         return;
     }
-    const qint64 before = reply_.body.size();
+    const qint64 before = bodyBytes_;
     // All that the socket holds, which its read buffer bounds, lest the rest wait for bytes that never come.
     while (socket_ && isRunning() && socket_->bytesAvailable() > 0) {
         buffer_ += socket_->read(readBufferBytes);
         parse();
     }
-    if (isRunning() && reply_.body.size() != before) {
+    if (isRunning() && bodyBytes_ != before) {
         reportProgress();
     }
 }
@@ -529,6 +563,7 @@ bool WebRequest::Exchange::redirect() {
     url_ = next;
     reply_ = {};
     reply_.redirectCookies = std::move(cookies);
+    bodyBytes_ = 0;
     buffer_.clear();
     headBytes_ = 0;
     headLines_ = 0;
@@ -547,11 +582,13 @@ void WebRequest::Exchange::parseBody() {
     case State::chunkData: {
         const qint64 take =
             state_ == State::untilClosed ? buffer_.size() : std::min(bodyLeft_, qint64(buffer_.size()));
-        if (reply_.body.size() + take > maxBodyBytes_) {
+        if (bodyBytes_ + take > maxBodyBytes_) {
             finish(Failure::tooLarge, "The reply is too large");
             return;
         }
-        reply_.body += buffer_.left(take);
+        const qint64 room = head_.keptBodyBytes < 0 ? take : head_.keptBodyBytes - reply_.body.size();
+        reply_.body += buffer_.left(std::min(take, room));
+        bodyBytes_ += take;
         buffer_.remove(0, take);
         bodyLeft_ -= state_ == State::untilClosed ? 0 : take;
         if (bodyLeft_ == 0 && state_ == State::body) {
@@ -589,7 +626,7 @@ void WebRequest::Exchange::parseBody() {
         const qint64 bytes = ok ? size.toLongLong(&ok, 16) : 0;
         if (!ok || bytes < 0) {
             finish(Failure::malformed, "A chunk's size of the reply is no number");
-        } else if (reply_.body.size() + bytes > maxBodyBytes_) {
+        } else if (bodyBytes_ + bytes > maxBodyBytes_) {
             finish(Failure::tooLarge, "The reply is too large");
         } else if (bytes == 0) {
             state_ = State::trailers;
@@ -623,9 +660,12 @@ void WebRequest::Exchange::closed() {
 }
 
 void WebRequest::Exchange::reportProgress() {
-    platform::mainQueue().post([link = link_, received = reply_.body.size()] {
+    const bool headCame = state_ != State::connecting && state_ != State::head && isRunning();
+    platform::mainQueue().post([link = link_, received = bodyBytes_,
+                                sent = std::max<qint64>(0, writtenBytes_ - headWireBytes_),
+                                status = headCame ? reply_.status : 0] {
         if (link->request) {
-            link->request->progressed(received);
+            link->request->progressed(received, sent, status);
         }
     });
 }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class QSslConfiguration;
 
 namespace ui {
@@ -36,6 +37,14 @@ public:
         QUrl url;
         Fields fields;  ///< Besides Host, Content-Length and Connection, which it sets itself.
         QByteArray body;
+        /// If not negative, a body longer than this is no failure: only its start is kept, and the rest is
+        /// counted and dropped as it comes. maxBodyBytes still bounds the whole.
+        qint64 keptBodyBytes = -1;
+        /// If set, the body in place of `body`: bodySourceBytes bytes, read on the thread "web" only as the
+        /// connection takes them, so that a large body is never held whole. That thread's alone once the
+        /// request starts, and open for reading; should it give fewer bytes, the request fails.
+        std::shared_ptr<QIODevice> bodySource;
+        qint64 bodySourceBytes = 0;
     };
 
     struct Reply {
@@ -76,6 +85,10 @@ public:
     const Reply& reply() const { return reply_; }
     /// Of the body so far.
     qint64 receivedBytes() const { return receivedBytes_; }
+    /// Of the request's body, so far.
+    qint64 sentBytes() const { return sentBytes_; }
+    /// Of the final head, once it has come; 0 before.
+    int status() const { return status_; }
 
     /// Ends the request with that failure, closing its connection. Does nothing once it has ended.
     void cancel(Failure failure = Failure::cancelled, const QString& error = "The request was cancelled");
@@ -89,7 +102,7 @@ private:
     struct Link;
 
     void start(const QSslConfiguration* trust);
-    void progressed(qint64 receivedBytes);
+    void progressed(qint64 receivedBytes, qint64 sentBytes, int status);
     void ended(Reply reply, QUrl url);
     void finish(Failure failure, const QString& error);
     void dropExchange();
@@ -100,6 +113,8 @@ private:
     bool isRunning_ = true;
     Reply reply_;
     qint64 receivedBytes_ = 0;
+    qint64 sentBytes_ = 0;
+    int status_ = 0;
     std::shared_ptr<Link> link_;
     Exchange* exchange_ = nullptr;  ///< On the thread "web", which deletes it when asked.
 };

@@ -19,10 +19,9 @@ public:
 
 private:
     bool takesLongReplies() const override { return true; }
-    QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override {
-        return session.get(requestFor(file.url));
+    ui::WebRequest::Head headFor(TuvelFile& file) override {
+        return ui::WebRequest::Head{.url = QUrl(file.url)};
     }
-    QUrl addressOf(const TuvelFile& file) const override { return file.url; }
 };
 
 }  // namespace kx

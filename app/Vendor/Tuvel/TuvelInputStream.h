@@ -1,5 +1,5 @@
-// A multipart/form-data body whose length is known at once, and whose files are read only as it is. Main
-// thread.
+// A multipart/form-data body whose length is known at once, and whose files are read only as it is. One
+// thread at a time: an upload builds it on the main thread and hands it to the thread that sends it.
 //
 // Add the parts, then open it for reading.
 #pragma once

@@ -1,4 +1,4 @@
-// One part of a form: its header block, its body and a line end, read piece by piece. Main thread.
+// One part of a form: its header block, its body and a line end, read piece by piece. One thread at a time.
 #pragma once
 
 #include <QIODevice>

@@ -1,18 +1,21 @@
 #include "app/Vendor/Tuvel/TuvelTransfer.h"
 
-#include <QNetworkAccessManager>
+#include <QCoreApplication>
+#include <QTimer>
+#include <limits>
 
 #include "platform/core/Timer.h"
-#include "ui/core/TlsTrust.h"
 
 namespace kx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Failure = ui::WebRequest::Failure;
 
 constexpr int acceptedStatus = 200;
-constexpr int idleTimeoutMs = 60'000;
-constexpr platform::Duration deadline = std::chrono::milliseconds(4 * idleTimeoutMs);
+/// On the machine's clock, as a stalled transfer is a matter of real time.
+constexpr std::chrono::milliseconds idleTimeout{60'000};
+constexpr platform::Duration deadline = 4 * idleTimeout;
 constexpr qint64 maxReplyBytes = 1 << 20;
 
 double secondsSince(Clock::time_point start, Clock::time_point end = Clock::now()) {
@@ -27,23 +30,19 @@ void report(Callback callback, const Args&... args) {
     }
 }
 
+QString tooLong() {
+    return QString("The reply is longer than %1 bytes").arg(maxReplyBytes);
+}
+
 }  // namespace
 
-/// What one request has received, and why it was cut short. Lives as long as the request's connections.
+/// Why one request was cut short, and its timers. Its request's callbacks own it, so it goes with the
+/// request.
 struct TuvelTransfer::Step {
-    QByteArray kept;  ///< The start of the reply.
-    qint64 receivedBytes = 0;
     std::optional<QString> abortReason;
-    platform::Timer deadline;
+    platform::Timer deadline;  ///< Does not restart.
+    QTimer idle;               ///< Restarts at each byte.
 };
-
-QNetworkRequest TuvelTransfer::requestFor(const QUrl& url) const {
-    QNetworkRequest request(url);
-    if (url.scheme() == "https") {
-        request.setSslConfiguration(trust_);
-    }
-    return request;
-}
 
 bool TuvelTransfer::start() {
     if (isRunning_ || files_.empty()) {
@@ -51,9 +50,7 @@ bool TuvelTransfer::start() {
     }
     isRunning_ = true;
     isCancelled_ = false;
-    const Session session(new QNetworkAccessManager, [](QObject* manager) { manager->deleteLater(); });
-    session->setTransferTimeout(idleTimeoutMs);
-    runStep(session, 0);
+    runStep(0);
     return true;
 }
 
@@ -69,92 +66,83 @@ bool TuvelTransfer::cancel() {
     stop();
     isCancelled_ = true;
     if (currentTask_) {
-        currentTask_->abort();
+        currentTask_->cancel();
     }
     return true;
 }
 
-// The trust file is read off the main thread; meanwhile a cancel ends the run before its step is sent.
-void TuvelTransfer::runStep(const Session& session, int index) {
-    if (addressOf(*files_[index]).scheme() != "https") {
-        sendStep(session, index);
-        return;
-    }
-    ui::withTrustedTlsConfiguration(
-        session.get(), [self = shared_from_this(), session, index](const QSslConfiguration& trust) {
-            if (!self->isCancelled_) {
-                self->trust_ = trust;
-                self->sendStep(session, index);
-            }
-        });
-}
-
-void TuvelTransfer::sendStep(const Session& session, int index) {
+void TuvelTransfer::runStep(int index) {
     TuvelFile& file = *files_[index];
     file.startTime = Clock::now();
-    QNetworkReply* const reply = send(*session, file);
-    currentTask_ = reply;
+    ui::WebRequest::Head head = headFor(file);
+    // A successful reply that may be long is counted and dropped; any other is cut at its bound.
+    const qint64 maxBodyBytes = takesLongReplies() ? std::numeric_limits<qint64>::max() / 2 : maxReplyBytes;
+    head.keptBodyBytes = takesLongReplies() ? maxReplyBytes : -1;
+    auto* request = new ui::WebRequest(std::move(head), maxBodyBytes, QCoreApplication::instance());
+    currentTask_ = request;
     const auto step = std::make_shared<Step>();
-    // The step owns its timer, so neither holds the other alive; the step lives as long as the reply does.
-    const auto cut = [step = step.get(), reply = QPointer(reply)](const QString& reason) {
+    const auto cut = [step = step.get(), request](const QString& reason) {
         step->abortReason = reason;
-        if (reply) {
-            reply->abort();
-        }
+        request->cancel(Failure::cancelled, reason);
     };
     step->deadline.start(deadline, [cut] { cut("The transfer ran past its deadline"); });
-    // Qt does not know the length of a streamed body: its total is merely what has been sent so far.
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, index, &file](qint64 sent, qint64) {
-        if (sent > 0) {
-            report(progressed_, index, TuvelProgress{file.totalBytes, sent}, secondsSince(file.startTime));
+    step->idle.setSingleShot(true);
+    step->idle.setInterval(idleTimeout);
+    QObject::connect(&step->idle, &QTimer::timeout, request, [cut] { cut("The transfer made no progress"); });
+    step->idle.start();
+    request->onProgress = [this, index, &file, step = step.get(), request, cut] {
+        step->idle.start();
+        if (request->sentBytes() > 0) {
+            report(progressed_, index, TuvelProgress{file.totalBytes, request->sentBytes()},
+                   secondsSince(file.startTime));
         }
-    });
-    // Read as it comes, so that Qt holds no more of it than we do.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, step, reply, cut] {
-        const QByteArray piece = reply->readAll();
-        step->receivedBytes += piece.size();
-        step->kept += piece.left(maxReplyBytes - step->kept.size());
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (step->receivedBytes > maxReplyBytes && !(status == acceptedStatus && takesLongReplies())) {
-            cut(QString("The reply is longer than %1 bytes").arg(maxReplyBytes));
+        const int status = request->status();
+        if (request->isRunning() && status != 0 && status != acceptedStatus &&
+            request->receivedBytes() > maxReplyBytes) {
+            cut(tooLong());
         }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [self = shared_from_this(), session, index, reply, step] {
-                         reply->deleteLater();
-                         step->deadline.cancel();
-                         self->finishStep(session, index, *reply, *step);
-                     });
+    };
+    request->onFinished = [self = shared_from_this(), index, request, step] {
+        step->deadline.cancel();
+        step->idle.stop();
+        request->deleteLater();
+        self->finishStep(index, *request, *step);
+    };
 }
 
-std::optional<TuvelError> TuvelTransfer::transportError(QNetworkReply& reply, const Step& step) const {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+std::optional<TuvelError> TuvelTransfer::transportError(const ui::WebRequest& request,
+                                                        const Step& step) const {
+    const ui::WebRequest::Reply& reply = request.reply();
     if (step.abortReason && !isCancelled_) {
-        return TuvelError{TuvelError::networkDomain, status, *step.abortReason};
+        // A cut ends the request without its reply; what is known of it is its status.
+        return TuvelError{TuvelError::networkDomain, request.status(), *step.abortReason};
     }
-    if (status == 0 || (status == acceptedStatus && reply.error() != QNetworkReply::NoError)) {
-        return TuvelError{TuvelError::networkDomain, reply.error(), reply.errorString()};
+    if (reply.failure == Failure::tooLarge && reply.status != 0) {
+        return TuvelError{TuvelError::networkDomain, reply.status, tooLong()};
+    }
+    if (reply.status == 0 || (reply.status == acceptedStatus && reply.failure != Failure::none)) {
+        return TuvelError{TuvelError::networkDomain, static_cast<int>(reply.failure), reply.error};
     }
     return std::nullopt;
 }
 
-void TuvelTransfer::finishStep(const Session& session, int index, QNetworkReply& reply, const Step& step) {
+void TuvelTransfer::finishStep(int index, const ui::WebRequest& request, const Step& step) {
     TuvelFile& file = *files_[index];
     file.endTime = Clock::now();
     const double seconds = secondsSince(file.startTime, file.endTime);
-    if (const auto error = transportError(reply, step)) {
+    const ui::WebRequest::Reply& reply = request.reply();
+    if (const auto error = transportError(request, step)) {
         report(failed_, index, *error, seconds);
         return;
     }
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == acceptedStatus) {
+    if (reply.status == acceptedStatus) {
         report(succeeded_, index, file.totalBytes, seconds);
     } else if (failed_) {
-        report(failed_, index, TuvelError{TuvelError::serviceDomain, status, QString::fromUtf8(step.kept)},
-               seconds);
+        report(failed_, index,
+               TuvelError{TuvelError::serviceDomain, reply.status, QString::fromUtf8(reply.body)}, seconds);
     }
     if (index + 1 < std::ssize(files_) && !isCancelled_) {
-        runStep(session, index + 1);
+        runStep(index + 1);
     } else if (completed_) {
         report(completed_);
         stop();

@@ -1,20 +1,20 @@
 // What the uploader and the downloader share: one request for each file, one after another, each timed.
 //
-// A request may go a minute without progress and four minutes in all. Of a reply only the first mebibyte is
-// kept, for the error's text: an upload's reply, or an error body, that is longer ends the run as a
-// transport failure whose code is the status.
+// Each request has a connection of its own (ui::WebRequest), which a time-out, a cancel or an over-long
+// reply closes on the spot. A request may go a minute without progress and four minutes in all. Of a reply
+// only the first mebibyte is kept, for the error's text: an upload's reply, or an error body, that is longer
+// ends the run as a transport failure whose code is the status.
 //
 // Main thread; callbacks never come from inside a call. Make one with std::make_shared: a run keeps it alive.
 #pragma once
 
-#include <QNetworkReply>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "app/Vendor/Tuvel/TuvelFile.h"
+#include "ui/core/WebRequest.h"
 
 namespace kx {
 
@@ -60,11 +60,8 @@ protected:
     void stop();
     bool cancel();
 
-    /// Over HTTPS it trusts what the app's other clients trust.
-    QNetworkRequest requestFor(const QUrl& url) const;
-    virtual QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) = 0;
-    /// Where send() will send that file.
-    virtual QUrl addressOf(const TuvelFile& file) const = 0;
+    /// The request for that file. Over HTTPS it trusts what the app's other clients trust.
+    virtual ui::WebRequest::Head headFor(TuvelFile& file) = 0;
     /// Whether a successful reply may be of any length; it is read and dropped.
     virtual bool takesLongReplies() const { return false; }
 
@@ -74,17 +71,14 @@ protected:
     Completed completed_;
 
 private:
-    using Session = std::shared_ptr<QNetworkAccessManager>;
     struct Step;
 
-    void runStep(const Session& session, int index);
-    void sendStep(const Session& session, int index);
-    void finishStep(const Session& session, int index, QNetworkReply& reply, const Step& step);
-    std::optional<TuvelError> transportError(QNetworkReply& reply, const Step& step) const;
+    void runStep(int index);
+    void finishStep(int index, const ui::WebRequest& request, const Step& step);
+    std::optional<TuvelError> transportError(const ui::WebRequest& request, const Step& step) const;
 
     std::vector<std::shared_ptr<TuvelFile>> files_;
-    QPointer<QNetworkReply> currentTask_;
-    QSslConfiguration trust_;  ///< As it was when the step began.
+    QPointer<ui::WebRequest> currentTask_;
     bool isRunning_ = false;
     bool isCancelled_ = false;
 };

@@ -9,31 +9,27 @@ bool TuvelUploader::startUploadWithURL(const QUrl& url) {
     return start();
 }
 
-QNetworkReply* TuvelUploader::send(QNetworkAccessManager& session, TuvelFile& file) {
+ui::WebRequest::Head TuvelUploader::headFor(TuvelFile& file) {
     constexpr auto partName = "file";
-    auto* body = new TuvelInputStream;
+    const auto form = std::make_shared<TuvelInputStream>();
     if (!file.path.isEmpty()) {
-        body->addPartWithPath(partName, file.path);
+        form->addPartWithPath(partName, file.path);
     }
     if (file.rawData) {
-        body->addPartWithData(partName, *file.rawData);
+        form->addPartWithData(partName, *file.rawData);
     }
     if (!file.asset.isEmpty()) {
-        body->addPartWithAsset(partName, file.asset);
+        form->addPartWithAsset(partName, file.asset);
     }
-    body->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    file.totalBytes = body->length();
-
-    QNetworkRequest request = requestFor(uploadUrl_);
-    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + body->boundary());
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    QNetworkReply* const reply = session.post(request, body);
-    body->setParent(reply);
-    body->onSourceFailed = [reply] {
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    form->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    file.totalBytes = form->length();
+    return ui::WebRequest::Head{
+        .method = "POST",
+        .url = uploadUrl_,
+        .fields = {{"Content-Type", "multipart/form-data; boundary=" + form->boundary()}},
+        .bodySource = form,
+        .bodySourceBytes = form->length(),
     };
-    return reply;
 }
 
 }  // namespace kx

@@ -18,8 +18,7 @@ public:
     void stopUpload() { stop(); }
 
 private:
-    QNetworkReply* send(QNetworkAccessManager& session, TuvelFile& file) override;
-    QUrl addressOf(const TuvelFile&) const override { return uploadUrl_; }
+    ui::WebRequest::Head headFor(TuvelFile& file) override;
 
     QUrl uploadUrl_;
 };

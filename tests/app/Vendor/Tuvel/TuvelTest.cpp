@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/Vendor/Tuvel/TuvelDownloader.h"
@@ -30,6 +31,13 @@ std::int64_t residentBytes() {
     std::int64_t residentPages = 0;
     statm >> sizePages >> residentPages;
     return residentPages * sysconf(_SC_PAGESIZE);
+}
+
+std::chrono::microseconds processCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 QString makeFile(const std::string& name, const std::string& content) {
@@ -245,6 +253,91 @@ TEST_F(HostileTuvel, AReplyThatDripsInEndsAtTheDeadline) {
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isTransportError());
     EXPECT_EQ(failure->code, 200);
+}
+
+// A download's body is read and dropped, whatever its length; an error's body is cut short at its bound. The
+// download is far longer than the freed memory that the address sanitizer holds, so that keeping it shows.
+TEST_F(HostileTuvel, ADownloadOfAnyLengthIsDroppedAsItComesButALongErrorIsCutShort) {
+    constexpr std::uint64_t floodBytes = 1'500'000'000;
+    constexpr std::uint64_t downloadBytes = 1ULL << 30;
+    constexpr std::int64_t allowedGrowthBytes = downloadBytes / 2;
+    for (const auto& [status, bodyBytes] : {std::pair{200, downloadBytes}, {500, floodBytes}}) {
+        SCOPED_TRACE(status);
+        const HostileServer server({.status = status, .bodyBytes = bodyBytes});
+        const std::int64_t before = residentBytes();
+        failure.reset();
+        reports.clear();
+        const auto downloader = std::make_shared<TuvelDownloader>();
+        downloader->DownloadOneFileFailed = [&](int, const TuvelError& error, double) { failure = error; };
+        downloader->DownloadOneFileSucceeded = uploader->uploadOneFileSucceeded;
+        downloader->addFile(
+            std::make_shared<TuvelFile>(TuvelFile{.url = QString::fromStdString(server.url() + "/file")}));
+        downloader->startDownload();
+        ASSERT_TRUE(test::waitUntil([&] { return failure || !reports.empty(); }));
+        EXPECT_LT(residentBytes() - before, allowedGrowthBytes);
+        if (status == 200) {
+            EXPECT_THAT(reports, ElementsAre("0 sent"));
+            EXPECT_EQ(server.bodyBytesSent(), bodyBytes);
+        } else {
+            ASSERT_TRUE(failure);
+            EXPECT_TRUE(failure->isTransportError());
+            EXPECT_EQ(failure->code, status);
+            EXPECT_LT(server.bodyBytesSent(), floodBytes / 10);
+        }
+    }
+}
+
+// An upload and a download against a head that never ends: the transfer fails at the head's bound, or at its
+// deadline if the head drips in, the server sees its connection closed at once, and nothing goes on reading.
+TEST_F(HostileTuvel, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheDeadline) {
+    using Head = HostileServer::EndlessHead;
+    const test::FrozenClock frozen;
+    for (const bool isUpload : {true, false}) {
+        for (const Head head : {Head::line, Head::headers, Head::continues}) {
+            for (const std::chrono::milliseconds drip : {0ms, 50ms}) {
+                SCOPED_TRACE(testing::Message() << (isUpload ? "upload" : "download") << ", head "
+                                                << static_cast<int>(head) << ", drip " << drip.count());
+                const HostileServer hostile({.dripInterval = drip, .endlessHead = head});
+                const auto meanwhile = [&] {
+                    ASSERT_TRUE(test::waitUntil([&] { return hostile.headBytesSent() > 0; }));
+                    if (drip > 0ms) {
+                        test::runFor(10 * drip);
+                        EXPECT_FALSE(failure);
+                        test::advance(4min);
+                    }
+                };
+                if (isUpload) {
+                    uploadTo(hostile, meanwhile);
+                    uploader = std::make_shared<TuvelUploader>();
+                } else {
+                    failure.reset();
+                    const auto downloader = std::make_shared<TuvelDownloader>();
+                    downloader->DownloadOneFileFailed = [&](int, const TuvelError& error, double) {
+                        failure = error;
+                    };
+                    downloader->DownloadOneFileSucceeded = uploader->uploadOneFileSucceeded;
+                    downloader->addFile(std::make_shared<TuvelFile>(
+                        TuvelFile{.url = QString::fromStdString(hostile.url() + "/endless")}));
+                    downloader->startDownload();
+                    meanwhile();
+                    EXPECT_TRUE(test::waitUntil([&] { return failure || !reports.empty(); }));
+                    EXPECT_THAT(reports, ElementsAre());
+                }
+                ASSERT_TRUE(failure);
+                EXPECT_TRUE(failure->isTransportError());
+                EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
+
+                const auto cpu = processCpuTime();
+                const std::int64_t resident = residentBytes();
+                for (int second = 0; second < 30; ++second) {
+                    test::advance(1s);
+                    test::runFor(50ms);
+                }
+                EXPECT_LT(processCpuTime() - cpu, 500ms);
+                EXPECT_LT(residentBytes() - resident, 4 << 20);
+            }
+        }
+    }
 }
 
 TEST_F(Tuvel, TheDownloaderFetchesEachAddress) {
