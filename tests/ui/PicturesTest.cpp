@@ -892,7 +892,10 @@ TEST_F(WebImages, AHundredViewsKeepTheWindowTurning) {
                                   [&](const QPixmap& image) { shown += !image.isNull(); });
     }
     test::LongestTurn longest;
-    ASSERT_TRUE(test::awaitNoting(longest, [&] { return shown == 200; }));
+    // Two workers decode a hundred files of 2.3 MB; under a sanitizer that takes several times as long.
+    constexpr platform::Duration decodingAll = 4 * test::patience;
+    ASSERT_TRUE(test::awaitNoting(
+        longest, [&] { return shown == 200; }, decodingAll));
     expectWithinBounds(longest);
     const auto requests = server.requests();
     EXPECT_EQ(std::ranges::count_if(requests,
