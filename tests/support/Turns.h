@@ -10,6 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tests/support/Wait.h"
 
@@ -30,6 +31,14 @@ inline long residentBytes(const std::string& field = "VmRSS:") {
 
 inline void resetHighestResidentBytes() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/// Of all the process's threads, on the cores: what a connection left reading would run up.
+inline std::chrono::microseconds processCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 /// The calling thread's own time on a core. A busy machine stretches the time between two turns of the main

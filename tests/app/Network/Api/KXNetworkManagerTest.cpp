@@ -1,8 +1,6 @@
 #include <QObject>
 #include <QSslConfiguration>
 
-#include <sys/resource.h>
-
 #include "app/Network/Api/AppLogger.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/NotificationCenter.h"
@@ -157,14 +155,6 @@ TEST_F(NetworkManager, AReplyThatDripsInEndsAtTheDeadlineOfFourTimeOuts) {
     EXPECT_LE(took, 4 * manager.timeout() + 2s);
 }
 
-/// Of all the process's threads.
-std::chrono::microseconds processCpuTime() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
 // A head without end fails as soon as it passes its bound; one that drips in, within the bound, fails at the
 // time-out. Either way the server sees its connection end at once, and the 30 s that follow cost neither
 // CPU nor memory. A connection left reading would take a core.
@@ -188,13 +178,13 @@ TEST_F(NetworkManager, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheTimeOu
             EXPECT_EQ(plain.failure.kind, drip > 0ms ? Kind::timedOut : Kind::malformed);
             EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
 
-            const auto cpu = processCpuTime();
+            const auto cpu = test::processCpuTime();
             const long resident = test::residentBytes();
             for (int second = 0; second < 30; ++second) {
                 test::advance(1s);
                 test::runFor(50ms);
             }
-            EXPECT_LT(processCpuTime() - cpu, 500ms);
+            EXPECT_LT(test::processCpuTime() - cpu, 500ms);
             EXPECT_LT(test::residentBytes() - resident, 4 << 20);
         }
     }

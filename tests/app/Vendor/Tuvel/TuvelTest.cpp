@@ -1,9 +1,6 @@
 #include <QBuffer>
-#include <fstream>
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "app/Vendor/Tuvel/TuvelDownloader.h"
 #include "app/Vendor/Tuvel/TuvelInputStream.h"
@@ -13,6 +10,7 @@
 #include "standins/api/HostileServer.h"
 #include "standins/base/CertificateAuthority.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppTest.h"
 
@@ -23,22 +21,6 @@ using namespace std::chrono_literals;
 using standins::HostileServer;
 using standins::HttpReply;
 using testing::ElementsAre;
-
-/// What the process holds in memory now.
-std::int64_t residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t sizePages = 0;
-    std::int64_t residentPages = 0;
-    statm >> sizePages >> residentPages;
-    return residentPages * sysconf(_SC_PAGESIZE);
-}
-
-std::chrono::microseconds processCpuTime() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
 
 QString makeFile(const std::string& name, const std::string& content) {
     const auto file = test::scratchFolder() / name;
@@ -227,12 +209,12 @@ TEST_F(HostileTuvel, AHugeReplyIsCutShortWithItsStatusAndNeverHeld) {
     for (const int status : {200, 500}) {
         SCOPED_TRACE(status);
         const HostileServer flood({.status = status, .bodyBytes = floodBytes});
-        const std::int64_t before = residentBytes();
+        const std::int64_t before = test::residentBytes();
         uploadTo(flood);
         ASSERT_TRUE(failure);
         EXPECT_TRUE(failure->isTransportError());
         EXPECT_EQ(failure->code, status);
-        EXPECT_LT(residentBytes() - before, allowedGrowthBytes);
+        EXPECT_LT(test::residentBytes() - before, allowedGrowthBytes);
         EXPECT_LT(flood.bodyBytesSent(), floodBytes / 10);
         uploader = std::make_shared<TuvelUploader>();
     }
@@ -264,7 +246,7 @@ TEST_F(HostileTuvel, ADownloadOfAnyLengthIsDroppedAsItComesButALongErrorIsCutSho
     for (const auto& [status, bodyBytes] : {std::pair{200, downloadBytes}, {500, floodBytes}}) {
         SCOPED_TRACE(status);
         const HostileServer server({.status = status, .bodyBytes = bodyBytes});
-        const std::int64_t before = residentBytes();
+        const std::int64_t before = test::residentBytes();
         failure.reset();
         reports.clear();
         const auto downloader = std::make_shared<TuvelDownloader>();
@@ -274,7 +256,7 @@ TEST_F(HostileTuvel, ADownloadOfAnyLengthIsDroppedAsItComesButALongErrorIsCutSho
             std::make_shared<TuvelFile>(TuvelFile{.url = QString::fromStdString(server.url() + "/file")}));
         downloader->startDownload();
         ASSERT_TRUE(test::waitUntil([&] { return failure || !reports.empty(); }));
-        EXPECT_LT(residentBytes() - before, allowedGrowthBytes);
+        EXPECT_LT(test::residentBytes() - before, allowedGrowthBytes);
         if (status == 200) {
             EXPECT_THAT(reports, ElementsAre("0 sent"));
             EXPECT_EQ(server.bodyBytesSent(), bodyBytes);
@@ -327,14 +309,14 @@ TEST_F(HostileTuvel, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheDeadline
                 EXPECT_TRUE(failure->isTransportError());
                 EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
 
-                const auto cpu = processCpuTime();
-                const std::int64_t resident = residentBytes();
+                const auto cpu = test::processCpuTime();
+                const std::int64_t resident = test::residentBytes();
                 for (int second = 0; second < 30; ++second) {
                     test::advance(1s);
                     test::runFor(50ms);
                 }
-                EXPECT_LT(processCpuTime() - cpu, 500ms);
-                EXPECT_LT(residentBytes() - resident, 4 << 20);
+                EXPECT_LT(test::processCpuTime() - cpu, 500ms);
+                EXPECT_LT(test::residentBytes() - resident, 4 << 20);
             }
         }
     }
