@@ -1,3 +1,8 @@
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+
 #include <gmock/gmock.h>
 
 #include "platform/storage/Settings.h"
@@ -190,3 +195,55 @@ TEST(WebRequest, ClosesItsConnectionWheneverItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Zeros without end, of which a request reads what it announces.
+class Zeros : public QIODevice {
+public:
+    Zeros() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 room) override {
+        std::fill_n(data, room, '\0');
+        return room;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+}  // namespace
+
+// A body streamed over TLS to a server that reads none of it: what the request counts as sent, and holds,
+// stays within what the connection can take, as over plain TCP.
+TEST(WebRequest, AStreamedBodyGoesNoFasterThanItsConnectionOverTls) {
+    const standins::CertificateAuthority authority(test::scratchFolder());
+    platform::settings().set("tls.caFile", authority.caFile.string());
+    QFile certificate(QString::fromStdString(authority.certificateFile.string()));
+    QFile key(QString::fromStdString(authority.keyFile.string()));
+    ASSERT_TRUE(certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(&certificate));
+    configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
+    QSslServer server;
+    server.setSslConfiguration(configuration);
+    std::vector<QSslSocket*> accepted;
+    QObject::connect(&server, &QSslServer::startedEncryptionHandshake, [&](QSslSocket* socket) {
+        socket->setReadBufferSize(64 << 10);  // And never read.
+        accepted.push_back(socket);
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+
+    constexpr qint64 bodyBytes = 512 << 20;
+    constexpr qint64 allowedAheadBytes = 64 << 20;
+    ui::WebRequest request({.method = "POST",
+                            .url = QUrl(QString("https://localhost:%1/up").arg(server.serverPort())),
+                            .bodySource = std::make_shared<Zeros>(),
+                            .bodySourceBytes = bodyBytes},
+                           maxBodyBytes, nullptr);
+    qint64 mostSent = 0;
+    request.onProgress = [&] { mostSent = std::max(mostSent, request.sentBytes()); };
+    ASSERT_TRUE(test::waitUntil([&] { return mostSent > 0; }));
+    EXPECT_FALSE(test::waitUntil([&] { return mostSent > allowedAheadBytes; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(request.isRunning());
+}

@@ -311,6 +311,7 @@ void WebRequest::Exchange::open() {
         auto* tls = new QSslSocket(this);
         tls->setSslConfiguration(*trust_);
         connect(tls, &QSslSocket::encrypted, this, [this] { sendHead(); });
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, [this] { sendBody(); });
         socket = tls;
     } else {
         socket = new QTcpSocket(this);
@@ -363,7 +364,12 @@ void WebRequest::Exchange::sendHead() {
 void WebRequest::Exchange::sendBody() {
     constexpr qint64 pieceBytes = 64 << 10;
     constexpr qint64 aheadBytes = 4 * pieceBytes;
-    while (isRunning() && socket_ && sourceLeft_ > 0 && socket_->bytesToWrite() < aheadBytes) {
+    // Over TLS, what is written is encrypted at once into a buffer of the connection's own, without bound.
+    const auto pendingBytes = [this] {
+        const auto* tls = qobject_cast<QSslSocket*>(socket_);
+        return socket_->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+    };
+    while (isRunning() && socket_ && sourceLeft_ > 0 && pendingBytes() < aheadBytes) {
         const QByteArray piece = head_.bodySource->read(std::min(pieceBytes, sourceLeft_));
         if (piece.isEmpty()) {
             finish(Failure::connection, "The request's body could not be read whole");
