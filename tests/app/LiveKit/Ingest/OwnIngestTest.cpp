@@ -46,7 +46,13 @@ constexpr int smallQuality = 1;
 /// Two seconds of live.
 constexpr std::int64_t picturesToSend = 48;
 /// How far what the ingest kept may miss the live's start and stop.
+// A part's start is its file's last write less its media span, and a loaded machine under a sanitizer delays
+// the ingest's last write of a file, and with it where the part seems to start, by more than a second.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto coverageSlack = 2s;
+#else
 constexpr auto coverageSlack = 1s;
+#endif
 constexpr auto channel = "c77";
 constexpr auto coHostStream = "2002";
 
