@@ -20,6 +20,7 @@
 #include "standins/base/HttpServer.h"
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
+#include "tests/support/Gifs.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/chat/ChatTest.h"
 #include "tests/support/chat/room/OverlayRoom.h"
@@ -125,42 +126,7 @@ private:
 
 /// An animated GIF of 400 x 400 pixels and 25 frames, black and white in turn: 2.3 MB, as a large gift's.
 std::string largeGif() {
-    constexpr int side = 400;
-    std::string gif = "GIF89a";
-    const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
-    add16(side);
-    add16(side);
-    gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 28);
-    for (std::uint32_t frame = 0; frame < 25; ++frame) {
-        gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C\0\0\0\0", 13);
-        add16(side);
-        add16(side);
-        gif += std::string("\0\x02", 2);
-        // Codes of three bits: a clear code before every two pixels keeps them that wide.
-        std::string codes;
-        std::uint32_t bits = 0;
-        int held = 0;
-        const auto put = [&](std::uint32_t code) {
-            bits |= code << held;
-            for (held += 3; held >= 8; held -= 8, bits >>= 8) {
-                codes += char(bits & 0xFF);
-            }
-        };
-        for (int pixel = 0; pixel < side * side; ++pixel) {
-            if (pixel % 2 == 0) {
-                put(4);
-            }
-            put(frame % 2);
-        }
-        put(5);
-        codes += char(bits);
-        for (std::size_t at = 0; at < codes.size(); at += 255) {
-            const std::string block = codes.substr(at, 255);
-            gif += char(block.size()) + block;
-        }
-        gif += '\0';
-    }
-    return gif + ';';
+    return test::blinkingGif(400, 400, 25);
 }
 
 /// The longest gap between the firings of a timer that is due every millisecond, and the most that the main

@@ -12,6 +12,7 @@
 #include "standins/api/HostileServer.h"
 #include "standins/base/CertificateAuthority.h"
 #include "standins/base/HttpServer.h"
+#include "tests/support/Gifs.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
@@ -279,56 +280,8 @@ std::string turnedJpeg() {
     return bytes.insert(2, segment).toStdString();
 }
 
-/// A GIF of `frames` frames, black and white in turn, a tenth of a second each, played again `repeats`
-/// times (0 for ever), or once without a count. Each frame takes about half a byte a pixel.
-std::string blinkingGif(int width, int height, int frames, std::optional<int> repeats = 0) {
-    std::string gif = "GIF89a";
-    const auto add16 = [&gif](int value) { gif += {char(value & 0xFF), char(value >> 8)}; };
-    add16(width);
-    add16(height);
-    gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9);  // A table of two colours.
-    if (repeats) {
-        gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
-        add16(*repeats);
-        gif += '\0';
-    }
-    for (int frame = 0; frame < frames; ++frame) {
-        const std::uint32_t colour = frame % 2;
-        gif += std::string("\x21\xF9\x04\0\x0A\0\0\0\x2C", 9);
-        add16(0);
-        add16(0);
-        add16(width);
-        add16(height);
-        gif += std::string("\0\x02", 2);
-        // Codes of three bits: a clear code before every two pixels keeps them that wide.
-        std::string codes;
-        std::uint32_t bits = 0;
-        int held = 0;
-        const auto put = [&](std::uint32_t code) {
-            bits |= code << held;
-            for (held += 3; held >= 8; held -= 8, bits >>= 8) {
-                codes += char(bits & 0xFF);
-            }
-        };
-        for (int pixel = 0; pixel < width * height; ++pixel) {
-            if (pixel % 2 == 0) {
-                put(4);
-            }
-            put(colour);
-        }
-        put(5);
-        codes += char(bits);
-        for (std::size_t at = 0; at < codes.size(); at += 255) {
-            const std::string block = codes.substr(at, 255);
-            gif += char(block.size()) + block;
-        }
-        gif += '\0';
-    }
-    return gif + ';';
-}
-
 std::string twoFrameGif(int width, int height, std::optional<int> repeats = 0) {
-    return blinkingGif(width, height, 2, repeats);
+    return test::blinkingGif(width, height, 2, repeats);
 }
 
 // A picture is decoded to cover its view in its own proportions, upright and each frame alike.
@@ -869,7 +822,7 @@ std::uintmax_t diskCacheBytes() {
 // without a long turn of the main thread, a file is asked for once however many views show it, and a file of
 // that size is not written to disk, while a small one is.
 TEST_F(WebImages, AHundredViewsKeepTheWindowTurning) {
-    const std::string gif = blinkingGif(400, 400, 25);
+    const std::string gif = test::blinkingGif(400, 400, 25);
     ASSERT_GT(gif.size(), 2U << 20);
     server.route("/many.gif", [gif](const auto&) { return standins::HttpReply{200, gif, "image/gif"}; });
     const std::uintmax_t onDisk = diskCacheBytes();
