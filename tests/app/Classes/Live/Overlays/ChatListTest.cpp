@@ -18,6 +18,7 @@
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
+#include "tests/support/Turns.h"
 #include "tests/support/chat/room/OverlayTest.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Label.h"
@@ -186,13 +187,6 @@ TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBac
     EXPECT_EQ(shownLines().back(), 41);
 }
 
-/// The main thread's own time on a core, which other work on a busy machine does not stretch.
-std::chrono::nanoseconds threadCpuTime() {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
-
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
 #else
@@ -297,9 +291,9 @@ int lineWidth() {
 // many columns wide. Every row is cut to a few lines; only a cluster wider than the line is broken.
 TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
     for (const HostileLine& line : hostileLines()) {
-        const auto start = threadCpuTime();
+        const auto start = test::threadCpuTime();
         const kx::MPMessage row(kx::MessageType::chat, chatCommand(line.name, line.content), lineWidth());
-        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(test::threadCpuTime() - start, longestTurn) << line.what;
         EXPECT_LE(row.cellFrame().width(), lineWidth() + 10) << line.what;
         EXPECT_LE(row.cellHeight(), 400) << line.what;
         for (const ui::RichText::Fragment& fragment : row.textLayout().fragments) {
@@ -318,11 +312,11 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
 TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly) {
     std::ofstream("/proc/self/clear_refs") << "5";
     for (const HostileLine& line : hostileLines()) {
-        const auto start = threadCpuTime();
+        const auto start = test::threadCpuTime();
         room->chat->addMessage(chatCommand(line.name, line.content), kx::MessageType::chat);
         test::advance(ui::frameInterval);
         test::settleUi();
-        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(test::threadCpuTime() - start, longestTurn) << line.what;
         for (kx::MPMessageCell* cell : widgetsUnder<kx::MPMessageCell>(room->chat)) {
             for (QWidget* bubble : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 EXPECT_LE(bubble->width(), lineWidth() + 10) << line.what;
@@ -470,7 +464,7 @@ TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
     int sender = 0;
     for (const HostileLine& line : hostileLines()) {
         const QString uid = QString::number(++sender);
-        auto start = threadCpuTime();
+        auto start = test::threadCpuTime();
         room->chat->addMessage(
             {{"data",
               QJsonObject{
@@ -479,7 +473,7 @@ TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
         room->chat->addFireworks({{"uid", uid}, {"name", line.name}, {"bp", 3}, {"lefttime", 60}});
         test::advance(ui::frameInterval);
         test::settleUi();
-        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(test::threadCpuTime() - start, longestTurn) << line.what;
         for (kx::MPBaseEffectView* banner : room->chat->giftMaskView()->giftEffectList()) {
             EXPECT_LE(labelTexts(banner), 100) << line.what;
         }
@@ -490,10 +484,10 @@ TEST_F(ChatList, BannersAndTheMuteListShowAHostileNameAsAChatRowDoes) {
         cell.delegate = &unmuted;
         cell.resize(ui::screenSize().width(), kx::KXBlockUserCell::getCellHeight());
         const kx::KXBlockUserModel muted{.blockUid = uid, .blockName = line.name, .msg = line.content};
-        start = threadCpuTime();
+        start = test::threadCpuTime();
         cell.setModel(muted);
         cell.grab();
-        EXPECT_LE(threadCpuTime() - start, longestTurn) << line.what;
+        EXPECT_LE(test::threadCpuTime() - start, longestTurn) << line.what;
         EXPECT_LE(labelTexts(&cell), 450) << line.what;
         widgetsUnder<ui::Button>(&cell).at(0)->onClick();
         EXPECT_THAT(unmuted.models, testing::ElementsAre(muted)) << line.what;
