@@ -124,7 +124,14 @@ bool RtmpLink::open() {
     // IngestAnswers stands in for.
     if ((rtmp_->Link.protocol & (RTMP_FEATURE_HTTP | RTMP_FEATURE_ENC)) != 0) {
         logWarning("The push address asks for RTMP through HTTP or with librtmp's encryption, which the "
-                   "publisher does not speak: only rtmp and rtmps");
+                   "publisher does not speak: only rtmp");
+        return false;
+    }
+    // librtmp's TLS takes any certificate for any name, so whoever stands between would receive the stream's
+    // name and key. Refused before any connection, as the web refuses an ingest it cannot check.
+    if ((rtmp_->Link.protocol & RTMP_FEATURE_SSL) != 0) {
+        logWarning("The push address asks for rtmps, whose certificate librtmp does not check; the publisher "
+                   "refuses it: only rtmp");
         return false;
     }
     if (!openSocket()) {

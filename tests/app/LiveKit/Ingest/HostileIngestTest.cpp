@@ -1,15 +1,21 @@
 // Hostile ingests against the publisher: each connect fails cleanly, within the connect limit, with a line
 // that says why, and the publisher's retry follows. An ingest that is merely unusual is not refused.
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
 
 #include <gmock/gmock.h>
+#include <openssl/ssl.h>
 
 #include "app/Common/Log/Logger.h"
 #include "app/LiveKit/Publish/JXStreamRTMPSocket.h"
 #include "app/LiveKit/Publish/RtmpLink.h"
+#include "standins/base/CertificateAuthority.h"
+#include "standins/base/TcpServer.h"
 #include "standins/media/HostileRtmp.h"
 #include "tests/app/LiveKit/HostileAnswers.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/media/Collected.h"
 
@@ -188,6 +194,83 @@ TEST(IngestAnswers, AddressesThroughHttpOrWithLibrtmpsEncryptionAreRefusedBefore
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_THAT(lines.all().front().toStdString(),
                 testing::HasSubstr("through HTTP or with librtmp's encryption"));
+}
+
+/// An ingest behind TLS with a certificate signed by itself, as whoever stands between the app and the real
+/// ingest would show. It answers the RTMP handshake, so that a publisher that trusted it would go on to send
+/// its connect and publish, and keeps all that it reads after the TLS handshake.
+class SelfSignedIngest {
+public:
+    SelfSignedIngest() : context_(SSL_CTX_new(TLS_server_method()), SSL_CTX_free) {
+        SSL_CTX_use_certificate_chain_file(context_.get(), authority_.certificateFile.c_str());
+        SSL_CTX_use_PrivateKey_file(context_.get(), authority_.keyFile.c_str(), SSL_FILETYPE_PEM);
+        // librtmp's TLS reads a session ticket where it waits for the handshake's answer, and gives up.
+        SSL_CTX_set_num_tickets(context_.get(), 0);
+    }
+
+    std::string url() const { return "rtmps://127.0.0.1:" + std::to_string(server_.port()) + "/live"; }
+    int connections() const { return connections_; }
+    std::string received() const {
+        const std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+private:
+    static constexpr std::size_t handshakeBytes = 1536;
+
+    void serve(const std::shared_ptr<standins::TcpConnection>& connection) {
+        ++connections_;
+        const std::unique_ptr<SSL, decltype(&SSL_free)> tls(SSL_new(context_.get()), SSL_free);
+        SSL_set_fd(tls.get(), connection->descriptor());
+        if (SSL_accept(tls.get()) != 1) {
+            return;
+        }
+        std::string answer(1 + 2 * handshakeBytes, '\0');
+        answer[0] = 3;  // The version, then S1 and S2.
+        bool answered = false;
+        std::string bytes;
+        for (char buffer[4096]; bytes.size() < (1 << 20);) {
+            const int count = SSL_read(tls.get(), buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            bytes.append(buffer, count);
+            if (!answered && bytes.size() >= 1 + handshakeBytes) {
+                answer.replace(1 + handshakeBytes, handshakeBytes, bytes, 1, handshakeBytes);
+                answered = SSL_write(tls.get(), answer.data(), static_cast<int>(answer.size())) > 0;
+            }
+            const std::lock_guard lock(mutex_);
+            received_ = bytes;
+        }
+    }
+
+    const standins::CertificateAuthority authority_{test::scratchFolder(),
+                                                    standins::CertificateAuthority::Flaw::selfSigned};
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
+    mutable std::mutex mutex_;
+    std::string received_;
+    std::atomic<int> connections_{0};
+    standins::TcpServer server_{{.name = "self-signed ingest"},
+                                [this](const auto& connection) { serve(connection); }};
+};
+
+// librtmp's TLS takes any certificate, so rtmps is refused with a line that says so, before any connection:
+// the stream's name and key never reach a peer that the publisher could not check.
+TEST(IngestAnswers, AnRtmpsAddressIsRefusedBeforeItsIngestReceivesTheConnectOrThePublish) {
+    test::Collected<QString> lines;
+    const platform::Subscription watcher = watchConsole([&](const QString& line) { lines.add(line); });
+    SelfSignedIngest ingest;
+    LinkBreaker breaker;
+    EXPECT_EQ(RtmpLink::connect(QString::fromStdString(ingest.url() + "/v77-secret-key"), breaker), nullptr);
+
+    const std::string received = ingest.received();
+    for (const char* word : {"connect", "publish", "v77-secret-key", "tcUrl"}) {
+        EXPECT_EQ(received.find(word), std::string::npos) << word << " in " << received.size() << " bytes";
+    }
+    EXPECT_EQ(ingest.connections(), 0);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_THAT(lines.all().front().toStdString(),
+                testing::HasSubstr("asks for rtmps, whose certificate librtmp does not check"));
 }
 
 // What an ingest sends once the publish is taken is never read, neither by librtmp nor by the publisher:
