@@ -1,6 +1,10 @@
-// A host's income. The records follow from the calendar, so every range of days has some.
+// A host's income. The records follow from the calendar, so every range of days has some, up to the
+// platform's clock and never past it: the gifts of a day come at fixed hours, and a day's ad income is
+// credited once that day is over.
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <ctime>
 
 #include "standins/api/Operations.h"
@@ -13,6 +17,9 @@ using nlohmann::json;
 constexpr std::time_t secondsPerDay = 86'400;
 constexpr std::time_t longestRangeDays = 366;
 constexpr int entriesPerDay = 3;
+constexpr int firstEntryHour = 12;
+constexpr int hoursBetweenEntries = 4;
+constexpr int entryMinute = 30;
 constexpr std::array giftNames{"鲜花", "棒棒糖", "跑车", "烟花"};
 constexpr std::array viewers{"夜航船", "橘子汽水", "北风", "阿星", "一只小熊"};
 
@@ -22,9 +29,41 @@ struct Entry {
     std::int64_t number;
 
     std::string dateline() const {
-        return day + " " + std::to_string(12 + number % entriesPerDay * 4) + ":30:00";
+        return day + " " + std::to_string(entryHour(number % entriesPerDay)) + ":" +
+               std::to_string(entryMinute) + ":00";
+    }
+
+    static int entryHour(std::int64_t place) {
+        return firstEntryHour + static_cast<int>(place) * hoursBetweenEntries;
     }
 };
+
+/// The day of the clock's local date, counted from 1970 as the records count them, and the seconds of it
+/// gone.
+std::pair<std::time_t, std::time_t> localDay(std::chrono::system_clock::time_point now) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(now);
+    std::tm fields{};
+    localtime_r(&time, &fields);
+    const std::time_t secondsGone = fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+    fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
+    fields.tm_isdst = 0;
+    return {timegm(&fields) / secondsPerDay, secondsGone};
+}
+
+/// The number of the latest entry of a day's three that the clock has passed; -1 before the first of 1970.
+std::int64_t latestEntry(std::chrono::system_clock::time_point now) {
+    const auto [today, secondsGone] = localDay(now);
+    std::int64_t passed = 0;
+    while (passed < entriesPerDay && Entry::entryHour(passed) * 3600 + entryMinute * 60 <= secondsGone) {
+        ++passed;
+    }
+    return today * entriesPerDay + passed - 1;
+}
+
+/// The ad income of a day is known once it is over: yesterday's is the latest.
+std::int64_t latestCreditedDay(std::chrono::system_clock::time_point now) {
+    return localDay(now).first - 1;
+}
 
 std::optional<std::time_t> parseDay(const std::string& text) {
     std::tm fields{};
@@ -70,8 +109,11 @@ json adRecord(const Entry& entry) {
             {"income", static_cast<double>(showings) / 10}};
 }
 
-/// Answers "nums" records from the offset "start", newest first, of the days "stime" to "etime".
-PlatformApi::Handler paged(const char* key, int perDay, json (*record)(const Entry&)) {
+/// Answers "nums" records from the offset "start", newest first, of the days "stime" to "etime" as far as
+/// `latest` (the number of the newest entry at the platform's clock).
+PlatformApi::Handler paged(const char* key, int perDay,
+                           std::int64_t (*latest)(std::chrono::system_clock::time_point),
+                           json (*record)(const Entry&)) {
     return [=](const ApiCall& call) {
         const auto first = parseDay(call.text("stime"));
         const auto last = parseDay(call.text("etime"));
@@ -79,10 +121,11 @@ PlatformApi::Handler paged(const char* key, int perDay, json (*record)(const Ent
         if (!first || !last || *last < *first || *last - *first > longestRangeDays || start < 0) {
             return refusal("参数错误");
         }
-        const std::int64_t total = (*last - *first + 1) * perDay;
+        const std::int64_t newest = std::min((*last + 1) * perDay - 1, latest(call.state.clock()));
+        const std::int64_t total = std::max<std::int64_t>(newest - *first * perDay + 1, 0);
         json rows = json::array();
         for (std::int64_t row = start; row < total && row - start < call.number("nums"); ++row) {
-            const std::int64_t number = (*last + 1) * perDay - 1 - row;
+            const std::int64_t number = newest - row;
             rows.push_back(record({dayText(number / perDay), number}));
         }
         return success({{"cnt", total}, {key, rows}});
@@ -92,9 +135,9 @@ PlatformApi::Handler paged(const char* key, int perDay, json (*record)(const Ent
 }  // namespace
 
 void addIncomeOperations(PlatformApi& api) {
-    api.get("user/log.giftget", Access::user, paged("logs", entriesPerDay, giftRecord));
-    api.post("user/log.bean", Access::user, paged("logs", entriesPerDay, beanRecord));
-    api.get("anchor/live_user.adMonthIncome", Access::host, paged("list", 1, adRecord));
+    api.get("user/log.giftget", Access::user, paged("logs", entriesPerDay, latestEntry, giftRecord));
+    api.post("user/log.bean", Access::user, paged("logs", entriesPerDay, latestEntry, beanRecord));
+    api.get("anchor/live_user.adMonthIncome", Access::host, paged("list", 1, latestCreditedDay, adRecord));
 }
 
 }  // namespace standins

@@ -1,7 +1,9 @@
 // Everything that the platform knows. PlatformApi guards it with one lock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -86,6 +88,10 @@ struct PlatformState {
     nlohmann::json wealthRecord(const Account& account) const;
 
     const std::string url;
+    /// The platform's calendar time, which dates its records; a test sets it to the app's clock.
+    std::function<std::chrono::system_clock::time_point()> clock = [] {
+        return std::chrono::system_clock::now();
+    };
     std::map<std::int64_t, Account> accounts;
     std::map<std::string, std::int64_t> sessions;  ///< The user of each token.
     std::map<std::int64_t, Room> rooms;

@@ -1,5 +1,7 @@
 // Every page of the side menu, with data in it.
 
+#include <tuple>
+
 #include "tests/tours/TourSteps.h"
 
 namespace test {
@@ -29,12 +31,18 @@ void menu(Tour& tour) {
     show(tour, "全屏广告", "ads");
     goHome();
 
+    // Last month's records, which are whole at any time: on the first of a month this month has no ad income
+    // yet, and before the day's first gift none at all.
     open("我的收益");
-    show(tour, "棒棒糖", "gifts");
-    click("金豆流水");
-    show(tour, "收到礼物", "beans");
-    click("广告收入");
-    show(tour, "¥", "ad-income");
+    for (const auto& [tab, text, step] : {std::tuple{"礼物明细", "棒棒糖", "gifts"},
+                                          {"金豆流水", "收到礼物", "beans"},
+                                          {"广告收入", "¥", "ad-income"}}) {
+        click(tab);
+        click("nav_more");
+        click("上月记录");
+        tour.await("the refresh to end", [] { return !isShowing("正在刷新"); });
+        show(tour, text, step);
+    }
     goHome();
 
     open("消息中心");

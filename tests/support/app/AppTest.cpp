@@ -5,6 +5,8 @@
 
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Api/KXAPITool.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Clock.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/Sandbox.h"
 
@@ -58,6 +60,9 @@ AppTest::AppTest() : authority(scratchFolder()), api(authority) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
     }
+    // The platform dates its records by the app's clock, which a test may move.
+    api.withState(
+        [](standins::PlatformState& state) { state.clock = [] { return platform::clock::wallNow(); }; });
     applySettings(api.settingsOverlay());
     applySettings(dispatchers.settingsOverlay());
     applySettings(logCollector.settingsOverlay());

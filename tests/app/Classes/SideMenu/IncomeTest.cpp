@@ -1,6 +1,9 @@
+#include <QRegularExpression>
+
 #include "app/Classes/SideMenu/Income/IncomeList.h"
 #include "platform/core/Clock.h"
 #include "tests/support/app/PagesTest.h"
+#include "ui/controls/Label.h"
 #include "ui/lists/LoadMoreFooter.h"
 #include "ui/lists/RefreshHeader.h"
 
@@ -13,9 +16,9 @@ constexpr auto adPath = "/anchor/live_user.adMonthIncome";
 
 class Income : public PagesTest {
 protected:
+    /// In the evening, when all of the day's gifts have come.
     Income() {
-        const QDateTime today({2017, 1, 10}, {12, 0});
-        platform::clock::setWallTime(std::chrono::system_clock::from_time_t(today.toSecsSinceEpoch()));
+        setClock({{2017, 1, 10}, {21, 0}});
         launchAsHost();
         openSideMenu();
     }
@@ -39,7 +42,74 @@ protected:
         click("nav_more");
         click(month);
     }
+
+    static void setClock(const QDateTime& time) {
+        platform::clock::setWallTime(std::chrono::system_clock::from_time_t(time.toSecsSinceEpoch()));
+    }
+
+    /// The newest row of the list on show, as "yyyy-MM-dd HH:mm" where its rows have times, else its day.
+    static QString newestRow() {
+        auto* list = visibleWidget<kx::IncomeList>();
+        if (list == nullptr || (list->sectionCount ? list->sectionCount() : 1) == 0 ||
+            list->rowCount(0) == 0) {
+            return "none";
+        }
+        const auto textsOf = [](QWidget* made) {
+            const std::unique_ptr<QWidget> owned(made);
+            QStringList texts;
+            for (const ui::Label* label : owned->findChildren<ui::Label*>()) {
+                texts << label->text();
+            }
+            return texts;
+        };
+        const QStringList cell = textsOf(list->makeCell({0, 0}));
+        const QStringList day = list->makeSectionHeader ? textsOf(list->makeSectionHeader(0)) : QStringList();
+        const QStringList times = cell.filter(QRegularExpression(R"(^\d\d:\d\d$)"));
+        if (day.isEmpty()) {
+            return cell.filter(QRegularExpression(R"(^\d{4}-\d\d-\d\d$)")).join(' ');
+        }
+        return day.join(' ') + " " + times.join(' ');
+    }
 };
+
+// The platform gives no record later than its clock: a day's gifts come at 12:30, 16:30 and 20:30, and the ad
+// income of a day is credited once it is over. Each list's newest row, at times of the 10th and on the first
+// of a month.
+TEST_F(Income, ShowsNoEntryLaterThanTheClock) {
+    const struct {
+        QDateTime clock;
+        const char* gift;  ///< The newest gift, which is also the newest change of beans.
+        const char* ad;
+    } cases[] = {
+        {{{2017, 1, 10}, {1, 12}}, "2017-01-09 20:30", "2017-01-09"},
+        {{{2017, 1, 10}, {12, 29, 59}}, "2017-01-09 20:30", "2017-01-09"},
+        {{{2017, 1, 10}, {12, 30}}, "2017-01-10 12:30", "2017-01-09"},
+        {{{2017, 1, 10}, {20, 29}}, "2017-01-10 16:30", "2017-01-09"},
+        {{{2017, 1, 10}, {23, 59, 59}}, "2017-01-10 20:30", "2017-01-09"},
+        {{{2017, 1, 11}, {0, 0}}, "2017-01-10 20:30", "2017-01-10"},
+        // The month so far has nothing yet.
+        {{{2017, 2, 1}, {9, 0}}, "none", "none"},
+        {{{2017, 2, 1}, {13, 0}}, "2017-02-01 12:30", "none"},
+    };
+    for (const auto& at : cases) {
+        SCOPED_TRACE(at.clock.toString(Qt::ISODate).toStdString());
+        // The page takes its month as it opens.
+        setClock(at.clock);
+        if (!isShowing("我的收益") || isShowing("nav_back")) {
+            click("nav_back");
+            settleUi();
+        }
+        if (!isShowing("我的收益")) {
+            openSideMenu();
+        }
+        open();
+        EXPECT_EQ(newestRow().toStdString(), at.gift);
+        click("金豆流水");
+        EXPECT_EQ(newestRow().toStdString(), at.gift);
+        click("广告收入");
+        EXPECT_EQ(newestRow().toStdString(), at.ad);
+    }
+}
 
 TEST_F(Income, PagesThroughTheMonthOfTheLastRefresh) {
     open();
