@@ -11,17 +11,15 @@
 #include <sched.h>
 #include <signal.h>
 
-#include "platform/storage/Files.h"
-#include "standins/base/ChildProcess.h"
-#include "tests/support/Sandbox.h"
+#include "standins/api/PlatformState.h"
+#include "tests/scripts/Builders.h"
 #include "tests/support/Wait.h"
 
+namespace test {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-
-constexpr auto sourceFolder = KX_SOURCE_FOLDER;
 
 standins::ProgramResult runScript(const std::string& script, const std::vector<std::string>& arguments) {
     std::vector<std::string> command{(fs::path(sourceFolder) / "scripts" / script).string()};
@@ -50,43 +48,6 @@ TEST(Scripts, PrintTheirUsageOnHelp) {
     }
 }
 
-/// A folder of programs that stand in for those that install and build. Each notes its call in the file
-/// `calls`; the package query finds every package installed and cmake configures, but nothing else does its
-/// work. A script run with them first on its PATH builds and installs nothing.
-class Builders {
-public:
-    /// With `builds`, cmake's builds succeed, so that a script goes on to run what it built.
-    explicit Builders(bool builds = false) {
-        const std::string note = "#!/bin/sh\necho \"${0##*/} $*\" >>'" + calls().string() + "'\n";
-        const std::string packages = (fs::path(sourceFolder) / "scripts" / "packages.txt").string();
-        for (const char* name : {"ctest", "ninja", "apt-get", "sudo", "clang-format"}) {
-            writeProgram(name, note + "exit 97\n");
-        }
-        writeProgram("dpkg-query", note + "grep -vE '^(#|$)' '" + packages + "' | sed 's/^/installed /'\n");
-        writeProgram("cmake", note + (builds ? "exit 0\n" : "[ \"$1\" = -S ] && exit 0\nexit 97\n"));
-    }
-
-    std::string path() const { return folder_.string() + ":" + std::getenv("PATH"); }
-
-    standins::ProgramResult run(const std::string& script, const std::vector<std::string>& arguments) const {
-        std::vector<std::string> command{"/usr/bin/env", "PATH=" + path(), "DISPLAY=:99",
-                                         (fs::path(sourceFolder) / "scripts" / script).string()};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return standins::runProgram(command, std::chrono::seconds{30});
-    }
-
-    fs::path calls() const { return folder_ / "calls"; }
-    std::string called() const { return platform::readFile(calls()).value_or(""); }
-
-private:
-    void writeProgram(const std::string& name, const std::string& text) const {
-        ASSERT_TRUE(platform::writeFile(folder_ / name, text));
-        fs::permissions(folder_ / name, fs::perms::owner_all);
-    }
-
-    const fs::path folder_ = test::scratchFolder();
-};
-
 // A mistaken argument is refused at once, in one line that names it and exits 2: it neither rewrites the tree
 // nor installs, builds or runs anything.
 TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
@@ -102,7 +63,8 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"fuzz", {"--jobs"}, "fuzz: --jobs takes a number"},
         {"fuzz", {"--jobs", "abc"}, "fuzz: --jobs takes a whole number from 1, not \"abc\""},
         {"fuzz", {"--jobs", "4"}, "fuzz: --jobs takes 1 to 3, not 4"},
-        {"fuzz", {"--seconds=5"}, "fuzz: write --seconds 5 as two words"},
+        {"fuzz", {"--seconds=abc"}, "fuzz: --seconds takes a whole number from 1, not \"abc\""},
+        {"fuzz", {"--jobs=4", "amf0"}, "fuzz: --jobs takes 1 to 3, not 4"},
         {"fuzz", {"--bogus"}, "fuzz: unknown option --bogus"},
         {"bench", {"nosuch"}, "bench: no group \"nosuch\"; see --help"},
         {"bench", {"room", "audio", "nosuch"}, "bench: no group \"nosuch\""},
@@ -112,6 +74,8 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"busy", {"--seconds", "abc"}, "busy: --seconds takes a whole number of seconds, not \"abc\""},
         {"busy", {"--cores", "99999"}, "busy: --cores: core 99999 is not among those this may use"},
         {"busy", {"--cores", "3-1"}, "busy: --cores: \"3-1\" runs backwards"},
+        {"busy", {"--cores=3-1"}, "busy: --cores: \"3-1\" runs backwards"},
+        {"format", {"--check=yes"}, "format: --check takes no value; write scripts/format --check"},
         {"run", {"--tour", "nosuch"}, "run: no tour \"nosuch\"; there are: account linkmic menu screen solo"},
         {"run", {"--tour"}, "run: --tour needs a value"},
         {"run",
@@ -121,11 +85,20 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
          {"--camera", "nosuch.mp4"},
          "run: --camera takes auto, generated, none, /dev/videoN, or a media"},
         {"run", {"--microphone", "drawn"}, "there is no file \"drawn\""},
-        {"run", {"--tour=solo"}, "run: write --tour solo as two words"},
+        {"run", {"--tour=nosuch"}, "run: no tour \"nosuch\"; there are:"},
+        {"run", {"--tour="}, "run: no tour \"\""},
+        {"run", {"--seconds=0", "--tour", "solo"}, "run: --seconds takes a whole number from 1, not \"0\""},
+        {"run", {"--bogus=1"}, "run: unknown option --bogus; see --help"},
+        {"run",
+         {"--camera", KX_SOURCE_FOLDER "/docs"},
+         "run: --camera takes a media file, and \"" KX_SOURCE_FOLDER
+         "/docs\" is a folder; name a file in it, or one of "
+         "auto, generated, none"},
+        {"run", {"--microphone=" KX_SOURCE_FOLDER "/docs"}, "run: --microphone takes a media file, and"},
         {"test", {"--bogus"}, "test: unknown option --bogus; see --help"},
-        {"test",
-         {"--sanitize=address"},
-         "test: write --sanitize address as two words: scripts/test --sanitize address"},
+        {"test", {"--sanitize=memory"}, "test: --sanitize takes address or thread, not \"memory\""},
+        {"test", {"--verbose=1"}, "test: --verbose takes no value; see --help"},
+        {"test", {"--timeout=1.5s"}, "test: --timeout takes a number of seconds, not \"1.5s\""},
         {"test", {"--sanitize", "address", "--typo"}, "test: unknown option --typo"},
         {"test",
          {"--sanitize"},
@@ -133,7 +106,6 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
         {"test", {"--sanitize", "memory"}, "test: --sanitize takes address or thread, not \"memory\""},
         {"test", {"-R"}, "test: -R takes a value"},
         {"test", {"-Rplatform"}, "test: write -R platform as two words"},
-        {"test", {"--timeout=60"}, "test: write --timeout 60 as two words"},
         {"test", {"-j", "many"}, "test: -j takes a whole number, not \"many\""},
         {"test", {"--timeout", "1.5s"}, "test: --timeout takes a number of seconds, not \"1.5s\""},
         {"test", {"--repeat", "forever"}, "test: --repeat takes until-fail:N|until-pass:N|after-timeout:N"},
@@ -155,6 +127,29 @@ TEST(Scripts, RefuseWhatTheyDoNotUnderstandBeforeBuilding) {
     }
 }
 
+// Each option with a value may be written as GNU programs take it, --option=value, which means the same as
+// two words: ctest, which does not read that form, is given two.
+TEST(Scripts, TakeTheGnuFormOfAnOption) {
+    const std::tuple<const char*, std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {"test",
+         {"--sanitize=thread", "--timeout=60", "--repeat=until-fail:2", "--output-junit=out.xml", "-R", "x"},
+         {"/build/thread\n", " --timeout 60 --repeat until-fail:2 --output-junit out.xml -R x\n"}},
+        {"test", {"--show-only=json-v1"}, {" --show-only=json-v1\n"}},
+    };
+    const Builders builders(/*builds=*/true);
+    const fs::path root = scratchCheckout({"test"});
+    fs::create_directories(root / "build" / "thread");
+    ASSERT_TRUE(platform::writeFile(root / "build" / "thread" / "build.ninja", ""));
+    for (const auto& [script, arguments, called] : cases) {
+        builders.run(script, arguments, root);
+        for (const std::string& part : called) {
+            EXPECT_THAT(builders.called(), HasSubstr(part))
+                << script << " " << testing::PrintToString(arguments);
+        }
+        fs::remove(builders.calls());
+    }
+}
+
 // What they understand reaches the build, and all of it: each group, target and sanitizer as given.
 TEST(Scripts, PassOnWhatTheyUnderstand) {
     const std::tuple<const char*, std::vector<std::string>, const char*> cases[] = {
@@ -165,6 +160,8 @@ TEST(Scripts, PassOnWhatTheyUnderstand) {
          {"-R", "^tour\\.", "-j4", "--sanitize", "thread", "--repeat", "until-fail:2"},
          "/build/thread\n"},
         {"test", {"--timeout", "1.5"}, "/build/default\n"},
+        {"fuzz", {"--seconds=1", "--jobs=2", "amf0"}, "/build/fuzz --target fuzz_amf0\n"},
+        {"run", {"--tour=solo", "--seconds=1", "--out=elsewhere"}, "/build/default --target kx-tour\n"},
     };
     const Builders builders;
     for (const auto& [script, arguments, called] : cases) {
@@ -173,6 +170,48 @@ TEST(Scripts, PassOnWhatTheyUnderstand) {
         EXPECT_THAT(builders.called(), HasSubstr(called)) << script << ": " << result.errors;
         fs::remove(builders.calls());
     }
+}
+
+// Its own lines (how to sign in, what to watch, the settings, where the console goes) stand alone on its
+// standard output; what the app prints, on either of its own, goes whole to the file that it names.
+TEST(Scripts, RunKeepsTheAppsConsoleInAFileOfItsOwn) {
+    const Builders builders(/*builds=*/true);
+    const fs::path root = scratchCheckout({"run"});
+    fs::create_directory_symlink(fs::path(sourceFolder) / "tests", root / "tests");
+    const fs::path bin = root / "build" / "default" / "bin";
+    // Called as "kx-standins --folder DIR".
+    ASSERT_TRUE(platform::writeFile(bin / "kx-standins",
+                                    "#!/bin/sh\necho 'Sign in as           demo / demo-pass-77'\n"
+                                    "echo \"The app's settings   KX_SETTINGS=$2/settings.json\"\n"
+                                    "echo '{}' >\"$2/settings.json\"\nexec sleep 30\n"));
+    const std::string console = "SDK Version: [2.1]\n在该时间之间！\nset view is null, channelIndex(0)\n";
+    ASSERT_TRUE(platform::writeFile(bin / "KXAnchorTool",
+                                    "#!/bin/sh\n[ \"$1\" = --check-settings ] && exit 0\n"
+                                    "echo 'SDK Version: [2.1]'\necho '在该时间之间！' >&2\n"
+                                    "echo 'set view is null, channelIndex(0)'\n"));
+    for (const char* program : {"kx-standins", "KXAnchorTool"}) {
+        fs::permissions(bin / program, fs::perms::owner_all);
+    }
+    const standins::ProgramResult result = builders.run("run", {}, root);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const fs::path log = root / "build" / "run" / "console.log";
+    EXPECT_THAT(result.output,
+                testing::MatchesRegex("Sign in as           demo / demo-pass-77\n"
+                                      "The app's settings   KX_SETTINGS=/[^\n]+/settings.json\n"
+                                      "The app's console    " +
+                                      log.string() + "\n"));
+    EXPECT_EQ(platform::readFile(log), console);
+    EXPECT_EQ(result.errors, "");
+}
+
+// The number that the README gives for registering is one that registers: no account of the stand-ins holds
+// it.
+TEST(Scripts, TheReadmesNumberForRegisteringIsFree) {
+    const std::string readme = platform::readFile(fs::path(sourceFolder) / "README.md").value_or("");
+    std::smatch number;
+    ASSERT_TRUE(std::regex_search(readme, number, std::regex(R"(The code for \+86 (1\d{10}) is)")));
+    standins::PlatformState platform("https://127.0.0.1");
+    EXPECT_EQ(platform.findAccount(number[1]), nullptr) << number[1];
 }
 
 /// Whether the process runs, a zombie that nobody has reaped yet counted as ended.
@@ -186,11 +225,7 @@ bool isRunning(pid_t process) {
 // short is no run without findings, and no target goes on fuzzing after it.
 TEST(Scripts, FuzzStoppedStopsItsTargetsAndSaysSo) {
     const Builders builders(/*builds=*/true);
-    const fs::path root = test::scratchFolder();
-    fs::create_directories(root / "scripts");
-    for (const char* name : {"fuzz", "common.sh", "packages.txt"}) {
-        fs::copy_file(fs::path(sourceFolder) / "scripts" / name, root / "scripts" / name);
-    }
+    const fs::path root = scratchCheckout({"fuzz"});
     fs::create_directories(root / "tests" / "fuzz" / "corpus" / "amf0");
     fs::create_directories(root / "tests" / "fuzz" / "corpus" / "wave");
     fs::create_directories(root / "build" / "fuzz" / "bin");
@@ -209,7 +244,7 @@ TEST(Scripts, FuzzStoppedStopsItsTargetsAndSaysSo) {
                                  .environment = {{"PATH", builders.path()}},
                                  .output = root / "output",
                                  .errors = root / "errors"});
-    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(root / "amf0") && fs::exists(root / "wave"); }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(root / "amf0") && fs::exists(root / "wave"); }));
     std::vector<pid_t> targets;
     for (const char* name : {"amf0", "wave"}) {
         targets.push_back(std::stoi(platform::readFile(root / name).value_or("0")));
@@ -220,7 +255,7 @@ TEST(Scripts, FuzzStoppedStopsItsTargetsAndSaysSo) {
               "fuzz: stopped before the end; what was found so far is in build/fuzz/found\n");
     EXPECT_THAT(platform::readFile(root / "output").value_or(""), testing::Not(HasSubstr("findings")));
     for (const pid_t target : targets) {
-        EXPECT_TRUE(test::waitUntil([&] { return !isRunning(target); })) << "target " << target;
+        EXPECT_TRUE(waitUntil([&] { return !isRunning(target); })) << "target " << target;
         if (isRunning(target)) {
             ::kill(target, SIGKILL);
         }
@@ -240,6 +275,11 @@ TEST(Scripts, BusyLoadsTheCoresThatItMayUse) {
         standins::runProgram({"taskset", "-c", std::to_string(core), busy, "--seconds", "0"});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_THAT(result.errors, HasSubstr("busy: 1 loops on cores " + std::to_string(core) + " for 0 s"));
+    // And where they are named, in the GNU form.
+    const standins::ProgramResult named =
+        standins::runProgram({busy, "--cores=" + std::to_string(core), "--seconds=0"});
+    EXPECT_EQ(named.status, 0) << named.errors;
+    EXPECT_THAT(named.errors, HasSubstr("busy: 1 loops on cores " + std::to_string(core) + " for 0 s"));
 }
 
 // Each group that benchmarks/ defines, with what it measures.
@@ -298,3 +338,4 @@ TEST(Scripts, BenchSaysWhatEachFigureMeasuresAndItsBound) {
 }
 
 }  // namespace
+}  // namespace test

@@ -1,7 +1,5 @@
 #include "tests/tours/Tour.h"
 
-#include <iostream>
-
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -45,7 +43,7 @@ void Tour::launch() {
 void Tour::step(const std::string& name) {
     const std::filesystem::path file = folder.picture(++steps_, name);
     saveScreenshot(file);
-    std::cout << file.stem().string() << std::endl;
+    folder.say(file.stem().string());
 }
 
 void Tour::expect(bool holds, const std::string& what) const {

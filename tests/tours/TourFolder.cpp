@@ -5,8 +5,6 @@
 #include <iostream>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/storage/Files.h"
@@ -18,7 +16,6 @@ namespace fs = std::filesystem;
 
 /// Tells a tour's home from somebody's own folder of that name.
 constexpr auto homeMark = ".tour";
-constexpr int copyPollMs = 100;
 
 void writeAll(int descriptor, const char* bytes, ssize_t count) {
     while (count > 0) {
@@ -46,77 +43,44 @@ TourFolder::TourFolder(const fs::path& path) : path_(fs::absolute(path)) {
     // machine's cache, not the app's, so it stays out of the home that the tour judges.
     setenv("MESA_SHADER_CACHE_DIR", (path_ / "mesa-shader-cache").c_str(), 0);
 
-    const int log = open(console().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (log < 0) {
-        throw std::runtime_error("Cannot write " + console().string());
-    }
+    // The process's standard error and output, which the app and the framework print to, go to files; the
+    // terminal keeps only what the tour itself says.
+    std::cout.flush();
+    std::fflush(stdout);
+    standardOutput_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     standardError_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    dup2(log, STDERR_FILENO);
-    close(log);
-    teeStandardOutput();
+    redirect(STDOUT_FILENO, output());
+    redirect(STDERR_FILENO, console());
+    say("The app's console    " + console().string() + " (and its standard output: " + output().string() +
+        ")");
 }
 
 TourFolder::~TourFolder() {
     flushOutput();
-    // Child processes may hold the pipe open after this, so the copier ends on a flag, not at its end.
-    dup2(standardOutput_, STDOUT_FILENO);
-    stopping_ = true;
-    copier_.join();
-    for (const int descriptor : {standardOutput_, outputPipe_, outputCopy_}) {
-        close(descriptor);
-    }
+    // Standard output stays in its file, where the framework's threads and static objects may still print as
+    // the process ends; standard error comes back for the reason of a failure.
     dup2(standardError_, STDERR_FILENO);
     close(standardError_);
+    close(standardOutput_);
 }
 
-void TourFolder::teeStandardOutput() {
-    int ends[2];
-    outputCopy_ = open(output().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (outputCopy_ < 0 || pipe2(ends, O_CLOEXEC) != 0) {
-        throw std::runtime_error("Cannot write " + output().string());
+void TourFolder::redirect(int descriptor, const fs::path& file) {
+    const int log = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (log < 0) {
+        throw std::runtime_error("Cannot write " + file.string());
     }
-    std::cout.flush();
-    std::fflush(stdout);
-    standardOutput_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    dup2(ends[1], STDOUT_FILENO);
-    close(ends[1]);
-    outputPipe_ = ends[0];
-    copier_ = std::thread([this] { copyOutput(); });
+    dup2(log, descriptor);
+    close(log);
 }
 
-void TourFolder::copyOutput() {
-    char buffer[4096];
-    for (;;) {
-        pollfd readable{.fd = outputPipe_, .events = POLLIN};
-        const int ready = poll(&readable, 1, copyPollMs);
-        if (ready <= 0 || (readable.revents & POLLIN) == 0) {
-            if (stopping_ || (ready > 0 && (readable.revents & (POLLHUP | POLLERR)) != 0)) {
-                return;
-            }
-            continue;
-        }
-        const std::lock_guard lock(copying_);
-        const ssize_t count = read(outputPipe_, buffer, sizeof buffer);
-        if (count > 0) {
-            writeAll(standardOutput_, buffer, count);
-            writeAll(outputCopy_, buffer, count);
-        }
-    }
+void TourFolder::say(const std::string& line) const {
+    const std::string text = line + '\n';
+    writeAll(standardOutput_, text.data(), static_cast<ssize_t>(text.size()));
 }
 
 void TourFolder::flushOutput() const {
     std::cout.flush();
     std::fflush(stdout);
-    for (;;) {
-        {
-            const std::lock_guard lock(copying_);
-            int unread = 0;
-            if (ioctl(outputPipe_, FIONREAD, &unread) != 0 || unread == 0) {
-                return;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 fs::path TourFolder::picture(int number, const std::string& name) const {

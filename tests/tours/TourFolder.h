@@ -1,12 +1,10 @@
-// The folder in which a tour leaves its traces. While it lives, the app's folders and console lie there, and
-// a copy of all that the process prints on its standard output. Main thread.
+// The folder in which a tour leaves its traces. While it lives, the app's folders and console lie there, with
+// all that the process prints on its standard output; the terminal shows only what the tour says. Main
+// thread.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace test {
 
@@ -30,20 +28,16 @@ public:
 
     /// Returns once output() holds all that has been printed so far.
     void flushOutput() const;
+    /// One line of the tour's own on the terminal's standard output.
+    void say(const std::string& line) const;
 
 private:
     void clear() const;
-    void teeStandardOutput();
-    void copyOutput();
+    static void redirect(int descriptor, const std::filesystem::path& file);
 
     std::filesystem::path path_;
-    int standardError_ = -1;
-    int standardOutput_ = -1;
-    int outputPipe_ = -1;  ///< Its end to read.
-    int outputCopy_ = -1;
-    mutable std::mutex copying_;
-    std::atomic<bool> stopping_{false};
-    std::thread copier_;
+    int standardError_ = -1;   ///< The terminal's.
+    int standardOutput_ = -1;  ///< Likewise.
 };
 
 }  // namespace test

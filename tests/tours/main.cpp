@@ -71,8 +71,7 @@ void run(int argc, char** argv) {
     const test::OffscreenApplication application(argc, argv);
     Tour tour(folder, std::chrono::seconds(seconds));
     play(script->second, tour);
-    std::cout << "The tour held. Its pictures and records are in " << options.value("out").toStdString()
-              << '\n';
+    folder.say("The tour held. Its pictures and records are in " + options.value("out").toStdString());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Api/KXAPITool.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Clock.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/Sandbox.h"
 
