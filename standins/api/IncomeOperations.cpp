@@ -15,6 +15,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::time_t secondsPerDay = 86'400;
+constexpr std::time_t secondsPerHour = 3'600;
+constexpr std::time_t secondsPerMinute = 60;
 constexpr std::time_t longestRangeDays = 366;
 constexpr int entriesPerDay = 3;
 constexpr int firstEntryHour = 12;
@@ -44,7 +46,8 @@ std::pair<std::time_t, std::time_t> localDay(std::chrono::system_clock::time_poi
     const std::time_t time = std::chrono::system_clock::to_time_t(now);
     std::tm fields{};
     localtime_r(&time, &fields);
-    const std::time_t secondsGone = fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+    const std::time_t secondsGone =
+        fields.tm_hour * secondsPerHour + fields.tm_min * secondsPerMinute + fields.tm_sec;
     fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
     fields.tm_isdst = 0;
     return {timegm(&fields) / secondsPerDay, secondsGone};
@@ -54,7 +57,8 @@ std::pair<std::time_t, std::time_t> localDay(std::chrono::system_clock::time_poi
 std::int64_t latestEntry(std::chrono::system_clock::time_point now) {
     const auto [today, secondsGone] = localDay(now);
     std::int64_t passed = 0;
-    while (passed < entriesPerDay && Entry::entryHour(passed) * 3600 + entryMinute * 60 <= secondsGone) {
+    while (passed < entriesPerDay &&
+           Entry::entryHour(passed) * secondsPerHour + entryMinute * secondsPerMinute <= secondsGone) {
         ++passed;
     }
     return today * entriesPerDay + passed - 1;
