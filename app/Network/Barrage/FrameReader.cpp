@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include <zlib.h>
@@ -15,6 +16,12 @@ namespace {
 constexpr std::size_t inflateStepBytes = 64 * 1024;
 /// UTF-8's byte order mark, which a text may open with and the JSON parser skips.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+/// What Qt's parser keeps beyond the text itself, as measured: a value (an element of an array, or a key or
+/// a value of an object), and an array or an object of its own. Keys, values and containers are counted by
+/// the commas, colons and brackets that write them, so that a string that holds such marks counts high.
+constexpr std::uint8_t parsedValueBytes = 16;
+constexpr std::uint8_t parsedContainerBytes = 160;
 
 /// Ends the inflation however it ends.
 struct Inflation {
@@ -154,6 +161,7 @@ bool FrameReader::dispatch(std::string_view text) {
         close();
         const auto document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), std::ssize(text)));
         if (document.isObject()) {
+            commandText_ = text;
             onCommand_(document.object());
         }
         return resets_ == resetsBefore;
@@ -194,8 +202,25 @@ bool FrameReader::dispatchElement(std::string_view element) {
     if (document.isNull()) {
         return false;
     }
+    commandText_ = element;
     onCommand_(isScalar ? QJsonObject() : document.object());
     return true;
+}
+
+std::size_t FrameReader::parsedBytes() const {
+    // What each byte of the text adds, in one pass: the parse itself takes several times as long.
+    static constexpr auto byteCosts = [] {
+        std::array<std::uint8_t, 256> costs{};
+        costs.fill(1);
+        costs[','] = costs[':'] = 1 + parsedValueBytes;
+        costs['['] = costs['{'] = 1 + parsedContainerBytes;
+        return costs;
+    }();
+    std::size_t bytes = parsedValueBytes;
+    for (const char character : commandText_) {
+        bytes += byteCosts[static_cast<unsigned char>(character)];
+    }
+    return bytes;
 }
 
 void FrameReader::close() {
