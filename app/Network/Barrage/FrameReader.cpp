@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
-#include <array>
 #include <limits>
 
 #include <zlib.h>
@@ -20,8 +19,18 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 /// What Qt's parser keeps beyond the text itself, as measured: a value (an element of an array, or a key or
 /// a value of an object), and an array or an object of its own. Keys, values and containers are counted by
 /// the commas, colons and brackets that write them, so that a string that holds such marks counts high.
-constexpr std::uint8_t parsedValueBytes = 16;
-constexpr std::uint8_t parsedContainerBytes = 160;
+constexpr std::size_t parsedValueBytes = 16;
+constexpr std::size_t parsedContainerBytes = 160;
+
+/// By the C library's search, which skips the long runs between such marks many bytes at a time.
+std::size_t occurrences(std::string_view text, char character) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(character); at != std::string_view::npos;
+         at = text.find(character, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 /// Ends the inflation however it ends.
 struct Inflation {
@@ -208,19 +217,9 @@ bool FrameReader::dispatchElement(std::string_view element) {
 }
 
 std::size_t FrameReader::parsedBytes() const {
-    // What each byte of the text adds, in one pass: the parse itself takes several times as long.
-    static constexpr auto byteCosts = [] {
-        std::array<std::uint8_t, 256> costs{};
-        costs.fill(1);
-        costs[','] = costs[':'] = 1 + parsedValueBytes;
-        costs['['] = costs['{'] = 1 + parsedContainerBytes;
-        return costs;
-    }();
-    std::size_t bytes = parsedValueBytes;
-    for (const char character : commandText_) {
-        bytes += byteCosts[static_cast<unsigned char>(character)];
-    }
-    return bytes;
+    const std::size_t values = 1 + occurrences(commandText_, ',') + occurrences(commandText_, ':');
+    const std::size_t containers = occurrences(commandText_, '[') + occurrences(commandText_, '{');
+    return commandText_.size() + values * parsedValueBytes + containers * parsedContainerBytes;
 }
 
 void FrameReader::close() {
