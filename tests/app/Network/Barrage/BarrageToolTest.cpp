@@ -62,6 +62,14 @@ void expectWithinBounds(const test::LongestTurn& longest) {
     longest.expectWithin(50ms, 1s);
 }
 
+/// The address sanitizer keeps what is freed resident for a while, up to a quarter of a gigabyte, so that a
+/// use after the free shows: the process's peak then counts what the client has long let go.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool peakHoldsFreedMemory = true;
+#else
+constexpr bool peakHoldsFreedMemory = false;
+#endif
+
 /// Keeps the chat's I/O queue busy while it lives, as a slow machine would: what the socket reads waits
 /// there.
 class HeldIoQueue {
@@ -351,7 +359,9 @@ TEST_F(BarrageTool, ACommandIdOfAMegabyteIsLoggedCutShort) {
     chatServer.sendBytes(roomId, stream);
     chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
     ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); }));
-    EXPECT_LE(test::residentBytes("VmHWM:") - before, 16L << 20);
+    if (!peakHoldsFreedMemory) {
+        EXPECT_LE(test::residentBytes("VmHWM:") - before, 16L << 20);
+    }
     const QStringList lines = QString::fromStdString(console.text()).split('\n');
     const qsizetype longest =
         std::ranges::max(lines | std::views::transform([](const QString& line) { return line.size(); }));
@@ -383,7 +393,9 @@ TEST_F(BarrageTool, AFloodOfMegabyteCommandsWaitsAsAFewMegabytes) {
         ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); })) << heldBack.count();
         const long peak = test::residentBytes("VmHWM:") - before;
         std::cout << "peak rise " << (peak >> 20) << " MB, held back " << heldBack.count() << " s\n";
-        EXPECT_LE(peak, 128L << 20) << heldBack.count();
+        if (!peakHoldsFreedMemory) {
+            EXPECT_LE(peak, 128L << 20) << heldBack.count();
+        }
         EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
     }
     EXPECT_THAT(console.text(), testing::Not(HasSubstr("commands dropped")));
