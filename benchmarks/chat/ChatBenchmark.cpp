@@ -23,6 +23,7 @@
 #include "tests/support/Gifs.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/chat/ChatTest.h"
+#include "tests/support/chat/NewerEmoji.h"
 #include "tests/support/chat/room/OverlayRoom.h"
 #include "tests/support/ui/OffscreenApplication.h"
 #include "ui/controls/ImageView.h"
@@ -260,8 +261,28 @@ private:
             }
             return seconds;
         };
+        // Pictures of the colour font that Qt's tables do not know, beside those that they do: one symbol,
+        // and as many different emoji as the font's pictures are. A picture is drawn more slowly the first
+        // time.
+        const QString newer = test::newerEmoji();
+        const QString pictures = test::colourFontPictures();
+        const std::vector<std::pair<QString, QString>> unknownLines{
+            {newer.left(2).repeated(24), newer.left(2).repeated(1000)},
+            {newer, newer.repeated(50)},
+            {pictures, pictures.repeated(48)},
+        };
+        QString faces;
+        for (char32_t face = 0x1F600; face < 0x1F600 + pictures.size() / 2; ++face) {
+            faces += QString::fromUcs4(&face, 1);
+        }
+        const std::vector<std::pair<QString, QString>> knownLines{
+            {"甲", QString("\u2705").repeated(1000)},
+            {faces, faces.repeated(48)},
+        };
         bench::report("chat.hostile_row_ms", slowest(lines, false) * 1000);
         bench::report("chat.colour_row_drawn_ms", slowest(colourLines, true) * 1000);
+        bench::report("chat.unknown_colour_row_drawn_ms", slowest(unknownLines, true) * 1000);
+        bench::report("chat.known_colour_row_drawn_ms", slowest(knownLines, true) * 1000);
     }
 
     /// A hundred views, each of its own GIF of 2.3 MB, and a hundred of one, as a room's gifts and avatars

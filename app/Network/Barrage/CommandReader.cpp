@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/Network/Barrage/BarrageSocket.h"
 #include "app/Network/Barrage/FrameReader.h"
@@ -21,11 +22,21 @@ constexpr auto sliceTime = 10ms;
 
 /// Lives on the I/O queue, which alone touches it.
 struct CommandReader::Worker {
+    /// The batch so far, for the main thread; whether the bytes fed hold more, which wait for another feed.
+    std::pair<std::vector<QJsonObject>, bool> take() {
+        parsedBytes = 0;
+        return {std::exchange(batch, {}), std::exchange(isPaused, false)};
+    }
+
     std::vector<QJsonObject> batch;
+    std::size_t parsedBytes = 0;
+    bool isPaused = false;
     FrameReader reader{[this](const QJsonObject& command) {
         batch.push_back(command);
-        if (batch.size() >= batchCommands) {
+        parsedBytes += reader.parsedBytes();
+        if (batch.size() >= batchCommands || parsedBytes >= batchBytes) {
             reader.pause();
+            isPaused = true;
         }
     }};
 };
@@ -51,10 +62,8 @@ void CommandReader::read(std::string bytes) {
     BarrageSocket::ioQueue().post([worker = worker_, bytes = std::move(bytes), generation = generation_,
                                    deliver = std::move(deliver)]() mutable {
         worker->reader.feed(bytes);
-        Batch batch{generation, std::exchange(worker->batch, {}), false,
-                    worker->reader.takeDroppedCommands()};
-        // A pause leaves frames behind only if the last command came from the middle of the bytes.
-        batch.hasMore = batch.commands.size() >= batchCommands;
+        auto [commands, hasMore] = worker->take();
+        Batch batch{generation, std::move(commands), hasMore, worker->reader.takeDroppedCommands()};
         platform::mainQueue().post(
             [deliver = std::move(deliver), batch = std::move(batch)]() mutable { deliver(batch); });
     });
@@ -67,7 +76,7 @@ void CommandReader::reset() {
     workerHasMore_ = false;
     BarrageSocket::ioQueue().post([worker = worker_] {
         worker->reader.reset();
-        worker->batch.clear();
+        worker->take();
     });
 }
 

@@ -1,6 +1,8 @@
 // The commands of a chat connection: its bytes are taken apart, inflated and parsed on the socket's I/O
 // queue, and the commands handed to the main thread a slice at a time, so that a server that sends a flood
-// of them never holds the main thread for long, and what waits to be handled stays small. Main thread.
+// of them never holds the main thread for long, and what waits to be handled stays small: a batch of a few
+// thousand commands, or of a few megabytes once parsed, whichever comes first. The socket reads no more until
+// the batch is handed on, which holds the server back. Main thread.
 #pragma once
 
 #include <QJsonObject>
@@ -27,8 +29,11 @@ public:
         std::function<void(std::uint64_t count)> dropped;
     };
 
-    /// The I/O queue stops after this many, until the main thread has handed them on.
+    /// The I/O queue stops after this many, or after the command that brings their parsed bytes to
+    /// batchBytes, until the main thread has handed them on.
     static constexpr std::size_t batchCommands = 4096;
+    /// A kilobyte received may inflate to a command of a megabyte: a count alone bounds nothing.
+    static constexpr std::size_t batchBytes = 4 * 1024 * 1024;
 
     explicit CommandReader(Events events);
     ~CommandReader();

@@ -16,6 +16,22 @@ constexpr std::size_t inflateStepBytes = 64 * 1024;
 /// UTF-8's byte order mark, which a text may open with and the JSON parser skips.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+/// What Qt's parser keeps beyond the text itself, as measured: a value (an element of an array, or a key or
+/// a value of an object), and an array or an object of its own. Keys, values and containers are counted by
+/// the commas, colons and brackets that write them, so that a string that holds such marks counts high.
+constexpr std::size_t parsedValueBytes = 16;
+constexpr std::size_t parsedContainerBytes = 160;
+
+/// By the C library's search, which skips the long runs between such marks many bytes at a time.
+std::size_t occurrences(std::string_view text, char character) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(character); at != std::string_view::npos;
+         at = text.find(character, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 /// Ends the inflation however it ends.
 struct Inflation {
     Inflation() : isOpen(inflateInit(&stream) == Z_OK) {}
@@ -154,6 +170,7 @@ bool FrameReader::dispatch(std::string_view text) {
         close();
         const auto document = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), std::ssize(text)));
         if (document.isObject()) {
+            commandText_ = text;
             onCommand_(document.object());
         }
         return resets_ == resetsBefore;
@@ -194,8 +211,15 @@ bool FrameReader::dispatchElement(std::string_view element) {
     if (document.isNull()) {
         return false;
     }
+    commandText_ = element;
     onCommand_(isScalar ? QJsonObject() : document.object());
     return true;
+}
+
+std::size_t FrameReader::parsedBytes() const {
+    const std::size_t values = 1 + occurrences(commandText_, ',') + occurrences(commandText_, ':');
+    const std::size_t containers = occurrences(commandText_, '[') + occurrences(commandText_, '{');
+    return commandText_.size() + values * parsedValueBytes + containers * parsedContainerBytes;
 }
 
 void FrameReader::close() {

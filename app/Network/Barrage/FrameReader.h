@@ -1,7 +1,9 @@
 // Turns the bytes of a chat connection, in whatever pieces they arrive, into commands. One thread at a time.
 //
 // A frame's array of commands is parsed one command at a time as it is handed on, so that a pause holds
-// back the rest of the frame as well as the frames after it: what waits is bytes, never parsed commands.
+// back the rest of the frame as well as the frames after it: what waits in the reader is bytes, never parsed
+// commands. The commands that a handler keeps are its own to bound, and parsedBytes() tells it what each
+// one costs.
 #pragma once
 
 #include <QJsonObject>
@@ -50,6 +52,10 @@ public:
     /// From a handler: the rest of the current frame, and the frames after it, wait until the next feed(),
     /// which may be empty.
     void pause() { isPaused_ = true; }
+    /// From a handler: what the command takes once parsed, as far as its text tells. A parsed value costs
+    /// several times the bytes of a number or a bracket that wrote it, but no more than its text for a
+    /// string.
+    std::size_t parsedBytes() const;
     /// The commands dropped from compressed frames since the last call.
     std::uint64_t takeDroppedCommands() { return std::exchange(droppedCommands_, 0); }
 
@@ -86,6 +92,8 @@ private:
         std::uint64_t commandsLeft = 0;
     };
     std::optional<OpenFrame> open_;
+    /// The text of the command that is being handed on, while it is.
+    std::string_view commandText_;
     std::uint64_t droppedCommands_ = 0;
     std::uint64_t reserve_ = compressedCommandReserve;
 };

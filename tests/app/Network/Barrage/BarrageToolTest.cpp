@@ -1,4 +1,5 @@
 #include <QtEndian>
+#include <iostream>
 #include <latch>
 #include <ranges>
 #include <thread>
@@ -60,6 +61,14 @@ struct Listener : kx::KXBarrageDelegate {
 void expectWithinBounds(const test::LongestTurn& longest) {
     longest.expectWithin(50ms, 1s);
 }
+
+/// The address sanitizer keeps what is freed resident for a while, up to a quarter of a gigabyte, so that a
+/// use after the free shows: the process's peak then counts what the client has long let go.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool peakHoldsFreedMemory = true;
+#else
+constexpr bool peakHoldsFreedMemory = false;
+#endif
 
 /// Keeps the chat's I/O queue busy while it lives, as a slow machine would: what the socket reads waits
 /// there.
@@ -334,7 +343,8 @@ TEST_F(BarrageTool, CommandsThatCostNoBytesAreDroppedAndCounted) {
 }
 
 // A kilobyte that inflates to a command id of a megabyte, a different one each time: its line is cut short,
-// and what the client keeps to hold such lines back stays small.
+// and what the client keeps, to hold such lines back and to hand the commands on, stays small at its highest.
+// What the allocator keeps of it afterwards is not the client's to say.
 TEST_F(BarrageTool, ACommandIdOfAMegabyteIsLoggedCutShort) {
     joinChat();
     constexpr int kinds = 64;
@@ -345,15 +355,50 @@ TEST_F(BarrageTool, ACommandIdOfAMegabyteIsLoggedCutShort) {
     }
     ASSERT_LT(stream.size(), std::size_t{kinds} << 12);
     const long before = test::residentBytes();
+    test::resetHighestResidentBytes();
     chatServer.sendBytes(roomId, stream);
     chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
     ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); }));
-    EXPECT_LE(test::residentBytes() - before, 16L << 20);
+    if (!peakHoldsFreedMemory) {
+        EXPECT_LE(test::residentBytes("VmHWM:") - before, 16L << 20);
+    }
     const QStringList lines = QString::fromStdString(console.text()).split('\n');
     const qsizetype longest =
         std::ranges::max(lines | std::views::transform([](const QString& line) { return line.size(); }));
     EXPECT_LE(longest, 200);
     EXPECT_EQ(lines.filter("cmdid:63xxx").size(), 1);
+}
+
+// A megabyte received that inflates to a thousand commands of a megabyte each: what the client has inflated
+// and parsed, but not yet handed on, stays a few megabytes, whether the main thread takes them at once or
+// only after a while, since the socket reads no more until they are taken.
+TEST_F(BarrageTool, AFloodOfMegabyteCommandsWaitsAsAFewMegabytes) {
+    joinChat();
+    constexpr int commands = 1000;
+    const std::string frame = standins::encodeChatFrame({{"cmdid", std::string(1 << 20, 'x')}}, true);
+    std::string stream;
+    for (int command = 0; command < commands; ++command) {
+        stream += frame;
+    }
+    ASSERT_LT(stream.size(), std::size_t{commands} << 11);
+    for (const auto heldBack : {5s, 0s}) {
+        listener.calls.clear();
+        const long before = test::residentBytes();
+        test::resetHighestResidentBytes();
+        std::jthread server([&] {
+            chatServer.sendBytes(roomId, stream);
+            chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", 7}});
+        });
+        std::this_thread::sleep_for(heldBack);
+        ASSERT_TRUE(test::waitUntil([&] { return listener.calls.contains("count 7"); })) << heldBack.count();
+        const long peak = test::residentBytes("VmHWM:") - before;
+        std::cout << "peak rise " << (peak >> 20) << " MB, held back " << heldBack.count() << " s\n";
+        if (!peakHoldsFreedMemory) {
+            EXPECT_LE(peak, 128L << 20) << heldBack.count();
+        }
+        EXPECT_EQ(client.connectState(), BarrageState::loggedIn);
+    }
+    EXPECT_THAT(console.text(), testing::Not(HasSubstr("commands dropped")));
 }
 
 TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {

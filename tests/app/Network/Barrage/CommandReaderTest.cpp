@@ -59,6 +59,30 @@ TEST_F(CommandReader, AFrameOfAFloodWaitsAsBatchesNotAsAWhole) {
     EXPECT_LE(reader.takePeakWaiting(), 2 * kx::CommandReader::batchCommands);
 }
 
+// Commands that inflate to a megabyte each from a kilobyte received: what waits to be handed on is a few
+// megabytes of them once parsed, not what the bytes at hand hold, and a command whose text is made of small
+// arrays counts at what they cost parsed, several times its text.
+TEST_F(CommandReader, ABatchOfLargeCommandsIsBoundInParsedBytes) {
+    constexpr int count = 32;
+    const nlohmann::json smallArrays(std::vector<nlohmann::json>(128 << 10, {1}));
+    const std::vector<std::pair<nlohmann::json, std::size_t>> cases{
+        {std::string(1 << 20, 'x'), kx::CommandReader::batchBytes / (1 << 20) + 1},
+        {smallArrays, 1},
+    };
+    for (const auto& [pad, mostWaiting] : cases) {
+        seen.clear();
+        std::string stream;
+        for (int number = 1; number <= count; ++number) {
+            stream += standins::encodeChatFrame({{"cmdid", "getuc"}, {"count", number}, {"pad", pad}}, true);
+        }
+        // In one piece, as the socket hands on what it has read.
+        reader.feed(stream);
+        ASSERT_TRUE(awaitIdle());
+        EXPECT_EQ(seen, counts(1, count));
+        EXPECT_LE(reader.takePeakWaiting(), mostWaiting) << pad.dump().size();
+    }
+}
+
 // What was read before the reset, still on the I/O queue or waiting its turn, is gone; what follows is whole.
 TEST_F(CommandReader, AResetFromAHandlerDropsTheRestOfTheStream) {
     resetAt = 5000;

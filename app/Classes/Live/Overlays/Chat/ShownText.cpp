@@ -3,6 +3,10 @@
 #include <QList>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 namespace kx {
 namespace {
@@ -43,6 +47,58 @@ bool isSkinTone(char32_t character) {
     return character >= 0x1F3FB && character <= 0x1F3FF;
 }
 
+template <typename Handle, void (*release)(Handle*)>
+using FontconfigHandle = std::unique_ptr<Handle, decltype([](Handle* handle) { release(handle); })>;
+
+/// What the installed colour fonts draw that Qt's tables leave unassigned or private: the emoji of a
+/// Unicode newer than Qt's, and a font's own pictures. Sorted.
+std::vector<char32_t> readUnknownColourGlyphs() {
+    const FontconfigHandle<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
+    FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue);
+    const FontconfigHandle<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_CHARSET, nullptr));
+    const FontconfigHandle<FcFontSet, FcFontSetDestroy> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()));
+    const FontconfigHandle<FcCharSet, FcCharSetDestroy> drawn(FcCharSetCreate());
+    for (int index = 0; fonts && index < fonts->nfont; ++index) {
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[index], FC_CHARSET, 0, &characters) == FcResultMatch) {
+            FcCharSetMerge(drawn.get(), characters, nullptr);
+        }
+    }
+    std::vector<char32_t> unknown;
+    constexpr FcChar32 pageBits = 32;  ///< Of each word of a page's map.
+    FcChar32 page[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(drawn.get(), page, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(drawn.get(), page, &next)) {
+        for (FcChar32 offset = 0; offset < pageBits * FC_CHARSET_MAP_SIZE; ++offset) {
+            if ((page[offset / pageBits] >> (offset % pageBits) & 1) == 0) {
+                continue;
+            }
+            const char32_t character = base + offset;
+            const QChar::Category category = QChar::category(character);
+            if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse) {
+                unknown.push_back(character);
+            }
+        }
+    }
+    return unknown;
+}
+
+/// A symbol by Qt's tables, or else a character that only a colour font draws. The fonts are read once, on
+/// the first call.
+bool isSymbol(char32_t character) {
+    const QChar::Category category = QChar::category(character);
+    if (category == QChar::Symbol_Other) {
+        return true;
+    }
+    if (category != QChar::Other_NotAssigned && category != QChar::Other_PrivateUse) {
+        return false;
+    }
+    static const std::vector<char32_t> unknown = readUnknownColourGlyphs();
+    return std::ranges::binary_search(unknown, character);
+}
+
 /// Whether a presentation selector after it makes it a picture: a letter, a digit, a mark or a symbol of
 /// another kind, which draw as text without one.
 bool takesPresentation(char32_t character) {
@@ -67,11 +123,11 @@ bool takesPresentation(char32_t character) {
 /// one, and so does a skin tone unless it tints the symbol before it; a keycap draws one around what it
 /// follows, which its presentation selector has counted already where it has one.
 int colourGlyphs(char32_t previous, char32_t character) {
-    if (QChar::category(character) == QChar::Symbol_Other) {
+    if (isSymbol(character)) {
         return 1;
     }
     if (isSkinTone(character)) {
-        return QChar::category(previous) == QChar::Symbol_Other ? 0 : 1;
+        return isSymbol(previous) ? 0 : 1;
     }
     if (character == enclosingKeycap) {
         return previous == emojiPresentation ? 0 : 1;

@@ -16,7 +16,9 @@ struct TextBound {
     /// Symbols and what else draws as a picture of a colour font: each is as costly to draw as a hundred
     /// letters, and a row is drawn on the main thread. Counted are each symbol (a flag's two letters count
     /// two), a keycap, a skin tone that stands alone or after another, and a presentation selector that
-    /// makes a picture of a letter, a digit or a mark.
+    /// makes a picture of a letter, a digit or a mark. A character that Qt's tables do not know, or hold
+    /// for private use, is a symbol where an installed colour font draws it: new emoji count from the day
+    /// the font has them.
     int maxSymbols;
 };
 

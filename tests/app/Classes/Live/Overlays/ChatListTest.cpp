@@ -19,6 +19,7 @@
 #include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
 #include "tests/support/Turns.h"
+#include "tests/support/chat/NewerEmoji.h"
 #include "tests/support/chat/room/OverlayTest.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Label.h"
@@ -244,6 +245,10 @@ std::vector<HostileLine> hostileLines() {
          times(QString::fromUcs4(U"\U0001F44D\U0001F3FD"), 1000)},
         {"a thousand presented marks", times("\u203C\uFE0F", 21), times("\u2049\uFE0F", 1000)},
         {"a thousand flags", "甲", times(QString::fromUcs4(U"\U0001F1E8\U0001F1F3"), 1000)},
+        {"a thousand emoji newer than Qt", times(test::newerEmoji().left(2), 24),
+         times(test::newerEmoji().left(2), 1000)},
+        {"every emoji newer than Qt", test::newerEmoji(), times(test::newerEmoji(), 50)},
+        {"the colour font's own pictures", test::colourFontPictures(), times(test::colourFontPictures(), 48)},
     };
 }
 
@@ -367,6 +372,12 @@ TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
         {QString::fromUcs4(U"\u2705\U0001F3FD\u2705"), QString::fromUcs4(U"\u2705\U0001F3FD\u2705")},
         {"\u203C\uFE0F\u203C\uFE0F\u203C", "\u203C\uFE0F\u203C\uFE0F\u203C"},
         {"\u203C\uFE0F\u203C\uFE0F\u203C\uFE0F", "\u203C\uFE0F\u203C\uFE0F…"},
+        // What the colour font draws counts, whatever Qt's tables say of it: a newer emoji, with its skin
+        // tone, and a picture of private use. The icon font's pictures of private use are not in colour.
+        {test::newerEmoji().left(6), test::newerEmoji().left(4) + "…"},
+        {QString::fromUcs4(U"\u2705\U0001FAF7\U0001F3FD"), QString::fromUcs4(U"\u2705\U0001FAF7\U0001F3FD")},
+        {test::colourFontPictures().left(6), test::colourFontPictures().left(4) + "…"},
+        {"\uE000\uE000\uE000", "\uE000\uE000\uE000"},
     };
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(kx::cutText(text, bound), shown) << text.toStdString();
