@@ -1,10 +1,11 @@
 #include <QObject>
-#include <QSslConfiguration>
+#include <QSslCertificate>
 
 #include "app/Network/Api/AppLogger.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
+#include "platform/net/TlsTrust.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
@@ -12,7 +13,6 @@
 #include "tests/support/Turns.h"
 #include "tests/support/app/AppTest.h"
 #include "tests/support/app/Outcomes.h"
-#include "ui/core/TlsTrust.h"
 
 namespace kx {
 namespace {
@@ -175,7 +175,8 @@ TEST_F(NetworkManager, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheTimeOu
                 test::advance(manager.timeout());
             }
             EXPECT_EQ(plain.await(), "failure");
-            EXPECT_EQ(plain.failure.kind, drip > 0ms ? Kind::timedOut : Kind::malformed);
+            EXPECT_EQ(plain.failure.kind, drip > 0ms ? Kind::timedOut : Kind::malformed)
+                << plain.failure.description.toStdString();
             EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
 
             const auto cpu = test::processCpuTime();
@@ -216,21 +217,20 @@ TEST_F(NetworkManager, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
     }
 }
 
-// Qt stops looking the system's authorities up once a configuration is given any of its own, even none.
+// The web client's own default serves the system's authorities; the setting's file adds its own beside them
+// and takes none away.
 TEST_F(NetworkManager, TrustsTheSystemsAuthoritiesBesideThoseOfTheSetting) {
     for (const std::string& named : {std::string(), (test::scratchFolder() / "missing.pem").string()}) {
         platform::settings().set("tls.caFile", named);
-        EXPECT_TRUE(ui::trustedTlsConfiguration() == QSslConfiguration::defaultConfiguration()) << named;
+        EXPECT_EQ(platform::net::trustedAuthorities(), nullptr) << named;
     }
     const standins::CertificateAuthority authority(test::scratchFolder());
     platform::settings().set("tls.caFile", authority.caFile.string());
-    const QList<QSslCertificate> trusted = ui::trustedTlsConfiguration().caCertificates();
+    const platform::net::TrustedAuthorities trusted = platform::net::trustedAuthorities();
+    ASSERT_TRUE(trusted);
     const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(authority.caFile));
     ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(trusted.contains(named[0]));
-    for (const QSslCertificate& system : QSslConfiguration::systemCaCertificates()) {
-        ASSERT_TRUE(trusted.contains(system)) << system.subjectDisplayName().toStdString();
-    }
+    EXPECT_EQ(QSslCertificate::fromData(QByteArray::fromStdString(*trusted)), named);
 }
 
 TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
