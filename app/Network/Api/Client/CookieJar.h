@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 
 namespace kx {
@@ -25,6 +26,7 @@ public:
     void keep(const QByteArray& line, const QUrl& url);
     /// The value of the Cookie field for `url`; empty if there is none.
     QByteArray fieldFor(const QUrl& url) const;
+    qsizetype size() const { return allCookies().size(); }
 
 private:
     /// Drops the oldest beyond the bounds.

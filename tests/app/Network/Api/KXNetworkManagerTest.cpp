@@ -1,7 +1,9 @@
 #include <QObject>
 #include <QSslCertificate>
+#include <atomic>
 
 #include "app/Network/Api/AppLogger.h"
+#include "app/Network/Api/Client/CookieJar.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
@@ -231,6 +233,44 @@ TEST_F(NetworkManager, TrustsTheSystemsAuthoritiesBesideThoseOfTheSetting) {
     const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(authority.caFile));
     ASSERT_EQ(named.size(), 1);
     EXPECT_EQ(QSslCertificate::fromData(QByteArray::fromStdString(*trusted)), named);
+}
+
+// A server that sets 120 new cookies in each reply: the jar keeps its bounds, each request's Cookie field
+// stays within its own, and the hundred requests cost the main thread little.
+TEST_F(NetworkManager, ACookieFloodIsBoundedInTheJarAndInEachRequest) {
+    constexpr int replies = 100;
+    constexpr int cookiesPerReply = 120;
+    std::atomic<int> served = 0;
+    server.route("/flood", [&](const standins::HttpRequest&) {
+        standins::HttpReply reply{.body = R"({"code":0})"};
+        const std::string prefix = "c" + std::to_string(served++) + "_";
+        for (int index = 0; index < cookiesPerReply; ++index) {
+            reply.headers.emplace("Set-Cookie",
+                                  prefix + std::to_string(index) + "=" + std::string(400, 'v') + "; Path=/");
+        }
+        return reply;
+    });
+    const auto start = test::threadCpuTime();
+    for (int index = 0; index < replies; ++index) {
+        manager.get("flood", KXClientType::api, {}, outcomes.callbacks());
+        ASSERT_EQ(outcomes.await(), "success");
+    }
+    const auto mainThread = test::threadCpuTime() - start;
+    const auto requests = server.requests("/flood");
+    ASSERT_EQ(requests.size(), std::size_t{replies});
+    std::size_t longest = 0;
+    for (const auto& request : requests) {
+        const auto cookie = request.headers.find("cookie");
+        longest = std::max(longest, cookie == request.headers.end() ? 0 : cookie->second.size());
+    }
+    EXPECT_LE(longest, std::size_t{CookieJar::maxFieldBytes});
+    EXPECT_GT(longest, std::size_t{CookieJar::maxFieldBytes} / 2);
+    EXPECT_LE(CookieJar::shared().size(), CookieJar::maxCookiesPerDomain);
+    EXPECT_LT(mainThread, 5s);
+    std::printf("cookies.flood: %d replies of %d new cookies, longest Cookie field %zu bytes, jar %lld, main "
+                "thread %.2f s\n",
+                replies, cookiesPerReply, longest, static_cast<long long>(CookieJar::shared().size()),
+                std::chrono::duration<double>(mainThread).count());
 }
 
 TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
