@@ -142,9 +142,14 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
     for (const auto& [name, value] : ask_.fields) {
         fields = curl_slist_append(fields, (oneLine(name) + ": " + oneLine(value)).c_str());
     }
-    // The body goes at once, as it always has; nothing is asked in a compressed form.
+    // The body goes at once, as it always has; nothing is asked in a compressed form, and no field is added
+    // that the caller did not give.
     for (const char* field : {"Expect:", "Accept:", "Connection: close"}) {
         fields = curl_slist_append(fields, field);
+    }
+    if (std::ranges::none_of(ask_.fields,
+                             [](const auto& field) { return isNamed(field.first, "content-type"); })) {
+        fields = curl_slist_append(fields, "Content-Type:");
     }
     fields_.reset(fields);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
@@ -205,7 +210,7 @@ bool WebTransfer::headLine(std::string_view line) {
         hasLocation_ = false;
         return true;
     }
-    if (trimmed(line).empty()) {
+    if (line == "\r\n" || line == "\n") {
         inHead_ = false;
         return endOfHead();
     }
