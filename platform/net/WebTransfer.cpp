@@ -119,17 +119,27 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (authorities) {
-        curl_blob blob{const_cast<char*>(authorities->data()), authorities->size(), CURL_BLOB_NOCOPY};
+    // libcurl reads the text where it lies, while the transfer lives.
+    authorities_ = authorities;
+    if (authorities_) {
+        curl_blob blob{const_cast<char*>(authorities_->data()), authorities_->size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
+    prepareMethod();
+    prepareFields();
+    prepareCallbacks();
+    return true;
+}
+
+void WebTransfer::prepareMethod() {
+    CURL* easy = handle_.get();
     if (ask_.method == "GET") {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, WebClient::maxRedirects);
         curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
     } else if (ask_.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else {
+    } else if (ask_.method != "POST") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, ask_.method.c_str());
     }
     if (hasBody(ask_)) {
@@ -138,6 +148,9 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &WebTransfer::sendBody);
         curl_easy_setopt(easy, CURLOPT_READDATA, this);
     }
+}
+
+void WebTransfer::prepareFields() {
     curl_slist* fields = nullptr;
     for (const auto& [name, value] : ask_.fields) {
         fields = curl_slist_append(fields, (oneLine(name) + ": " + oneLine(value)).c_str());
@@ -152,7 +165,11 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
         fields = curl_slist_append(fields, "Content-Type:");
     }
     fields_.reset(fields);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
+    curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, fields);
+}
+
+void WebTransfer::prepareCallbacks() {
+    CURL* easy = handle_.get();
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ask_.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebTransfer::receiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -163,7 +180,6 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &WebTransfer::socketMade);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
-    return true;
 }
 
 void WebTransfer::abort(WebFailure failure, std::string error) {

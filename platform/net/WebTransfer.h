@@ -39,6 +39,9 @@ private:
     static int progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
     static int socketMade(void* self, curl_socket_t, curlsocktype);
 
+    void prepareMethod();
+    void prepareFields();
+    void prepareCallbacks();
     bool headLine(std::string_view line);
     bool fieldLine(std::string_view line);
     bool endOfHead();
@@ -50,8 +53,10 @@ private:
     const std::uint64_t id_;
     WebAsk ask_;
     WebEvents events_;
-    UniqueHandle<CURL, curl_easy_cleanup> handle_;
     UniqueHandle<curl_slist, curl_slist_free_all> fields_;
+    TrustedAuthorities authorities_;
+    /// Ends first, before what it points to.
+    UniqueHandle<CURL, curl_easy_cleanup> handle_;
     std::string errorText_;
     std::optional<std::pair<WebFailure, std::string>> abortReason_;
     bool hasStarted_ = false;

@@ -148,6 +148,9 @@ TEST_F(CameraRoom, SilentPicturesLeaveRoomForFilesTheApiAndALive) {
     goLive();
     EXPECT_TRUE(waitUntil([&] { return ingest.isLive(cameraStreamName); }));
     EXPECT_EQ(test::connectionsTo(ports), most);
+    // Those of the pictures, the API and the live, the stand-ins' ends of them among them.
+    constexpr std::size_t mostSocketsBeside = 64;
+    EXPECT_LE(platform::ownSockets().inodes.size() - socketsBefore, mostSocketsBeside);
     std::printf("web.silentPictures: %d loads, %d connections to them; the process's sockets %zu before, %zu "
                 "beside them and the live\n",
                 loads, test::connectionsTo(ports), socketsBefore, platform::ownSockets().inodes.size());
