@@ -19,8 +19,6 @@ public:
     Loop() : multi_(curl_multi_init()) {
         curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, maxHostConnections);
         curl_multi_setopt(multi_.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, maxConnections);
-        // No connection is kept for another request.
-        curl_multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, 0L);
         thread_ = std::thread([this] { run(); });
     }
     Loop(const Loop&) = delete;
