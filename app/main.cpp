@@ -14,10 +14,10 @@
 #include "platform/core/ThreadCheck.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/ScreenWaker.h"
+#include "platform/net/TlsTrust.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/StoreLog.h"
 #include "ui/core/MainQueueBridge.h"
-#include "ui/core/TlsTrust.h"
 
 namespace {
 
@@ -61,10 +61,9 @@ void checkSettings() {
         }
     }
     // Only looked at here: the file is read off the main thread, which a FIFO would block for good.
-    if (const auto file = QString::fromStdString(platform::settings().text("tls.caFile")); !file.isEmpty()) {
-        if (const QString fault = ui::tlsTrustFileFault(file); !fault.isEmpty()) {
-            throw platform::SettingsError(named("tls.caFile") + " names " + file.toStdString() +
-                                          ", which is " + fault.toStdString());
+    if (const std::string file = platform::settings().text("tls.caFile"); !file.empty()) {
+        if (const std::string fault = platform::net::tlsTrustFileFault(file); !fault.empty()) {
+            throw platform::SettingsError(named("tls.caFile") + " names " + file + ", which is " + fault);
         }
     }
 }

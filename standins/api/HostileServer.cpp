@@ -78,6 +78,9 @@ bool HostileServer::readRequest(TcpConnection& connection) {
         }
         received += *piece;
     }
+    if (!behaviour_.readsBody) {
+        return true;
+    }
     std::uint64_t bodyLeft = contentLength(received.substr(0, headEnd + 2));
     bodyLeft -= std::min<std::uint64_t>(bodyLeft, received.size() - headEnd - 4);
     while (bodyLeft > 0) {

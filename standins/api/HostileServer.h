@@ -1,7 +1,7 @@
 // A web server on loopback that answers every request as a hostile peer would: with a body far larger than
 // any client should hold, made as it is sent, with an answer that drips in a byte at a time and never ends,
 // with a head that never ends, or with bytes of its own that no honest server would send. It reads each
-// request whole first, so that an upload is not cut short.
+// request whole first, so that an upload is not cut short, unless it is told to answer at once.
 //
 // Its methods may be called from any thread; each connection has a thread of its own.
 #pragma once
@@ -37,6 +37,8 @@ public:
         std::string wire;
         /// If not none, in place of all of the above.
         EndlessHead endlessHead = EndlessHead::none;
+        /// False answers as soon as the request's head has come, and reads none of its body.
+        bool readsBody = true;
     };
 
     explicit HostileServer(Behaviour behaviour);

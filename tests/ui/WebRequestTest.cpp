@@ -10,6 +10,7 @@
 #include "standins/base/CertificateAuthority.h"
 #include "standins/base/HttpServer.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/Wait.h"
 #include "ui/core/WebRequest.h"
 
@@ -74,7 +75,10 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
         {ok + "Content-Length: 10\r\n\r\nhello", Failure::connection, ""},
         {ok + "Content-Length: 1001\r\n\r\n", Failure::tooLarge, ""},
         {ok + "\r\n" + std::string(1001, 'x'), Failure::tooLarge, ""},
-        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::tooLarge, ""},
+        // What a chunk's size announces is no body: the bound holds the bytes that really come.
+        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::connection, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n3E9\r\n" + std::string(1001, 'x') + "\r\n0\r\n\r\n",
+         Failure::tooLarge, ""},
         {ok + "Transfer-Encoding: chunked\r\n\r\n8000000000000000\r\n{}\r\n0\r\n\r\n", Failure::malformed,
          ""},
         {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", Failure::malformed, ""},
@@ -246,4 +250,159 @@ TEST(WebRequest, AStreamedBodyGoesNoFasterThanItsConnectionOverTls) {
     ASSERT_TRUE(test::waitUntil([&] { return mostSent > 0; }));
     EXPECT_FALSE(test::waitUntil([&] { return mostSent > allowedAheadBytes; }, std::chrono::seconds(5)));
     EXPECT_TRUE(request.isRunning());
+}
+
+namespace {
+
+/// The request once it has ended, with fields given; null if it did not end in time.
+std::unique_ptr<ui::WebRequest> fetchWith(const std::string& url, ui::WebRequest::Fields fields) {
+    auto request = std::make_unique<ui::WebRequest>(
+        ui::WebRequest::Head{.url = QUrl(QString::fromStdString(url)), .fields = std::move(fields)},
+        maxBodyBytes, nullptr);
+    if (!test::waitUntil([&] { return !request->isRunning(); })) {
+        return nullptr;
+    }
+    return request;
+}
+
+}  // namespace
+
+// What a lenient reader takes for something else, each a failure; a status is one of 100 to 599. Each comes
+// once whole and once a byte at a time, as above.
+TEST(WebRequest, RefusesWhatALenientReaderWouldTakeForSomethingElse) {
+    using namespace std::string_literals;
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string cases[] = {
+        chunked + "0x5\r\nhello\r\n0\r\n\r\n",
+        chunked + "+5\r\nhello\r\n0\r\n\r\n",
+        ok + "Transfer-Encoding: xchunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+        // Nothing is asked in a compressed form, so none comes undecoded.
+        ok + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+        ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+        "HTTP/1.9 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+        ok + "X-A\0b: 1\r\nContent-Length: 5\r\n\r\nhello"s,
+        ok + "X-A: 1\0b\r\nContent-Length: 5\r\n\r\nhello"s,
+        ok + "Content-Length : 5\r\n\r\nhello and more",
+        "HTTP/1.1 000 OK\r\nContent-Length: 5\r\n\r\nhello",
+        "HTTP/1.1 099 OK\r\nContent-Length: 5\r\n\r\nhello",
+        "HTTP/1.1 999 OK\r\nContent-Length: 5\r\n\r\nhello",
+    };
+    for (const std::string& wire : cases) {
+        SCOPED_TRACE(wire);
+        for (const auto drip : {std::chrono::milliseconds(0), std::chrono::milliseconds(1)}) {
+            const HostileServer server({.dripInterval = drip, .wire = wire});
+            const auto request = fetch(server.url() + "/p");
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->reply().failure, Failure::malformed) << request->reply().error.toStdString();
+            EXPECT_EQ(request->reply().body, "");
+        }
+    }
+}
+
+// Cookie and Authorization go to the address that they were given for, and to none that another scheme,
+// host or port serves.
+TEST(WebRequest, ARedirectToAnotherPortCarriesNoSecrets) {
+    standins::HttpServer target({});
+    target.route("/q", [](const standins::HttpRequest&) { return standins::HttpReply{.body = "{}"}; });
+    standins::HttpServer origin({});
+    origin.route("/there", [&](const standins::HttpRequest&) {
+        return standins::HttpReply{.status = 302, .headers = {{"Location", target.url() + "/q"}}};
+    });
+    origin.route("/here", [](const standins::HttpRequest&) {
+        return standins::HttpReply{.status = 302, .headers = {{"Location", "/q"}}};
+    });
+    origin.route("/q", [](const standins::HttpRequest&) { return standins::HttpReply{.body = "{}"}; });
+    const ui::WebRequest::Fields secrets = {{"Cookie", "session=s"}, {"Authorization", "Bearer t"}};
+
+    const auto away = fetchWith(origin.url() + "/there", secrets);
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->reply().failure, Failure::none) << away->reply().error.toStdString();
+    ASSERT_EQ(target.requests().size(), 1U);
+    EXPECT_FALSE(target.requests()[0].headers.contains("cookie"));
+    EXPECT_FALSE(target.requests()[0].headers.contains("authorization"));
+
+    const auto home = fetchWith(origin.url() + "/here", secrets);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->reply().failure, Failure::none);
+    const auto requests = origin.requests("/q");
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].headers.find("cookie")->second, "session=s");
+    EXPECT_EQ(requests[0].headers.find("authorization")->second, "Bearer t");
+}
+
+// A server that answers at once, without reading the body, took only what the connection held: the upload
+// fails, and what it reports as sent is what went out.
+TEST(WebRequest, AnUploadIsDoneOnlyIfTheServerTookTheWholeBody) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    const auto upload = [](const HostileServer& server, qint64 bodyBytes) {
+        auto request = std::make_unique<ui::WebRequest>(
+            ui::WebRequest::Head{.method = "POST",
+                                 .url = QUrl(QString::fromStdString(server.url() + "/up")),
+                                 .bodySource = std::make_shared<Zeros>(),
+                                 .bodySourceBytes = bodyBytes},
+            maxBodyBytes, nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return !request->isRunning(); }));
+        return request;
+    };
+    constexpr qint64 largeBytes = 50'000'000;
+    const HostileServer early({.wire = answer, .readsBody = false});
+    const auto refused = upload(early, largeBytes);
+    EXPECT_NE(refused->reply().failure, Failure::none);
+    EXPECT_LT(refused->sentBytes(), largeBytes);
+    std::printf("upload.earlyAnswerSentBytes=%lld of %lld (%s)\n",
+                static_cast<long long>(refused->sentBytes()), static_cast<long long>(largeBytes),
+                qUtf8Printable(refused->reply().error));
+
+    constexpr qint64 wholeBytes = 5'000'000;
+    const HostileServer reader({.wire = answer});
+    const auto taken = upload(reader, wholeBytes);
+    EXPECT_EQ(taken->reply().failure, Failure::none) << taken->reply().error.toStdString();
+    EXPECT_EQ(taken->reply().body, "ok");
+    EXPECT_EQ(taken->sentBytes(), wholeBytes);
+}
+
+// Six connections a host: the seventh request waits, unstarted, until one of them ends. Pictures and their
+// like never take the connections that the app's own requests need.
+TEST(WebRequest, RequestsBeyondTheirHostsConnectionsWaitTheirTurn) {
+    const test::SilentServer silent;
+    std::vector<std::unique_ptr<ui::WebRequest>> requests;
+    for (int index = 0; index < 10; ++index) {
+        requests.push_back(std::make_unique<ui::WebRequest>(
+            ui::WebRequest::Head{
+                .url = QUrl(QString::fromStdString(silent.url() + "/" + std::to_string(index)))},
+            maxBodyBytes, nullptr));
+    }
+    const auto started = [&] {
+        return std::ranges::count_if(requests, [](const auto& request) { return request->hasStarted(); });
+    };
+    const std::uint16_t port = silent.port();
+    ASSERT_TRUE(test::waitUntil([&] { return started() == 6 && test::connectionsTo({&port, 1}) == 6; }));
+    test::runFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(started(), 6);
+    const auto first =
+        std::ranges::find_if(requests, [](const auto& request) { return request->hasStarted(); });
+    (*first)->cancel();
+    EXPECT_TRUE(test::waitUntil([&] { return started() == 7; }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::connectionsTo({&port, 1}) == 6; }));
+
+    std::vector<test::SilentServer> many(20);
+    std::vector<std::uint16_t> ports;
+    for (const test::SilentServer& server : many) {
+        ports.push_back(server.port());
+    }
+    std::vector<std::unique_ptr<ui::WebRequest>> pictures;
+    for (int index = 0; index < 400; ++index) {
+        const std::string url = many[index % many.size()].url() + "/" + std::to_string(index);
+        pictures.push_back(std::make_unique<ui::WebRequest>(
+            ui::WebRequest::Head{.url = QUrl(QString::fromStdString(url)), .mayWait = true}, maxBodyBytes,
+            nullptr));
+    }
+    const auto most = platform::net::WebClient::maxWaitingKindConnections;
+    ASSERT_TRUE(test::waitUntil([&] { return test::connectionsTo(ports) == most; }));
+    const HostileServer answering({.wire = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+    const auto own = fetch(answering.url() + "/p");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->reply().body, "ok");
+    EXPECT_EQ(test::connectionsTo(ports), most);
 }

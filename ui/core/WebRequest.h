@@ -1,15 +1,12 @@
-// One HTTP/1.1 request over a connection of its own, which it closes when it ends, whichever way it ends.
-// Main thread; the connection itself, its TLS and its parsing, live on the thread "web", whose loop no
-// connection holds for longer than it takes to parse a read buffer's worth.
+// One HTTP request, as the app's Qt code sees it: a child of its parent, with callbacks on the main thread
+// bound to its life. Main thread. The request itself goes through platform::net::WebClient, on the thread
+// "web", which keeps the bounds: connections a host and in all, the heads' bytes and lines, the body by what
+// the caller allows, redirects, TLS.
 //
-// What the server sends is bounded as it comes: all heads of one reply together (interim "100 Continue" ones
-// included) by their bytes and lines, a chunk's size line, and the body by what the caller allows. An end,
-// be it a cancel, the caller's time-out or a fault of the peer, closes the socket at once, so that the server
-// sees its connection end and nothing more is read or kept. Its work in one turn of the loop is bounded by
-// the socket's read buffer.
-//
-// Over HTTPS it trusts what TlsTrust says. A GET follows a few redirects, but none from HTTPS to HTTP; a
-// redirect to another host drops the fields that may hold secrets.
+// A request waits its turn while its host has all its connections; onStarted says when it leaves the queue,
+// and a caller's time limits count from there. An end, be it a cancel, the caller's time-out or a fault of
+// the peer, closes the connection at once, so that the server sees its connection end and nothing more is
+// read or kept.
 #pragma once
 
 #include <QByteArray>
@@ -21,8 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/WebClient.h"
+
 class QIODevice;
-class QSslConfiguration;
 
 namespace ui {
 
@@ -30,7 +28,7 @@ class WebRequest : public QObject {
 public:
     using Fields = std::vector<std::pair<QByteArray, QByteArray>>;
 
-    enum class Failure { none, cancelled, connection, malformed, tooLarge };
+    using Failure = platform::net::WebFailure;
 
     struct Head {
         QByteArray method = "GET";
@@ -45,6 +43,8 @@ public:
         /// request starts, and open for reading; should it give fewer bytes, the request fails.
         std::shared_ptr<QIODevice> bodySource;
         qint64 bodySourceBytes = 0;
+        /// One of many that may wait, such as a picture's (platform::net::WebAsk::mayWait).
+        bool mayWait = false;
     };
 
     struct Reply {
@@ -61,10 +61,9 @@ public:
         std::vector<QByteArray> fieldsNamed(const QByteArray& name) const;
     };
 
-    /// A platform's head is a few hundred bytes; a few cookies make it a few kilobytes.
-    static constexpr qint64 maxHeadBytes = 64 << 10;
-    static constexpr int maxHeadLines = 128;
-    static constexpr int maxRedirects = 5;
+    static constexpr qint64 maxHeadBytes = platform::net::WebClient::maxHeadBytes;
+    static constexpr int maxHeadLines = platform::net::WebClient::maxHeadLines;
+    static constexpr int maxRedirects = platform::net::WebClient::maxRedirects;
 
     /// Starts at once. A child of `parent`.
     WebRequest(Head head, qint64 maxBodyBytes, QObject* parent);
@@ -72,6 +71,8 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
     ~WebRequest() override;
 
+    /// It has left the queue: its connection is being made. Once, and never once it has ended.
+    std::function<void()> onStarted;
     /// Bytes went out or came in; never once it has ended.
     std::function<void()> onProgress;
     /// Runs once, when the request ends; inside cancel() if that ends it.
@@ -81,11 +82,12 @@ public:
     /// Where it now goes, after redirects.
     const QUrl& url() const { return url_; }
     bool isRunning() const { return isRunning_; }
+    bool hasStarted() const { return hasStarted_; }
     /// Whole once it has ended; without a body if it failed.
     const Reply& reply() const { return reply_; }
     /// Of the body so far.
     qint64 receivedBytes() const { return receivedBytes_; }
-    /// Of the request's body, so far.
+    /// Of the request's body, as the connection took them, so far.
     qint64 sentBytes() const { return sentBytes_; }
     /// Of the final head, once it has come; 0 before.
     int status() const { return status_; }
@@ -98,25 +100,25 @@ public:
     static void cancelAll();
 
 private:
-    class Exchange;
     struct Link;
 
-    void start(const QSslConfiguration* trust);
-    void progressed(qint64 receivedBytes, qint64 sentBytes, int status);
-    void ended(Reply reply, QUrl url);
-    void finish(Failure failure, const QString& error);
-    void dropExchange();
+    void start();
+    void began();
+    void progressed(const platform::net::WebProgress& progress);
+    void ended(platform::net::WebAnswer answer);
+    void finish(Reply reply);
 
     Head head_;
     QUrl url_;
     const qint64 maxBodyBytes_;
     bool isRunning_ = true;
+    bool hasStarted_ = false;
     Reply reply_;
     qint64 receivedBytes_ = 0;
     qint64 sentBytes_ = 0;
     int status_ = 0;
     std::shared_ptr<Link> link_;
-    Exchange* exchange_ = nullptr;  ///< On the thread "web", which deletes it when asked.
+    std::optional<platform::net::WebClient::Id> transfer_;  ///< While it runs in the client.
 };
 
 }  // namespace ui

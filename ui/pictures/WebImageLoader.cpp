@@ -167,7 +167,7 @@ void WebImageLoader::request(const QString& url) {
 }
 
 void WebImageLoader::fetch(const QString& url) {
-    auto* request = new WebRequest({.url = QUrl(url)}, maxFileBytes, this);
+    auto* request = new WebRequest({.url = QUrl(url), .mayWait = true}, maxFileBytes, this);
     fetches_[url].request = request;
     // The request owns its timers through its callbacks, and they end it at once, connection and all.
     struct Timers {
@@ -179,9 +179,12 @@ void WebImageLoader::fetch(const QString& url) {
         timers->idle.start(timeout,
                            [request] { request->cancel(WebRequest::Failure::connection, "timed out"); });
     };
-    restartIdle();
-    timers->deadline.start(
-        deadline, [request] { request->cancel(WebRequest::Failure::connection, "past its deadline"); });
+    // A load that waits for a connection of its host has not started: its time counts from then.
+    request->onStarted = [request, timers = timers.get(), restartIdle] {
+        restartIdle();
+        timers->deadline.start(
+            deadline, [request] { request->cancel(WebRequest::Failure::connection, "past its deadline"); });
+    };
     request->onProgress = restartIdle;
     request->onFinished = [this, url, request, timers] {
         timers->idle.cancel();

@@ -1,13 +1,14 @@
 // Fetches pictures over HTTP and HTTPS, and keeps them in memory and on disk. Main thread.
 //
 // Besides the system's authorities it trusts the one in the setting "tls.caFile". A load may go 15 s without
-// progress and a minute in all; then its connection is closed. Each load has a connection of its own
-// (WebRequest), which reads the file on a thread of its own and hands the main thread the whole of it at
-// once. Any server that the chat names may send a picture, so none is decoded on the main thread:
-// PictureWorkers decode a few at a time, each at no more than the size at which it is shown, and the main
-// thread gets only the finished picture. A few kilobytes of a file may hold a picture of a hundred megabytes,
-// or make its decoder work for a minute: what the file's own blocks say it makes is bounded before it is
-// decoded (PictureFile), and what the decoder made is checked against that.
+// progress and a minute in all, counted from when it leaves the queue; then its connection is closed. Each
+// load has a connection of its own (WebRequest), which reads the file on the thread "web" and hands the main
+// thread the whole of it at once. Loads share a few connections a host, and fewer in all than the app's
+// other requests may use. Any server that the chat names may send a picture, so none is decoded on the main
+// thread: PictureWorkers decode a few at a time, each at no more than the size at which it is shown, and the
+// main thread gets only the finished picture. A few kilobytes of a file may hold a picture of a hundred
+// megabytes, or make its decoder work for a minute: what the file's own blocks say it makes is bounded before
+// it is decoded (PictureFile), and what the decoder made is checked against that.
 //
 // A room may show a hundred pictures at once, each of up to maxFileBytes. A file larger than a few hundred
 // kilobytes is not kept on disk, whose writes would be the main thread's. A load whose views have all gone

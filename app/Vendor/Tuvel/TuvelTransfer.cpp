@@ -85,11 +85,14 @@ void TuvelTransfer::runStep(int index) {
         step->abortReason = reason;
         request->cancel(Failure::cancelled, reason);
     };
-    step->deadline.start(deadline, [cut] { cut("The transfer ran past its deadline"); });
     step->idle.setSingleShot(true);
     step->idle.setInterval(idleTimeout);
     QObject::connect(&step->idle, &QTimer::timeout, request, [cut] { cut("The transfer made no progress"); });
-    step->idle.start();
+    // Its time counts from when it leaves the queue of its host's connections.
+    request->onStarted = [step = step.get(), cut] {
+        step->deadline.start(deadline, [cut] { cut("The transfer ran past its deadline"); });
+        step->idle.start();
+    };
     request->onProgress = [this, index, &file, step = step.get(), request, cut] {
         step->idle.start();
         if (request->sentBytes() > 0) {
@@ -136,6 +139,7 @@ void TuvelTransfer::finishStep(int index, const ui::WebRequest& request, const S
         return;
     }
     if (reply.status == acceptedStatus) {
+        // An upload that succeeded sent all of it.
         report(succeeded_, index, file.totalBytes, seconds);
     } else if (failed_) {
         report(failed_, index,

@@ -1,7 +1,9 @@
 // What the uploader and the downloader share: one request for each file, one after another, each timed.
 //
 // Each request has a connection of its own (ui::WebRequest), which a time-out, a cancel or an over-long
-// reply closes on the spot. A request may go a minute without progress and four minutes in all. Of a reply
+// reply closes on the spot. A request may go a minute without progress and four minutes in all, counted from
+// when it leaves the queue of its host's connections. An upload succeeds only if the whole body went out
+// and the server then answered; the bytes it reports are those the connection took. Of a reply
 // only the first mebibyte is kept, for the error's text: an upload's reply, or an error body, that is longer
 // ends the run as a transport failure whose code is the status.
 //

@@ -1,13 +1,12 @@
 #include "app/Network/Api/Client/HttpClient.h"
 
 #include <QCoreApplication>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "app/Common/Extension/Text.h"
 #include "app/Common/Extension/Url.h"
+#include "app/Network/Api/Client/CookieJar.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Machine.h"
 #include "ui/core/WebRequest.h"
@@ -32,11 +31,14 @@ public:
           options_(std::move(options)),
           format_(format),
           completion_(std::move(completion)) {
+        // A request that waits for a connection of its host has not started: its time counts from then.
+        request.onStarted = [this] {
+            restartTimer();
+            deadline_.start(options_.timeout * deadlineTimeouts,
+                            [this] { abort(failure(Kind::timedOut, "The request ran past its deadline")); });
+        };
         request.onProgress = [this] { restartTimer(); };
         request.onFinished = [this] { finish(); };
-        restartTimer();
-        deadline_.start(options_.timeout * deadlineTimeouts,
-                        [this] { abort(failure(Kind::timedOut, "The request ran past its deadline")); });
     }
 
 private:
@@ -55,6 +57,7 @@ private:
     void finish() {
         timer_.cancel();
         deadline_.cancel();
+        request_.onStarted = nullptr;
         request_.onProgress = nullptr;
         request_.deleteLater();
         keepCookies(request_);
@@ -74,7 +77,8 @@ private:
         if (reply.failure == Failure::cancelled) {
             return failure(Kind::cancelled, "The request was cancelled");
         }
-        if (reply.status != 0 && reply.status / 100 != 2) {
+        // A status is a success only if it is one of 2xx; a reply that failed without one failed otherwise.
+        if ((reply.status != 0 || reply.failure == Failure::none) && reply.status / 100 != 2) {
             return failure(Kind::status, QString("The server answered with status %1").arg(reply.status));
         }
         if (reply.failure == Failure::malformed || reply.failure == Failure::tooLarge) {
@@ -116,18 +120,12 @@ private:
     platform::Timer deadline_;  ///< Does not.
 };
 
-/// One for the process, since the platform knows some requests only by their session cookie.
-QNetworkCookieJar& cookieJar() {
-    static auto* jar = new QNetworkCookieJar;
-    return *jar;
-}
-
 void Transfer::keepCookies(const ui::WebRequest& request) {
     for (const auto& [url, line] : request.reply().redirectCookies) {
-        cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies(line), url);
+        CookieJar::shared().keep(line, url);
     }
     for (const QByteArray& line : request.reply().fieldsNamed("set-cookie")) {
-        cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies(line), request.url());
+        CookieJar::shared().keep(line, request.url());
     }
 }
 
@@ -184,12 +182,8 @@ ui::WebRequest::Head headOf(const QUrl& url, const HttpRequest& request) {
         head.fields.emplace_back("Content-Type", type);
         head.body = std::move(body);
     }
-    QStringList cookies;
-    for (const QNetworkCookie& cookie : cookieJar().cookiesForUrl(url)) {
-        cookies << QString::fromLatin1(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
-    }
-    if (!cookies.isEmpty()) {
-        head.fields.emplace_back("Cookie", cookies.join("; ").toLatin1());
+    if (const QByteArray cookies = CookieJar::shared().fieldFor(url); !cookies.isEmpty()) {
+        head.fields.emplace_back("Cookie", cookies);
     }
     return head;
 }

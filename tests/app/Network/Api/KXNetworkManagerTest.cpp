@@ -1,10 +1,13 @@
 #include <QObject>
-#include <QSslConfiguration>
+#include <QSslCertificate>
+#include <atomic>
 
 #include "app/Network/Api/AppLogger.h"
+#include "app/Network/Api/Client/CookieJar.h"
 #include "app/Network/Api/Client/KXNetworkManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Machine.h"
+#include "platform/net/TlsTrust.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "standins/api/HostileServer.h"
@@ -12,7 +15,6 @@
 #include "tests/support/Turns.h"
 #include "tests/support/app/AppTest.h"
 #include "tests/support/app/Outcomes.h"
-#include "ui/core/TlsTrust.h"
 
 namespace kx {
 namespace {
@@ -175,7 +177,8 @@ TEST_F(NetworkManager, AHeadWithoutEndClosesItsConnectionAtItsBoundOrAtTheTimeOu
                 test::advance(manager.timeout());
             }
             EXPECT_EQ(plain.await(), "failure");
-            EXPECT_EQ(plain.failure.kind, drip > 0ms ? Kind::timedOut : Kind::malformed);
+            EXPECT_EQ(plain.failure.kind, drip > 0ms ? Kind::timedOut : Kind::malformed)
+                << plain.failure.description.toStdString();
             EXPECT_TRUE(test::waitUntil([&] { return hostile.closedByClient() == 1; }, 1s));
 
             const auto cpu = test::processCpuTime();
@@ -216,21 +219,58 @@ TEST_F(NetworkManager, TrustsTheAuthorityOfTheSettingAndNoFlawedCertificate) {
     }
 }
 
-// Qt stops looking the system's authorities up once a configuration is given any of its own, even none.
+// The web client's own default serves the system's authorities; the setting's file adds its own beside them
+// and takes none away.
 TEST_F(NetworkManager, TrustsTheSystemsAuthoritiesBesideThoseOfTheSetting) {
     for (const std::string& named : {std::string(), (test::scratchFolder() / "missing.pem").string()}) {
         platform::settings().set("tls.caFile", named);
-        EXPECT_TRUE(ui::trustedTlsConfiguration() == QSslConfiguration::defaultConfiguration()) << named;
+        EXPECT_EQ(platform::net::trustedAuthorities(), nullptr) << named;
     }
     const standins::CertificateAuthority authority(test::scratchFolder());
     platform::settings().set("tls.caFile", authority.caFile.string());
-    const QList<QSslCertificate> trusted = ui::trustedTlsConfiguration().caCertificates();
+    const platform::net::TrustedAuthorities trusted = platform::net::trustedAuthorities();
+    ASSERT_TRUE(trusted);
     const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(authority.caFile));
     ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(trusted.contains(named[0]));
-    for (const QSslCertificate& system : QSslConfiguration::systemCaCertificates()) {
-        ASSERT_TRUE(trusted.contains(system)) << system.subjectDisplayName().toStdString();
+    EXPECT_EQ(QSslCertificate::fromData(QByteArray::fromStdString(*trusted)), named);
+}
+
+// A server that sets 120 new cookies in each reply: the jar keeps its bounds, each request's Cookie field
+// stays within its own, and the hundred requests cost the main thread little.
+TEST_F(NetworkManager, ACookieFloodIsBoundedInTheJarAndInEachRequest) {
+    constexpr int replies = 100;
+    constexpr int cookiesPerReply = 120;
+    std::atomic<int> served = 0;
+    server.route("/flood", [&](const standins::HttpRequest&) {
+        standins::HttpReply reply{.body = R"({"code":0})"};
+        const std::string prefix = "c" + std::to_string(served++) + "_";
+        for (int index = 0; index < cookiesPerReply; ++index) {
+            reply.headers.emplace("Set-Cookie",
+                                  prefix + std::to_string(index) + "=" + std::string(400, 'v') + "; Path=/");
+        }
+        return reply;
+    });
+    const auto start = test::threadCpuTime();
+    for (int index = 0; index < replies; ++index) {
+        manager.get("flood", KXClientType::api, {}, outcomes.callbacks());
+        ASSERT_EQ(outcomes.await(), "success");
     }
+    const auto mainThread = test::threadCpuTime() - start;
+    const auto requests = server.requests("/flood");
+    ASSERT_EQ(requests.size(), std::size_t{replies});
+    std::size_t longest = 0;
+    for (const auto& request : requests) {
+        const auto cookie = request.headers.find("cookie");
+        longest = std::max(longest, cookie == request.headers.end() ? 0 : cookie->second.size());
+    }
+    EXPECT_LE(longest, std::size_t{CookieJar::maxFieldBytes});
+    EXPECT_GT(longest, std::size_t{CookieJar::maxFieldBytes} / 2);
+    EXPECT_LE(CookieJar::shared().size(), CookieJar::maxCookiesPerDomain);
+    EXPECT_LT(mainThread, 5s);
+    std::printf("cookies.flood: %d replies of %d new cookies, longest Cookie field %zu bytes, jar %lld, main "
+                "thread %.2f s\n",
+                replies, cookiesPerReply, longest, static_cast<long long>(CookieJar::shared().size()),
+                std::chrono::duration<double>(mainThread).count());
 }
 
 TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {

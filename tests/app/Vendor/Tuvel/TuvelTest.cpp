@@ -220,6 +220,27 @@ TEST_F(HostileTuvel, AHugeReplyIsCutShortWithItsStatusAndNeverHeld) {
     }
 }
 
+// A server that answers at once, without reading the upload, did not take it: the run fails as a transport
+// error, and what its progress said went out stays short of the whole.
+TEST_F(HostileTuvel, AnEarlyAnswerToAnUploadIsNoSuccess) {
+    const HostileServer early({.wire = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .readsBody = false});
+    const auto file = TuvelFile::withFileData(QByteArray(50'000'000, 'x'));
+    qint64 sent = 0;
+    uploader->uploadOneFileProgress = [&](int, const TuvelProgress& progress, double) {
+        sent = progress.completedUnitCount;
+    };
+    uploader->uploadOneFileFailed = [&](int, const TuvelError& error, double) { failure = error; };
+    uploader->addFile(file);
+    uploader->startUploadWithURL(QUrl(QString::fromStdString(early.url() + "/hello")));
+    ASSERT_TRUE(test::waitUntil([&] { return failure || !reports.empty(); }));
+    EXPECT_THAT(reports, ElementsAre());
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isTransportError());
+    EXPECT_LT(sent, file->totalBytes);
+    std::printf("upload.earlyAnswer: %lld of %lld bytes sent, failed: %s\n", static_cast<long long>(sent),
+                static_cast<long long>(file->totalBytes), qUtf8Printable(failure->description));
+}
+
 TEST_F(HostileTuvel, AReplyThatDripsInEndsAtTheDeadline) {
     const test::FrozenClock frozen;
     const HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 10ms});

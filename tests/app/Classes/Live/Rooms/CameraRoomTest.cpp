@@ -1,14 +1,24 @@
+#include <cstring>
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Room/MPLiveMoreItemCell.h"
+#include "app/Network/Api/Client/KXNetworkManager.h"
+#include "platform/device/SocketListing.h"
+#include "platform/net/WebClient.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
+#include "tests/support/SilentServer.h"
+#include "tests/support/app/Outcomes.h"
 #include "tests/support/media/IngestWatcher.h"
 #include "tests/support/media/Pictures.h"
 #include "tests/support/media/Recording.h"
 #include "ui/overlays/Popup.h"
+#include "ui/pictures/WebImageLoader.h"
 
 namespace kx {
 namespace {
@@ -100,6 +110,52 @@ protected:
 
     QPointer<MPLiveController> room;
 };
+
+// 1,100 pictures from servers that take each connection and never answer, under the usual limit of 1,024
+// descriptors: the pictures hold no more than their share of the web client's connections, files still
+// open, an API request to another host succeeds, and a live goes on the air beside them.
+TEST_F(CameraRoom, SilentPicturesLeaveRoomForFilesTheApiAndALive) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    constexpr int loads = 1100;
+    std::vector<test::SilentServer> silent(25);
+    std::vector<std::uint16_t> ports;
+    for (const test::SilentServer& server : silent) {
+        ports.push_back(server.port());
+    }
+    const std::size_t socketsBefore = platform::ownSockets().inodes.size();
+    QObject owner;
+    for (int index = 0; index < loads; ++index) {
+        const std::string url =
+            silent[index % silent.size()].url() + "/avatar" + std::to_string(index) + ".png";
+        ui::WebImageLoader::shared().load(QString::fromStdString(url), &owner, [](const ui::WebImage&) {});
+    }
+    const int most = platform::net::WebClient::maxWaitingKindConnections;
+    ASSERT_TRUE(waitUntil([&] { return test::connectionsTo(ports) == most; }));
+
+    std::vector<platform::FileDescriptor> files;
+    for (int index = 0; index < 200; ++index) {
+        files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(files.back()) << "file " << index << ": " << std::strerror(errno);
+    }
+    files.clear();
+    test::Outcomes<> outcomes;
+    test::answerOnce(api.server(), "/p", R"({"code":0})");
+    KXNetworkManager::defaultManager().get("p", KXClientType::api, {}, outcomes.callbacks());
+    EXPECT_EQ(outcomes.await(), "success");
+    goLive();
+    EXPECT_TRUE(waitUntil([&] { return ingest.isLive(cameraStreamName); }));
+    EXPECT_EQ(test::connectionsTo(ports), most);
+    // Those of the pictures, the API and the live, the stand-ins' ends of them among them.
+    constexpr std::size_t mostSocketsBeside = 64;
+    EXPECT_LE(platform::ownSockets().inodes.size() - socketsBefore, mostSocketsBeside);
+    std::printf("web.silentPictures: %d loads, %d connections to them; the process's sockets %zu before, %zu "
+                "beside them and the live\n",
+                loads, test::connectionsTo(ports), socketsBefore, platform::ownSockets().inodes.size());
+    stop();
+}
 
 TEST_F(CameraRoom, APreviewStaysOffTheAirAndFreesTheCameraWhenItIsLeft) {
     open(true);

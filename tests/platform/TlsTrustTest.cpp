@@ -1,64 +1,67 @@
-#include <QObject>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <future>
 #include <mutex>
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "platform/net/TlsTrust.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/StoreLog.h"
 #include "standins/base/CertificateAuthority.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
-#include "ui/core/TlsTrust.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 
-/// The lines of Qt's warnings, from any thread, while it lives.
+using platform::net::TrustedAuthorities;
+
+/// The lines of the store log, from any thread, while it lives.
 class Warnings {
 public:
-    Warnings() { previous_ = qInstallMessageHandler(&Warnings::note); }
+    Warnings() {
+        platform::setStoreLogWriter([this](const std::string& line, const platform::StoreLogPlace&) {
+            const std::scoped_lock lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
     Warnings(const Warnings&) = delete;
     Warnings& operator=(const Warnings&) = delete;
-    ~Warnings() { qInstallMessageHandler(previous_); }
+    ~Warnings() { platform::setStoreLogWriter(nullptr); }
 
-    static QStringList lines() {
-        const std::scoped_lock lock(mutex());
-        return noted();
+    std::vector<std::string> lines() const {
+        const std::scoped_lock lock(mutex_);
+        return lines_;
+    }
+    std::string text() const {
+        std::string joined;
+        for (const std::string& line : lines()) {
+            joined += line + '\n';
+        }
+        return joined;
     }
 
 private:
-    static std::mutex& mutex() {
-        static std::mutex instance;
-        return instance;
-    }
-    static QStringList& noted() {
-        static QStringList instance;
-        return instance;
-    }
-    static void note(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtWarningMsg) {
-            const std::scoped_lock lock(mutex());
-            noted() << message;
-        }
-    }
-
-    QtMessageHandler previous_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 std::string text(const std::filesystem::path& file) {
     return platform::readFile(file).value_or("");
 }
 
+/// Whether the trusted authorities hold the one certificate of `caFile`, as its PEM text.
+bool holds(const TrustedAuthorities& authorities, const std::filesystem::path& caFile) {
+    return authorities && authorities->find(text(caFile)) != std::string::npos;
+}
+
 /// What another thread, which may wait, is given; null if it waited too long.
-std::optional<QSslConfiguration> askFromAnotherThread() {
-    auto answer = std::async(std::launch::async, [] { return ui::trustedTlsConfiguration(); });
+std::optional<TrustedAuthorities> askFromAnotherThread() {
+    auto answer = std::async(std::launch::async, [] { return platform::net::trustedAuthorities(); });
     if (answer.wait_for(10s) != std::future_status::ready) {
         return std::nullopt;
     }
@@ -75,9 +78,9 @@ TEST(TlsTrust, TakesOnlyARegularFileOfBoundedSizeAndSaysWhyNotAnother) {
     const auto fifo = folder / "fifo.pem";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const auto large = folder / "large.pem";
-    platform::writeFile(large, pem + std::string(ui::maxTrustFileBytes + 1 - pem.size(), '\n'));
+    platform::writeFile(large, pem + std::string(platform::net::maxTrustFileBytes + 1 - pem.size(), '\n'));
     const auto full = folder / "full.pem";
-    platform::writeFile(full, pem + std::string(ui::maxTrustFileBytes - pem.size(), '\n'));
+    platform::writeFile(full, pem + std::string(platform::net::maxTrustFileBytes - pem.size(), '\n'));
 
     const struct {
         std::filesystem::path file;
@@ -87,18 +90,16 @@ TEST(TlsTrust, TakesOnlyARegularFileOfBoundedSizeAndSaysWhyNotAnother) {
         {"/dev/zero", "not a regular file"}, {large, "larger than 1048576 bytes"},
         {folder / "missing.pem", "missing"}, {full, ""},
     };
-    const QSslCertificate named = QSslCertificate::fromData(QByteArray::fromStdString(pem)).value(0);
     for (const auto& [file, fault] : cases) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(ui::tlsTrustFileFault(QString::fromStdString(file)).toStdString(), fault);
+        EXPECT_EQ(platform::net::tlsTrustFileFault(file), fault);
         platform::settings().set("tls.caFile", file.string());
         const auto trust = askFromAnotherThread();
         ASSERT_TRUE(trust);
-        EXPECT_EQ(trust->caCertificates().contains(named), std::string_view(fault).empty());
+        EXPECT_EQ(holds(*trust, authority.caFile), std::string_view(fault).empty());
     }
     for (const auto& file : {fifo, large}) {
-        EXPECT_THAT(warnings.lines().join('\n').toStdString(),
-                    HasSubstr("adds no authority: " + file.string() + " is "));
+        EXPECT_THAT(warnings.text(), HasSubstr("adds no authority: " + file.string() + " is "));
     }
     EXPECT_EQ(warnings.lines().size(), 4);
 }
@@ -107,15 +108,27 @@ TEST(TlsTrust, TakesOnlyARegularFileOfBoundedSizeAndSaysWhyNotAnother) {
 struct Asked {
     bool isAtOnce = false;
     std::chrono::nanoseconds mainThreadTime{};
-    std::optional<QSslConfiguration> trust;
+    std::mutex mutex;
+    std::optional<TrustedAuthorities> trust;  ///< Guarded by the mutex.
+
+    bool hasAnswer() {
+        const std::scoped_lock lock(mutex);
+        return trust.has_value();
+    }
 };
 
-void ask(QObject& owner, Asked& asked) {
-    asked.trust.reset();
+void ask(Asked& asked) {
+    {
+        const std::scoped_lock lock(asked.mutex);
+        asked.trust.reset();
+    }
     const auto start = test::threadCpuTime();
-    ui::withTrustedTlsConfiguration(&owner, [&](const QSslConfiguration& trust) { asked.trust = trust; });
+    platform::net::withTrustedAuthorities([&](const TrustedAuthorities& trust) {
+        const std::scoped_lock lock(asked.mutex);
+        asked.trust = trust;
+    });
     asked.mainThreadTime = test::threadCpuTime() - start;
-    asked.isAtOnce = asked.trust.has_value();
+    asked.isAtOnce = asked.hasAnswer();
 }
 
 bool hasSettled(const std::filesystem::path& file) {
@@ -134,37 +147,36 @@ TEST(TlsTrust, IsReadOffTheMainThreadAndAgainOnlyWhenTheFileHasChanged) {
     const auto file = folder / "many.pem";
     const std::string pem = text(first.caFile);
     std::string many;
-    while (many.size() + pem.size() <= ui::maxTrustFileBytes) {
+    while (many.size() + pem.size() <= platform::net::maxTrustFileBytes) {
         many += pem;
     }
     platform::writeFile(file, many);
     platform::settings().set("tls.caFile", file.string());
-    const auto trusts = [](const Asked& asked, const std::filesystem::path& caFile) {
-        const auto named = QSslCertificate::fromPath(QString::fromStdString(caFile)).value(0);
-        return asked.trust && asked.trust->caCertificates().contains(named);
+    const auto trusts = [](Asked& asked, const std::filesystem::path& caFile) {
+        const std::scoped_lock lock(asked.mutex);
+        return asked.trust && holds(*asked.trust, caFile);
     };
 
-    QObject owner;
     Asked asked;
-    ask(owner, asked);
+    ask(asked);
     EXPECT_FALSE(asked.isAtOnce);
     EXPECT_LT(asked.mainThreadTime, 20ms);
-    ASSERT_TRUE(test::waitUntil([&] { return asked.trust.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return asked.hasAnswer(); }));
     EXPECT_TRUE(trusts(asked, first.caFile));
 
     // A file changed within the last tick of its clock may change again unseen; one that has settled may not.
     ASSERT_TRUE(test::waitUntil([&] { return hasSettled(file); }, 10s));
-    ask(owner, asked);
-    ASSERT_TRUE(test::waitUntil([&] { return asked.trust.has_value(); }));
-    ask(owner, asked);
+    ask(asked);
+    ASSERT_TRUE(test::waitUntil([&] { return asked.hasAnswer(); }));
+    ask(asked);
     EXPECT_TRUE(asked.isAtOnce);
     EXPECT_LT(asked.mainThreadTime, 5ms);
     EXPECT_TRUE(trusts(asked, first.caFile));
 
     platform::writeFile(file, text(second.caFile));
-    ask(owner, asked);
+    ask(asked);
     EXPECT_FALSE(asked.isAtOnce);
-    ASSERT_TRUE(test::waitUntil([&] { return asked.trust.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return asked.hasAnswer(); }));
     EXPECT_TRUE(trusts(asked, second.caFile));
     EXPECT_FALSE(trusts(asked, first.caFile));
 }
