@@ -153,8 +153,10 @@ void MPLiveController::stopLive() {
     // No report of the push kit will take a "正在连接服务器" away from now on.
     CommonFunc::clearAllMessages(this);
     stopOverlays();
+    hideOffAir();
+    // A live that reached no ingest was seen by nobody, however long the room was open.
     const double clockBase = userHeaderView()->publishedTime;
-    liveTime_ = clockBase > 0 ? static_cast<qint64>(secondsSince1970() - clockBase) : 0;
+    liveTime_ = hasAired_ && clockBase > 0 ? static_cast<qint64>(secondsSince1970() - clockBase) : 0;
     endRecordTrafficUse();
     KXAPITool::stopLive();
     ui::after(this, summaryDelay, [this] { showLiveDetail(); });
@@ -162,6 +164,7 @@ void MPLiveController::stopLive() {
 
 void MPLiveController::showLiveDetail() {
     detailView_->setLiveDetail(liveTime_, maxCnt_, trafficUse_);
+    detailView_->setBroadcast(hasAired_);
     detailView_->show();
 }
 
