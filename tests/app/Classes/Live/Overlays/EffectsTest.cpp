@@ -7,6 +7,7 @@
 #include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
 #include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
 #include "tests/support/chat/room/OverlayTest.h"
+#include "tests/support/ui/Contrast.h"
 #include "ui/controls/Label.h"
 
 namespace {
@@ -109,6 +110,33 @@ TEST_F(Effects, AComboPulsesTheCounterAboutItsMiddle) {
     test::advance(1s);
     EXPECT_TRUE(test::isShowing("x10"));
     EXPECT_EQ(counter->geometry(), QRect(resting.topLeft(), QSize(resting.width() + 15, resting.height())));
+}
+
+// The counter lies straight on the camera's picture, which may be as bright as its yellow: its outline keeps
+// each glyph readable there.
+TEST_F(Effects, AComboCountReadsOverABrightCamera) {
+    constexpr double leastContrast = 4.5;
+    constexpr QColor comboYellow(0xFF, 0xD6, 0x00);
+    // A sunlit picture: white sky over a yellow field.
+    room->setGradient({ui::rgb(0xFFFFFF), ui::rgb(0xFFF4B8), ui::rgb(0xFFE45C)});
+    gift("a", 7, 1);
+    gift("a", 7, 1235);
+    test::advance(2s);
+    ASSERT_TRUE(test::isShowing("x1236"));
+    const QWidget* counter = nullptr;
+    for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
+        counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
+    }
+    ASSERT_TRUE(counter);
+    const QImage shot = test::screenshot();
+    test::keepScreenshot("combo-over-bright-camera", shot);
+    for (const QWidget* glyph : counter->findChildren<QWidget*>()) {
+        const QRect frame =
+            QRect(glyph->mapTo(glyph->window(), QPoint()), glyph->size()).adjusted(-3, -3, 3, 3);
+        const std::optional<double> contrast = test::textContrast(shot.copy(frame), comboYellow);
+        ASSERT_TRUE(contrast.has_value()) << glyph->accessibleDescription().toStdString();
+        EXPECT_GE(*contrast, leastContrast) << glyph->accessibleDescription().toStdString();
+    }
 }
 
 // Two senders who keep giving hold both places on show; what arrives meanwhile must not pile up for ever.
