@@ -162,6 +162,8 @@ private:
     /// The notice that stays once the publisher has given up, until the host tries again or ends the live.
     void showOffAir();
     void hideOffAir();
+    /// The live has reached the ingest: from its first time on, the summary counts its length.
+    void noteOnAir();
     /// A new publisher at the grant's address, in place of one that has given up.
     void retryLive();
 
@@ -274,8 +276,9 @@ private:
     MPLiveMoreView* liveMoreView_ = nullptr;
 
     // For the summary.
-    /// Whether this live has reached the ingest, by the push kit or by the framework's mix.
-    bool hasAired_ = false;
+    /// When this live first reached the ingest, by the push kit or by the framework's mix; in seconds since
+    /// 1970. None while it has not.
+    std::optional<double> onAirSince_;
     qint64 maxCnt_ = 0;
     qint64 liveTime_ = 0;  ///< Seconds.
     QString trafficUse_;

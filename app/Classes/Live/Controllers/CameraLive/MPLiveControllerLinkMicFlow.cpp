@@ -63,7 +63,7 @@ void MPLiveController::runLinkMicStep(LinkMicStep step, LinkMicState from, const
         chat.sendLMIgnore(0);
         break;
     case LinkMicStep::announcePublish:
-        hasAired_ = true;
+        noteOnAir();
         sendPublishRecord(true, facts.elapsedMs);
         break;
     case LinkMicStep::announceFailure: sendPublishRecord(false, facts.elapsedMs); break;

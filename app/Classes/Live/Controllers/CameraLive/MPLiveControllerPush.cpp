@@ -129,7 +129,7 @@ void MPLiveController::showPushState(JXLiveState state) {
         CommonFunc::showLoadingMessage("正在连接服务器", this);
         break;
     case JXLiveState::connected:
-        hasAired_ = true;
+        noteOnAir();
         hideOffAir();
         userHeaderView()->setMPLiveState(LiveState::live);
         CommonFunc::clearAllMessages(this);
@@ -157,7 +157,13 @@ void MPLiveController::showOffAir() {
         offAirView_->onEnd = [this] { stopLive(); };
         layoutSubviews();
     }
-    offAirView_->showNotice(hasAired_);
+    offAirView_->showNotice(onAirSince_.has_value());
+}
+
+void MPLiveController::noteOnAir() {
+    if (!onAirSince_) {
+        onAirSince_ = secondsSince1970();
+    }
 }
 
 void MPLiveController::hideOffAir() {

@@ -208,6 +208,7 @@ TEST_F(CameraRoom, AnIngestThatNeverAnswersLeavesANoticeUntilTheHostActs) {
     EXPECT_FALSE(isShowing("服务器连接已断开")) << "the publisher given up reports no end";
     test::keepScreenshot("room-off-air-retried");
     stop();
+    EXPECT_TRUE(isShowing("直播时长 : 00:00:0")) << "counted from the retry, not from the room's opening";
     EXPECT_FALSE(isShowing("没有连上服务器，直播没有播出"));
     EXPECT_TRUE(isShowing("观看人数"));
     click("完成");
