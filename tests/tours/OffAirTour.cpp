@@ -47,11 +47,14 @@ void offAir(Tour& tour) {
     click("重试");
     awaitCameraOnAir(tour);
     tour.expect(!isShowing("直播没有播出"), "no notice once on air");
+    runFor(tour.liveLength);
     tour.step("retried-on-air");
     click("ic_live_close");
     click("确定");
     tour.awaitText("直播时长");
     tour.expect(!isShowing("直播没有播出") && isShowing("观看人数"), "the summary of a live that went out");
+    tour.expect(!isShowing("直播时长 : 00:00:00") && !isShowing("直播时长 : 00:01"),
+                "its length counted from the retry, not from the room's opening");
     tour.step("summary");
     click("完成");
     tour.awaitText("户外直播");
