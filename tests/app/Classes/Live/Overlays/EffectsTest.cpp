@@ -113,8 +113,8 @@ TEST_F(Effects, AComboPulsesTheCounterAboutItsMiddle) {
 }
 
 // The counter lies straight on the camera's picture, which may be as bright as its yellow: its outline keeps
-// each glyph readable there.
-TEST_F(Effects, AComboCountReadsOverABrightCamera) {
+// each glyph readable there, as the header's cards keep their text.
+TEST_F(Effects, AComboCountAndTheHeaderReadOverABrightCamera) {
     constexpr double leastContrast = 4.5;
     constexpr QColor comboYellow(0xFF, 0xD6, 0x00);
     // A sunlit picture: white sky over a yellow field.
@@ -136,6 +136,14 @@ TEST_F(Effects, AComboCountReadsOverABrightCamera) {
         const std::optional<double> contrast = test::textContrast(shot.copy(frame), comboYellow);
         ASSERT_TRUE(contrast.has_value()) << glyph->accessibleDescription().toStdString();
         EXPECT_GE(*contrast, leastContrast) << glyph->accessibleDescription().toStdString();
+    }
+    for (const QString text : {"直播准备中", "人数:", "0"}) {
+        const QWidget* label = test::find(text);
+        const QRect frame =
+            QRect(label->mapTo(label->window(), QPoint()), label->size()).adjusted(-2, -2, 2, 2);
+        const std::optional<double> contrast = test::textContrast(shot.copy(frame), Qt::white);
+        ASSERT_TRUE(contrast.has_value()) << text.toStdString();
+        EXPECT_GE(*contrast, leastContrast) << text.toStdString();
     }
 }
 
