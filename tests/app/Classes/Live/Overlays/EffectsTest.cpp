@@ -49,6 +49,14 @@ protected:
         return words.join(' ');
     }
     const kx::MPGiftEffectView& area() const { return *room->chat->giftMaskView(); }
+    /// The counter of the first banner on show.
+    const QWidget* firstCounter() const {
+        const QWidget* counter = nullptr;
+        for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
+            counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
+        }
+        return counter;
+    }
     QList<QWidget*> hearts() const {
         auto found = room->likes->findChildren<QWidget*>();
         found.removeIf(
@@ -95,10 +103,7 @@ TEST_F(Effects, AComboKeepsItsBannerUnlessThatIsLeaving) {
 TEST_F(Effects, AComboPulsesTheCounterAboutItsMiddle) {
     gift("a", 7, 1);
     test::advance(1s);
-    const QWidget* counter = nullptr;
-    for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
-        counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
-    }
+    const QWidget* counter = firstCounter();
     ASSERT_TRUE(counter);
     const QRect resting = counter->geometry();
     gift("a", 7, 3);
@@ -123,10 +128,7 @@ TEST_F(Effects, AComboCountAndTheHeaderReadOverABrightCamera) {
     gift("a", 7, 1235);
     test::advance(2s);
     ASSERT_TRUE(test::isShowing("x1236"));
-    const QWidget* counter = nullptr;
-    for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
-        counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
-    }
+    const QWidget* counter = firstCounter();
     ASSERT_TRUE(counter);
     const QImage shot = test::screenshot();
     test::keepScreenshot("combo-over-bright-camera", shot);
