@@ -97,6 +97,20 @@ void JXLiveSession::stopLive() {
     pictureLosses().report();
 }
 
+void JXLiveSession::restartLive(std::optional<JXLiveStreamInfo> streamInfo) {
+    std::shared_ptr<SocketReports> reports;
+    {
+        const std::lock_guard lock(lock_);
+        reports = socketReports_;
+    }
+    // Without a publisher there is nothing to stop, and a stop would report the live's end.
+    if (reports) {
+        reports->cutOff();
+        stopLive();
+    }
+    startLive(std::move(streamInfo));
+}
+
 // A stopped publisher may wait for the ingest to take the end of the live, up to its limit: it ends on a
 // thread of its own, so that neither a stop nor the session's end holds the main thread for it.
 void JXLiveSession::dropSocket() {

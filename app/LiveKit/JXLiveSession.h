@@ -80,6 +80,9 @@ public:
     /// Returns at once. The publisher sends the end of the live on its own, for a limited time; the next
     /// live's connection waits for it, and the session's end cuts its reports off.
     void stopLive();
+    /// As stopLive() and then startLive(), for a publisher that has given up: the one given up reports
+    /// nothing more, so that its end does not read as the end of the live that takes its place.
+    void restartLive(std::optional<JXLiveStreamInfo> streamInfo);
 
     /// The last state that the delegate was told.
     JXLiveState state() const { return state_; }

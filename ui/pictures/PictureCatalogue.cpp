@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "ui/core/Text.h"
 #include "ui/core/Theme.h"
@@ -17,11 +19,25 @@ constexpr int pixelsPerPoint = 2;
 constexpr int defaultSize = 24;
 constexpr int maxLikeDepth = 8;
 constexpr double glyphShareOnBackground = 0.6;
+/// In points, around a text that lies straight on pictures of any colour.
+constexpr double defaultOutlineWidth = 2;
+/// The copies of a text, about its place, that make its outline.
+constexpr int outlineSteps = 16;
 /// An emoji is wider than its font's size.
 constexpr double emojiFontPerSize = 0.8;
 
 QString textOf(const QJsonValue& value) {
     return value.toVariant().toString();
+}
+
+/// The text in the outline's colour, once at each step of a circle about its place: the fill drawn over it
+/// then keeps that much of a rim against whatever lies behind the picture.
+void drawOutline(QPainter& painter, const QRectF& box, const QString& text, const QColor& color,
+                 double width) {
+    for (int step = 0; step < outlineSteps; ++step) {
+        const double angle = 2 * std::numbers::pi * step / outlineSteps;
+        drawLine(painter, box.translated(width * std::cos(angle), width * std::sin(angle)), text, color);
+    }
 }
 
 /// Replaces each "{field}" in `text` by that field of the entry.
@@ -201,6 +217,10 @@ void PictureCatalogue::drawGlyph(QPainter& painter, const QRectF& rect, const QJ
         painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, field("emoji"));
     } else if (entry.contains("text")) {
         painter.setFont(boldFont(qRound(size)));
+        if (entry.contains("outline")) {
+            drawOutline(painter, box, field("text"), QColor(entry["outline"].toString()),
+                        entry["outlineWidth"].toDouble(defaultOutlineWidth));
+        }
         drawLine(painter, box, field("text"), color);
     }
 }

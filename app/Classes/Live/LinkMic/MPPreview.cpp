@@ -17,12 +17,15 @@ constexpr int nameHeight = 12;
 constexpr int nameFontSize = 10;
 /// A long name shrinks this far before it is cut short.
 constexpr double nameMinimumScale = 0.8;
+/// Under the white name, dark enough that it reads at 4.5:1 or more over any picture, white included.
+constexpr QColor nameBackingColor = ui::rgb(0x000000, 0.6);
 
 }  // namespace
 
 MPPreview::MPPreview(QWidget* parent, const QRect& frame)
     : VideoView(parent, Qt::black),
       loading_(new ui::Label(this, {}, ui::font(loadingFontSize), Qt::white, Qt::AlignCenter)),
+      nameBacking_(new ui::View(this, nameBackingColor)),
       nameLabel_(new ui::Label(this, {}, ui::font(nameFontSize), Qt::white)),
       closeBtn_(new ui::Button(this)) {
     setBorder(borderColor, borderWidth);
@@ -76,6 +79,8 @@ void MPPreview::layoutSubviews() {
     // Along the whole bottom edge, which nothing else takes: 60 points hold five characters of a name.
     nameLabel_->setGeometry(nameInset, height() - nameInset - nameHeight, width() - 2 * nameInset,
                             nameHeight);
+    // The co-host's picture may be as light as the name: the strip keeps it readable on any.
+    nameBacking_->setGeometry(0, height() - 2 * nameInset - nameHeight, width(), nameHeight + 2 * nameInset);
 }
 
 }  // namespace kx

@@ -58,6 +58,7 @@ private:
     bool showCloseBtn_ = true;
     QJsonObject viewInfo_;
     ui::Label* loading_;
+    ui::View* nameBacking_;
     ui::Label* nameLabel_;
     ui::Button* closeBtn_;
 };

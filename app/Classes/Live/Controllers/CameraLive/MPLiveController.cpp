@@ -1,5 +1,6 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/Classes/Live/Overlays/Like/MPLikeView.h"
@@ -153,8 +154,13 @@ void MPLiveController::stopLive() {
     // No report of the push kit will take a "正在连接服务器" away from now on.
     CommonFunc::clearAllMessages(this);
     stopOverlays();
+    hideOffAir();
+    // A live that reached no ingest was seen by nobody, however long the room was open; one that reached it
+    // late was seen from then on.
     const double clockBase = userHeaderView()->publishedTime;
-    liveTime_ = clockBase > 0 ? static_cast<qint64>(secondsSince1970() - clockBase) : 0;
+    liveTime_ = onAirSince_ && clockBase > 0
+                    ? static_cast<qint64>(secondsSince1970() - std::max(clockBase, *onAirSince_))
+                    : 0;
     endRecordTrafficUse();
     KXAPITool::stopLive();
     ui::after(this, summaryDelay, [this] { showLiveDetail(); });
@@ -162,6 +168,7 @@ void MPLiveController::stopLive() {
 
 void MPLiveController::showLiveDetail() {
     detailView_->setLiveDetail(liveTime_, maxCnt_, trafficUse_);
+    detailView_->setBroadcast(onAirSince_.has_value());
     detailView_->show();
 }
 

@@ -45,6 +45,7 @@ class MPBarrageView;
 class MPFireworkTip;
 class MPLikeView;
 class MPLinkMicBtn;
+class MPOffAirView;
 
 class MPLiveController : public LiveRoomPage,
                          public JXLiveSessionDelegate,
@@ -158,6 +159,13 @@ private:
     void resumeCapture();
     void stopPublishing();
     void showPushState(JXLiveState state);
+    /// The notice that stays once the publisher has given up, until the host tries again or ends the live.
+    void showOffAir();
+    void hideOffAir();
+    /// The live has reached the ingest: from its first time on, the summary counts its length.
+    void noteOnAir();
+    /// A new publisher at the grant's address, in place of one that has given up.
+    void retryLive();
 
     // MPLiveControllerCamera.cpp
     void showCameraView();
@@ -170,6 +178,8 @@ private:
 
     // MPLiveControllerControls.cpp
     void addLiveControls();
+    /// Above the speed badge, or above the co-hosts' tiles, which it must not cover, in the same column.
+    void placeFireworkTip();
     void stopOverlays();
     /// A strip of that height along the bottom of the page.
     QRect sheetFrame(int sheetHeight) const;
@@ -228,7 +238,10 @@ private:
     // MPLiveControllerCoHosts.cpp
     bool createStream(const QJsonObject& record);
     MPPreview* createTile(const QJsonObject& record);
+    /// The chat's lines and the fireworks' badge keep clear of the co-hosts' tiles.
     void fitChatBesideTiles();
+    /// Where the co-hosts' tiles lie together; none while no tile shows.
+    std::optional<QRect> tilesFrame() const;
     bool createPlayStream(const QString& streamId, MPPreview* view);
     /// Answers whether another co-host had to leave the box.
     bool takeBoxFor(const QString& streamId);
@@ -257,11 +270,15 @@ private:
     MPFireworkTip* fireworkTip_ = nullptr;
     MPBarrageView* barrageView_ = nullptr;
     MPLiveDetailView* detailView_ = nullptr;
+    MPOffAirView* offAirView_ = nullptr;  ///< Made when the publisher first gives up.
     // Made when they are first shown.
     MPCameraView* cameraView_ = nullptr;
     MPLiveMoreView* liveMoreView_ = nullptr;
 
     // For the summary.
+    /// When this live first reached the ingest, by the push kit or by the framework's mix; in seconds since
+    /// 1970. None while it has not.
+    std::optional<double> onAirSince_;
     qint64 maxCnt_ = 0;
     qint64 liveTime_ = 0;  ///< Seconds.
     QString trafficUse_;

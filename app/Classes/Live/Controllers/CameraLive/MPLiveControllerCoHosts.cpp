@@ -95,7 +95,7 @@ bool MPLiveController::createStream(const QJsonObject& record) {
 }
 
 // Where the co-host also lies in the mix. Over the picture and the chat list, whose lines keep clear of it,
-// but under the fireworks' badge, the summary and whatever opens later.
+// as the fireworks' badge does; under the summary and whatever opens later.
 MPPreview* MPLiveController::createTile(const QJsonObject& record) {
     const QRect frame(width() - tileSide - tileRightMargin, height() - tileSide - tileBottomMargin, tileSide,
                       tileSide);
@@ -159,14 +159,20 @@ void MPLiveController::fitChatBesideTiles() {
     if (!barrageView_) {
         return;
     }
-    std::optional<int> left;
+    const std::optional<QRect> tiles = tilesFrame();
+    barrageView_->keepLinesLeftOf(tiles ? std::optional(tiles->left() - chatGapToTile - barrageView_->x())
+                                        : std::nullopt);
+    placeFireworkTip();
+}
+
+std::optional<QRect> MPLiveController::tilesFrame() const {
+    std::optional<QRect> frame;
     for (const auto& [streamId, tile] : LMLiveApi::shareInstance().viewMaps()) {
         if (tile && tile->parentWidget() == this) {
-            left = std::min(left.value_or(tile->x()), tile->x());
+            frame = frame ? frame->united(tile->geometry()) : tile->geometry();
         }
     }
-    barrageView_->keepLinesLeftOf(left ? std::optional(*left - chatGapToTile - barrageView_->x())
-                                       : std::nullopt);
+    return frame;
 }
 
 void MPLiveController::createStreams() {

@@ -5,6 +5,7 @@
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Classes/Live/Overlays/Like/MPLikeView.h"
 #include "app/Classes/Live/Overlays/Mute/KXBlockUserView.h"
+#include "app/Classes/Live/Views/MPOffAirView.h"
 #include "app/Classes/Live/Views/MPSpeedView.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Common/UI/ViewGeometry.h"
@@ -26,6 +27,11 @@ constexpr QSize likeViewSize{80, 220};
 constexpr int moreMenuHeight = 100;
 constexpr int muteListHeight = 280;
 constexpr qint64 silverTier = 2;
+constexpr int fireworkTipRightMargin = 10;
+/// Between the fireworks' badge and the speed badge below it.
+constexpr int fireworkTipGap = 20;
+/// Between the fireworks' badge and a co-host's tile below it.
+constexpr int fireworkTipGapToTile = 8;
 
 }  // namespace
 
@@ -59,11 +65,25 @@ void MPLiveController::layoutSubviews() {
         return;
     }
     likeView_->move(width() - likeView_->width(), height() - 38 - likeView_->height());
-    setRight(fireworkTip_, width() - 10);
-    setBottom(fireworkTip_, top(bottomView()) + top(speedView()) - 20);
+    placeFireworkTip();
     barrageView_->setGeometry(
         rect().marginsRemoved({5, bottom(userHeaderView()) + 10, 100, bottomView()->height() + 5}));
+    if (offAirView_) {
+        offAirView_->setGeometry({QPoint((width() - MPOffAirView::fullSize.width()) / 2,
+                                         (height() - MPOffAirView::fullSize.height()) / 2),
+                                  MPOffAirView::fullSize});
+    }
     detailView_->setGeometry(rect());
+}
+
+void MPLiveController::placeFireworkTip() {
+    if (!fireworkTip_) {
+        return;
+    }
+    setRight(fireworkTip_, width() - fireworkTipRightMargin);
+    const int resting = top(bottomView()) + top(speedView()) - fireworkTipGap;
+    const std::optional<QRect> tiles = tilesFrame();
+    setBottom(fireworkTip_, tiles ? std::min(resting, tiles->top() - fireworkTipGapToTile) : resting);
 }
 
 void MPLiveController::stopOverlays() {

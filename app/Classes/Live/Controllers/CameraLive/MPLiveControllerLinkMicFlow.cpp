@@ -62,7 +62,10 @@ void MPLiveController::runLinkMicStep(LinkMicStep step, LinkMicState from, const
         stopPublishing();
         chat.sendLMIgnore(0);
         break;
-    case LinkMicStep::announcePublish: sendPublishRecord(true, facts.elapsedMs); break;
+    case LinkMicStep::announcePublish:
+        noteOnAir();
+        sendPublishRecord(true, facts.elapsedMs);
+        break;
     case LinkMicStep::announceFailure: sendPublishRecord(false, facts.elapsedMs); break;
     case LinkMicStep::layOutMix:
         // The framework has started the mix with the host alone. Co-hosts that played before this moment met

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
+#include "app/Classes/Live/Views/MPOffAirView.h"
 #include "app/Common/Log/Logger.h"
 #include "app/Common/UI/CommonFunc.h"
 #include "app/Datas/KXGlobalObject.h"
@@ -91,6 +92,17 @@ void MPLiveController::startLive() {
     session().startLive(JXLiveStreamInfo{.url = grant.fullPushUrl()});
 }
 
+void MPLiveController::retryLive() {
+    platform::assertOn(platform::mainQueue());
+    if (phase_ != Phase::live || isCameraHandedOver(linkMicState_)) {
+        return;
+    }
+    hideOffAir();
+    const MPLiveModel grant = KXGlobalObject::sharedKXGlobalObject().liveModel.value_or(MPLiveModel());
+    logInfo("retry the push");
+    session().restartLive(JXLiveStreamInfo{.url = grant.fullPushUrl()});
+}
+
 void MPLiveController::stopPublishing() {
     if (session_) {
         session_->setDelegate(nullptr);
@@ -112,10 +124,13 @@ void MPLiveController::showPushState(JXLiveState state) {
     switch (state) {
     case JXLiveState::ready:
     case JXLiveState::connecting:
+        hideOffAir();
         userHeaderView()->setMPLiveState(LiveState::preparing);
         CommonFunc::showLoadingMessage("正在连接服务器", this);
         break;
     case JXLiveState::connected:
+        noteOnAir();
+        hideOffAir();
         userHeaderView()->setMPLiveState(LiveState::live);
         CommonFunc::clearAllMessages(this);
         break;
@@ -127,8 +142,33 @@ void MPLiveController::showPushState(JXLiveState state) {
     case JXLiveState::error:
         CommonFunc::clearAllMessages(this);
         showToast("服务器连接错误");
+        showOffAir();
         break;
     case JXLiveState::reconnecting: break;
+    }
+}
+
+// The toast goes after a few seconds, and the room's chat and gifts go on as in a live: the notice stays in
+// the middle of the picture, clear of the header and the bottom bar, whose close button still ends the live.
+void MPLiveController::showOffAir() {
+    if (!offAirView_) {
+        offAirView_ = new MPOffAirView(this);
+        offAirView_->onRetry = [this] { retryLive(); };
+        offAirView_->onEnd = [this] { stopLive(); };
+        layoutSubviews();
+    }
+    offAirView_->showNotice(onAirSince_.has_value());
+}
+
+void MPLiveController::noteOnAir() {
+    if (!onAirSince_) {
+        onAirSince_ = secondsSince1970();
+    }
+}
+
+void MPLiveController::hideOffAir() {
+    if (offAirView_) {
+        offAirView_->hide();
     }
 }
 

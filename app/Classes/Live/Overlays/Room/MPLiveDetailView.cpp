@@ -34,6 +34,7 @@ MPLiveDetailView::MPLiveDetailView(QWidget* parent, const QRect& frame)
       liveState_(makeLabel(this, "直播结束", titleColor, 40)),
       seperatorLine_(new ui::View(this, ui::rgb(0xFFFFFF, 0.05))),
       liveTime_(makeLabel(this, durationText(0))),
+      notBroadcast_(makeLabel(this, "没有连上服务器，直播没有播出", titleColor, 15)),
       cntLabel_(makeLabel(this, "0")),
       cntTitle_(makeLabel(this, "观看人数", titleColor)),
       trafficUseLabel_(makeLabel(this, "0")),
@@ -44,6 +45,7 @@ MPLiveDetailView::MPLiveDetailView(QWidget* parent, const QRect& frame)
     backBtn_->setBorder(QColor(0, 136, 229), 0.5);
     backBtn_->setCornerRadius(2);
     backBtn_->onClick = [this] { closeView(); };
+    notBroadcast_->hide();
     ui::keepGestures(this);
     setGeometry(frame);
 }
@@ -53,13 +55,18 @@ void MPLiveDetailView::layoutSubviews() {
     blurView_->setGeometry(rect());
     liveState_->setGeometry(middle - 100, height() / 2 - 120, 200, 40);
     liveTime_->setGeometry(middle - 100, below(liveState_, lineGap), 200, lineHeight);
+    notBroadcast_->setGeometry(columnMargin, below(liveTime_, lineGap), width() - 2 * columnMargin,
+                               lineHeight);
     seperatorLine_->setGeometry(middle, below(liveTime_, blockGap), 1, 60);
 
     const QRect value(columnMargin, seperatorLine_->y() + lineGap, middle - 2 * columnMargin, lineHeight);
     cntLabel_->setGeometry(value);
     cntTitle_->setGeometry(value.translated(0, lineHeight + lineGap));
-    trafficUseLabel_->setGeometry(value.translated(middle, 0));
-    trafficUseTitle_->setGeometry(value.translated(middle, lineHeight + lineGap));
+    // Without the viewers' column, the traffic's stands in the middle.
+    const QRect traffic =
+        cntLabel_->isHidden() ? value.translated(middle / 2, 0) : value.translated(middle, 0);
+    trafficUseLabel_->setGeometry(traffic);
+    trafficUseTitle_->setGeometry(traffic.translated(0, lineHeight + lineGap));
     backBtn_->setGeometry(blockGap, below(seperatorLine_, blockGap), width() - 2 * blockGap, 50);
 }
 
@@ -67,6 +74,15 @@ void MPLiveDetailView::setLiveDetail(qint64 seconds, qint64 viewerCount, const Q
     liveTime_->setText(durationText(seconds));
     cntLabel_->setText(QString::number(viewerCount));
     trafficUseLabel_->setText(traffic);
+}
+
+void MPLiveDetailView::setBroadcast(bool broadcast) {
+    notBroadcast_->setVisible(!broadcast);
+    for (ui::View* view : {static_cast<ui::View*>(seperatorLine_), static_cast<ui::View*>(cntLabel_),
+                           static_cast<ui::View*>(cntTitle_)}) {
+        view->setVisible(broadcast);
+    }
+    layoutSubviews();
 }
 
 void MPLiveDetailView::closeView() {

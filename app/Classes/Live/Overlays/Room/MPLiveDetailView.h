@@ -27,6 +27,8 @@ public:
     ui::WeakDelegate<MPLiveDetailDelegate> delegate;
 
     void setLiveDetail(qint64 seconds, qint64 viewerCount, const QString& traffic);
+    /// A live that never reached the server says so, in place of its viewers: nobody could watch it.
+    void setBroadcast(bool broadcast);
 
 protected:
     void layoutSubviews() override;
@@ -38,6 +40,7 @@ private:
     ui::Label* liveState_;
     ui::View* seperatorLine_;
     ui::Label* liveTime_;
+    ui::Label* notBroadcast_;
     ui::Label* cntLabel_;
     ui::Label* cntTitle_;
     ui::Label* trafficUseLabel_;

@@ -10,7 +10,9 @@ namespace kx {
 namespace {
 
 constexpr int margin = 8;
-constexpr QColor cardColor = ui::rgb(0x000000, 0.35);
+/// The cards lie on the camera's picture: dark enough that their white text reads at 4.5:1 or more on any,
+/// white included.
+constexpr QColor cardColor = ui::rgb(0x000000, 0.6);
 /// The rooms lay their viewer badge over the right half of its second line.
 constexpr QRect hostCardFrame(margin, 5, 196, 44);
 constexpr QSize onlineCardSize(68, 24);

@@ -6,6 +6,7 @@
 #include "app/Classes/Live/Overlays/Chat/MPUserTool.h"
 #include "app/Datas/KXGlobalObject.h"
 #include "tests/support/chat/ChatTest.h"
+#include "tests/support/ui/Contrast.h"
 #include "tests/support/ui/Driver.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ImageView.h"
@@ -389,6 +390,37 @@ TEST_F(LinkMicViews, ATileShowsItsState) {
     tile->onPreviewClose();
     tile->onPreviewTouched();
     EXPECT_EQ(host.calls.size(), 1);
+}
+
+// The co-host's picture may be of any colour, as light as the name or lighter: the name reads on each.
+TEST_F(LinkMicViews, TheCoHostsNameReadsOverAnyPicture) {
+    constexpr double leastContrast = 4.5;
+    auto* tile = new kx::MPPreview(room, {215, 400, 140, 140});
+    tile->show();
+    tile->nameLabel()->setText("星河连麦中");
+    const struct {
+        const char* name;
+        QColor colour;
+    } pictures[] = {{"yellow", QColor(255, 255, 0)}, {"green", QColor(0, 255, 0)}, {"white", Qt::white}};
+    for (const auto& picture : pictures) {
+        auto frame = platform::PixelBuffer::create(platform::PixelFormat::bgra, {120, 120});
+        for (std::size_t byte = 0; byte < frame->byteCount(); byte += 4) {
+            frame->data()[byte] = static_cast<std::uint8_t>(picture.colour.blue());
+            frame->data()[byte + 1] = static_cast<std::uint8_t>(picture.colour.green());
+            frame->data()[byte + 2] = static_cast<std::uint8_t>(picture.colour.red());
+            frame->data()[byte + 3] = 0xFF;
+        }
+        tile->handle()->present(frame);
+        tile->setState(kx::MPPreview::statePlaying);
+        const QImage shot = test::screenshot();
+        test::keepScreenshot(std::string("linkmic-tile-name-over-") + picture.name, shot);
+        const QRect name =
+            QRect(tile->nameLabel()->mapTo(tile->window(), QPoint()), tile->nameLabel()->size())
+                .adjusted(-3, -3, 3, 3);
+        const std::optional<double> contrast = test::textContrast(shot.copy(name), Qt::white);
+        ASSERT_TRUE(contrast.has_value()) << picture.name << ": no name to be seen";
+        EXPECT_GE(*contrast, leastContrast) << "over " << picture.name;
+    }
 }
 
 }  // namespace

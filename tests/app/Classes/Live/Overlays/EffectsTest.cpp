@@ -7,6 +7,7 @@
 #include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
 #include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
 #include "tests/support/chat/room/OverlayTest.h"
+#include "tests/support/ui/Contrast.h"
 #include "ui/controls/Label.h"
 
 namespace {
@@ -48,6 +49,14 @@ protected:
         return words.join(' ');
     }
     const kx::MPGiftEffectView& area() const { return *room->chat->giftMaskView(); }
+    /// The counter of the first banner on show.
+    const QWidget* firstCounter() const {
+        const QWidget* counter = nullptr;
+        for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
+            counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
+        }
+        return counter;
+    }
     QList<QWidget*> hearts() const {
         auto found = room->likes->findChildren<QWidget*>();
         found.removeIf(
@@ -94,10 +103,7 @@ TEST_F(Effects, AComboKeepsItsBannerUnlessThatIsLeaving) {
 TEST_F(Effects, AComboPulsesTheCounterAboutItsMiddle) {
     gift("a", 7, 1);
     test::advance(1s);
-    const QWidget* counter = nullptr;
-    for (const QWidget* child : area().giftEffectList()[0]->findChildren<QWidget*>()) {
-        counter = dynamic_cast<const kx::MPGiftComboView*>(child) ? child : counter;
-    }
+    const QWidget* counter = firstCounter();
     ASSERT_TRUE(counter);
     const QRect resting = counter->geometry();
     gift("a", 7, 3);
@@ -109,6 +115,38 @@ TEST_F(Effects, AComboPulsesTheCounterAboutItsMiddle) {
     test::advance(1s);
     EXPECT_TRUE(test::isShowing("x10"));
     EXPECT_EQ(counter->geometry(), QRect(resting.topLeft(), QSize(resting.width() + 15, resting.height())));
+}
+
+// The counter lies straight on the camera's picture, which may be as bright as its yellow: its outline keeps
+// each glyph readable there, as the header's cards keep their text.
+TEST_F(Effects, AComboCountAndTheHeaderReadOverABrightCamera) {
+    constexpr double leastContrast = 4.5;
+    constexpr QColor comboYellow(0xFF, 0xD6, 0x00);
+    // A sunlit picture: white sky over a yellow field.
+    room->setGradient({ui::rgb(0xFFFFFF), ui::rgb(0xFFF4B8), ui::rgb(0xFFE45C)});
+    gift("a", 7, 1);
+    gift("a", 7, 1235);
+    test::advance(2s);
+    ASSERT_TRUE(test::isShowing("x1236"));
+    const QWidget* counter = firstCounter();
+    ASSERT_TRUE(counter);
+    const QImage shot = test::screenshot();
+    test::keepScreenshot("combo-over-bright-camera", shot);
+    for (const QWidget* glyph : counter->findChildren<QWidget*>()) {
+        const QRect frame =
+            QRect(glyph->mapTo(glyph->window(), QPoint()), glyph->size()).adjusted(-3, -3, 3, 3);
+        const std::optional<double> contrast = test::textContrast(shot.copy(frame), comboYellow);
+        ASSERT_TRUE(contrast.has_value()) << glyph->accessibleDescription().toStdString();
+        EXPECT_GE(*contrast, leastContrast) << glyph->accessibleDescription().toStdString();
+    }
+    for (const QString text : {"直播准备中", "人数:", "0"}) {
+        const QWidget* label = test::find(text);
+        const QRect frame =
+            QRect(label->mapTo(label->window(), QPoint()), label->size()).adjusted(-2, -2, 2, 2);
+        const std::optional<double> contrast = test::textContrast(shot.copy(frame), Qt::white);
+        ASSERT_TRUE(contrast.has_value()) << text.toStdString();
+        EXPECT_GE(*contrast, leastContrast) << text.toStdString();
+    }
 }
 
 // Two senders who keep giving hold both places on show; what arrives meanwhile must not pile up for ever.

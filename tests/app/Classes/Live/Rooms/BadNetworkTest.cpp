@@ -207,6 +207,7 @@ TEST_F(BadNetworkOutage, AtTheIngestTheHostHearsOfTheLostServer) {
         test::advance(500ms);
         return isShowing("服务器连接错误");
     }));
+    EXPECT_TRUE(waitForText("直播已中断")) << "the notice of a live that had reached the ingest";
     network.setRefusing(false);
     stopAndCheck();
 }

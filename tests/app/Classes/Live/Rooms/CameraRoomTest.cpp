@@ -232,6 +232,61 @@ TEST_F(CameraRoom, TheForegroundRepublishesAFailedLiveButNotAStoppedOne) {
     EXPECT_FALSE(room->session().uploading());
 }
 
+// A publisher that has given up leaves a notice that outlasts the toast, and the chat that goes on as in a
+// live, until the host acts on it: a retry that reaches the ingest goes on air, and a live that never did
+// ends in a summary that says nothing went out.
+TEST_F(CameraRoom, AnIngestThatNeverAnswersLeavesANoticeUntilTheHostActs) {
+    const auto awaitNotice = [&] {
+        return waitUntil([] {
+            test::advance(500ms);
+            return isShowing("直播没有播出") && isShowing("重试") && isShowing("结束直播");
+        });
+    };
+    network.setRefusing(true);
+    obtainGrant();
+    open(false);
+    ASSERT_TRUE(awaitNotice());
+    test::advance(10s);
+    test::runFor(300ms);
+    EXPECT_FALSE(isShowing("服务器连接错误")) << "the toast goes as it did";
+    EXPECT_TRUE(isShowing("直播没有播出")) << "the notice stays";
+    test::keepScreenshot("room-off-air");
+
+    // Still refused: the retry gives up in its turn, and the notice comes back.
+    click("重试");
+    EXPECT_FALSE(isShowing("直播没有播出"));
+    ASSERT_TRUE(awaitNotice());
+    network.setRefusing(false);
+    click("重试");
+    ASSERT_TRUE(waitUntil([&] { return ingest.isLive(cameraStreamName); }));
+    ASSERT_TRUE(test::waitUntilGone("正在连接服务器"));
+    EXPECT_FALSE(isShowing("直播没有播出"));
+    EXPECT_FALSE(isShowing("服务器连接已断开")) << "the publisher given up reports no end";
+    test::keepScreenshot("room-off-air-retried");
+    stop();
+    EXPECT_TRUE(isShowing("直播时长 : 00:00:0")) << "counted from the retry, not from the room's opening";
+    EXPECT_FALSE(isShowing("没有连上服务器，直播没有播出"));
+    EXPECT_TRUE(isShowing("观看人数"));
+    click("完成");
+    ASSERT_TRUE(waitUntil([&] { return !room; }));
+
+    // The next live never reaches the ingest, and the host ends it from the notice.
+    network.setRefusing(true);
+    const std::size_t stops = requestCount(stopLivePath);
+    obtainGrant();
+    open(false);
+    ASSERT_TRUE(awaitNotice());
+    test::advance(90s);
+    click("结束直播");
+    ASSERT_TRUE(waitForText("没有连上服务器，直播没有播出"));
+    EXPECT_TRUE(isShowing("直播时长 : 00:00:00")) << "no time on air";
+    EXPECT_FALSE(isShowing("观看人数"));
+    EXPECT_FALSE(isShowing("重试")) << "the notice has gone with the live";
+    test::keepScreenshot("room-off-air-summary");
+    test::awaitRequest(api.server(), stopLivePath, stops + 1);
+    EXPECT_EQ(ingest.publishes().size(), 1) << "only the retried live went out";
+}
+
 TEST_F(CameraRoom, LinkMicIsOfferedOnlyWhereItMayBeAndTheStoredSwitchSurvives) {
     const struct {
         OrientationType orientation;

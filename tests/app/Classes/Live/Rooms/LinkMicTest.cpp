@@ -9,6 +9,7 @@
 #include "app/Classes/Live/LinkMic/LMLiveApi.h"
 #include "app/Classes/Live/LinkMic/MPLinkMicBtn.h"
 #include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
+#include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "platform/gl/GlContext.h"
 #include "platform/storage/Settings.h"
 #include "standins/base/ChildProcess.h"
@@ -173,6 +174,16 @@ protected:
         return chat;
     }
 
+    /// The fireworks' badge in the window's coordinates, once a firework's countdown shows on it.
+    [[nodiscard]] QRect awaitFireworkBadge() const {
+        const MPFireworkTip* badge = nullptr;
+        for (const QWidget* widget : room->findChildren<QWidget*>()) {
+            badge = badge ? badge : dynamic_cast<const MPFireworkTip*>(widget);
+        }
+        EXPECT_TRUE(badge && waitUntil([&] { return badge->isVisible(); })) << "no fireworks' badge";
+        return badge ? test::frameInWindow(badge) : QRect();
+    }
+
     [[nodiscard]] bool awaitTile(qint64 state) const {
         return waitUntil([&] {
             const MPPreview* tile = room->getViewByStreamId(coHostStream);
@@ -333,6 +344,20 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
         return publishes.size() >= 2 && publishes.back().live;
     }));
     ASSERT_TRUE(awaitBothPicturesLive(ingest));
+    // A firework's countdown of five minutes moves up beside the tile, in its own column, and covers none of
+    // it.
+    send({{"cmdid", "firebro"},
+          {"uid", 3003},
+          {"name", "放烟花的G"},
+          {"roomid", 77},
+          {"bp", 3},
+          {"lefttime", 300}});
+    const QRect badge = awaitFireworkBadge();
+    const QRect tileArea = test::frameInWindow(room->getViewByStreamId(coHostStream));
+    EXPECT_FALSE(badge.intersects(tileArea)) << test::describe(badge) << " over " << test::describe(tileArea);
+    EXPECT_TRUE(window.rect().contains(badge)) << test::describe(badge);
+    EXPECT_LE(badge.bottom(), tileArea.top());
+    test::settleUi();
     test::keepScreenshot("linkmic-cohost");
     ASSERT_NE(room->getViewByStreamId(coHostStream), nullptr);
     // Back from the background the mix goes on, and the push kit stays off.
@@ -357,6 +382,7 @@ TEST_F(LinkMic, ACoHostJoinsTheMixLeavesItAndTheStopUndoesTheRest) {
     EXPECT_THAT(acks(), ElementsAre(1, 1, 2));
     EXPECT_TRUE(awaitMixLayout({hostBox}));
     EXPECT_EQ(room->getViewByStreamId(coHostStream), nullptr);
+    EXPECT_GT(awaitFireworkBadge().top(), badge.top()) << "the badge back in its place without the tile";
 
     stop();
     EXPECT_EQ(awaitFrame("lmswitch", 2).command["status"], 0);
