@@ -41,7 +41,9 @@ constexpr AVRational microsecondBase{1, AV_TIME_BASE};
 std::unique_ptr<MediaInput> MediaInput::openFile(const std::string& path, AVMediaType type,
                                                  std::string& problem) {
     if (std::error_code ignored; !std::filesystem::is_regular_file(path, ignored)) {
-        problem = "there is no such file";
+        // A folder is there, and "no such file" would send its user looking for a typing mistake.
+        problem = std::filesystem::is_directory(path, ignored) ? "it is a folder, not a media file"
+                                                               : "there is no such file";
         return nullptr;
     }
     auto input = std::make_unique<MediaInput>();

@@ -173,7 +173,8 @@ TEST(Scripts, PassOnWhatTheyUnderstand) {
 }
 
 // Its own lines (how to sign in, what to watch, the settings, where the console goes) stand alone on its
-// standard output; what the app prints, on either of its own, goes whole to the file that it names.
+// standard output; what the app prints, on either of its own, goes whole to the file that it names. An app
+// that fails is said to have failed, with that file, since its reason is no longer on the terminal.
 TEST(Scripts, RunKeepsTheAppsConsoleInAFileOfItsOwn) {
     const Builders builders(/*builds=*/true);
     const fs::path root = scratchCheckout({"run"});
@@ -202,6 +203,15 @@ TEST(Scripts, RunKeepsTheAppsConsoleInAFileOfItsOwn) {
                                       log.string() + "\n"));
     EXPECT_EQ(platform::readFile(log), console);
     EXPECT_EQ(result.errors, "");
+
+    ASSERT_TRUE(platform::writeFile(bin / "KXAnchorTool",
+                                    "#!/bin/sh\n[ \"$1\" = --check-settings ] && exit 0\n"
+                                    "echo 'could not connect to display' >&2\nexit 3\n"));
+    fs::permissions(bin / "KXAnchorTool", fs::perms::owner_all);
+    const standins::ProgramResult failed = builders.run("run", {}, root);
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.errors, "run: the app ended with status 3; its console is in " + log.string() + "\n");
+    EXPECT_EQ(platform::readFile(log), "could not connect to display\n");
 }
 
 // The number that the README gives for registering is one that registers: no account of the stand-ins holds

@@ -101,6 +101,8 @@ TEST(Program, NamesABadSettingOrSourceInOneLine) {
         {withSettings("large", oversize), "large.json is larger than 4 MiB"},
         {{program, "--camera", "/nowhere/clip.mp4"},
          "\"/nowhere/clip.mp4\" (there is no such file); choose another source with the option --camera"},
+        {withSettings("folder", R"({"capture": {"microphone": "/tmp"}})"),
+         "\"/tmp\" (it is a folder, not a media file); choose another source"},
         // A tour reads no settings of the user's, so only the option can choose another source.
         {{builtProgram("kx-tour"), "solo", "--out", scratchFolder() / "tour", "--camera", "/dev/video9"},
          "\"/dev/video9\" (there is no such file); choose another source with the option --camera"},
