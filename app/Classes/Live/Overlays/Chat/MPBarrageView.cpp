@@ -217,6 +217,7 @@ void MPBarrageView::appendMessage(Row row) {
 }
 
 void MPBarrageView::countArrival(platform::TimePoint now) {
+    lastArrival_ = now;
     const auto size = static_cast<std::int64_t>(arrivalsBySlot_.size());
     const std::int64_t slot = std::max<std::int64_t>(now.time_since_epoch() / paceSlotMs, lastSlot_);
     // The slots passed since the last line held none.
@@ -250,13 +251,25 @@ void MPBarrageView::scheduleRefresh() {
     }
     const platform::TimePoint now = platform::clock::now();
     if (isBusy(now)) {
-        const platform::Duration wait = lastRefresh_ + busyRefreshIntervalMs - now;
-        refresh_.start(std::max(wait, platform::Duration::zero()), [this] { refresh(Scroll::atOnce); });
+        takeInOnceDueOrQuiet();
     } else if (now - lastRefresh_ >= ui::frameInterval) {
         refresh_.start(platform::Duration::zero(), [this] { refresh(); });
     } else {
         nextFrame_.start(
             ui::untilNextFrame(), [](double) {}, [this] { refresh(); });
+    }
+}
+
+// The last lines of a burst show as soon as a frame has passed without another, rather than at the end of
+// the tenth.
+void MPBarrageView::takeInOnceDueOrQuiet() {
+    const platform::TimePoint now = platform::clock::now();
+    const platform::TimePoint due =
+        std::min(lastRefresh_ + busyRefreshIntervalMs, lastArrival_ + ui::frameInterval);
+    if (now >= due) {
+        refresh(Scroll::atOnce);
+    } else {
+        refresh_.start(due - now, [this] { takeInOnceDueOrQuiet(); });
     }
 }
 

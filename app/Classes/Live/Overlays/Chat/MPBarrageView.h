@@ -107,6 +107,7 @@ private:
     void countArrival(platform::TimePoint now);
     /// Whether lines have been coming, for a while, faster than a viewer reads them.
     bool isBusy(platform::TimePoint now) const;
+    void takeInOnceDueOrQuiet();
     enum class Scroll { animatedUnlessTrimmed, atOnce, none };
     /// Takes the arrivals into the list, and then scrolls to the newest.
     void refresh(Scroll scroll = Scroll::animatedUnlessTrimmed);
@@ -124,6 +125,7 @@ private:
     /// Lines that came in each tenth of the last second, by the tenth's number modulo the array's size.
     std::array<int, 10> arrivalsBySlot_{};
     std::int64_t lastSlot_ = 0;
+    platform::TimePoint lastArrival_;
     std::optional<int> linesRight_;
     int coveredTop_ = 0;
     platform::Timer refresh_;
