@@ -1,6 +1,21 @@
 #include "ui/controls/ScaledPictures.h"
 
+#include <QHashFunctions>
+
 namespace ui {
+
+bool ScaledPictures::Key::operator==(const Key& other) const {
+    return picture == other.picture && pictureRatio == other.pictureRatio &&
+           drawing.size == other.drawing.size && drawing.pixelRatio == other.drawing.pixelRatio &&
+           drawing.mode == other.drawing.mode && drawing.capInsets == other.drawing.capInsets;
+}
+
+size_t qHash(const ScaledPictures::Key& key, size_t seed) {
+    const QMargins& insets = key.drawing.capInsets;
+    return qHashMulti(seed, key.picture, key.pictureRatio, key.drawing.size.width(),
+                      key.drawing.size.height(), key.drawing.pixelRatio, key.drawing.mode, insets.left(),
+                      insets.top(), insets.right(), insets.bottom());
+}
 
 ScaledPictures& ScaledPictures::shared() {
     static auto& pictures = *new ScaledPictures;
@@ -11,18 +26,7 @@ QPixmap ScaledPictures::drawn(const QPixmap& source, const Drawing& drawing,
                               const std::function<QPixmap()>& draw) {
     // A picture's cache key names its pixels, and changes with them; no two pictures share one. Copies of
     // one picture may differ in their pixel ratio alone.
-    const QMargins& insets = drawing.capInsets;
-    const QString key = QString("%1@%10 %2x%3@%9 %4 %5,%6,%7,%8")
-                            .arg(source.cacheKey())
-                            .arg(drawing.size.width())
-                            .arg(drawing.size.height())
-                            .arg(drawing.mode)
-                            .arg(insets.left())
-                            .arg(insets.top())
-                            .arg(insets.right())
-                            .arg(insets.bottom())
-                            .arg(drawing.pixelRatio)
-                            .arg(source.devicePixelRatio());
+    const Key key{source.cacheKey(), source.devicePixelRatio(), drawing};
     if (const QPixmap* kept = pictures_.object(key)) {
         return *kept;
     }

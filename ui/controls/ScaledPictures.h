@@ -7,7 +7,6 @@
 #include <QCache>
 #include <QMargins>
 #include <QPixmap>
-#include <QString>
 #include <functional>
 
 namespace ui {
@@ -37,7 +36,16 @@ public:
 private:
     ScaledPictures() : pictures_(maxKilobytes) {}
 
-    QCache<QString, QPixmap> pictures_;
+    struct Key {
+        qint64 picture;
+        double pictureRatio;
+        Drawing drawing;
+
+        bool operator==(const Key& other) const;
+    };
+    friend size_t qHash(const Key& key, size_t seed);
+
+    QCache<Key, QPixmap> pictures_;
     qint64 made_ = 0;
 };
 

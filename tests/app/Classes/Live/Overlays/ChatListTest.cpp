@@ -231,6 +231,7 @@ TEST_F(ChatList, AtAPaceNoOneReadsTheListJumpsTenTimesASecondAndAtAReadablePaceI
     EXPECT_LE(shown.cells, 100) << "of 200 lines";
     // A tenth of a second's lines and one more.
     EXPECT_LE(newestBehind, 21);
+    test::keepScreenshot("chat-busy");
     test::advance(2 * ui::frameInterval);
     ASSERT_FALSE(shownLines().empty());
     EXPECT_EQ(shownLines().back(), added - 1);
@@ -248,6 +249,7 @@ TEST_F(ChatList, AtAPaceNoOneReadsTheListJumpsTenTimesASecondAndAtAReadablePaceI
         EXPECT_LT(gliding, list->contentOffset().y()) << line;
         EXPECT_EQ(shownLines().back(), added - 1);
     }
+    test::keepScreenshot("chat-calm");
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
