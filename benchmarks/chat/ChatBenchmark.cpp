@@ -317,31 +317,43 @@ private:
         bench::report("chat.pictures_turn_ms", stalls.longestWorkSeconds() * 1000);
     }
 
-    /// The audience at that rate for roomTime, and then until the client has read all it sent.
+    /// The audience at that rate for roomTime, and then until the client has read all it sent: once for the
+    /// main thread's time, the process's and the lines' waits, and once more for the stalls. The stall probe
+    /// wakes the main thread every millisecond, which costs it the more, the less the room keeps it busy (a
+    /// third of the room's own time at the busy rate, measured); it stays out of the spell whose time counts.
     void measureRoom(const Rate& rate) {
+        const auto figure = [&rate](const char* name) {
+            return std::string("chat.room_") + rate.name + "_" + name;
+        };
+        {
+            PaintedLines lines;
+            const double cpuBefore = bench::cpuSeconds();
+            const double mainBefore = mainThreadSeconds();
+            const double seconds = playAudience(rate, lines);
+            const double mainSeconds = mainThreadSeconds() - mainBefore;
+            const double cpuSeconds = bench::cpuSeconds() - cpuBefore;
+            awaitLastLine(lines);
+            bench::report(figure("commands_per_s"), static_cast<double>(lines.sentCount()) / seconds);
+            bench::report(figure("main_cores"), mainSeconds / seconds);
+            bench::report(figure("cores"), cpuSeconds / seconds);
+            bench::report(figure("lag_ms"), Seconds(lines.longestWait()).count() * 1000);
+        }
         PaintedLines lines;
         const StallProbe stalls;
-        const double cpuBefore = bench::cpuSeconds();
-        const double mainBefore = mainThreadSeconds();
+        playAudience(rate, lines);
+        awaitLastLine(lines);
+        bench::report(figure("stall_ms"), Seconds(stalls.longest()).count() * 1000);
+    }
+
+    /// The audience at that rate for roomTime; returns the seconds that it took on the wall clock.
+    double playAudience(const Rate& rate, PaintedLines& lines) {
         const auto start = Clock::now();
         {
             const standins::ChatAudience audience(chatServer, api, standins::demo::roomId, rate.pace,
                                                   [&lines](std::size_t act) { lines.sent(act); });
             runFor(roomTime);
         }
-        const double seconds = Seconds(Clock::now() - start).count();
-        const double mainSeconds = mainThreadSeconds() - mainBefore;
-        const double cpuSeconds = bench::cpuSeconds() - cpuBefore;
-        awaitLastLine(lines);
-
-        const auto figure = [&rate](const char* name) {
-            return std::string("chat.room_") + rate.name + "_" + name;
-        };
-        bench::report(figure("commands_per_s"), static_cast<double>(lines.sentCount()) / seconds);
-        bench::report(figure("main_cores"), mainSeconds / seconds);
-        bench::report(figure("cores"), cpuSeconds / seconds);
-        bench::report(figure("lag_ms"), Seconds(lines.longestWait()).count() * 1000);
-        bench::report(figure("stall_ms"), Seconds(stalls.longest()).count() * 1000);
+        return Seconds(Clock::now() - start).count();
     }
 
     /// The server may still hold commands that the client has not read. A line sent after them is shown

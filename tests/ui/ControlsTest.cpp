@@ -9,8 +9,10 @@
 #include "tests/support/Wait.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/ImageView.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/RichLabel.h"
+#include "ui/controls/ScaledPictures.h"
 #include "ui/controls/SegmentedControl.h"
 #include "ui/controls/Slider.h"
 #include "ui/controls/Switch.h"
@@ -292,6 +294,61 @@ TEST_F(Controls, AShadowedLineLooksAsTheTextDrawnUnderAndOverItsShadow) {
         });
         EXPECT_TRUE(shaped == twice) << line.text.toStdString();
     }
+}
+
+QPixmap gradientPicture(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            image.setPixelColor(x, y, QColor(x * 255 / side, y * 255 / side, 128));
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+// Rows' badges, banners' pictures and a counter's digits through its pulse show the same few pictures at the
+// same few sizes in many views, one after another: each picture is scaled once for each size, looks as if it
+// had been scaled for the view alone, and the pictures kept stay within their bound.
+TEST_F(Controls, ViewsOfOnePictureAtOneSizeShareOneScaledDrawing) {
+    ui::ScaledPictures& shared = ui::ScaledPictures::shared();
+    const QPixmap picture = gradientPicture(200);
+    std::vector<ui::ImageView*> views;
+    for (int index = 0; index < 20; ++index) {
+        views.push_back(add<ui::ImageView>({index * 10, 0, 30, 30}));
+        views.back()->setCornerRadius(index % 2 == 0 ? 0 : 15);
+    }
+    const qint64 before = shared.madeCount();
+    for (ui::ImageView* view : views) {
+        view->setImage(picture);
+        view->grab();
+    }
+    EXPECT_EQ(shared.madeCount(), before + 1);
+
+    // The same pixels made again are another picture, drawn alike.
+    auto* apart = add<ui::ImageView>({0, 40, 30, 30});
+    apart->setImage(gradientPicture(200));
+    EXPECT_EQ(apart->grab().toImage(), views[0]->grab().toImage());
+    EXPECT_EQ(shared.madeCount(), before + 2);
+
+    // A pulse through a few sizes, and again.
+    const std::vector<int> sides{30, 33, 36, 40, 45, 40, 36, 33, 30};
+    for (int pulse = 0; pulse < 3; ++pulse) {
+        for (int side : sides) {
+            views[0]->resize(side, side);
+            views[0]->grab();
+        }
+    }
+    EXPECT_EQ(shared.madeCount(), before + 2 + 4);
+
+    constexpr int large = 300;  // Over 350 KB each.
+    for (int index = 0; index < 64; ++index) {
+        auto* view = add<ui::ImageView>({0, 0, large, large});
+        view->setImage(gradientPicture(large));
+        view->grab();
+        delete view;
+    }
+    EXPECT_LE(shared.keptKilobytes(), ui::ScaledPictures::maxKilobytes);
+    EXPECT_GT(shared.keptKilobytes(), ui::ScaledPictures::maxKilobytes / 2);
 }
 
 TEST_F(Controls, AVideoViewPaintsBelowItsChildrenAndItsHandleOutlivesIt) {

@@ -5,6 +5,7 @@
 
 #include <qdrawutil.h>
 
+#include "ui/controls/ScaledPictures.h"
 #include "ui/core/Calls.h"
 #include "ui/pictures/Pictures.h"
 #include "ui/pictures/WebAnimation.h"
@@ -44,6 +45,7 @@ ImageView::~ImageView() = default;
 
 void ImageView::setImage(const QPixmap& image) {
     load_.reset();
+    isAnimated_ = false;
     fade_.finish();
     setAccessibleDescription({});
     display(image);
@@ -83,7 +85,7 @@ QSize ImageView::shownPixels() const {
 
 void ImageView::displayWebImage(const WebImage& image) {
     if (image.picture.cacheKey() != image_.cacheKey()) {
-        fadingOut_ = render(image_);
+        fadingOut_ = rendered(image_);
         display(image.picture);
         fade_.start(fadeDuration, [this](double progress) {
             fadeProgress_ = progress;
@@ -91,6 +93,7 @@ void ImageView::displayWebImage(const WebImage& image) {
         });
     }
     if (!image.animation.isEmpty()) {
+        isAnimated_ = true;
         // Each frame at the first one's size, and shown at its size in points.
         new WebAnimation(load_.get(), image, [this](const QPixmap& frame) { display(frame); });
     }
@@ -112,6 +115,14 @@ void ImageView::setCapInsets(const QMargins& insets) {
 
 QSize ImageView::sizeHint() const {
     return pointSize(image_);
+}
+
+QPixmap ImageView::rendered(const QPixmap& image) const {
+    if (isAnimated_ || image.isNull() || size().isEmpty()) {
+        return render(image);
+    }
+    const ScaledPictures::Drawing drawing{size(), devicePixelRatioF(), static_cast<int>(mode_), capInsets_};
+    return ScaledPictures::shared().drawn(image, drawing, [this, &image] { return render(image); });
 }
 
 QPixmap ImageView::render(const QPixmap& image) const {
@@ -138,7 +149,7 @@ QPixmap ImageView::render(const QPixmap& image) const {
 
 void ImageView::paint(QPainter& painter) {
     if (rendered_.size() != size() * devicePixelRatioF()) {
-        rendered_ = render(image_);
+        rendered_ = rendered(image_);
     }
     // A picture in a plain rectangle is copied, not filled in as a pattern.
     const auto draw = [this, &painter](const QPixmap& picture, double opacity) {

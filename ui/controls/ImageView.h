@@ -46,12 +46,16 @@ private:
     void displayWebImage(const WebImage& image);
     /// What a web picture is decoded to cover.
     QSize shownPixels() const;
+    /// Shared with the other views that draw the same still picture at the same size.
+    QPixmap rendered(const QPixmap& image) const;
     QPixmap render(const QPixmap& image) const;
 
     QPixmap image_;
     QPixmap rendered_;  ///< image_ at the view's size, kept because video beneath repaints it often.
     QPixmap fadingOut_;
     double fadeProgress_ = 1;
+    /// Its frames are each shown once, and would only crowd the shared pictures out.
+    bool isAnimated_ = false;
     const ContentMode mode_;
     QMargins capInsets_;
     std::unique_ptr<QObject> load_;  ///< Owns the running load and the animation that came of it.

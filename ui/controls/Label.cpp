@@ -15,7 +15,12 @@ Label::Label(QWidget* parent, const QString& text, const QFont& font, const QCol
     setText(text);
 }
 
+// Views that set their texts again on every change of their model, most of them unchanged, would otherwise
+// draw each text anew, and ask for a layout, many times a second.
 void Label::setText(const QString& text) {
+    if (fit_ && text == this->text()) {
+        return;
+    }
     setAccessibleName(text);
     fit_.reset();
     updateGeometry();

@@ -34,6 +34,16 @@ constexpr int widthBesideLines = 140;
 constexpr int rowsBeforeTrim = 50;
 constexpr int rowsTrimmed = 25;
 
+/// The pace of the lines is counted in slots of this length, over the last second.
+constexpr auto paceSlotMs = 100ms;
+/// Lines come faster than anyone reads them when more than this many came in the last second, in at least
+/// half of its slots: a burst of lines that comes at once, or a pace of a line a frame for a moment, still
+/// glides in line by line. The list's own load feed, 20 lines a second, glides too.
+constexpr int busyLinesPerSecond = 25;
+constexpr int busySlots = 5;
+/// How often a busy list takes its lines in.
+constexpr auto busyRefreshIntervalMs = 100ms;
+
 constexpr QColor systemNoticeColor(204, 153, 255);
 constexpr auto systemNotice = "系统消息:"
                               "我们提倡绿色文明直播，封面和直播内容含色情、暴力血腥、消极反动以及其他国家明令"
@@ -194,6 +204,7 @@ void MPBarrageView::addMessageTip(const QString& text, const QColor& color) {
 }
 
 void MPBarrageView::appendMessage(Row row) {
+    countArrival(platform::clock::now());
     arrivals_.push_back(std::move(row));
     if (rowCount() >= rowsBeforeTrim) {
         // Rows that the list has not taken in yet go before anything is made for them.
@@ -205,18 +216,60 @@ void MPBarrageView::appendMessage(Row row) {
     scheduleRefresh();
 }
 
+void MPBarrageView::countArrival(platform::TimePoint now) {
+    lastArrival_ = now;
+    const auto size = static_cast<std::int64_t>(arrivalsBySlot_.size());
+    const std::int64_t slot = std::max<std::int64_t>(now.time_since_epoch() / paceSlotMs, lastSlot_);
+    // The slots passed since the last line held none.
+    for (std::int64_t passed = std::max(lastSlot_ + 1, slot - size + 1); passed <= slot; ++passed) {
+        arrivalsBySlot_[static_cast<std::size_t>(passed % size)] = 0;
+    }
+    lastSlot_ = slot;
+    ++arrivalsBySlot_[static_cast<std::size_t>(slot % size)];
+}
+
+bool MPBarrageView::isBusy(platform::TimePoint now) const {
+    const auto size = static_cast<std::int64_t>(arrivalsBySlot_.size());
+    const std::int64_t slot = now.time_since_epoch() / paceSlotMs;
+    int lines = 0;
+    int slotsWithLines = 0;
+    for (std::int64_t counted = lastSlot_; counted > std::max(slot, lastSlot_) - size; --counted) {
+        const int count = arrivalsBySlot_[static_cast<std::size_t>(counted % size)];
+        lines += count;
+        slotsWithLines += count > 0 ? 1 : 0;
+    }
+    return lines > busyLinesPerSecond && slotsWithLines >= busySlots;
+}
+
 // A line after a quiet spell shows at once. One that follows the last refresh within a frame waits for the
 // next beat of the animations, whose frame shows the list's glide too, so that the list changes once a frame
-// however many lines come.
+// however many lines come. While lines come faster than anyone reads, they wait for a tenth of a second
+// after the last refresh, and the list jumps to them.
 void MPBarrageView::scheduleRefresh() {
     if (refresh_.isActive() || nextFrame_.isRunning()) {
         return;
     }
-    if (platform::clock::now() - lastRefresh_ >= ui::frameInterval) {
+    const platform::TimePoint now = platform::clock::now();
+    if (isBusy(now)) {
+        takeInOnceDueOrQuiet();
+    } else if (now - lastRefresh_ >= ui::frameInterval) {
         refresh_.start(platform::Duration::zero(), [this] { refresh(); });
     } else {
         nextFrame_.start(
             ui::untilNextFrame(), [](double) {}, [this] { refresh(); });
+    }
+}
+
+// The last lines of a burst show as soon as a frame has passed without another, rather than at the end of
+// the tenth.
+void MPBarrageView::takeInOnceDueOrQuiet() {
+    const platform::TimePoint now = platform::clock::now();
+    const platform::TimePoint due =
+        std::min(lastRefresh_ + busyRefreshIntervalMs, lastArrival_ + ui::frameInterval);
+    if (now >= due) {
+        refresh(Scroll::atOnce);
+    } else {
+        refresh_.start(due - now, [this] { takeInOnceDueOrQuiet(); });
     }
 }
 

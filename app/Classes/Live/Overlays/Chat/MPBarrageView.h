@@ -3,13 +3,18 @@
 //
 // A busy room sends far more lines than a screen can show. The list counts and trims each one as it comes,
 // but takes them in at most once a frame, and a line is composed and laid out only when it is about to be
-// seen, so that the lines that a trim drops before they are painted cost next to nothing. What the first
-// lines would otherwise make all in one turn, the emoji catalogue, the fonts and the pictures, is made
-// beforehand, a piece a turn, from the turns after the list is built.
+// seen, so that the lines that a trim drops before they are painted cost next to nothing. Once lines keep
+// coming faster than anyone reads, the list takes them in every tenth of a second and jumps to the newest
+// rather than gliding, so that rows that a glide would pass for a frame or two are never made at all.
+//
+// What the first lines would otherwise make all in one turn, the emoji catalogue, the fonts and the
+// pictures, is made beforehand, a piece a turn, from the turns after the list is built.
 #pragma once
 
 #include <QJsonObject>
 #include <QPointer>
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -98,6 +103,11 @@ private:
     void prepareNext();
     void appendMessage(Row row);
     void scheduleRefresh();
+    /// Counts a line into the pace of the last second.
+    void countArrival(platform::TimePoint now);
+    /// Whether lines have been coming, for a while, faster than a viewer reads them.
+    bool isBusy(platform::TimePoint now) const;
+    void takeInOnceDueOrQuiet();
     enum class Scroll { animatedUnlessTrimmed, atOnce, none };
     /// Takes the arrivals into the list, and then scrolls to the newest.
     void refresh(Scroll scroll = Scroll::animatedUnlessTrimmed);
@@ -112,6 +122,10 @@ private:
     int leaving_ = 0;             ///< Of the first rows shown, those that have been trimmed since.
     bool trimmedSinceRefresh_ = false;
     platform::TimePoint lastRefresh_;
+    /// Lines that came in each tenth of the last second, by the tenth's number modulo the array's size.
+    std::array<int, 10> arrivalsBySlot_{};
+    std::int64_t lastSlot_ = 0;
+    platform::TimePoint lastArrival_;
     std::optional<int> linesRight_;
     int coveredTop_ = 0;
     platform::Timer refresh_;

@@ -95,8 +95,10 @@ MPHeartFlyView::MPHeartFlyView(QWidget* parent)
     resize(side, side);
     hide();
     // Its moves, its take-off and its landing ask for no paint of their own: the field repaints itself
-    // whole on each beat, and draws every heart.
+    // whole on each beat, and draws every heart. Dozens of hearts move on every frame, and the window
+    // would otherwise work out, for each move, what of the field it uncovers.
     setUpdatesEnabled(false);
+    setAttribute(Qt::WA_DontShowOnScreen);
 }
 
 void MPHeartFlyView::animateInView(const QWidget* view) {

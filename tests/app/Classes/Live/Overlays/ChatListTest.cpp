@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <ctime>
 #include <fstream>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -186,6 +187,70 @@ TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBac
     test::advance(1s);
     ASSERT_FALSE(shownLines().empty());
     EXPECT_EQ(shownLines().back(), 41);
+}
+
+/// Counts the cells that the list makes and shows, and the moments at which it does.
+class ShownCells : public QObject {
+public:
+    ShownCells() { qApp->installEventFilter(this); }
+    ~ShownCells() override { qApp->removeEventFilter(this); }
+
+    int cells = 0;
+    std::set<platform::TimePoint> moments;
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && dynamic_cast<kx::MPMessageCell*>(object)) {
+            ++cells;
+            moments.insert(platform::clock::now());
+        }
+        return false;
+    }
+};
+
+// At 200 lines a second the list changed on every frame and glided through each row, which made and painted
+// cells that no one saw. Once the lines come faster than anyone reads, the list takes them in ten times a
+// second, jumps to the newest, and makes cells only for the rows in sight; the last lines of the burst show
+// within a frame or two. At a pace that a viewer reads, each new line still glides in.
+TEST_F(ChatList, AtAPaceNoOneReadsTheListJumpsTenTimesASecondAndAtAReadablePaceItGlides) {
+    constexpr auto pace = 5ms;
+    int added = 0;
+    const auto feed = [&](platform::Duration time) {
+        for (auto fed = platform::Duration::zero(); fed < time; fed += pace) {
+            addLines(*room->chat, added++, 1);
+            test::advance(pace);
+        }
+    };
+    feed(1s);
+    const ShownCells shown;
+    int newestBehind = 0;
+    for (int step = 0; step < 200; ++step) {
+        feed(pace);
+        ASSERT_FALSE(shownLines().empty());
+        newestBehind = std::max(newestBehind, added - 1 - shownLines().back());
+    }
+    EXPECT_LE(std::ssize(shown.moments), 11);
+    EXPECT_LE(shown.cells, 100) << "of 200 lines";
+    // A tenth of a second's lines and one more.
+    EXPECT_LE(newestBehind, 21);
+    test::keepScreenshot("chat-busy");
+    test::advance(2 * ui::frameInterval);
+    ASSERT_FALSE(shownLines().empty());
+    EXPECT_EQ(shownLines().back(), added - 1);
+
+    // Quiet, then a line every quarter of a second.
+    test::advance(2s);
+    auto* list = widgetsUnder<ui::ListView>(room->chat).at(0);
+    for (int line = 0; line < 4; ++line) {
+        const int before = list->contentOffset().y();
+        addLines(*room->chat, added++, 1);
+        test::advance(3 * ui::frameInterval);
+        const int gliding = list->contentOffset().y();
+        test::advance(250ms - 3 * ui::frameInterval);
+        EXPECT_LT(before, gliding) << line;
+        EXPECT_LT(gliding, list->contentOffset().y()) << line;
+        EXPECT_EQ(shownLines().back(), added - 1);
+    }
+    test::keepScreenshot("chat-calm");
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
