@@ -16,10 +16,14 @@ constexpr std::size_t inflateStepBytes = 64 * 1024;
 /// UTF-8's byte order mark, which a text may open with and the JSON parser skips.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-/// What Qt's parser keeps beyond the text itself, as measured: a value (an element of an array, or a key or
-/// a value of an object), and an array or an object of its own. Keys, values and containers are counted by
-/// the commas, colons and brackets that write them, so that a string that holds such marks counts high.
-constexpr std::size_t parsedValueBytes = 16;
+/// What Qt's parser keeps of a command, at its highest as measured over texts of every shape: each byte of
+/// text costs at most a character of UTF-16, in which the parser keeps every string; a value (an element of
+/// an array, or a key or a value of an object) takes an element of its container and, for a string, a length
+/// before it, each with room to grow; an array or an object of its own takes its container. Keys, values and
+/// containers are counted by the commas, colons and brackets that write them, so that a string that holds
+/// such marks counts high.
+constexpr std::size_t parsedTextFactor = 2;
+constexpr std::size_t parsedValueBytes = 64;
 constexpr std::size_t parsedContainerBytes = 160;
 
 /// By the C library's search, which skips the long runs between such marks many bytes at a time.
@@ -219,7 +223,8 @@ bool FrameReader::dispatchElement(std::string_view element) {
 std::size_t FrameReader::parsedBytes() const {
     const std::size_t values = 1 + occurrences(commandText_, ',') + occurrences(commandText_, ':');
     const std::size_t containers = occurrences(commandText_, '[') + occurrences(commandText_, '{');
-    return commandText_.size() + values * parsedValueBytes + containers * parsedContainerBytes;
+    return commandText_.size() * parsedTextFactor + values * parsedValueBytes +
+           containers * parsedContainerBytes;
 }
 
 void FrameReader::close() {

@@ -52,9 +52,9 @@ public:
     /// From a handler: the rest of the current frame, and the frames after it, wait until the next feed(),
     /// which may be empty.
     void pause() { isPaused_ = true; }
-    /// From a handler: what the command takes once parsed, as far as its text tells. A parsed value costs
-    /// several times the bytes of a number or a bracket that wrote it, but no more than its text for a
-    /// string.
+    /// From a handler: what the command takes once parsed, as far as its text tells, counted high. A parsed
+    /// string costs twice its text, and a value or a container many times the bytes of a number or a
+    /// bracket that wrote it.
     std::size_t parsedBytes() const;
     /// The commands dropped from compressed frames since the last call.
     std::uint64_t takeDroppedCommands() { return std::exchange(droppedCommands_, 0); }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include "app/Network/Barrage/Frame.h"
 #include "app/Network/Barrage/FrameReader.h"
@@ -157,6 +158,63 @@ TEST(FrameReaderText, GivesWhatAWholeParseGave) {
         kx::FrameReader reader{[&seen](const QJsonObject& command) { seen.push_back(command); }};
         reader.feed(rawFrame(text));
         EXPECT_EQ(seen, wholeParse(text)) << text.toStdString();
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool isSanitized = true;
+#else
+constexpr bool isSanitized = false;
+#endif
+
+/// What the program's blocks of memory hold, as the C library counts them.
+std::size_t bytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/// `piece` as often as fits in `bytes`, joined by commas.
+std::string joined(const std::string& piece, std::size_t bytes) {
+    std::string text;
+    while (text.size() + piece.size() + 1 < bytes) {
+        text += (text.empty() ? "" : ",") + piece;
+    }
+    return text;
+}
+
+// A command of each shape, of a megabyte or two, holds once parsed no more than the reader counts for it:
+// what waits in a batch is bounded by what its commands really take.
+TEST(FrameReaderText, CountsNoLessThanACommandTakesOnceParsed) {
+    if (isSanitized) {
+        GTEST_SKIP() << "a sanitizer's allocator keeps no count of what is in use";
+    }
+    const std::string eAcute = "\xC3\xA9";
+    const std::pair<const char*, std::string> pads[] = {
+        {"a long string", '"' + std::string(1 << 20, 'x') + '"'},
+        {"a long string of CJK", '"' + joined("\xE5\xAD\x97", 1 << 20) + '"'},
+        {"short strings", '[' + joined(R"("xxx")", 1 << 20) + ']'},
+        {"short strings beyond ASCII", '[' + joined('"' + eAcute + "xx" + '"', 1 << 20) + ']'},
+        {"empty strings", '[' + joined(R"("")", 1 << 20) + ']'},
+        {"numbers", '[' + joined("1", 1 << 20) + ']'},
+        {"null", '[' + joined("null", 1 << 20) + ']'},
+        {"small arrays", '[' + joined("[1]", 1 << 20) + ']'},
+        {"small objects", '[' + joined(R"({"":0})", 1 << 20) + ']'},
+        {"empty arrays", '[' + joined("[[]]", 1 << 20) + ']'},
+    };
+    for (const auto& [what, pad] : pads) {
+        const std::string stream = rawFrame(QByteArray::fromStdString(R"({"cmdid":"x","pad":)" + pad + '}'));
+        QJsonObject kept;
+        std::size_t counted = 0;
+        kx::FrameReader reader{[&](const QJsonObject& command) {
+            kept = command;
+            counted = reader.parsedBytes();
+        }};
+        const std::size_t before = bytesInUse();
+        reader.feed(stream);
+        const std::size_t taken = bytesInUse() - before;
+        ASSERT_FALSE(kept.isEmpty()) << what;
+        // What a megabyte of text takes always differs by a few hundred bytes from one run to another.
+        EXPECT_GE(counted + counted / 64, taken) << what;
     }
 }
 
