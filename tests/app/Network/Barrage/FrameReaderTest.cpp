@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "app/Network/Barrage/Frame.h"
 #include "app/Network/Barrage/FrameReader.h"
@@ -161,16 +164,15 @@ TEST(FrameReaderText, GivesWhatAWholeParseGave) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool isSanitized = true;
-#else
-constexpr bool isSanitized = false;
-#endif
-
-/// What the program's blocks of memory hold, as the C library counts them.
+/// What the program's blocks of memory hold, as its allocator counts them: a sanitizer's own allocator in
+/// place of the C library's where one runs.
 std::size_t bytesInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 /// `piece` as often as fits in `bytes`, joined by commas.
@@ -185,9 +187,6 @@ std::string joined(const std::string& piece, std::size_t bytes) {
 // A command of each shape, of a megabyte or two, holds once parsed no more than the reader counts for it:
 // what waits in a batch is bounded by what its commands really take.
 TEST(FrameReaderText, CountsNoLessThanACommandTakesOnceParsed) {
-    if (isSanitized) {
-        GTEST_SKIP() << "a sanitizer's allocator keeps no count of what is in use";
-    }
     const std::string eAcute = "\xC3\xA9";
     const std::pair<const char*, std::string> pads[] = {
         {"a long string", '"' + std::string(1 << 20, 'x') + '"'},
