@@ -24,7 +24,7 @@ public:
     /// `hasAired` tells a live that reached the ingest and lost it from one that never reached it.
     void showNotice(bool hasAired);
 
-    static constexpr QSize fullSize{260, 150};
+    static constexpr QSize fullSize{260, 140};
 
 protected:
     void layoutSubviews() override;

@@ -1,6 +1,5 @@
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/Classes/Live/Overlays/Like/MPLikeView.h"
@@ -155,12 +154,10 @@ void MPLiveController::stopLive() {
     CommonFunc::clearAllMessages(this);
     stopOverlays();
     hideOffAir();
-    // A live that reached no ingest was seen by nobody, however long the room was open; one that reached it
-    // late was seen from then on.
+    // A live that reached no ingest was seen by nobody, however long the room was open; one that first
+    // reached it on a retry counts from then, as the header's clock does.
     const double clockBase = userHeaderView()->publishedTime;
-    liveTime_ = onAirSince_ && clockBase > 0
-                    ? static_cast<qint64>(secondsSince1970() - std::max(clockBase, *onAirSince_))
-                    : 0;
+    liveTime_ = onAirSince_ && clockBase > 0 ? static_cast<qint64>(secondsSince1970() - clockBase) : 0;
     endRecordTrafficUse();
     KXAPITool::stopLive();
     ui::after(this, summaryDelay, [this] { showLiveDetail(); });

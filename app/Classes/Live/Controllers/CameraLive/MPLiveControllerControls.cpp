@@ -1,4 +1,6 @@
 // The views that lie over the camera room's picture during a live, and its menus.
+#include <algorithm>
+
 #include "app/Classes/Live/Controllers/CameraLive/MPLiveController.h"
 #include "app/Classes/Live/Overlays/Chat/MPBarrageView.h"
 #include "app/Classes/Live/Overlays/Firework/KXUseFireController.h"
@@ -32,6 +34,8 @@ constexpr int fireworkTipRightMargin = 10;
 constexpr int fireworkTipGap = 20;
 /// Between the fireworks' badge and a co-host's tile below it.
 constexpr int fireworkTipGapToTile = 8;
+/// The share of the page, from its top, above the chat's first lines.
+constexpr double offAirAreaShareOfHeight = 2.0 / 3;
 
 }  // namespace
 
@@ -69,9 +73,14 @@ void MPLiveController::layoutSubviews() {
     barrageView_->setGeometry(
         rect().marginsRemoved({5, bottom(userHeaderView()) + 10, 100, bottomView()->height() + 5}));
     if (offAirView_) {
-        offAirView_->setGeometry({QPoint((width() - MPOffAirView::fullSize.width()) / 2,
-                                         (height() - MPOffAirView::fullSize.height()) / 2),
-                                  MPOffAirView::fullSize});
+        // The chat's newest lines rise from the bottom bar through the page's lower third: the notice lies in
+        // the middle of what is above them, under the header, in a wide page as in a tall one.
+        const int areaTop = bottom(userHeaderView());
+        const auto areaBottom = static_cast<int>(height() * offAirAreaShareOfHeight);
+        const QSize size = MPOffAirView::fullSize;
+        offAirView_->setGeometry({QPoint((width() - size.width()) / 2,
+                                         std::max(areaTop, (areaTop + areaBottom - size.height()) / 2)),
+                                  size});
     }
     detailView_->setGeometry(rect());
 }

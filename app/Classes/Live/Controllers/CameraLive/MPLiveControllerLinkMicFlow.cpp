@@ -58,12 +58,16 @@ void MPLiveController::runLinkMicStep(LinkMicStep step, LinkMicState from, const
         break;
     case LinkMicStep::playCoHosts: createStreams(); break;
     case LinkMicStep::stopPushKit:
-        // From now on the platform gets the framework's mix at the same address.
+        // From now on the platform gets the framework's mix at the same address: a push kit that had given up
+        // no longer tells whether the live is on air, nor can a retry of it act.
         stopPublishing();
+        hideOffAir();
         chat.sendLMIgnore(0);
         break;
     case LinkMicStep::announcePublish:
+        // The mix may be the first of this live to reach the ingest.
         noteOnAir();
+        userHeaderView()->setMPLiveState(MPUserHeaderView::LiveState::live);
         sendPublishRecord(true, facts.elapsedMs);
         break;
     case LinkMicStep::announceFailure: sendPublishRecord(false, facts.elapsedMs); break;

@@ -161,8 +161,14 @@ void MPLiveController::showOffAir() {
 }
 
 void MPLiveController::noteOnAir() {
-    if (!onAirSince_) {
-        onAirSince_ = secondsSince1970();
+    if (onAirSince_) {
+        return;
+    }
+    onAirSince_ = secondsSince1970();
+    // A live that first went out on a retry was seen by nobody before it: the header's clock, as the summary,
+    // counts from then and not from the room's opening.
+    if (offAirView_) {
+        userHeaderView()->publishedTime = *onAirSince_;
     }
 }
 

@@ -262,6 +262,10 @@ TEST_F(CameraRoom, AnIngestThatNeverAnswersLeavesANoticeUntilTheHostActs) {
     ASSERT_TRUE(test::waitUntilGone("正在连接服务器"));
     EXPECT_FALSE(isShowing("直播没有播出"));
     EXPECT_FALSE(isShowing("服务器连接已断开")) << "the publisher given up reports no end";
+    test::advance(3s);
+    test::runFor(300ms);
+    EXPECT_FALSE(isShowing("服务器连接错误")) << "the toast of the retry that failed has gone";
+    EXPECT_TRUE(isShowing("00:00:0")) << "the header's clock counts from the retry, as the summary";
     test::keepScreenshot("room-off-air-retried");
     stop();
     EXPECT_TRUE(isShowing("直播时长 : 00:00:0")) << "counted from the retry, not from the room's opening";

@@ -481,6 +481,34 @@ TEST_F(LinkMic, ARefusedLoginOrAFailedFirstPublishGivesTheCameraBackToTheKit) {
     EXPECT_EQ(ingest.publishes().size(), 1);
 }
 
+// A co-host taken in after the push kit has given up brings the framework's mix on air at the grant's
+// address: the notice that the live is not on air goes, the header counts the live, and the summary tells its
+// length.
+TEST_F(LinkMic, AMixThatGoesOutAfterThePushKitGaveUpPutsTheLiveOnAir) {
+    network.setRefusing(true);
+    const std::size_t switches = chatServer.received("lmswitch").size();
+    open();
+    awaitFrame("lmswitch", switches + 1);
+    ASSERT_TRUE(waitUntil([] {
+        test::advance(500ms);
+        return test::isShowing("直播没有播出");
+    }));
+    network.setRefusing(false);
+    openForOneApplicant();
+    accept();
+    awaitMixing();
+    test::advance(3s);
+    test::settleUi();
+    EXPECT_FALSE(test::isShowing("直播没有播出"));
+    EXPECT_FALSE(test::isShowing("直播准备中"));
+    EXPECT_TRUE(test::isShowing("00:00:0")) << "the header counts from the mix's start";
+    test::keepScreenshot("linkmic-after-off-air");
+    stop();
+    EXPECT_FALSE(test::isShowing("没有连上服务器，直播没有播出"));
+    EXPECT_TRUE(test::isShowing("观看人数"));
+    close();
+}
+
 // The host accepts again while the camera is still on its way back to the kit: it goes on to the framework
 // behind the give-back, rather than stay with the kit while the framework publishes without a picture.
 TEST_F(LinkMic, AnAcceptRightAfterAGiveBackHandsTheCameraOverAgain) {
