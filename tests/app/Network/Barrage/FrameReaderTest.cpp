@@ -6,9 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include "app/Network/Barrage/Frame.h"
 #include "app/Network/Barrage/FrameReader.h"
@@ -163,6 +160,11 @@ TEST(FrameReaderText, GivesWhatAWholeParseGave) {
         EXPECT_EQ(seen, wholeParse(text)) << text.toStdString();
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' runtime answers it; g++ installs no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 /// What the program's blocks of memory hold, as its allocator counts them: a sanitizer's own allocator in
 /// place of the C library's where one runs.
