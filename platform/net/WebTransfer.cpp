@@ -74,7 +74,11 @@ std::pair<WebFailure, std::string> failureOf(CURLcode code, long redirects, std:
         }
         break;
     case CURLE_BAD_FUNCTION_ARGUMENT:
-        // Every option was checked as it was set: what is left is a line of the reply that is no field.
+        // Every option was checked as it was set: what is left is a line of the reply that is no field, in
+        // its head or after its last chunk, such as the rest of a chunk whose size is written "0x5".
+        if (detail.find("chunked-encoded") != std::string_view::npos) {
+            return {WebFailure::malformed, "A chunk of the reply is not well formed"};
+        }
         return {WebFailure::malformed, "The reply's head holds a line that is no field"};
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING: return {WebFailure::connection, "The connection ended before the reply did"};
@@ -114,6 +118,9 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
     errorText_.assign(CURL_ERROR_SIZE, '\0');
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_.data());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A transfer that ends while its host's name is being resolved leaves the resolver to finish on its own
+    // thread, rather than stopping every other transfer until the name has come.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // One request a connection, closed when it ends: a server sees a cancel or a time-out at once.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -178,6 +185,9 @@ void WebTransfer::prepareCallbacks() {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebTransfer::progressed);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // A name that resolves slowly is part of the request's time; a name already known goes to the socket.
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &WebTransfer::resolving);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &WebTransfer::socketMade);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
 }
@@ -188,11 +198,19 @@ void WebTransfer::abort(WebFailure failure, std::string error) {
     }
 }
 
-int WebTransfer::socketMade(void* self, curl_socket_t, curlsocktype) {
-    auto& transfer = *static_cast<WebTransfer*>(self);
-    if (!std::exchange(transfer.hasStarted_, true) && transfer.events_.started) {
-        transfer.events_.started();
+void WebTransfer::began() {
+    if (!std::exchange(hasStarted_, true) && events_.started) {
+        events_.started();
     }
+}
+
+int WebTransfer::resolving(void*, void*, void* self) {
+    static_cast<WebTransfer*>(self)->began();
+    return 0;
+}
+
+int WebTransfer::socketMade(void* self, curl_socket_t, curlsocktype) {
+    static_cast<WebTransfer*>(self)->began();
     return CURL_SOCKOPT_OK;
 }
 

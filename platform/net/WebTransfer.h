@@ -37,11 +37,14 @@ private:
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t sendBody(char* data, std::size_t size, std::size_t count, void* self);
     static int progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
+    static int resolving(void*, void*, void* self);
     static int socketMade(void* self, curl_socket_t, curlsocktype);
 
     void prepareMethod();
     void prepareFields();
     void prepareCallbacks();
+    /// It has a connection of its own to make: its host's name is resolved, or its socket made.
+    void began();
     bool headLine(std::string_view line);
     bool fieldLine(std::string_view line);
     bool endOfHead();
