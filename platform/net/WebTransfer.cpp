@@ -190,6 +190,10 @@ void WebTransfer::prepareCallbacks() {
     curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &WebTransfer::socketMade);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+    // What comes in, as it comes, before libcurl reads the chunks; nothing is written anywhere.
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &WebTransfer::watched);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 }
 
 void WebTransfer::abort(WebFailure failure, std::string error) {
@@ -206,6 +210,16 @@ void WebTransfer::began() {
 
 int WebTransfer::resolving(void*, void*, void* self) {
     static_cast<WebTransfer*>(self)->began();
+    return 0;
+}
+
+int WebTransfer::watched(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+    auto& transfer = *static_cast<WebTransfer*>(self);
+    if (type == CURLINFO_DATA_IN && transfer.chunkLines_ &&
+        !transfer.chunkLines_->take(std::string_view(data, size))) {
+        // Ends the transfer at its next callback, or fails it if libcurl took the line for its last chunk.
+        transfer.abort(WebFailure::malformed, "A chunk of the reply is not well formed");
+    }
     return 0;
 }
 
@@ -240,6 +254,7 @@ bool WebTransfer::headLine(std::string_view line) {
         // The status line, which libcurl has read.
         inHead_ = true;
         transferCodings_ = 0;
+        chunkLines_.reset();
         length_.reset();
         hasLocation_ = false;
         return true;
@@ -269,6 +284,7 @@ bool WebTransfer::fieldLine(std::string_view line) {
             abort(WebFailure::malformed, "The reply's transfer coding is not chunked alone");
             return false;
         }
+        chunkLines_.emplace();
     } else if (isNamed(name, "content-length")) {
         // A field given twice, or one value listed twice, such as "5, 5", is one length if all agree.
         std::string_view rest = value;
@@ -335,6 +351,9 @@ bool WebTransfer::endOfHead() {
 std::size_t WebTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<WebTransfer*>(self);
     const std::size_t bytes = size * count;
+    if (transfer.abortReason_) {
+        return 0;
+    }
     if (transfer.bodyBytes_ + static_cast<std::int64_t>(bytes) > transfer.ask_.maxBodyBytes) {
         transfer.abort(WebFailure::tooLarge, "The reply is too large");
         return 0;
@@ -376,7 +395,7 @@ int WebTransfer::progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl
     auto& transfer = *static_cast<WebTransfer*>(self);
     transfer.sentBytes_ = sent;
     transfer.reportProgress();
-    return 0;
+    return transfer.abortReason_ ? 1 : 0;
 }
 
 void WebTransfer::reportProgress() {

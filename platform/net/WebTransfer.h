@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/core/UniqueHandle.h"
+#include "platform/net/ChunkLines.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/net/WebExchange.h"
 
@@ -38,6 +39,7 @@ private:
     static std::size_t sendBody(char* data, std::size_t size, std::size_t count, void* self);
     static int progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
     static int resolving(void*, void*, void* self);
+    static int watched(CURL*, curl_infotype type, char* data, std::size_t size, void* self);
     static int socketMade(void* self, curl_socket_t, curlsocktype);
 
     void prepareMethod();
@@ -70,6 +72,8 @@ private:
     bool hasLocation_ = false;
     int status_ = 0;  ///< Of the final head, once it has come.
     int transferCodings_ = 0;
+    /// Of the final head's body, if it is chunked.
+    std::optional<ChunkLines> chunkLines_;
     std::optional<std::string> length_;
     std::int64_t bodyBytes_ = 0;
     std::int64_t sentBytes_ = 0;  ///< Of the body, as the connection took them.

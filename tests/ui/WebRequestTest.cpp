@@ -275,6 +275,11 @@ TEST(WebRequest, RefusesWhatALenientReaderWouldTakeForSomethingElse) {
     const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const std::string cases[] = {
         chunked + "0x5\r\nhello\r\n0\r\n\r\n",
+        // Each would be read as a last chunk, or as a chunk of what its first digits say.
+        chunked + "0x5\r\n\r\n",
+        chunked + "5\r\nhello\r\n0x5\r\n\r\n",
+        chunked + "1x\r\nh\r\n0\r\n\r\n",
+        chunked + "5 junk\r\nhello\r\n0\r\n\r\n",
         chunked + "+5\r\nhello\r\n0\r\n\r\n",
         ok + "Transfer-Encoding: xchunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
         // Nothing is asked in a compressed form, so none comes undecoded.
