@@ -1,7 +1,9 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
@@ -40,20 +42,29 @@ using platform::net::WebClient;
 
 constexpr std::int64_t maxBodyBytes = 1000;
 
-// A name that resolves slowly is part of its request's time, which its caller counts from "started"; ending
-// the request then stops no other request until the name has come.
+// A name that resolves slowly is part of its request's time, which its caller counts from "started", and it
+// holds one of its host's connections; ending such requests then stops no other until their names have come.
 TEST(WebClient, ANameThatResolvesSlowlyCountsInItsTimeAndHoldsUpNoOther) {
     standins::HttpServer server({});
     server.route("/q", [](const standins::HttpRequest&) { return standins::HttpReply{.body = "{}"}; });
     WebClient& client = WebClient::shared();
 
-    const auto started = std::make_shared<std::promise<void>>();
-    const WebClient::Id slow =
-        client.start({.url = "http://name.slow.test:" + std::to_string(server.port()) + "/q",
-                      .maxBodyBytes = maxBodyBytes},
-                     {.started = [started] { started->set_value(); }});
-    ASSERT_EQ(started->get_future().wait_for(slowNameTime / 2), std::future_status::ready);
-    client.cancel(slow);
+    const auto started = std::make_shared<std::atomic<int>>(0);
+    std::vector<WebClient::Id> slow;
+    for (int index = 0; index <= WebClient::maxHostConnections; ++index) {
+        slow.push_back(client.start({.url = "http://name.slow.test:" + std::to_string(server.port()) + "/q",
+                                     .maxBodyBytes = maxBodyBytes},
+                                    {.started = [started] { ++*started; }}));
+    }
+    const auto waitedUntil = std::chrono::steady_clock::now() + slowNameTime / 2;
+    while (*started < WebClient::maxHostConnections && std::chrono::steady_clock::now() < waitedUntil) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(*started, WebClient::maxHostConnections);
+    for (const WebClient::Id id : slow) {
+        client.cancel(id);
+    }
 
     const auto ended = std::make_shared<std::promise<WebAnswer>>();
     client.start({.url = server.url() + "/q", .maxBodyBytes = maxBodyBytes},
