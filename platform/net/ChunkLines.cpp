@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace platform::net {
 
 void ChunkLines::endLine() {
+    // libcurl reads no larger size.
+    constexpr auto largestSizeBytes = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (left_ > largestSizeBytes) {
+        isWellFormed_ = false;
+        return;
+    }
+    announcedBytes_ = std::min(announcedBytes_ + left_, largestSizeBytes);
     state_ = left_ == 0 ? State::done : State::data;
 }
 

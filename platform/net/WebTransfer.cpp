@@ -215,10 +215,17 @@ int WebTransfer::resolving(void*, void*, void* self) {
 
 int WebTransfer::watched(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
     auto& transfer = *static_cast<WebTransfer*>(self);
-    if (type == CURLINFO_DATA_IN && transfer.chunkLines_ &&
-        !transfer.chunkLines_->take(std::string_view(data, size))) {
-        // Ends the transfer at its next callback, or fails it if libcurl took the line for its last chunk.
+    if (type != CURLINFO_DATA_IN || !transfer.chunkLines_) {
+        return 0;
+    }
+    // Each ends the transfer at its next callback, or fails it if libcurl took the line for its last chunk.
+    if (!transfer.chunkLines_->take(std::string_view(data, size))) {
         transfer.abort(WebFailure::malformed, "A chunk of the reply is not well formed");
+    } else if (transfer.chunkLines_->announcedBytes() >
+                   static_cast<std::uint64_t>(transfer.ask_.maxBodyBytes) &&
+               transfer.ask_.maxBodyBytes >= 0) {
+        // As a length that is too large: what the body may be is known before its bytes come.
+        transfer.abort(WebFailure::tooLarge, "The reply is too large");
     }
     return 0;
 }
@@ -330,6 +337,8 @@ bool WebTransfer::endOfHead() {
         return true;
     }
     if (isRedirect) {
+        // libcurl drops the body of a redirect that it follows.
+        chunkLines_.reset();
         char* url = nullptr;
         curl_easy_getinfo(handle_.get(), CURLINFO_EFFECTIVE_URL, &url);
         for (auto& cookie : redirectCookies_) {

@@ -75,8 +75,10 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
         {ok + "Content-Length: 10\r\n\r\nhello", Failure::connection, ""},
         {ok + "Content-Length: 1001\r\n\r\n", Failure::tooLarge, ""},
         {ok + "\r\n" + std::string(1001, 'x'), Failure::tooLarge, ""},
-        // What a chunk's size announces is no body: the bound holds the bytes that really come.
-        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::connection, ""},
+        // What the chunks announce together is bounded as a length is, before their bytes come.
+        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::tooLarge, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n3E8\r\n" + std::string(1000, 'x') + "\r\n1\r\n",
+         Failure::tooLarge, ""},
         {ok + "Transfer-Encoding: chunked\r\n\r\n3E9\r\n" + std::string(1001, 'x') + "\r\n0\r\n\r\n",
          Failure::tooLarge, ""},
         {ok + "Transfer-Encoding: chunked\r\n\r\n8000000000000000\r\n{}\r\n0\r\n\r\n", Failure::malformed,
