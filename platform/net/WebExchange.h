@@ -56,7 +56,7 @@ struct WebAnswer {
 
 /// Each runs on the thread "web", and must only hand what it is given on.
 struct WebEvents {
-    /// The request has left the queue: its connection is being made. Once.
+    /// The request has left the queue: its host's name is being resolved, or its connection made. Once.
     std::function<void()> started;
     std::function<void(const WebProgress&)> progressed;
     /// Once, last; never after the request was cancelled.

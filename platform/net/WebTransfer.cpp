@@ -74,7 +74,11 @@ std::pair<WebFailure, std::string> failureOf(CURLcode code, long redirects, std:
         }
         break;
     case CURLE_BAD_FUNCTION_ARGUMENT:
-        // Every option was checked as it was set: what is left is a line of the reply that is no field.
+        // Every option was checked as it was set: what is left is a line of the reply that is no field, in
+        // its head or after its last chunk, such as the rest of a chunk whose size is written "0x5".
+        if (detail.find("chunked-encoded") != std::string_view::npos) {
+            return {WebFailure::malformed, "A chunk of the reply is not well formed"};
+        }
         return {WebFailure::malformed, "The reply's head holds a line that is no field"};
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING: return {WebFailure::connection, "The connection ended before the reply did"};
@@ -114,6 +118,9 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
     errorText_.assign(CURL_ERROR_SIZE, '\0');
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_.data());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A transfer that ends while its host's name is being resolved leaves the resolver to finish on its own
+    // thread, rather than stopping every other transfer until the name has come.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // One request a connection, closed when it ends: a server sees a cancel or a time-out at once.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -178,8 +185,15 @@ void WebTransfer::prepareCallbacks() {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebTransfer::progressed);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // A name that resolves slowly is part of the request's time; a name already known goes to the socket.
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &WebTransfer::resolving);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &WebTransfer::socketMade);
     curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+    // What comes in, as it comes, before libcurl reads the chunks; nothing is written anywhere.
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &WebTransfer::watched);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 }
 
 void WebTransfer::abort(WebFailure failure, std::string error) {
@@ -188,11 +202,36 @@ void WebTransfer::abort(WebFailure failure, std::string error) {
     }
 }
 
-int WebTransfer::socketMade(void* self, curl_socket_t, curlsocktype) {
-    auto& transfer = *static_cast<WebTransfer*>(self);
-    if (!std::exchange(transfer.hasStarted_, true) && transfer.events_.started) {
-        transfer.events_.started();
+void WebTransfer::began() {
+    if (!std::exchange(hasStarted_, true) && events_.started) {
+        events_.started();
     }
+}
+
+int WebTransfer::resolving(void*, void*, void* self) {
+    static_cast<WebTransfer*>(self)->began();
+    return 0;
+}
+
+int WebTransfer::watched(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+    auto& transfer = *static_cast<WebTransfer*>(self);
+    if (type != CURLINFO_DATA_IN || !transfer.chunkLines_) {
+        return 0;
+    }
+    // Each ends the transfer at its next callback, or fails it if libcurl took the line for its last chunk.
+    if (!transfer.chunkLines_->take(std::string_view(data, size))) {
+        transfer.abort(WebFailure::malformed, "A chunk of the reply is not well formed");
+    } else if (transfer.chunkLines_->announcedBytes() >
+                   static_cast<std::uint64_t>(transfer.ask_.maxBodyBytes) &&
+               transfer.ask_.maxBodyBytes >= 0) {
+        // As a length that is too large: what the body may be is known before its bytes come.
+        transfer.abort(WebFailure::tooLarge, "The reply is too large");
+    }
+    return 0;
+}
+
+int WebTransfer::socketMade(void* self, curl_socket_t, curlsocktype) {
+    static_cast<WebTransfer*>(self)->began();
     return CURL_SOCKOPT_OK;
 }
 
@@ -222,6 +261,7 @@ bool WebTransfer::headLine(std::string_view line) {
         // The status line, which libcurl has read.
         inHead_ = true;
         transferCodings_ = 0;
+        chunkLines_.reset();
         length_.reset();
         hasLocation_ = false;
         return true;
@@ -251,6 +291,7 @@ bool WebTransfer::fieldLine(std::string_view line) {
             abort(WebFailure::malformed, "The reply's transfer coding is not chunked alone");
             return false;
         }
+        chunkLines_.emplace();
     } else if (isNamed(name, "content-length")) {
         // A field given twice, or one value listed twice, such as "5, 5", is one length if all agree.
         std::string_view rest = value;
@@ -296,6 +337,8 @@ bool WebTransfer::endOfHead() {
         return true;
     }
     if (isRedirect) {
+        // libcurl drops the body of a redirect that it follows.
+        chunkLines_.reset();
         char* url = nullptr;
         curl_easy_getinfo(handle_.get(), CURLINFO_EFFECTIVE_URL, &url);
         for (auto& cookie : redirectCookies_) {
@@ -317,6 +360,9 @@ bool WebTransfer::endOfHead() {
 std::size_t WebTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<WebTransfer*>(self);
     const std::size_t bytes = size * count;
+    if (transfer.abortReason_) {
+        return 0;
+    }
     if (transfer.bodyBytes_ + static_cast<std::int64_t>(bytes) > transfer.ask_.maxBodyBytes) {
         transfer.abort(WebFailure::tooLarge, "The reply is too large");
         return 0;
@@ -358,7 +404,7 @@ int WebTransfer::progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl
     auto& transfer = *static_cast<WebTransfer*>(self);
     transfer.sentBytes_ = sent;
     transfer.reportProgress();
-    return 0;
+    return transfer.abortReason_ ? 1 : 0;
 }
 
 void WebTransfer::reportProgress() {

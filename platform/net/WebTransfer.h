@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/core/UniqueHandle.h"
+#include "platform/net/ChunkLines.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/net/WebExchange.h"
 
@@ -37,11 +38,15 @@ private:
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t sendBody(char* data, std::size_t size, std::size_t count, void* self);
     static int progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
+    static int resolving(void*, void*, void* self);
+    static int watched(CURL*, curl_infotype type, char* data, std::size_t size, void* self);
     static int socketMade(void* self, curl_socket_t, curlsocktype);
 
     void prepareMethod();
     void prepareFields();
     void prepareCallbacks();
+    /// It has a connection of its own to make: its host's name is resolved, or its socket made.
+    void began();
     bool headLine(std::string_view line);
     bool fieldLine(std::string_view line);
     bool endOfHead();
@@ -67,6 +72,8 @@ private:
     bool hasLocation_ = false;
     int status_ = 0;  ///< Of the final head, once it has come.
     int transferCodings_ = 0;
+    /// Of the final head's body, if it is chunked.
+    std::optional<ChunkLines> chunkLines_;
     std::optional<std::string> length_;
     std::int64_t bodyBytes_ = 0;
     std::int64_t sentBytes_ = 0;  ///< Of the body, as the connection took them.

@@ -75,8 +75,10 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
         {ok + "Content-Length: 10\r\n\r\nhello", Failure::connection, ""},
         {ok + "Content-Length: 1001\r\n\r\n", Failure::tooLarge, ""},
         {ok + "\r\n" + std::string(1001, 'x'), Failure::tooLarge, ""},
-        // What a chunk's size announces is no body: the bound holds the bytes that really come.
-        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::connection, ""},
+        // What the chunks announce together is bounded as a length is, before their bytes come.
+        {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", Failure::tooLarge, ""},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n3E8\r\n" + std::string(1000, 'x') + "\r\n1\r\n",
+         Failure::tooLarge, ""},
         {ok + "Transfer-Encoding: chunked\r\n\r\n3E9\r\n" + std::string(1001, 'x') + "\r\n0\r\n\r\n",
          Failure::tooLarge, ""},
         {ok + "Transfer-Encoding: chunked\r\n\r\n8000000000000000\r\n{}\r\n0\r\n\r\n", Failure::malformed,
@@ -275,6 +277,11 @@ TEST(WebRequest, RefusesWhatALenientReaderWouldTakeForSomethingElse) {
     const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const std::string cases[] = {
         chunked + "0x5\r\nhello\r\n0\r\n\r\n",
+        // Each would be read as a last chunk, or as a chunk of what its first digits say.
+        chunked + "0x5\r\n\r\n",
+        chunked + "5\r\nhello\r\n0x5\r\n\r\n",
+        chunked + "1x\r\nh\r\n0\r\n\r\n",
+        chunked + "5 junk\r\nhello\r\n0\r\n\r\n",
         chunked + "+5\r\nhello\r\n0\r\n\r\n",
         ok + "Transfer-Encoding: xchunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
         // Nothing is asked in a compressed form, so none comes undecoded.

@@ -52,15 +52,17 @@ WebRequest::Fields fieldsOf(const platform::net::WebFields& fields) {
 struct WebRequest::Link {
     WebRequest* request = nullptr;
 
-    /// A job for the main queue that reaches the request if it is still there.
+    /// A job for the main queue that reaches the request if it is still there. What it is given moves on,
+    /// so that a body is never copied on its way.
     template <typename Call>
     static auto toRequest(const std::shared_ptr<Link>& link, Call call) {
-        return [link, call = std::move(call)](auto&&... args) {
-            platform::mainQueue().post([link, call, args...]() mutable {
-                if (link->request) {
-                    call(*link->request, std::move(args)...);
-                }
-            });
+        return [link, call = std::move(call)](auto&&... given) {
+            platform::mainQueue().post(
+                [link, call, ... args = std::forward<decltype(given)>(given)]() mutable {
+                    if (link->request) {
+                        call(*link->request, std::move(args)...);
+                    }
+                });
         };
     }
 };

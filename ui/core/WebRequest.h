@@ -71,7 +71,8 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
     ~WebRequest() override;
 
-    /// It has left the queue: its connection is being made. Once, and never once it has ended.
+    /// It has left the queue: its host's name is being resolved, or its connection made. Once, and never once
+    /// it has ended.
     std::function<void()> onStarted;
     /// Bytes went out or came in; never once it has ended.
     std::function<void()> onProgress;

@@ -273,6 +273,29 @@ TEST_F(NetworkManager, ACookieFloodIsBoundedInTheJarAndInEachRequest) {
                 std::chrono::duration<double>(mainThread).count());
 }
 
+// Servers of many hosts: the jar keeps the newest cookies, at most its bound of a host and in all, and none
+// too large for a request.
+TEST(CookieJar, KeepsTheNewestWithinItsBoundsOfAHostAndInAll) {
+    CookieJar jar;
+    constexpr int hosts = 30;
+    constexpr int cookiesPerHost = 60;
+    const auto host = [](int index) { return QUrl(QString("http://h%1.example/").arg(index)); };
+    for (int index = 0; index < hosts; ++index) {
+        for (int cookie = 0; cookie < cookiesPerHost; ++cookie) {
+            jar.keep(QString("c%1=v").arg(cookie).toLatin1(), host(index));
+        }
+    }
+    jar.keep("big=" + QByteArray(CookieJar::maxCookieBytes, 'v'), host(hosts - 1));
+    EXPECT_EQ(jar.size(), CookieJar::maxCookies);
+    const int keptHosts = CookieJar::maxCookies / CookieJar::maxCookiesPerDomain;
+    EXPECT_EQ(jar.fieldFor(host(hosts - keptHosts - 1)), "");
+    const QByteArray newest = jar.fieldFor(host(hosts - 1));
+    EXPECT_EQ(newest.count('='), CookieJar::maxCookiesPerDomain);
+    EXPECT_TRUE(newest.contains("c59=v"));
+    EXPECT_FALSE(newest.contains("c9=v"));
+    EXPECT_FALSE(newest.contains("big="));
+}
+
 TEST_F(NetworkManager, NothingReachesAnOwnerThatHasGone) {
     auto page = std::make_unique<QObject>();
     platform::Lifetime lifetime;
