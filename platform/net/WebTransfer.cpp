@@ -122,6 +122,9 @@ bool WebTransfer::prepare(const TrustedAuthorities& authorities) {
     // thread, rather than stopping every other transfer until the name has come.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // Straight to the server, as the app has always gone: a proxy named in the environment would also take
+    // the requests meant for loopback.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
     // One request a connection, closed when it ends: a server sees a cancel or a time-out at once.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
