@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view draftMarker = ".kx-draft.";
 constexpr std::size_t draftRandomCharacters = 6;
 
-// A cleaner removes only a draft that it could lock, and its writer holds the lock from just after it made
-// the draft. Should a cleaner have taken one in that moment, the writer makes another.
+// A cleaner removes only a draft that it could lock. Its writer locks the draft before it names it where the
+// file system allows; elsewhere just after it made it, and should a cleaner have taken one in that moment,
+// the writer makes another.
 constexpr int draftAttempts = 8;
 
 bool writeAll(int descriptor, std::string_view content) {
@@ -57,9 +59,60 @@ struct Draft {
     std::string path;
 };
 
+/// Letters and digits for a draft's name, as mkostemp would choose them.
+std::string randomCharacters() {
+    static constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, draftRandomCharacters> bytes{};
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
+        if (count > 0) {
+            got += count;
+        } else if (count < 0 && errno != EINTR) {
+            return {};
+        }
+    }
+    std::string characters;
+    for (const unsigned char byte : bytes) {
+        characters += alphabet[byte % alphabet.size()];
+    }
+    return characters;
+}
+
+/// A draft that is locked before it has a name, so that no cleaner ever finds it unlocked, however long the
+/// writer waits for the processor: a file without a name in the folder, locked, then named. Nothing where the
+/// file system makes no such files or cannot lock them.
+std::optional<Draft> makeDraftLockedBeforeNamed(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    FileDescriptor output(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!output || ::flock(output.get(), LOCK_EX | LOCK_NB) != 0) {
+        return std::nullopt;
+    }
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(output.get());
+    for (int attempt = 0; attempt < draftAttempts; ++attempt) {
+        const std::string random = randomCharacters();
+        if (random.empty()) {
+            return std::nullopt;
+        }
+        Draft draft{{}, file.string() + std::string(draftMarker) + random};
+        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, draft.path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            draft.output = std::move(output);
+            return draft;
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 /// A new draft of `file`, locked for as long as it stays open. The lock belongs to the open file, not to a
 /// process number, so that a process in another pid namespace, which cannot see the writer, sees it too.
 std::optional<Draft> makeDraft(const fs::path& file) {
+    if (std::optional<Draft> draft = makeDraftLockedBeforeNamed(file)) {
+        return draft;
+    }
     for (int attempt = 0; attempt < draftAttempts; ++attempt) {
         Draft draft{{}, file.string() + std::string(draftMarker) + std::string(draftRandomCharacters, 'X')};
         draft.output = FileDescriptor(::mkostemp(draft.path.data(), O_CLOEXEC));
