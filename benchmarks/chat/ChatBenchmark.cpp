@@ -319,8 +319,8 @@ private:
 
     /// The audience at that rate for roomTime, and then until the client has read all it sent: once for the
     /// main thread's time, the process's and the lines' waits, and once more for the stalls. The stall probe
-    /// wakes the main thread every millisecond, which costs it the more, the less the room keeps it busy (a
-    /// third of the room's own time at the busy rate, measured); it stays out of the spell whose time counts.
+    /// wakes the main thread every millisecond, which cost it 0.02 to 0.04 core at the busy rate, measured,
+    /// a fifth of the room's own time or more; it stays out of the spell whose time counts.
     void measureRoom(const Rate& rate) {
         const auto figure = [&rate](const char* name) {
             return std::string("chat.room_") + rate.name + "_" + name;

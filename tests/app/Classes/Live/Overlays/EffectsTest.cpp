@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <algorithm>
 
 #include <gmock/gmock.h>
@@ -277,21 +278,24 @@ TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
     EXPECT_EQ(hearts().size(), 5);
 }
 
-// The field that the hearts fly in draws them all; each must still show where its own view stands.
+// The field that the hearts fly in draws them all; each must still show where its own view stands, in the
+// field drawn alone and in the window on the screen, where the hearts' own views are never shown.
 TEST_F(Effects, EachHeartIsDrawnWhereItFlies) {
     room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
     room->likes->showLikeWithColor(QColor(255, 79, 0), 1500ms);
     test::advance(2s);
     ASSERT_EQ(hearts().size(), 2);
     const QImage picture = room->likes->grab().toImage();
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
     // Between the lobes, a little above the tip.
-    const auto middle = [&](const QWidget* heart) {
-        return picture.pixelColor(heart->mapTo(room->likes, QPoint(kx::MPHeartFlyView::side / 2, 20)));
-    };
-    const QColor early = middle(hearts().first());
-    const QColor late = middle(hearts().last());
-    EXPECT_GT(early.blue(), early.red() + 60) << early.name().toStdString();
-    EXPECT_GT(late.red(), late.blue() + 60) << late.name().toStdString();
+    const QPoint middle(kx::MPHeartFlyView::side / 2, 20);
+    for (const auto& [shown, within] :
+         {std::pair<const QImage&, const QWidget*>{picture, room->likes}, {onScreen, &window}}) {
+        const QColor early = shown.pixelColor(hearts().first()->mapTo(within, middle));
+        const QColor late = shown.pixelColor(hearts().last()->mapTo(within, middle));
+        EXPECT_GT(early.blue(), early.red() + 60) << early.name().toStdString();
+        EXPECT_GT(late.red(), late.blue() + 60) << late.name().toStdString();
+    }
 }
 
 // A heart's moves ask for no paint of their own, so what the window shows follows the hearts only through
