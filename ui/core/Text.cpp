@@ -5,6 +5,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -14,6 +16,21 @@ constexpr double lineHeightPerSize = 1.3;
 constexpr double middlePerSize = 0.37;
 /// Four megabytes: a label as large as the screen. Text from outside may make a far taller one.
 constexpr double maxTextPicturePixels = 1 << 20;
+/// The copies of a text, about its place, that make its outline: eight keep a rim of two points unbroken.
+constexpr int outlineSteps = 8;
+
+/// Where the shadow's copies of a text lie from the text: one place, or a circle of them for an outline.
+std::vector<QPointF> shadowOffsets(const Shadow& shadow) {
+    if (!shadow.isOutline()) {
+        return {shadow.offset.isNull() ? QPointF(0, 1) : QPointF(shadow.offset)};
+    }
+    std::vector<QPointF> offsets;
+    for (int step = 0; step < outlineSteps; ++step) {
+        const double angle = 2 * std::numbers::pi * step / outlineSteps;
+        offsets.emplace_back(shadow.radius * std::cos(angle), shadow.radius * std::sin(angle));
+    }
+    return offsets;
+}
 
 }  // namespace
 
@@ -75,11 +92,13 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
         painter.drawText(origin, line);
         return;
     }
-    const QPoint shadowOffset = shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset;
+    const std::vector<QPointF> offsets = shadowOffsets(shadow);
     if (line.contains(QChar::LineSeparator)) {
         // A layout ends its line at the separator and would leave out the rest; a chat line may carry one.
         painter.setPen(shadow.color);
-        painter.drawText(origin + shadowOffset, line);
+        for (const QPointF& offset : offsets) {
+            painter.drawText(origin + offset, line);
+        }
         painter.setPen(color);
         painter.drawText(origin, line);
         return;
@@ -95,7 +114,9 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
     layout.endLayout();
     const QPointF topLeft = origin - QPointF(0, shaped.ascent());
     painter.setPen(shadow.color);
-    layout.draw(&painter, topLeft + shadowOffset);
+    for (const QPointF& offset : offsets) {
+        layout.draw(&painter, topLeft + offset);
+    }
     painter.setPen(color);
     layout.draw(&painter, topLeft);
 }
