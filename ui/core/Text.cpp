@@ -1,6 +1,7 @@
 #include "ui/core/Text.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -19,10 +20,14 @@ constexpr double maxTextPicturePixels = 1 << 20;
 /// The copies of a text, about its place, that make its outline: eight keep a rim of two points unbroken.
 constexpr int outlineSteps = 8;
 
+QPointF shadowOffset(const Shadow& shadow) {
+    return shadow.offset.isNull() ? QPointF(0, 1) : QPointF(shadow.offset);
+}
+
 /// Where the shadow's copies of a text lie from the text: one place, or a circle of them for an outline.
 std::vector<QPointF> shadowOffsets(const Shadow& shadow) {
     if (!shadow.isOutline()) {
-        return {shadow.offset.isNull() ? QPointF(0, 1) : QPointF(shadow.offset)};
+        return {shadowOffset(shadow)};
     }
     std::vector<QPointF> offsets;
     for (int step = 0; step < outlineSteps; ++step) {
@@ -30,6 +35,35 @@ std::vector<QPointF> shadowOffsets(const Shadow& shadow) {
         offsets.emplace_back(shadow.radius * std::cos(angle), shadow.radius * std::sin(angle));
     }
     return offsets;
+}
+
+/// The shaped line's silhouette in the shadow's colour, drawn once and then copied to each of the outline's
+/// places: drawing the glyphs at each step would cost as many times the line, colour glyphs above all.
+void drawOutline(QPainter& painter, const QTextLayout& layout, const QTextLine& shaped,
+                 const QPointF& topLeft, const Shadow& shadow) {
+    // Room for what a glyph draws past its advance.
+    const double margin = shadow.radius + painter.font().pixelSize() / 4.0;
+    const QSizeF size(shaped.naturalTextWidth() + 2 * margin, shaped.height() + 2 * margin);
+    const double pixelRatio = painter.device()->devicePixelRatioF();
+    QImage silhouette((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (silhouette.isNull()) {
+        return;
+    }
+    silhouette.setDevicePixelRatio(pixelRatio);
+    silhouette.fill(Qt::transparent);
+    {
+        QPainter onSilhouette(&silhouette);
+        onSilhouette.setRenderHints(painter.renderHints());
+        onSilhouette.setFont(painter.font());
+        onSilhouette.setPen(shadow.color);
+        layout.draw(&onSilhouette, QPointF(margin, margin));
+        // A colour glyph ignores the pen: its shape, not its picture, belongs to the outline.
+        onSilhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        onSilhouette.fillRect(QRectF(QPointF(), size), shadow.color);
+    }
+    for (const QPointF& offset : shadowOffsets(shadow)) {
+        painter.drawImage(topLeft - QPointF(margin, margin) + offset, silhouette);
+    }
 }
 
 }  // namespace
@@ -92,11 +126,10 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
         painter.drawText(origin, line);
         return;
     }
-    const std::vector<QPointF> offsets = shadowOffsets(shadow);
     if (line.contains(QChar::LineSeparator)) {
         // A layout ends its line at the separator and would leave out the rest; a chat line may carry one.
         painter.setPen(shadow.color);
-        for (const QPointF& offset : offsets) {
+        for (const QPointF& offset : shadowOffsets(shadow)) {
             painter.drawText(origin + offset, line);
         }
         painter.setPen(color);
@@ -113,9 +146,11 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
     const QTextLine shaped = layout.createLine();
     layout.endLayout();
     const QPointF topLeft = origin - QPointF(0, shaped.ascent());
-    painter.setPen(shadow.color);
-    for (const QPointF& offset : offsets) {
-        layout.draw(&painter, topLeft + offset);
+    if (shadow.isOutline()) {
+        drawOutline(painter, layout, shaped, topLeft, shadow);
+    } else {
+        painter.setPen(shadow.color);
+        layout.draw(&painter, topLeft + shadowOffset(shadow));
     }
     painter.setPen(color);
     layout.draw(&painter, topLeft);

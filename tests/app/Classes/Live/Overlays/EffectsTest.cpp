@@ -57,6 +57,15 @@ protected:
         }
         return counter;
     }
+    /// How well the text of `widget` in `ink` reads in `shot`, within the widget's frame `margin` wider all
+    /// round, from `left` within it on.
+    static std::optional<double> contrastOf(const QImage& shot, const QWidget* widget, const QColor& ink,
+                                            int margin, int left = 0) {
+        const QRect frame =
+            QRect(widget->mapTo(widget->window(), QPoint(left, 0)), widget->size() - QSize(left, 0))
+                .adjusted(-margin, -margin, margin, margin);
+        return test::textContrast(shot.copy(frame), ink);
+    }
     QList<QWidget*> hearts() const {
         auto found = room->likes->findChildren<QWidget*>();
         found.removeIf(
@@ -133,17 +142,13 @@ TEST_F(Effects, AComboCountAndTheHeaderReadOverABrightCamera) {
     const QImage shot = test::screenshot();
     test::keepScreenshot("combo-over-bright-camera", shot);
     for (const QWidget* glyph : counter->findChildren<QWidget*>()) {
-        const QRect frame =
-            QRect(glyph->mapTo(glyph->window(), QPoint()), glyph->size()).adjusted(-3, -3, 3, 3);
-        const std::optional<double> contrast = test::textContrast(shot.copy(frame), comboYellow);
+        const std::optional<double> contrast = contrastOf(shot, glyph, comboYellow, 3);
         ASSERT_TRUE(contrast.has_value()) << glyph->accessibleDescription().toStdString();
         EXPECT_GE(*contrast, leastContrast) << glyph->accessibleDescription().toStdString();
     }
     for (const QString text : {"直播准备中", "人数:", "0"}) {
         const QWidget* label = test::find(text);
-        const QRect frame =
-            QRect(label->mapTo(label->window(), QPoint()), label->size()).adjusted(-2, -2, 2, 2);
-        const std::optional<double> contrast = test::textContrast(shot.copy(frame), Qt::white);
+        const std::optional<double> contrast = contrastOf(shot, label, Qt::white, 2);
         ASSERT_TRUE(contrast.has_value()) << text.toStdString();
         EXPECT_GE(*contrast, leastContrast) << text.toStdString();
     }
@@ -207,10 +212,7 @@ TEST_F(Effects, EveryTextOverTheCameraReadsOverAnyPicture) {
             for (const QWidget* badge : (*widget)->findChildren<QWidget*>()) {
                 textLeft = std::max(textLeft, badge->geometry().right() + 1);
             }
-            const QRect frame = QRect((*widget)->mapTo((*widget)->window(), QPoint(textLeft, 0)),
-                                      (*widget)->size() - QSize(textLeft, 0))
-                                    .adjusted(-2, -2, 2, 2);
-            const std::optional<double> contrast = test::textContrast(shot.copy(frame), text.ink);
+            const std::optional<double> contrast = contrastOf(shot, *widget, text.ink, 2, textLeft);
             ASSERT_TRUE(contrast.has_value()) << text.text << " over " << picture.name;
             EXPECT_GE(*contrast, leastContrast) << text.text << " over " << picture.name;
         }
