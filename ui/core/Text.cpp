@@ -170,4 +170,32 @@ QPixmap textPicture(const QSize& size, double pixelRatio, const std::function<vo
     return picture;
 }
 
+QPixmap outlinedPicture(const QPixmap& text, const Shadow& outline) {
+    if (text.isNull() || !outline.isOutline()) {
+        return text;
+    }
+    const double pixelRatio = text.devicePixelRatio();
+    // In pixels throughout: the silhouette is filled, and copied, pixel for pixel.
+    QImage silhouette = text.toImage();
+    silhouette.setDevicePixelRatio(1);
+    {
+        QPainter onSilhouette(&silhouette);
+        onSilhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        onSilhouette.fillRect(silhouette.rect(), outline.color);
+    }
+    QImage outlined(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
+    outlined.fill(Qt::transparent);
+    {
+        QPainter onOutlined(&outlined);
+        for (const QPointF& offset : shadowOffsets(outline)) {
+            onOutlined.drawImage(offset * pixelRatio, silhouette);
+        }
+        QPixmap unscaled = text;
+        unscaled.setDevicePixelRatio(1);
+        onOutlined.drawPixmap(0, 0, unscaled);
+    }
+    outlined.setDevicePixelRatio(pixelRatio);
+    return QPixmap::fromImage(std::move(outlined));
+}
+
 }  // namespace ui
