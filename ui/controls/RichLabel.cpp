@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "ui/core/Text.h"
+
 namespace ui {
 
 RichLabel::RichLabel(QWidget* parent, RichText text, Qt::Alignment alignment)
@@ -59,8 +61,12 @@ void RichLabel::paint(QPainter& painter) {
     if (width() > windowSize.width() || height() > windowSize.height()) {
         drawnText_ = {};
     } else if (drawnText_.isNull() || drawnText_.devicePixelRatio() != devicePixelRatioF()) {
-        drawnText_ =
-            textPicture(size(), devicePixelRatioF(), [this](QPainter& onPicture) { drawText(onPicture); });
+        const std::optional<Shadow> outline = sharedOutline();
+        drawnText_ = textPicture(size(), devicePixelRatioF(),
+                                 [this, &outline](QPainter& onPicture) { drawText(onPicture, outline); });
+        if (outline) {
+            drawnText_ = outlinedPicture(drawnText_, *outline);
+        }
     }
     if (drawnText_.isNull()) {
         drawText(painter);
@@ -69,13 +75,29 @@ void RichLabel::paint(QPainter& painter) {
     }
 }
 
-void RichLabel::drawText(QPainter& painter) const {
+void RichLabel::drawText(QPainter& painter, const std::optional<Shadow>& outline) const {
     for (const RichText::Fragment& fragment : layout_.fragments) {
         if (const RichText::Run& run = text_.runs()[fragment.run]; !run.makeWidget) {
             painter.setFont(run.font);
-            drawLine(painter, fragment.rect, fragment.text, run.color, Qt::AlignLeft, run.shadow);
+            drawLine(painter, fragment.rect, fragment.text, run.color, Qt::AlignLeft,
+                     outline ? Shadow{} : run.shadow);
         }
     }
+}
+
+std::optional<Shadow> RichLabel::sharedOutline() const {
+    std::optional<Shadow> shared;
+    for (const RichText::Run& run : text_.runs()) {
+        if (run.makeWidget) {
+            continue;
+        }
+        const bool same = shared && shared->color == run.shadow.color && shared->radius == run.shadow.radius;
+        if (!run.shadow.isOutline() || (shared && !same)) {
+            return std::nullopt;
+        }
+        shared = run.shadow;
+    }
+    return shared;
 }
 
 }  // namespace ui

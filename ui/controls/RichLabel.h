@@ -32,7 +32,9 @@ protected:
 
 private:
     void adopt(RichText text);
-    void drawText(QPainter& painter) const;
+    /// Without the outline that all its text shares, if `outline` names it, for the picture to add it once.
+    void drawText(QPainter& painter, const std::optional<Shadow>& outline = {}) const;
+    std::optional<Shadow> sharedOutline() const;
 
     RichText text_;
     Qt::Alignment alignment_;

@@ -1,10 +1,13 @@
 #include "ui/core/Text.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -14,6 +17,54 @@ constexpr double lineHeightPerSize = 1.3;
 constexpr double middlePerSize = 0.37;
 /// Four megabytes: a label as large as the screen. Text from outside may make a far taller one.
 constexpr double maxTextPicturePixels = 1 << 20;
+/// The copies of a text, about its place, that make its outline: eight keep a rim of two points unbroken.
+constexpr int outlineSteps = 8;
+
+QPointF shadowOffset(const Shadow& shadow) {
+    return shadow.offset.isNull() ? QPointF(0, 1) : QPointF(shadow.offset);
+}
+
+/// Where the shadow's copies of a text lie from the text: one place, or a circle of them for an outline.
+std::vector<QPointF> shadowOffsets(const Shadow& shadow) {
+    if (!shadow.isOutline()) {
+        return {shadowOffset(shadow)};
+    }
+    std::vector<QPointF> offsets;
+    for (int step = 0; step < outlineSteps; ++step) {
+        const double angle = 2 * std::numbers::pi * step / outlineSteps;
+        offsets.emplace_back(shadow.radius * std::cos(angle), shadow.radius * std::sin(angle));
+    }
+    return offsets;
+}
+
+/// The shaped line's silhouette in the shadow's colour, drawn once and then copied to each of the outline's
+/// places: drawing the glyphs at each step would cost as many times the line, colour glyphs above all.
+void drawOutline(QPainter& painter, const QTextLayout& layout, const QTextLine& shaped,
+                 const QPointF& topLeft, const Shadow& shadow) {
+    // Room for what a glyph draws past its advance.
+    const double margin = shadow.radius + painter.font().pixelSize() / 4.0;
+    const QSizeF size(shaped.naturalTextWidth() + 2 * margin, shaped.height() + 2 * margin);
+    const double pixelRatio = painter.device()->devicePixelRatioF();
+    QImage silhouette((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (silhouette.isNull()) {
+        return;
+    }
+    silhouette.setDevicePixelRatio(pixelRatio);
+    silhouette.fill(Qt::transparent);
+    {
+        QPainter onSilhouette(&silhouette);
+        onSilhouette.setRenderHints(painter.renderHints());
+        onSilhouette.setFont(painter.font());
+        onSilhouette.setPen(shadow.color);
+        layout.draw(&onSilhouette, QPointF(margin, margin));
+        // A colour glyph ignores the pen: its shape, not its picture, belongs to the outline.
+        onSilhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        onSilhouette.fillRect(QRectF(QPointF(), size), shadow.color);
+    }
+    for (const QPointF& offset : shadowOffsets(shadow)) {
+        painter.drawImage(topLeft - QPointF(margin, margin) + offset, silhouette);
+    }
+}
 
 }  // namespace
 
@@ -75,11 +126,12 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
         painter.drawText(origin, line);
         return;
     }
-    const QPoint shadowOffset = shadow.offset.isNull() ? QPoint(0, 1) : shadow.offset;
     if (line.contains(QChar::LineSeparator)) {
         // A layout ends its line at the separator and would leave out the rest; a chat line may carry one.
         painter.setPen(shadow.color);
-        painter.drawText(origin + shadowOffset, line);
+        for (const QPointF& offset : shadowOffsets(shadow)) {
+            painter.drawText(origin + offset, line);
+        }
         painter.setPen(color);
         painter.drawText(origin, line);
         return;
@@ -94,8 +146,12 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
     const QTextLine shaped = layout.createLine();
     layout.endLayout();
     const QPointF topLeft = origin - QPointF(0, shaped.ascent());
-    painter.setPen(shadow.color);
-    layout.draw(&painter, topLeft + shadowOffset);
+    if (shadow.isOutline()) {
+        drawOutline(painter, layout, shaped, topLeft, shadow);
+    } else {
+        painter.setPen(shadow.color);
+        layout.draw(&painter, topLeft + shadowOffset(shadow));
+    }
     painter.setPen(color);
     layout.draw(&painter, topLeft);
 }
@@ -112,6 +168,34 @@ QPixmap textPicture(const QSize& size, double pixelRatio, const std::function<vo
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     draw(painter);
     return picture;
+}
+
+QPixmap outlinedPicture(const QPixmap& text, const Shadow& outline) {
+    if (text.isNull() || !outline.isOutline()) {
+        return text;
+    }
+    const double pixelRatio = text.devicePixelRatio();
+    // In pixels throughout: the silhouette is filled, and copied, pixel for pixel.
+    QImage silhouette = text.toImage();
+    silhouette.setDevicePixelRatio(1);
+    {
+        QPainter onSilhouette(&silhouette);
+        onSilhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        onSilhouette.fillRect(silhouette.rect(), outline.color);
+    }
+    QImage outlined(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
+    outlined.fill(Qt::transparent);
+    {
+        QPainter onOutlined(&outlined);
+        for (const QPointF& offset : shadowOffsets(outline)) {
+            onOutlined.drawImage(offset * pixelRatio, silhouette);
+        }
+        QPixmap unscaled = text;
+        unscaled.setDevicePixelRatio(1);
+        onOutlined.drawPixmap(0, 0, unscaled);
+    }
+    outlined.setDevicePixelRatio(pixelRatio);
+    return QPixmap::fromImage(std::move(outlined));
 }
 
 }  // namespace ui

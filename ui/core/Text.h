@@ -31,4 +31,8 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& line, const 
 /// each paint. Null for an empty size, and for one too large to keep, whose text the label draws each time.
 QPixmap textPicture(const QSize& size, double pixelRatio, const std::function<void(QPainter&)>& draw);
 
+/// `text`, a picture of text drawn without its outline, over the outline that its silhouette makes: one
+/// silhouette for all the picture's lines, where drawing each line's outline on its own costs a picture each.
+QPixmap outlinedPicture(const QPixmap& text, const Shadow& outline);
+
 }  // namespace ui

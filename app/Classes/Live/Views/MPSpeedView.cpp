@@ -7,6 +7,7 @@
 #include "app/Common/Tool/DeviceTool.h"
 #include "ui/controls/ImageView.h"
 #include "ui/controls/Label.h"
+#include "ui/core/Theme.h"
 
 namespace kx {
 namespace {
@@ -15,9 +16,14 @@ constexpr std::chrono::seconds readingInterval{1};
 constexpr float fullBytesPerSecond = 150 * 1024;
 constexpr qint64 leastShownBytes = 1024;
 
-/// From red, up to a fifth of the full rate, to yellow-green.
+/// The badge lies over the camera's picture, which may be lighter than its translucent black: the rate's
+/// outline keeps it readable there.
+constexpr ui::Shadow rateOutline{ui::rgb(0x000000), {}, 2};
+
+/// From red, up to a fifth of the full rate, to yellow-green; at full value, as a red of less reads at under
+/// 4.5:1 even on black.
 QColor colorFor(float share) {
-    return QColor::fromHsvF(std::max(0.0F, (share - 0.2F) * 0.27F), 1, 0.9F);
+    return QColor::fromHsvF(std::max(0.0F, (share - 0.2F) * 0.27F), 1, 1);
 }
 
 int levelFor(double share) {
@@ -41,6 +47,7 @@ MPSpeedView::MPSpeedView(QWidget* parent)
       imageIcon_(new ui::ImageView(this, "ic_signal_4")) {
     setCornerRadius(2);
     speedLabel_->setMinimumScale(0.8);
+    speedLabel_->setTextShadow(rateOutline);
 }
 
 void MPSpeedView::startCalcSpeed() {

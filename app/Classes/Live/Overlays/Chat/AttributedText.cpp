@@ -25,7 +25,8 @@ int inscriptionSize(const QString& text) {
 }  // namespace
 
 ui::Shadow setupShadow() {
-    return {ui::rgb(0x000000, 0.7), {0, 0}, 2};
+    // An outline: a line's colour may be as light as the picture behind the row's translucent bubble.
+    return {Qt::black, {0, 0}, 2};
 }
 
 ui::RichText kx_createText(const QString& text, const QColor& color, int size) {

@@ -35,11 +35,13 @@ MPFireworkTip::MPFireworkTip(QWidget* parent, const QRect& frame)
       fireworkUserLabel_(new ui::Label(this, {}, ui::font(14), Qt::white, Qt::AlignHCenter)),
       fireworkTimeBg_(new ui::ImageView(this, "ic_firework_time_bg")),
       fireworkTimeLabel_(new ui::Label(fireworkTimeBg_, "300s", ui::font(10), brown, Qt::AlignHCenter)),
-      fireworkTypeBg_(new ui::View(this, ui::rgb(0x000000, 0.6))),
+      fireworkTypeBg_(new ui::View(this, ui::rgb(0x000000, 0.8))),
       fireworkTypeLabel_(
           new ui::Label(this, "白银烟花", ui::font(12), QColor(156, 156, 156), Qt::AlignHCenter)) {
     fireworkUserLabel_->setMinimumScale(0.75);
     fireworkTypeBg_->setCornerRadius(8);
+    fireworkUserLabel_->setTextShadow(overlayOutline);
+    fireworkTypeLabel_->setTextShadow(overlayOutline);
     setGeometry(frame);
     hide();
     ui::onTap(this, [this] { handleTap(); });

@@ -17,6 +17,9 @@ MPFireworkCell::MPFireworkCell(QWidget* parent, const QRect& frame)
     image_->setGeometry(width() - 46, 5, 40, 40);
     name_->setGeometry(10, 7, image_->x() - 14, 18);
     text_->setGeometry(name_->geometry().translated(0, 18));
+    for (ui::Label* label : {name_, text_}) {
+        label->setTextShadow(overlayOutline);
+    }
 }
 
 void MPFireworkCell::setFireworkData(const KXFireWorkModel& model) {

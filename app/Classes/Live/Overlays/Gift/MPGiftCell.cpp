@@ -54,6 +54,9 @@ MPGiftCell::MPGiftCell(QWidget* parent, const QRect& frame, bool isGame)
     sender_->setGeometry(line);
     giftText_ = new ui::Label(card, {}, ui::font(12), ui::rgb(0xFFD600));
     giftText_->setGeometry(line.translated(0, line.height()));
+    for (ui::Label* label : {sender_, giftText_}) {
+        label->setTextShadow(overlayOutline);
+    }
 
     combo_ = new MPGiftComboView(this);
     combo_->move(frame.width() - comboOverlap, (frame.height() - combo_->height()) / 2);

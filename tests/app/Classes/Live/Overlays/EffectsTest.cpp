@@ -58,6 +58,15 @@ protected:
         }
         return counter;
     }
+    /// How well the text of `widget` in `ink` reads in `shot`, within the widget's frame `margin` wider all
+    /// round, from `left` within it on.
+    static std::optional<double> contrastOf(const QImage& shot, const QWidget* widget, const QColor& ink,
+                                            int margin, int left = 0) {
+        const QRect frame =
+            QRect(widget->mapTo(widget->window(), QPoint(left, 0)), widget->size() - QSize(left, 0))
+                .adjusted(-margin, -margin, margin, margin);
+        return test::textContrast(shot.copy(frame), ink);
+    }
     QList<QWidget*> hearts() const {
         auto found = room->likes->findChildren<QWidget*>();
         found.removeIf(
@@ -134,19 +143,80 @@ TEST_F(Effects, AComboCountAndTheHeaderReadOverABrightCamera) {
     const QImage shot = test::screenshot();
     test::keepScreenshot("combo-over-bright-camera", shot);
     for (const QWidget* glyph : counter->findChildren<QWidget*>()) {
-        const QRect frame =
-            QRect(glyph->mapTo(glyph->window(), QPoint()), glyph->size()).adjusted(-3, -3, 3, 3);
-        const std::optional<double> contrast = test::textContrast(shot.copy(frame), comboYellow);
+        const std::optional<double> contrast = contrastOf(shot, glyph, comboYellow, 3);
         ASSERT_TRUE(contrast.has_value()) << glyph->accessibleDescription().toStdString();
         EXPECT_GE(*contrast, leastContrast) << glyph->accessibleDescription().toStdString();
     }
     for (const QString text : {"直播准备中", "人数:", "0"}) {
         const QWidget* label = test::find(text);
-        const QRect frame =
-            QRect(label->mapTo(label->window(), QPoint()), label->size()).adjusted(-2, -2, 2, 2);
-        const std::optional<double> contrast = test::textContrast(shot.copy(frame), Qt::white);
+        const std::optional<double> contrast = contrastOf(shot, label, Qt::white, 2);
         ASSERT_TRUE(contrast.has_value()) << text.toStdString();
         EXPECT_GE(*contrast, leastContrast) << text.toStdString();
+    }
+}
+
+// Every text of the room that lies over the camera's picture, the chat's lines of each kind, the gift banner
+// and the firework's tip, reads at 4.5:1 or more against what lies right around its strokes, over a sunlit
+// picture and over a plain yellow and a plain green one.
+TEST_F(Effects, EveryTextOverTheCameraReadsOverAnyPicture) {
+    constexpr double leastContrast = 4.5;
+    room->chat->addMessage(test::command(R"({"fromname":"阿柴","content":"主播好"})"), kx::MessageType::chat);
+    room->chat->addMessage(test::command(R"({"fromname":"场控","permission":10,"content":"欢迎新朋友"})"),
+                           kx::MessageType::chat);
+    room->chat->addMessage(test::command(R"({"data":{"nickname":"星河","count":3,"name":"玫瑰"}})"),
+                           kx::MessageType::gift);
+    room->chat->addMessage(test::command(R"({"data":{"vname":"小鹿"}})"), kx::MessageType::welcome);
+    room->chat->addMessageTip("系统公告：文明直播", QColor(204, 153, 255));
+    room->chat->addMessageTip("阿柴送给主播1个时长礼物", ui::rgb(0xFF9966));
+    firework("烟花客", 1, 300);
+    test::advance(3s);
+    const QWidget* rows = room->chat;
+    const QWidget* banners = &area();
+    const QWidget* tip = room->fireworks;
+    const struct {
+        const QWidget* within;
+        const char* text;
+        QColor ink;
+    } texts[] = {
+        {rows, "阿柴：主播好", QColor(248, 248, 248)},
+        {rows, " 场控：欢迎新朋友", QColor(254, 67, 0)},
+        {rows, "星河给主播送3个玫瑰", QColor(255, 214, 0)},
+        {rows, "欢迎小鹿进入直播间", QColor(125, 226, 209)},
+        {rows, "系统公告：文明直播", QColor(204, 153, 255)},
+        {rows, "阿柴送给主播1个时长礼物", ui::rgb(0xFF9966)},
+        {banners, "星河", Qt::white},
+        {banners, "送出玫瑰", ui::rgb(0xFFD600)},
+        {banners, "烟花客", Qt::white},
+        {banners, "点燃了烟花", ui::rgb(0xFFD600)},
+        {tip, "烟花客", Qt::white},
+        {tip, "烟花", QColor(156, 156, 156)},
+    };
+    const struct {
+        const char* name;
+        QList<QColor> gradient;
+    } pictures[] = {{"bright", {ui::rgb(0xFFFFFF), ui::rgb(0xFFF4B8), ui::rgb(0xFFE45C)}},
+                    {"yellow", {QColor(255, 255, 0), QColor(255, 255, 0)}},
+                    {"green", {QColor(0, 255, 0), QColor(0, 255, 0)}}};
+    for (const auto& picture : pictures) {
+        room->setGradient(picture.gradient);
+        test::settleUi();
+        const QImage shot = test::screenshot();
+        test::keepScreenshot(std::string("texts-over-") + picture.name, shot);
+        for (const auto& text : texts) {
+            const auto found = text.within->findChildren<QWidget*>();
+            const auto widget = std::ranges::find_if(found, [&](const QWidget* child) {
+                return child->isVisible() && child->accessibleName() == text.text;
+            });
+            ASSERT_NE(widget, found.end()) << text.text;
+            // A row's badges are pictures of their own colours: the text lies right of them.
+            int textLeft = 0;
+            for (const QWidget* badge : (*widget)->findChildren<QWidget*>()) {
+                textLeft = std::max(textLeft, badge->geometry().right() + 1);
+            }
+            const std::optional<double> contrast = contrastOf(shot, *widget, text.ink, 2, textLeft);
+            ASSERT_TRUE(contrast.has_value()) << text.text << " over " << picture.name;
+            EXPECT_GE(*contrast, leastContrast) << text.text << " over " << picture.name;
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 #include "app/Classes/Live/Views/MPPrepareLive.h"
 #include "app/Classes/Live/Views/MPSpeedView.h"
 #include "platform/device/Machine.h"
+#include "tests/support/ui/Contrast.h"
 #include "tests/support/ui/WindowTest.h"
+#include "ui/controls/Label.h"
 #include "ui/overlays/Popup.h"
 
 namespace kx {
@@ -88,6 +90,37 @@ TEST_F(Panels, TheSpeedBadgeShowsEachSecondsTrafficUntilItIsStopped) {
     test::advance(2s);
     EXPECT_TRUE(isShowing("117.2KB/s"));
     platform::machine().setInterfaceCounterSource({});
+}
+
+// The badge lies over the camera's picture: its rate reads at 4.5:1 or more from the red of a stalled upload
+// to the green of a full one, over a sunlit, a yellow and a green picture.
+TEST_F(Panels, TheSpeedBadgeReadsOverAnyPicture) {
+    constexpr double leastContrast = 4.5;
+    auto* picture = new ui::View(page);
+    picture->setGeometry(0, 0, 120, 60);
+    auto* badge = new MPSpeedView(page);
+    badge->setGeometry(20, 18, 80, 24);
+    badge->show();
+    const struct {
+        qint64 bytesPerSecond;
+        const char* text;
+    } rates[] = {{200'000, "195.3KB/s"}, {40'000, "39.1KB/s"}, {0, "0KB/s"}};
+    for (const QColor colour : {ui::rgb(0xFFFFFF), QColor(255, 255, 0), QColor(0, 255, 0)}) {
+        picture->setBackgroundColor(colour);
+        for (const auto& rate : rates) {
+            badge->setSpeed(rate.bytesPerSecond);
+            test::settleUi();
+            const auto* label = test::find<ui::Label>(rate.text);
+            ASSERT_TRUE(label) << rate.text;
+            const QImage shot = test::screenshot();
+            const QRect frame =
+                QRect(label->mapTo(label->window(), QPoint()), label->size()).adjusted(-2, -2, 2, 2);
+            const std::optional<double> contrast = test::textContrast(shot.copy(frame), label->textColor());
+            ASSERT_TRUE(contrast.has_value()) << rate.text;
+            EXPECT_GE(*contrast, leastContrast) << rate.text << " over " << colour.name().toStdString();
+        }
+        test::keepScreenshot("speed-badge-over-" + colour.name().mid(1).toStdString());
+    }
 }
 
 TEST_F(Panels, TheOverlayCountsDownFromThreeEachTime) {
