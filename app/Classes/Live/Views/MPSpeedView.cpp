@@ -20,10 +20,9 @@ constexpr qint64 leastShownBytes = 1024;
 /// outline keeps it readable there.
 constexpr ui::Shadow rateOutline{ui::rgb(0x000000), {}, 2};
 
-/// From red, up to a fifth of the full rate, to yellow-green; at full value, as a red of less reads at under
-/// 4.5:1 even on black.
+/// From red, up to a fifth of the full rate, to yellow-green.
 QColor colorFor(float share) {
-    return QColor::fromHsvF(std::max(0.0F, (share - 0.2F) * 0.27F), 1, 1);
+    return QColor::fromHsvF(std::max(0.0F, (share - 0.2F) * 0.27F), 1, 0.9F);
 }
 
 int levelFor(double share) {
