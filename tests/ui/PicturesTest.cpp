@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <bit>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -19,6 +21,7 @@
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/ImageView.h"
 #include "ui/pictures/PictureCatalogue.h"
+#include "ui/pictures/PictureFile.h"
 #include "ui/pictures/PictureWorkers.h"
 #include "ui/pictures/Pictures.h"
 #include "ui/pictures/WebAnimation.h"
@@ -804,6 +807,141 @@ TEST_F(WebImages, ADecodeHoldsNoMoreThanItsPromise) {
     }
     for (const QString& line : warnings.lines()) {
         EXPECT_FALSE(line.contains("is not shown")) << line.toStdString();
+    }
+}
+
+/// A whole answer of 200 with `body`, as it goes on the wire.
+std::string answerOf(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string big32(std::uint32_t value) {
+    return {char(value >> 24), char(value >> 16 & 0xFF), char(value >> 8 & 0xFF), char(value & 0xFF)};
+}
+
+/// Its length, its type, its data and its checksum.
+std::string pngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return big32(static_cast<std::uint32_t>(data.size())) + body + big32(static_cast<std::uint32_t>(sum));
+}
+
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(bytes.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              bytes.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+/// `chunks` inserted after a PNG's header chunk.
+std::string withPngChunks(std::string png, const std::string& chunks) {
+    constexpr std::size_t afterHeader = 8 + 25;
+    return png.insert(afterHeader, chunks);
+}
+
+/// A picture of 16 x 16 pixels whose `count` text chunks (zTXt or iTXt) each inflate to 7.9 MB.
+std::string pngOfTexts(const char* type, int count) {
+    const std::string text = deflated(std::string(7'900'000, 'a'));
+    const std::string data = std::string(type) == "zTXt" ? std::string("Comment\0\0", 9) + text
+                                                         : std::string("Comment\0\1\0\0\0", 12) + text;
+    std::string chunks;
+    for (int index = 0; index < count; ++index) {
+        chunks += pngChunk(type, data);
+    }
+    return withPngChunks(flatPng(16, QImage::Format_ARGB32), chunks);
+}
+
+/// A picture of 16 x 16 pixels after `count` segments of the largest size behind `marker`, each beginning
+/// with `name`; a profile's pieces are numbered.
+std::string jpegOfSegments(int marker, const std::string& name, int count) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    std::string jpeg = encoded(image, "JPEG");
+    constexpr int largest = 0xFFFF;
+    std::string segments;
+    for (int index = 0; index < count; ++index) {
+        std::string data = name;
+        if (name.starts_with("ICC_PROFILE")) {
+            data += {char(index + 1), char(count)};
+        }
+        data.resize(largest - 2, 'm');
+        segments += {'\xFF', char(marker), '\xFF', '\xFF'};
+        segments += data;
+    }
+    return jpeg.insert(2, segments);
+}
+
+/// A picture of 16 x 16 pixels after `count` comment extensions of 64 kB.
+std::string gifOfComments(int count) {
+    std::string gif = hollowGif({16, 16}, 1);
+    std::string comments;
+    for (int index = 0; index < count; ++index) {
+        comments += "\x21\xFE";
+        for (int block = 0; block < 256; ++block) {
+            comments += char(255) + std::string(255, 'c');
+        }
+        comments += '\0';
+    }
+    // After the screen's descriptor and its colour table.
+    const int flags = static_cast<unsigned char>(gif[10]);
+    const std::size_t table = flags & 0x80 ? std::size_t{3} << ((flags & 0x07) + 1) : 0;
+    return gif.insert(13 + table, comments);
+}
+
+// What a file carries beside its pixels is not given to its decoder, and a file that carries more than a
+// little is refused: texts that inflate to 474 MB in a file of 463 kB, or 3 GB in 3 MB; 19.6 MB of a JPEG's
+// comments, EXIF segments or colour profile. Each costs the process a few megabytes at its peak; the PNGs
+// are kept on disk and decoded again at another size, without a second request.
+TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
+    constexpr long mb = 1 << 20;
+    const struct {
+        const char* path;
+        std::string file;
+        bool isShown;
+        long peakBytes;
+    } cases[] = {
+        {"/ztxt.png", pngOfTexts("zTXt", 60), true, 32 * mb},
+        {"/itxt.png", pngOfTexts("iTXt", 60), true, 32 * mb},
+        {"/texts.png", pngOfTexts("zTXt", 400), false, 32 * mb},
+        {"/comments.jpg", jpegOfSegments(0xFE, "", 300), false, 48 * mb},
+        {"/exif.jpg", jpegOfSegments(0xE1, std::string("Exif\0\0", 6), 300), false, 48 * mb},
+        {"/profile.jpg", jpegOfSegments(0xE2, std::string("ICC_PROFILE\0", 12), 300), false, 48 * mb},
+        {"/comments.gif", gifOfComments(300), true, 48 * mb},
+    };
+    for (const auto& [path, file, isShown, peakBytes] : cases) {
+        SCOPED_TRACE(path);
+        // Sent from the one copy, which the process holds before it is measured.
+        const standins::HostileServer sender({.wire = answerOf(file)});
+        const QString address = QString::fromStdString(sender.url() + path);
+        const Warnings warnings;
+        const long before = test::residentBytes();
+        test::resetHighestResidentBytes();
+        EXPECT_EQ(load(address), isShown);
+        const bool isOnDisk = std::ssize(file) <= ui::WebImageLoader::maxDiskFileBytes;
+        if (isShown && isOnDisk) {
+            view->setGeometry(0, 100, 60, 60);
+            EXPECT_TRUE(load(address));
+            view->setGeometry(0, 100, 80, 80);
+            EXPECT_EQ(sender.requests(), 1);
+        }
+        if (isShown) {
+            EXPECT_TRUE(warnings.lines().isEmpty());
+        } else {
+            ASSERT_EQ(warnings.lines().size(), 1);
+            EXPECT_TRUE(warnings.lines()[0].contains("more than 1024 kB of metadata"))
+                << warnings.lines()[0].toStdString();
+        }
+        const long peak = test::residentBytes("VmHWM:") - before;
+        const long left = test::residentBytes() - before;
+        std::cout << path << ": " << file.size() << " bytes, peak +" << peak / 1024 << " kB, after +"
+                  << left / 1024 << " kB\n";
+        EXPECT_LT(peak, peakBytes);
+        if (isShown) {
+            EXPECT_LT(left, 16 * mb);
+        }
     }
 }
 
