@@ -827,11 +827,11 @@ std::string pngChunk(const std::string& type, const std::string& data) {
     return big32(static_cast<std::uint32_t>(data.size())) + body + big32(static_cast<std::uint32_t>(sum));
 }
 
-std::string deflated(const std::string& bytes) {
+std::string deflated(const std::string& bytes, int level = Z_BEST_COMPRESSION) {
     uLongf size = compressBound(bytes.size());
     std::string out(size, '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-              bytes.size(), 9);
+              bytes.size(), level);
     out.resize(size);
     return out;
 }
@@ -986,6 +986,100 @@ TEST_F(WebImages, AHundredViewsKeepTheWindowTurning) {
     EXPECT_LT(diskCacheBytes() - onDisk, ui::WebImageLoader::maxDiskFileBytes);
     EXPECT_TRUE(load(url("/red")));
     EXPECT_GT(diskCacheBytes(), onDisk);
+}
+
+/// A picture of `side` pixels square, 8 bits a channel with alpha, stored without compression: a file of 4
+/// bytes a pixel that decodes quickly.
+std::string storedPng(int side) {
+    const std::string row = '\0' + std::string(4 * std::size_t(side), '\x60');
+    std::string pixels;
+    pixels.reserve(row.size() * side);
+    for (int y = 0; y < side; ++y) {
+        pixels += row;
+    }
+    const std::string header = big32(side) + big32(side) + std::string("\x08\x06\0\0\0", 5);
+    return "\x89PNG\r\n\x1A\n" + pngChunk("IHDR", header) +
+           pngChunk("IDAT", deflated(pixels, Z_NO_COMPRESSION)) + pngChunk("IEND", "");
+}
+
+// Four hundred loads of pictures of 19.9 MiB from four hosts, each shown small: those that do not fit in the
+// budget of files on their way wait their turn, and the process's peak stays within a few hundred MB.
+TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
+    const std::string answer = answerOf(storedPng(2284));
+    ASSERT_GT(answer.size(), 19.9 * (1 << 20));
+    std::vector<std::unique_ptr<standins::HostileServer>> senders;
+    for (int index = 0; index < 4; ++index) {
+        senders.push_back(
+            std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{.wire = answer}));
+    }
+    constexpr int loads = 400;
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    int shown = 0;
+    int ended = 0;
+    const long before = test::residentBytes();
+    test::resetHighestResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    for (int index = 0; index < loads; ++index) {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setGeometry(index % 10 * 30, 200 + index / 10 % 10 * 30, 30, 30);
+        const std::string address = senders[index % 4]->url() + "/large.png?" + std::to_string(index);
+        views.back()->setImageUrl(QString::fromStdString(address), {}, [&](const QPixmap& image) {
+            shown += !image.isNull();
+            ++ended;
+        });
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return ended == loads; }, 20 * test::patience));
+    const long peak = test::residentBytes("VmHWM:") - before;
+    std::cout
+        << loads << " loads of " << answer.size() << " bytes: peak +" << (peak >> 20) << " MB in "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
+        << " s\n";
+    EXPECT_EQ(shown, loads);
+    EXPECT_LT(peak, 512L << 20);
+}
+
+// A host that never ends its answers runs a few loads at most, and those of another host start beside them;
+// once the budget is held whole, a load waits, and its deadline counts from when it starts.
+TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
+    const test::FrozenClock frozen;
+    constexpr int budgetLoads = ui::WebImageLoader::maxOnTheirWayBytes / ui::WebImageLoader::maxFileBytes;
+    constexpr int perHost = ui::WebImageLoader::maxLoadsPerHost;
+    std::vector<std::unique_ptr<standins::HostileServer>> drips;
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    int failed = 0;
+    const auto loadFrom = [&](const standins::HostileServer& drip, int count) {
+        for (int index = 0; index < count; ++index) {
+            views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+            views.back()->setImageUrl(
+                QString::fromStdString(drip.url() + "/slow.png?" + std::to_string(views.size())), {},
+                [&](const QPixmap& image) { failed += image.isNull(); });
+        }
+    };
+    const auto addDrip = [&drips] {
+        drips.push_back(std::make_unique<standins::HostileServer>(
+            standins::HostileServer::Behaviour{.bodyBytes = 1 << 20, .dripInterval = 10ms}));
+        return drips.back().get();
+    };
+    loadFrom(*addDrip(), 2 * perHost);
+    ASSERT_TRUE(test::waitUntil([&] { return drips[0]->requests() == perHost; }));
+    EXPECT_TRUE(load(url("/red")));
+    // Other hosts take what is left of the budget.
+    for (int held = perHost; held < budgetLoads; held += perHost) {
+        loadFrom(*addDrip(), std::min(perHost, budgetLoads - held));
+    }
+    std::optional<bool> came;
+    view->setImageUrl(url("/blue"), {}, [&](const QPixmap& image) { came = !image.isNull(); });
+    test::runFor(500ms);
+    EXPECT_TRUE(server.requests("/blue").empty());
+    EXPECT_EQ(drips[0]->requests(), perHost);
+
+    // Bytes keep coming in, until the deadline of those that run.
+    const platform::TimePoint start = platform::clock::now();
+    ASSERT_TRUE(test::advanceUntil([&] { return came.has_value(); }, 500ms, 50ms));
+    EXPECT_TRUE(*came);
+    EXPECT_GE(platform::clock::now() - start, 59s);
+    EXPECT_EQ(failed, budgetLoads);
+    EXPECT_EQ(drips[0]->requests(), 2 * perHost);
 }
 
 // A load ends its request when the last of the views that showed it goes, and not before; a view that asks
