@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 #include <bit>
@@ -840,6 +841,83 @@ std::string deflated(const std::string& bytes, int level = Z_BEST_COMPRESSION) {
 std::string withPngChunks(std::string png, const std::string& chunks) {
     constexpr std::size_t afterHeader = 8 + 25;
     return png.insert(afterHeader, chunks);
+}
+
+/// A picture of 16 x 16 pixels in two colours of a palette, the second half transparent.
+std::string palettePng() {
+    QImage image(16, 16, QImage::Format_Indexed8);
+    image.setColorTable({qRgba(200, 40, 90, 255), qRgba(20, 180, 60, 128)});
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            image.setPixel(x, y, x < 8 ? 0 : 1);
+        }
+    }
+    return encoded(image, "PNG");
+}
+
+std::string withColourSpace(QImage::Format format, const char* kind) {
+    QImage image(16, 16, format);
+    image.fill(QColor(200, 40, 90));
+    image.setColorSpace(QColorSpace::DisplayP3);
+    return encoded(image, kind);
+}
+
+/// A JPEG's segment of `marker`, as many as `bytes` take.
+std::string jpegSegments(int marker, const std::string& name, std::size_t bytes) {
+    std::string segments;
+    for (int index = 0; segments.size() < bytes; ++index) {
+        std::string data =
+            name + std::string(std::min<std::size_t>(0xFFFF - 2, bytes - segments.size()) - name.size(), 'm');
+        if (name.starts_with("ICC_PROFILE")) {
+            data[12] = char(index + 1);
+        }
+        segments += {'\xFF', char(marker), char((data.size() + 2) >> 8), char((data.size() + 2) & 0xFF)};
+        segments += data;
+    }
+    return segments;
+}
+
+// What the look of a picture needs reaches its decoder beside metadata that does not: a palette's
+// transparency, a colour profile and the turn that EXIF asks for. A profile beyond its bound is left out, and
+// the picture still shows.
+TEST(PictureFiles, KeepWhatTheirLookNeeds) {
+    const std::string texts =
+        pngChunk("tEXt", std::string("Comment\0a comment", 17)) +
+        pngChunk("zTXt", std::string("Title\0\0", 7) + deflated(std::string(5000, 't')));
+    const auto decoded = [](const std::string& file) {
+        return ui::decodePicture(QByteArray::fromStdString(file), {16, 16});
+    };
+    const ui::DecodedPicture palette = decoded(withPngChunks(palettePng(), texts));
+    ASSERT_TRUE(palette.fault.isEmpty()) << palette.fault.toStdString();
+    EXPECT_TRUE(palette.image.textKeys().isEmpty());
+    EXPECT_EQ(palette.image.pixelColor(2, 2).alpha(), 255);
+    EXPECT_EQ(palette.image.pixelColor(12, 2).alpha(), 128);
+    EXPECT_EQ(palette.image, decoded(palettePng()).image);
+
+    const std::string comments = jpegSegments(0xFE, "", 200'000);
+    std::string profiled = withColourSpace(QImage::Format_RGB32, "JPEG");
+    const struct {
+        const char* name;
+        std::string file;
+        bool hasProfile;
+    } profiles[] = {
+        {"png", withPngChunks(withColourSpace(QImage::Format_ARGB32, "PNG"), texts), true},
+        {"jpeg", std::string(profiled).insert(2, comments), true},
+        {"jpeg beyond the bound",
+         std::string(profiled).insert(
+             2, jpegSegments(0xE2, std::string("ICC_PROFILE\0\0\0", 14), ui::maxColourProfileBytes)),
+         false},
+    };
+    for (const auto& [name, file, hasProfile] : profiles) {
+        SCOPED_TRACE(name);
+        const ui::DecodedPicture picture = decoded(file);
+        ASSERT_TRUE(picture.fault.isEmpty()) << picture.fault.toStdString();
+        EXPECT_TRUE(picture.image.textKeys().isEmpty());
+        EXPECT_EQ(picture.image.colorSpace() == QColorSpace(QColorSpace::DisplayP3), hasProfile);
+    }
+    const ui::DecodedPicture turned = decoded(turnedJpeg().insert(2, comments));
+    EXPECT_EQ(turned.size, QSize(100, 300));
+    EXPECT_GT(turned.image.pixelColor(1, 1).blue(), 200);
 }
 
 /// A picture of 16 x 16 pixels whose `count` text chunks (zTXt or iTXt) each inflate to 7.9 MB.
