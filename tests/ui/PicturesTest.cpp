@@ -610,6 +610,7 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
     // Its frames reach beyond its logical screen, to which the decoder clips them.
     EXPECT_EQ(ui::pointSize(views[23]->image()), QSize(40, 20));
     EXPECT_EQ(views[23]->image().size(), QSize(40, 20));
+    test::keepScreenshot("web-pictures");
 }
 
 // A GIF of 4096 x 4096 and a hundred thousand frames without delays: its frames come at the floor's pace,
@@ -1006,6 +1007,7 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
             EXPECT_EQ(sender.requests(), 1);
         }
         if (isShown) {
+            test::keepScreenshot(std::string("beside-its-pixels-") + (path + 1));
             EXPECT_TRUE(warnings.lines().isEmpty());
         } else {
             ASSERT_EQ(warnings.lines().size(), 1);
