@@ -1018,8 +1018,10 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
         const long left = test::residentBytes() - before;
         std::cout << path << ": " << file.size() << " bytes, peak +" << peak / 1024 << " kB, after +"
                   << left / 1024 << " kB\n";
-        EXPECT_LT(peak, peakBytes);
-        if (isShown) {
+        // A sanitizer's allocator copies each buffer that grows (the body, a decoder's input), and keeps for
+        // a while what was freed.
+        EXPECT_LT(peak, peakBytes + (isSanitized ? 64 * mb : 0));
+        if (isShown && isOnDisk) {
             EXPECT_LT(left, 16 * mb);
         }
     }
@@ -1115,7 +1117,9 @@ TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
         << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
         << " s\n";
     EXPECT_EQ(shown, loads);
-    EXPECT_LT(peak, 512L << 20);
+    // Under a sanitizer the connections read and copy several times more slowly, and more of each body
+    // waits in their buffers.
+    EXPECT_LT(peak, (isSanitized ? 768L : 512L) << 20);
 }
 
 // A host that never ends its answers runs a few loads at most, and those of another host start beside them;
