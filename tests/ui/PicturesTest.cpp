@@ -990,6 +990,8 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
         {"/profile.jpg", jpegOfSegments(0xE2, std::string("ICC_PROFILE\0", 12), 300), false, 48 * mb},
         {"/comments.gif", gifOfComments(300), true, 48 * mb},
     };
+    // The loader, its workers and its disk cache are made before anything is measured.
+    ASSERT_TRUE(load(url("/red")));
     for (const auto& [path, file, isShown, peakBytes] : cases) {
         SCOPED_TRACE(path);
         // Sent from the one copy, which the process holds before it is measured.
