@@ -894,6 +894,12 @@ TEST(PictureFiles, KeepWhatTheirLookNeeds) {
     EXPECT_EQ(palette.image.pixelColor(2, 2).alpha(), 255);
     EXPECT_EQ(palette.image.pixelColor(12, 2).alpha(), 128);
     EXPECT_EQ(palette.image, decoded(palettePng()).image);
+    // An animated PNG shows its first picture, however many frames it has.
+    std::string frames = pngChunk("acTL", big32(40) + big32(0));
+    for (int index = 0; index < 40; ++index) {
+        frames += pngChunk("fdAT", big32(index + 1) + std::string(64 << 10, 'f'));
+    }
+    EXPECT_EQ(decoded(withPngChunks(palettePng(), frames)).image, palette.image);
 
     const std::string comments = jpegSegments(0xFE, "", 200'000);
     std::string profiled = withColourSpace(QImage::Format_RGB32, "JPEG");
@@ -970,10 +976,11 @@ std::string gifOfComments(int count) {
     return gif.insert(13 + table, comments);
 }
 
-// What a file carries beside its pixels is not given to its decoder, and a file that carries more than a
-// little is refused: texts that inflate to 474 MB in a file of 463 kB, or 3 GB in 3 MB; 19.6 MB of a JPEG's
-// comments, EXIF segments or colour profile. Each costs the process a few megabytes at its peak; the PNGs
-// are kept on disk and decoded again at another size, without a second request.
+// What a file carries beside its pixels is not given to its decoder, and a file with more than a little text
+// is refused: texts that inflate to 474 MB in a file of 463 kB are not, those of 3 GB in 3 MB are; 19.6 MB
+// of a JPEG's comments are refused, as many of its EXIF segments or of a colour profile are left out. A GIF's
+// comments its decoder passes over. Each costs the process a few megabytes at its peak; the PNGs are kept on
+// disk and decoded again at another size, without a second request.
 TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
     constexpr long mb = 1 << 20;
     const struct {
@@ -986,8 +993,8 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
         {"/itxt.png", pngOfTexts("iTXt", 60), true, 32 * mb},
         {"/texts.png", pngOfTexts("zTXt", 400), false, 32 * mb},
         {"/comments.jpg", jpegOfSegments(0xFE, "", 300), false, 48 * mb},
-        {"/exif.jpg", jpegOfSegments(0xE1, std::string("Exif\0\0", 6), 300), false, 48 * mb},
-        {"/profile.jpg", jpegOfSegments(0xE2, std::string("ICC_PROFILE\0", 12), 300), false, 48 * mb},
+        {"/exif.jpg", jpegOfSegments(0xE1, std::string("Exif\0\0", 6), 300), true, 48 * mb},
+        {"/profile.jpg", jpegOfSegments(0xE2, std::string("ICC_PROFILE\0", 12), 300), true, 48 * mb},
         {"/comments.gif", gifOfComments(300), true, 48 * mb},
     };
     // The loader, its workers and its disk cache are made before anything is measured.
@@ -1013,7 +1020,7 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
             EXPECT_TRUE(warnings.lines().isEmpty());
         } else {
             ASSERT_EQ(warnings.lines().size(), 1);
-            EXPECT_TRUE(warnings.lines()[0].contains("more than 1024 kB of metadata"))
+            EXPECT_TRUE(warnings.lines()[0].contains("more than 1024 kB of text"))
                 << warnings.lines()[0].toStdString();
         }
         const long peak = test::residentBytes("VmHWM:") - before;

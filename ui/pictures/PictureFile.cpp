@@ -51,12 +51,13 @@ qint64 divideUp(qint64 value, qint64 divisor) {
     return (value + divisor - 1) / divisor;
 }
 
-/// Notes what the decoder is not given; once that passes maxMetadataBytes, the file is refused.
-bool setAside(PictureFile& file, qint64& setAsideBytes, qsizetype from, qsizetype to) {
+/// Notes what the decoder is not given. Its texts count: once they pass maxPictureTextBytes, the file is
+/// refused.
+bool setAside(PictureFile& file, qint64& textBytes, qsizetype from, qsizetype to, bool isText) {
     file.leftOut.emplace_back(from, to);
-    setAsideBytes += to - from;
-    if (setAsideBytes > maxMetadataBytes) {
-        file.fault = QString("a picture with more than %1 kB of metadata").arg(maxMetadataBytes >> 10);
+    textBytes += isText ? to - from : 0;
+    if (textBytes > maxPictureTextBytes) {
+        file.fault = QString("a picture with more than %1 kB of text").arg(maxPictureTextBytes >> 10);
         return false;
     }
     return true;
@@ -85,9 +86,10 @@ qint64 inflatedProfileBytes(QByteArrayView stream) {
 /// and a checksum.
 void setAsidePngMetadata(const Bytes& bytes, PictureFile& file) {
     constexpr std::array<QByteArrayView, 5> looks{"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    constexpr std::array<QByteArrayView, 3> texts{"tEXt", "zTXt", "iTXt"};
     constexpr qsizetype framingBytes = 12;
     bool hasProfile = false;
-    qint64 setAsideBytes = 0;
+    qint64 textBytes = 0;
     for (qsizetype at = 8; bytes.has(at, 8);) {
         const qint64 length = bytes.big32(at);
         const QByteArrayView type = bytes.view(at + 4, 4);
@@ -102,7 +104,8 @@ void setAsidePngMetadata(const Bytes& bytes, PictureFile& file) {
                                             : inflatedProfileBytes(data.sliced(nameEnd + 2));
             isKept = hasProfile = profileBytes > 0 && profileBytes <= maxColourProfileBytes;
         }
-        if (!isKept && !setAside(file, setAsideBytes, at, end)) {
+        const bool isText = std::ranges::find(texts, type) != texts.end();
+        if (!isKept && !setAside(file, textBytes, at, end, isText)) {
             return;
         }
         if (type == "IEND" || end == bytes.size()) {
@@ -197,26 +200,23 @@ public:
             isTaken = true;
             return true;
         }
-        return setAside(file, setAsideBytes_, at, end);
+        return setAside(file, textBytes_, at, end, marker == 0xFE);
     }
 
     /// Once every segment has been noted: a profile beyond its bound is left out, the whole of it.
-    bool finish(PictureFile& file) {
+    void finish(PictureFile& file) {
         if (profileBytes_ > maxColourProfileBytes) {
             for (const auto& [from, to] : profile_) {
-                if (!setAside(file, setAsideBytes_, from, to)) {
-                    return false;
-                }
+                setAside(file, textBytes_, from, to, false);
             }
             std::ranges::sort(file.leftOut);
         }
-        return true;
     }
 
 private:
     SplicedBuffer::Ranges profile_;
     qint64 profileBytes_ = 0;
-    qint64 setAsideBytes_ = 0;
+    qint64 textBytes_ = 0;
     bool hasJfif_ = false;
     bool hasExif_ = false;
     bool hasAdobe_ = false;
@@ -282,9 +282,7 @@ PictureFile scanJpeg(const Bytes& bytes) {
         }
         at += length;
     }
-    if (!metadata.finish(file)) {
-        return file;
-    }
+    metadata.finish(file);
     if (!file.size.isValid()) {
         file.fault = "a JPEG file without its size";
     } else if (isTooLarge(file.size.width(), file.size.height())) {

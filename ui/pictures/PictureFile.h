@@ -61,10 +61,10 @@ constexpr int maxJpegScans = 64;
 
 /// Kept for the look: a PNG's palette, transparency, gamma and colour chunks; a JPEG's JFIF and Adobe
 /// segments, which say how its colours are coded, the first EXIF segment, which says how it is turned, and
-/// its colour profile. Left out: texts, comments, thumbnails and all else. Real pictures carry a few
-/// kilobytes of that, a camera's photo some tens; a file with more than this is no picture but a carrier, and
-/// is refused.
-constexpr qint64 maxMetadataBytes = 1 << 20;
+/// its colour profile. Left out: texts, comments, thumbnails, an animated PNG's further frames and all else,
+/// which then cost nothing however large. Of texts (a PNG's text chunks, a JPEG's comments) real pictures
+/// carry a few kilobytes; a file with more than this is no picture but a carrier of text, and is refused.
+constexpr qint64 maxPictureTextBytes = 1 << 20;
 /// A colour profile is a few kilobytes (sRGB's is 3 KB); one beyond this is left out, and the picture is
 /// taken for sRGB.
 constexpr qint64 maxColourProfileBytes = 256 << 10;
