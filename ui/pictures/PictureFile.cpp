@@ -43,8 +43,9 @@ QString sizeFault(const char* what, qint64 width, qint64 height) {
         .arg(maxPicturePixels);
 }
 
+/// Each side first: two sides of 32 bits each would overflow their product.
 bool isTooLarge(qint64 width, qint64 height) {
-    return width * height > maxPicturePixels;
+    return width > maxPicturePixels || height > maxPicturePixels || width * height > maxPicturePixels;
 }
 
 qint64 divideUp(qint64 value, qint64 divisor) {
@@ -546,6 +547,10 @@ DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
     image = toScreenFormat(std::move(image), coveringSize(image.size(), shown * plan.roughFactor));
     if (image.size() != shown) {
         image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // A conversion that could not be made is a failure, never an empty picture.
+    if (image.isNull()) {
+        return {.fault = "a picture that could not be brought to the screen's format"};
     }
     return {.image = std::move(image),
             .size = size,
