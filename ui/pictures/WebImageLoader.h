@@ -13,6 +13,12 @@
 // A room may show a hundred pictures at once, each of up to maxFileBytes. A file larger than a few hundred
 // kilobytes is not kept on disk, whose writes would be the main thread's. A load whose views have all gone
 // ends its request, and with it its connection.
+//
+// The files on their way share one budget, maxOnTheirWayBytes: a load that is running holds as much of it as
+// its file may take (maxFileBytes, or maxDiskFileBytes from the disk), and once its file has come, the file's
+// own size until the last of its decodes is done. A load that does not fit waits, in the order asked, and its
+// time limits count from when it starts. A host runs maxLoadsPerHost loads at most, so that a host that
+// never answers cannot hold the whole budget.
 #pragma once
 
 #include <QCache>
@@ -53,6 +59,14 @@ public:
     static constexpr qint64 maxDiskFileBytes = 512 << 10;
     /// Where nothing smaller is asked: larger than the window at three pixels a point.
     static constexpr QSize anyViewPixels{2048, 2048};
+    /// What is on its way is what the screen shows next. The window (375 x 667 points) shows at most about
+    /// eight pictures of a size that deserves a large file (a page of photos two across and four down, the
+    /// large cells of a gift grid), so eight of the largest files may come at once; small files share the
+    /// budget by their real size once they have come. 160 MB: with what the connections buffer and the two
+    /// decodes at work beside it, a busy room stays within 400 MB.
+    static constexpr qint64 maxOnTheirWayBytes = 8 * maxFileBytes;
+    /// As browsers do.
+    static constexpr int maxLoadsPerHost = 6;
 
     /// Lives as long as the application object.
     static WebImageLoader& shared();
@@ -79,6 +93,13 @@ private:
     /// Of one address: its file, once it has come, is either waiting for a worker or being decoded.
     struct Fetch {
         std::vector<Waiting> waiting;
+        /// And port, by which loads are counted.
+        QString host;
+        /// Whether it is to come from the disk, as far as was known when it was asked for.
+        bool isOnDisk = false;
+        bool isStarted = false;
+        /// Of maxOnTheirWayBytes.
+        qint64 heldBytes = 0;
         /// While it loads.
         QPointer<WebRequest> request;
         /// As they came, until a worker has joined them into `file`.
@@ -90,16 +111,20 @@ private:
 
     static QString memoryKey(const QString& url, QSize shownPixels);
 
-    void request(const QString& url);
+    /// Starts those that wait, in turn, while they fit.
+    void startWaiting();
+    /// False if the disk no longer has it.
+    bool readFromDisk(const QString& url);
     void fetch(const QString& url);
+    void hold(Fetch& fetch, qint64 bytes);
     void ownerGone(const QString& url, const QObject* owner);
     void finish(const QString& url, const WebRequest& request);
     void arrived(const QString& url, QByteArray file);
     void decodeWaiting();
     void decoded(const QString& url, const std::vector<QSize>& sizes, std::vector<DecodedPicture> pictures,
                  QByteArray file);
-    /// Takes the waiting of a fetch that has ended.
-    static std::vector<Waiting> release(Fetch fetch);
+    /// Ends a fetch, and takes those that wait for it.
+    std::vector<Waiting> end(const QString& url);
 
     QNetworkDiskCache* disk_;
     QCache<QString, WebImage> memory_;
@@ -108,6 +133,11 @@ private:
     /// decoded.
     std::deque<QString> toDecode_;
     int decoding_ = 0;
+    /// Addresses that have not started, in the order asked: one that has ended meanwhile is passed over.
+    std::deque<QString> toStart_;
+    qint64 onTheirWayBytes_ = 0;
+    /// Of each host and port, those whose requests run.
+    QHash<QString, int> hostLoads_;
 };
 
 }  // namespace ui
