@@ -66,6 +66,7 @@ private:
     bool inHead_ = false;  ///< Between a status line and the blank line that ends its head.
     bool hasLocation_ = false;
     int status_ = 0;  ///< Of the final head, once it has come.
+    std::int64_t announcedBytes_ = -1;
     int transferCodings_ = 0;
     std::optional<std::string> length_;
     std::int64_t bodyBytes_ = 0;

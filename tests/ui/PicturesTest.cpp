@@ -17,6 +17,7 @@
 #include "standins/base/HttpServer.h"
 #include "tests/support/Gifs.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 #include "tests/support/ui/WindowTest.h"
@@ -1093,13 +1094,16 @@ std::string storedPng(int side) {
            pngChunk("IDAT", deflated(pixels, Z_NO_COMPRESSION)) + pngChunk("IEND", "");
 }
 
-// Four hundred loads of pictures of 19.9 MiB from four hosts, each shown small: those that do not fit in the
-// budget of files on their way wait their turn, and the process's peak stays within a few hundred MB.
+// Four hundred loads of pictures of 19.9 MiB from four hosts, each shown small, two of which announce no
+// length and end the body with the connection: those that do not fit in the budget of files on their way wait
+// their turn, and the process's peak stays within a few hundred MB.
 TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
-    const std::string answer = answerOf(storedPng(2284));
-    ASSERT_GT(answer.size(), 19.9 * (1 << 20));
+    const std::string file = storedPng(2284);
+    ASSERT_GT(file.size(), 19.9 * (1 << 20));
+    const std::string unannounced =
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n" + file;
     std::vector<std::unique_ptr<standins::HostileServer>> senders;
-    for (int index = 0; index < 4; ++index) {
+    for (const std::string& answer : {answerOf(file), unannounced, answerOf(file), unannounced}) {
         senders.push_back(
             std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{.wire = answer}));
     }
@@ -1122,17 +1126,27 @@ TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
     ASSERT_TRUE(test::waitUntil([&] { return ended == loads; }, 20 * test::patience));
     const long peak = test::residentBytes("VmHWM:") - before;
     std::cout
-        << loads << " loads of " << answer.size() << " bytes: peak +" << (peak >> 20) << " MB in "
+        << loads << " loads of " << file.size() << " bytes: peak +" << (peak >> 20) << " MB in "
         << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
-        << " s\n";
+        << " s; requests of each host:";
+    for (const auto& sender : senders) {
+        std::cout << ' ' << sender->requests();
+    }
+    std::cout << '\n';
     EXPECT_EQ(shown, loads);
+    // A load whose head, or whose body of unknown length, finds the budget held starts again once, holding
+    // what it learnt it needs, and never a third time.
+    for (const auto& sender : senders) {
+        EXPECT_LE(sender->requests(), 2 * loads / std::ssize(senders));
+    }
     // Under a sanitizer the connections read and copy several times more slowly, and more of each body
     // waits in their buffers.
     EXPECT_LT(peak, (isSanitized ? 768L : 512L) << 20);
 }
 
-// A host that never ends its answers runs a few loads at most, and those of another host start beside them;
-// once the budget is held whole, a load waits, and its deadline counts from when it starts.
+// A host that never ends its answers of the largest announced length runs a few loads at most, and those of
+// another host start beside them; once the budget is held whole, a load waits, and its deadline counts from
+// when it starts.
 TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
     const test::FrozenClock frozen;
     constexpr int budgetLoads = ui::WebImageLoader::maxOnTheirWayBytes / ui::WebImageLoader::maxFileBytes;
@@ -1149,8 +1163,8 @@ TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
         }
     };
     const auto addDrip = [&drips] {
-        drips.push_back(std::make_unique<standins::HostileServer>(
-            standins::HostileServer::Behaviour{.bodyBytes = 1 << 20, .dripInterval = 10ms}));
+        drips.push_back(std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{
+            .bodyBytes = ui::WebImageLoader::maxFileBytes, .dripInterval = 10ms}));
         return drips.back().get();
     };
     loadFrom(*addDrip(), 2 * perHost);
@@ -1160,6 +1174,9 @@ TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
     for (int held = perHost; held < budgetLoads; held += perHost) {
         loadFrom(*addDrip(), std::min(perHost, budgetLoads - held));
     }
+    // Once their heads have come, each holds the length that it announced.
+    const ui::WebImageLoader& loader = ui::WebImageLoader::shared();
+    ASSERT_TRUE(test::waitUntil([&] { return loader.onTheirWayBytes() == loader.maxOnTheirWayBytes; }));
     std::optional<bool> came;
     view->setImageUrl(url("/blue"), {}, [&](const QPixmap& image) { came = !image.isNull(); });
     test::runFor(500ms);
@@ -1173,6 +1190,27 @@ TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
     EXPECT_GE(platform::clock::now() - start, 59s);
     EXPECT_EQ(failed, budgetLoads);
     EXPECT_EQ(drips[0]->requests(), 2 * perHost);
+}
+
+// Servers that take each connection and never answer hold no more of the budget than what a load holds
+// before its head has come: with the clock frozen, so that none of their loads ever times out, two such hosts
+// run their loads and a picture from a third comes beside them.
+TEST_F(WebImages, TwoSilentHostsDoNotHoldBackAThirdHostsPicture) {
+    const test::FrozenClock frozen;
+    const std::vector<test::SilentServer> silent(2);
+    const std::vector<std::uint16_t> ports{silent[0].port(), silent[1].port()};
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    for (int index = 0; index < 40; ++index) {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setImageUrl(
+            QString::fromStdString(silent[index % 2].url() + "/avatar.png?" + std::to_string(index)));
+    }
+    constexpr int running = 2 * ui::WebImageLoader::maxLoadsPerHost;
+    ASSERT_TRUE(test::waitUntil([&] { return test::connectionsTo(ports) == running; }));
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_TRUE(load(url("/blue")));
+    EXPECT_EQ(test::connectionsTo(ports), running);
+    EXPECT_LE(ui::WebImageLoader::shared().onTheirWayBytes(), running * ui::WebImageLoader::openingBytes);
 }
 
 // A load ends its request when the last of the views that showed it goes, and not before; a view that asks

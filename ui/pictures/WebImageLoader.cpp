@@ -110,6 +110,7 @@ void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize s
     fetch.waiting.push_back({shownPixels, owner, guarded(owner, std::move(done)), gone});
     if (isFirst) {
         fetch.host = hostOf(url);
+        fetch.turn = ++turns_;
         fetch.isOnDisk = disk_->metaData(QUrl(url)).isValid();
         toStart_.push_back(url);
         startWaiting();
@@ -194,7 +195,7 @@ void WebImageLoader::startWaiting() {
             }
             fetch->isOnDisk = false;
         }
-        if (onTheirWayBytes_ + maxFileBytes > maxOnTheirWayBytes) {
+        if (onTheirWayBytes_ + fetch->neededBytes > maxOnTheirWayBytes) {
             break;
         }
         if (hostLoads_.value(fetch->host) >= maxLoadsPerHost) {
@@ -227,7 +228,7 @@ void WebImageLoader::fetch(const QString& url) {
     Fetch& fetch = fetches_[url];
     fetch.request = request;
     fetch.isStarted = true;
-    hold(fetch, maxFileBytes);
+    hold(fetch, fetch.neededBytes);
     const QString host = fetch.host;
     ++hostLoads_[host];
     // The request owns its timers through its callbacks, and they end it at once, connection and all.
@@ -246,7 +247,11 @@ void WebImageLoader::fetch(const QString& url) {
         timers->deadline.start(
             deadline, [request] { request->cancel(WebRequest::Failure::connection, "past its deadline"); });
     };
-    request->onProgress = restartIdle;
+    request->onHead = [this, url, request] { fitHold(url, *request); };
+    request->onProgress = [this, url, request, restartIdle] {
+        restartIdle();
+        fitHold(url, *request);
+    };
     request->onFinished = [this, url, host, request, timers] {
         timers->idle.cancel();
         timers->deadline.cancel();
@@ -257,6 +262,49 @@ void WebImageLoader::fetch(const QString& url) {
         finish(url, *request);
         startWaiting();
     };
+}
+
+// libcurl reads no more than the head announces, and the request's bound of maxFileBytes ends a larger body:
+// what a load holds never needs to pass that.
+void WebImageLoader::fitHold(const QString& url, WebRequest& request) {
+    const auto fetch = fetches_.find(url);
+    if (fetch == fetches_.end() || fetch->request != &request) {
+        return;
+    }
+    const qint64 announced = request.announcedBytes();
+    const qint64 received = request.receivedBytes();
+    const qint64 wanted =
+        std::min(std::max(announced >= 0 ? announced : openingBytes, received), maxFileBytes);
+    // A known length gives back what the start held beyond it; an unknown one keeps what it held.
+    if (wanted <= fetch->heldBytes) {
+        if (announced >= 0) {
+            hold(*fetch, wanted);
+        }
+        return;
+    }
+    if (onTheirWayBytes_ + wanted - fetch->heldBytes <= maxOnTheirWayBytes) {
+        hold(*fetch, wanted);
+        return;
+    }
+    // A length learnt once is trusted for the next start; a server that then announces more, or a body of
+    // unknown length, gets the most any file may take, which nothing passes.
+    fetch->neededBytes = announced >= 0 && fetch->restarts == 0 ? wanted : maxFileBytes;
+    ++fetch->restarts;
+    fetch->request = nullptr;
+    fetch->isStarted = false;
+    hold(*fetch, 0);
+    waitAgain(url);
+    // Its end starts those that wait, and this one again if it now fits.
+    request.cancel(WebRequest::Failure::cancelled, "The picture waits for room to come in");
+}
+
+void WebImageLoader::waitAgain(const QString& url) {
+    const quint64 turn = fetches_[url].turn;
+    const auto later = std::ranges::find_if(toStart_, [this, turn](const QString& other) {
+        const auto fetch = fetches_.constFind(other);
+        return fetch != fetches_.cend() && fetch->turn > turn;
+    });
+    toStart_.insert(later, url);
 }
 
 // Only a small file is kept on disk, by the size that really came: its writes are the main thread's.

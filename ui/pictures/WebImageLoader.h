@@ -14,11 +14,15 @@
 // kilobytes is not kept on disk, whose writes would be the main thread's. A load whose views have all gone
 // ends its request, and with it its connection.
 //
-// The files on their way share one budget, maxOnTheirWayBytes: a load that is running holds as much of it as
-// its file may take (maxFileBytes, or maxDiskFileBytes from the disk), and once its file has come, the file's
-// own size until the last of its decodes is done. A load that does not fit waits, in the order asked, and its
-// time limits count from when it starts. A host runs maxLoadsPerHost loads at most, so that a host that
-// never answers cannot hold the whole budget.
+// The files on their way share one budget, maxOnTheirWayBytes. A load holds what its file may take, as far
+// as it knows: openingBytes when it starts, then the length that the reply's head announces, beyond which
+// nothing is read; a body of unknown length holds as much as has come. Once its file has come, it holds the
+// file's own size until the last of its decodes is done. A load that no longer fits ends its request and
+// waits again, in its turn, to start holding what it now knows it needs (maxFileBytes for a body of unknown
+// length, or one that announced more a second time). A load that does not fit waits, in the order asked, and
+// its time limits count from when it starts. A host runs maxLoadsPerHost loads at most. So a server that
+// never answers holds no more than the opening shares of its connections, and keeps no other picture waiting
+// for the budget.
 #pragma once
 
 #include <QCache>
@@ -62,9 +66,12 @@ public:
     /// What is on its way is what the screen shows next. The window (375 x 667 points) shows at most about
     /// eight pictures of a size that deserves a large file (a page of photos two across and four down, the
     /// large cells of a gift grid), so eight of the largest files may come at once; small files share the
-    /// budget by their real size once they have come. 160 MB: with what the connections buffer and the two
-    /// decodes at work beside it, a busy room stays within 400 MB.
+    /// budget by their real size once their heads have told it. 160 MB: with what the connections buffer and
+    /// the two decodes at work beside it, a busy room stays within 400 MB.
     static constexpr qint64 maxOnTheirWayBytes = 8 * maxFileBytes;
+    /// What a load holds of the budget before its head says more: small, since a load that waits for its
+    /// connection or for a silent server holds it for nothing.
+    static constexpr qint64 openingBytes = 128 << 10;
     /// As browsers do.
     static constexpr int maxLoadsPerHost = 6;
 
@@ -83,6 +90,9 @@ public:
     /// For a picture that has changed behind its address.
     void forget(const QString& url);
 
+    /// What the files on their way hold of maxOnTheirWayBytes now.
+    qint64 onTheirWayBytes() const { return onTheirWayBytes_; }
+
 private:
     struct Waiting {
         QSize shownPixels;
@@ -100,6 +110,12 @@ private:
         bool isStarted = false;
         /// Of maxOnTheirWayBytes.
         qint64 heldBytes = 0;
+        /// What it holds when it starts: openingBytes, unless a start before has learnt that it needs more.
+        qint64 neededBytes = openingBytes;
+        /// Starts that ended for want of the budget; after the first, a load needs maxFileBytes.
+        int restarts = 0;
+        /// When it was asked for, of all: a load that waits again keeps its place.
+        quint64 turn = 0;
         /// While it loads.
         QPointer<WebRequest> request;
         /// As they came, until a worker has joined them into `file`.
@@ -117,6 +133,10 @@ private:
     bool readFromDisk(const QString& url);
     void fetch(const QString& url);
     void hold(Fetch& fetch, qint64 bytes);
+    /// Holds what the request has learnt of its file, or ends it to wait again if that does not fit.
+    void fitHold(const QString& url, WebRequest& request);
+    /// Back among those that wait, in its turn.
+    void waitAgain(const QString& url);
     void ownerGone(const QString& url, const QObject* owner);
     void finish(const QString& url, const WebRequest& request);
     void arrived(const QString& url, QByteArray file);
@@ -136,6 +156,7 @@ private:
     /// Addresses that have not started, in the order asked: one that has ended meanwhile is passed over.
     std::deque<QString> toStart_;
     qint64 onTheirWayBytes_ = 0;
+    quint64 turns_ = 0;
     /// Of each host and port, those whose requests run.
     QHash<QString, int> hostLoads_;
 };
