@@ -112,7 +112,7 @@ private:
         qint64 heldBytes = 0;
         /// What it holds when it starts: openingBytes, unless a start before has learnt that it needs more.
         qint64 neededBytes = openingBytes;
-        /// Starts that ended for want of the budget; after the first, a load needs maxFileBytes.
+        /// Starts that ended for want of the budget: the length that the first learnt is trusted once.
         int restarts = 0;
         /// When it was asked for, of all: a load that waits again keeps its place.
         quint64 turn = 0;
