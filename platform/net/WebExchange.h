@@ -39,6 +39,9 @@ struct WebProgress {
     std::int64_t receivedBytes = 0;  ///< Of the body.
     std::int64_t sentBytes = 0;      ///< Of the request's body, as the connection took them.
     int status = 0;                  ///< Of the final head, once it has come.
+    /// The body's length that the final head announced, once it has come; -1 if it announced none. libcurl
+    /// reads no more than that.
+    std::int64_t announcedBytes = -1;
 };
 
 struct WebAnswer {

@@ -355,6 +355,11 @@ bool WebTransfer::endOfHead() {
         std::erase_if(redirectCookies_, [](const auto& cookie) { return cookie.first.empty(); });
         hasEnded_ = true;
         status_ = static_cast<int>(status);
+        // As libcurl took it from the head, which it reads no further than: -1 for a chunked body or one
+        // that the connection's end delimits.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(handle_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        announcedBytes_ = announced;
     }
     reportProgress();
     return true;
@@ -411,9 +416,9 @@ int WebTransfer::progressed(void* self, curl_off_t, curl_off_t, curl_off_t, curl
 }
 
 void WebTransfer::reportProgress() {
-    const WebProgress next{bodyBytes_, sentBytes_, status_};
+    const WebProgress next{bodyBytes_, sentBytes_, status_, announcedBytes_};
     if (next.receivedBytes == reported_.receivedBytes && next.sentBytes == reported_.sentBytes &&
-        next.status == reported_.status) {
+        next.status == reported_.status && next.announcedBytes == reported_.announcedBytes) {
         return;
     }
     reported_ = next;

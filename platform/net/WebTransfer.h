@@ -71,6 +71,7 @@ private:
     bool inHead_ = false;  ///< Between a status line and the blank line that ends its head.
     bool hasLocation_ = false;
     int status_ = 0;  ///< Of the final head, once it has come.
+    std::int64_t announcedBytes_ = -1;
     int transferCodings_ = 0;
     /// Of the final head's body, if it is chunked.
     std::optional<ChunkLines> chunkLines_;

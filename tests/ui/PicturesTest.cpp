@@ -1,11 +1,14 @@
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 #include <bit>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -14,11 +17,13 @@
 #include "standins/base/HttpServer.h"
 #include "tests/support/Gifs.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/ImageView.h"
 #include "ui/pictures/PictureCatalogue.h"
+#include "ui/pictures/PictureFile.h"
 #include "ui/pictures/PictureWorkers.h"
 #include "ui/pictures/Pictures.h"
 #include "ui/pictures/WebAnimation.h"
@@ -606,6 +611,7 @@ TEST_F(WebImages, AreDecodedOffTheMainThread) {
     // Its frames reach beyond its logical screen, to which the decoder clips them.
     EXPECT_EQ(ui::pointSize(views[23]->image()), QSize(40, 20));
     EXPECT_EQ(views[23]->image().size(), QSize(40, 20));
+    test::keepScreenshot("web-pictures");
 }
 
 // A GIF of 4096 x 4096 and a hundred thousand frames without delays: its frames come at the floor's pace,
@@ -807,6 +813,230 @@ TEST_F(WebImages, ADecodeHoldsNoMoreThanItsPromise) {
     }
 }
 
+/// A whole answer of 200 with `body`, as it goes on the wire.
+std::string answerOf(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string big32(std::uint32_t value) {
+    return {char(value >> 24), char(value >> 16 & 0xFF), char(value >> 8 & 0xFF), char(value & 0xFF)};
+}
+
+/// Its length, its type, its data and its checksum.
+std::string pngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return big32(static_cast<std::uint32_t>(data.size())) + body + big32(static_cast<std::uint32_t>(sum));
+}
+
+std::string deflated(const std::string& bytes, int level = Z_BEST_COMPRESSION) {
+    uLongf size = compressBound(bytes.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              bytes.size(), level);
+    out.resize(size);
+    return out;
+}
+
+/// `chunks` inserted after a PNG's header chunk.
+std::string withPngChunks(std::string png, const std::string& chunks) {
+    constexpr std::size_t afterHeader = 8 + 25;
+    return png.insert(afterHeader, chunks);
+}
+
+/// A picture of 16 x 16 pixels in two colours of a palette, the second half transparent.
+std::string palettePng() {
+    QImage image(16, 16, QImage::Format_Indexed8);
+    image.setColorTable({qRgba(200, 40, 90, 255), qRgba(20, 180, 60, 128)});
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            image.setPixel(x, y, x < 8 ? 0 : 1);
+        }
+    }
+    return encoded(image, "PNG");
+}
+
+std::string withColourSpace(QImage::Format format, const char* kind) {
+    QImage image(16, 16, format);
+    image.fill(QColor(200, 40, 90));
+    image.setColorSpace(QColorSpace::DisplayP3);
+    return encoded(image, kind);
+}
+
+/// A JPEG's segment of `marker`, as many as `bytes` take.
+std::string jpegSegments(int marker, const std::string& name, std::size_t bytes) {
+    std::string segments;
+    for (int index = 0; segments.size() < bytes; ++index) {
+        std::string data =
+            name + std::string(std::min<std::size_t>(0xFFFF - 2, bytes - segments.size()) - name.size(), 'm');
+        if (name.starts_with("ICC_PROFILE")) {
+            data[12] = char(index + 1);
+        }
+        segments += {'\xFF', char(marker), char((data.size() + 2) >> 8), char((data.size() + 2) & 0xFF)};
+        segments += data;
+    }
+    return segments;
+}
+
+// What the look of a picture needs reaches its decoder beside metadata that does not: a palette's
+// transparency, a colour profile and the turn that EXIF asks for. A profile beyond its bound is left out, and
+// the picture still shows.
+TEST(PictureFiles, KeepWhatTheirLookNeeds) {
+    const std::string texts =
+        pngChunk("tEXt", std::string("Comment\0a comment", 17)) +
+        pngChunk("zTXt", std::string("Title\0\0", 7) + deflated(std::string(5000, 't')));
+    const auto decoded = [](const std::string& file) {
+        return ui::decodePicture(QByteArray::fromStdString(file), {16, 16});
+    };
+    const ui::DecodedPicture palette = decoded(withPngChunks(palettePng(), texts));
+    ASSERT_TRUE(palette.fault.isEmpty()) << palette.fault.toStdString();
+    EXPECT_TRUE(palette.image.textKeys().isEmpty());
+    EXPECT_EQ(palette.image.pixelColor(2, 2).alpha(), 255);
+    EXPECT_EQ(palette.image.pixelColor(12, 2).alpha(), 128);
+    EXPECT_EQ(palette.image, decoded(palettePng()).image);
+    // An animated PNG shows its first picture, however many frames it has.
+    std::string frames = pngChunk("acTL", big32(40) + big32(0));
+    for (int index = 0; index < 40; ++index) {
+        frames += pngChunk("fdAT", big32(index + 1) + std::string(64 << 10, 'f'));
+    }
+    EXPECT_EQ(decoded(withPngChunks(palettePng(), frames)).image, palette.image);
+
+    const std::string comments = jpegSegments(0xFE, "", 200'000);
+    std::string profiled = withColourSpace(QImage::Format_RGB32, "JPEG");
+    const struct {
+        const char* name;
+        std::string file;
+        bool hasProfile;
+    } profiles[] = {
+        {"png", withPngChunks(withColourSpace(QImage::Format_ARGB32, "PNG"), texts), true},
+        {"jpeg", std::string(profiled).insert(2, comments), true},
+        {"jpeg beyond the bound",
+         std::string(profiled).insert(
+             2, jpegSegments(0xE2, std::string("ICC_PROFILE\0\0\0", 14), ui::maxColourProfileBytes)),
+         false},
+    };
+    for (const auto& [name, file, hasProfile] : profiles) {
+        SCOPED_TRACE(name);
+        const ui::DecodedPicture picture = decoded(file);
+        ASSERT_TRUE(picture.fault.isEmpty()) << picture.fault.toStdString();
+        EXPECT_TRUE(picture.image.textKeys().isEmpty());
+        EXPECT_EQ(picture.image.colorSpace() == QColorSpace(QColorSpace::DisplayP3), hasProfile);
+    }
+    const ui::DecodedPicture turned = decoded(turnedJpeg().insert(2, comments));
+    EXPECT_EQ(turned.size, QSize(100, 300));
+    EXPECT_GT(turned.image.pixelColor(1, 1).blue(), 200);
+}
+
+/// A picture of 16 x 16 pixels whose `count` text chunks (zTXt or iTXt) each inflate to 7.9 MB.
+std::string pngOfTexts(const char* type, int count) {
+    const std::string text = deflated(std::string(7'900'000, 'a'));
+    const std::string data = std::string(type) == "zTXt" ? std::string("Comment\0\0", 9) + text
+                                                         : std::string("Comment\0\1\0\0\0", 12) + text;
+    std::string chunks;
+    for (int index = 0; index < count; ++index) {
+        chunks += pngChunk(type, data);
+    }
+    return withPngChunks(flatPng(16, QImage::Format_ARGB32), chunks);
+}
+
+/// A picture of 16 x 16 pixels after `count` segments of the largest size behind `marker`, each beginning
+/// with `name`; a profile's pieces are numbered.
+std::string jpegOfSegments(int marker, const std::string& name, int count) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    std::string jpeg = encoded(image, "JPEG");
+    constexpr int largest = 0xFFFF;
+    std::string segments;
+    for (int index = 0; index < count; ++index) {
+        std::string data = name;
+        if (name.starts_with("ICC_PROFILE")) {
+            data += {char(index + 1), char(count)};
+        }
+        data.resize(largest - 2, 'm');
+        segments += {'\xFF', char(marker), '\xFF', '\xFF'};
+        segments += data;
+    }
+    return jpeg.insert(2, segments);
+}
+
+/// A picture of 16 x 16 pixels after `count` comment extensions of 64 kB.
+std::string gifOfComments(int count) {
+    std::string gif = hollowGif({16, 16}, 1);
+    std::string comments;
+    for (int index = 0; index < count; ++index) {
+        comments += "\x21\xFE";
+        for (int block = 0; block < 256; ++block) {
+            comments += char(255) + std::string(255, 'c');
+        }
+        comments += '\0';
+    }
+    // After the screen's descriptor and its colour table.
+    const int flags = static_cast<unsigned char>(gif[10]);
+    const std::size_t table = flags & 0x80 ? std::size_t{3} << ((flags & 0x07) + 1) : 0;
+    return gif.insert(13 + table, comments);
+}
+
+// What a file carries beside its pixels is not given to its decoder, and a file with more than a little text
+// is refused: texts that inflate to 474 MB in a file of 463 kB are not, those of 3 GB in 3 MB are; 19.6 MB
+// of a JPEG's comments are refused, as many of its EXIF segments or of a colour profile are left out. A GIF's
+// comments its decoder passes over. Each costs the process a few megabytes at its peak; the PNGs are kept on
+// disk and decoded again at another size, without a second request.
+TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
+    constexpr long mb = 1 << 20;
+    const struct {
+        const char* path;
+        std::string file;
+        bool isShown;
+        long peakBytes;
+    } cases[] = {
+        {"/ztxt.png", pngOfTexts("zTXt", 60), true, 32 * mb},
+        {"/itxt.png", pngOfTexts("iTXt", 60), true, 32 * mb},
+        {"/texts.png", pngOfTexts("zTXt", 400), false, 32 * mb},
+        {"/comments.jpg", jpegOfSegments(0xFE, "", 300), false, 48 * mb},
+        {"/exif.jpg", jpegOfSegments(0xE1, std::string("Exif\0\0", 6), 300), true, 48 * mb},
+        {"/profile.jpg", jpegOfSegments(0xE2, std::string("ICC_PROFILE\0", 12), 300), true, 48 * mb},
+        {"/comments.gif", gifOfComments(300), true, 48 * mb},
+    };
+    // The loader, its workers and its disk cache are made before anything is measured.
+    ASSERT_TRUE(load(url("/red")));
+    for (const auto& [path, file, isShown, peakBytes] : cases) {
+        SCOPED_TRACE(path);
+        // Sent from the one copy, which the process holds before it is measured.
+        const standins::HostileServer sender({.wire = answerOf(file)});
+        const QString address = QString::fromStdString(sender.url() + path);
+        const Warnings warnings;
+        const long before = test::residentBytes();
+        test::resetHighestResidentBytes();
+        EXPECT_EQ(load(address), isShown);
+        const bool isOnDisk = std::ssize(file) <= ui::WebImageLoader::maxDiskFileBytes;
+        if (isShown && isOnDisk) {
+            view->setGeometry(0, 100, 60, 60);
+            EXPECT_TRUE(load(address));
+            view->setGeometry(0, 100, 80, 80);
+            EXPECT_EQ(sender.requests(), 1);
+        }
+        if (isShown) {
+            test::keepScreenshot(std::string("beside-its-pixels-") + (path + 1));
+            EXPECT_TRUE(warnings.lines().isEmpty());
+        } else {
+            ASSERT_EQ(warnings.lines().size(), 1);
+            EXPECT_TRUE(warnings.lines()[0].contains("more than 1024 kB of text"))
+                << warnings.lines()[0].toStdString();
+        }
+        const long peak = test::residentBytes("VmHWM:") - before;
+        const long left = test::residentBytes() - before;
+        std::cout << path << ": " << file.size() << " bytes, peak +" << peak / 1024 << " kB, after +"
+                  << left / 1024 << " kB\n";
+        // A sanitizer's allocator copies each buffer that grows (the body, a decoder's input), and keeps for
+        // a while what was freed.
+        EXPECT_LT(peak, peakBytes + (isSanitized ? 64 * mb : 0));
+        if (isShown && isOnDisk) {
+            EXPECT_LT(left, 16 * mb);
+        }
+    }
+}
+
 /// What the picture loader keeps on disk.
 std::uintmax_t diskCacheBytes() {
     std::uintmax_t bytes = 0;
@@ -848,6 +1078,139 @@ TEST_F(WebImages, AHundredViewsKeepTheWindowTurning) {
     EXPECT_LT(diskCacheBytes() - onDisk, ui::WebImageLoader::maxDiskFileBytes);
     EXPECT_TRUE(load(url("/red")));
     EXPECT_GT(diskCacheBytes(), onDisk);
+}
+
+/// A picture of `side` pixels square, 8 bits a channel with alpha, stored without compression: a file of 4
+/// bytes a pixel that decodes quickly.
+std::string storedPng(int side) {
+    const std::string row = '\0' + std::string(4 * std::size_t(side), '\x60');
+    std::string pixels;
+    pixels.reserve(row.size() * side);
+    for (int y = 0; y < side; ++y) {
+        pixels += row;
+    }
+    const std::string header = big32(side) + big32(side) + std::string("\x08\x06\0\0\0", 5);
+    return "\x89PNG\r\n\x1A\n" + pngChunk("IHDR", header) +
+           pngChunk("IDAT", deflated(pixels, Z_NO_COMPRESSION)) + pngChunk("IEND", "");
+}
+
+// Four hundred loads of pictures of 19.9 MiB from four hosts, each shown small, two of which announce no
+// length and end the body with the connection: those that do not fit in the budget of files on their way wait
+// their turn, and the process's peak stays within a few hundred MB.
+TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
+    const std::string file = storedPng(2284);
+    ASSERT_GT(file.size(), 19.9 * (1 << 20));
+    const std::string unannounced =
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n" + file;
+    std::vector<std::unique_ptr<standins::HostileServer>> senders;
+    for (const std::string& answer : {answerOf(file), unannounced, answerOf(file), unannounced}) {
+        senders.push_back(
+            std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{.wire = answer}));
+    }
+    constexpr int loads = 400;
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    int shown = 0;
+    int ended = 0;
+    const long before = test::residentBytes();
+    test::resetHighestResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    for (int index = 0; index < loads; ++index) {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setGeometry(index % 10 * 30, 200 + index / 10 % 10 * 30, 30, 30);
+        const std::string address = senders[index % 4]->url() + "/large.png?" + std::to_string(index);
+        views.back()->setImageUrl(QString::fromStdString(address), {}, [&](const QPixmap& image) {
+            shown += !image.isNull();
+            ++ended;
+        });
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return ended == loads; }, 20 * test::patience));
+    const long peak = test::residentBytes("VmHWM:") - before;
+    std::cout
+        << loads << " loads of " << file.size() << " bytes: peak +" << (peak >> 20) << " MB in "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
+        << " s; requests of each host:";
+    for (const auto& sender : senders) {
+        std::cout << ' ' << sender->requests();
+    }
+    std::cout << '\n';
+    EXPECT_EQ(shown, loads);
+    // A load whose head, or whose body of unknown length, finds the budget held starts again once, holding
+    // what it learnt it needs, and never a third time.
+    for (const auto& sender : senders) {
+        EXPECT_LE(sender->requests(), 2 * loads / std::ssize(senders));
+    }
+    // Under a sanitizer the connections read and copy several times more slowly, and more of each body
+    // waits in their buffers.
+    EXPECT_LT(peak, (isSanitized ? 768L : 512L) << 20);
+}
+
+// A host that never ends its answers of the largest announced length runs a few loads at most, and those of
+// another host start beside them; once the budget is held whole, a load waits, and its deadline counts from
+// when it starts.
+TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
+    const test::FrozenClock frozen;
+    constexpr int budgetLoads = ui::WebImageLoader::maxOnTheirWayBytes / ui::WebImageLoader::maxFileBytes;
+    constexpr int perHost = ui::WebImageLoader::maxLoadsPerHost;
+    std::vector<std::unique_ptr<standins::HostileServer>> drips;
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    int failed = 0;
+    const auto loadFrom = [&](const standins::HostileServer& drip, int count) {
+        for (int index = 0; index < count; ++index) {
+            views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+            views.back()->setImageUrl(
+                QString::fromStdString(drip.url() + "/slow.png?" + std::to_string(views.size())), {},
+                [&](const QPixmap& image) { failed += image.isNull(); });
+        }
+    };
+    const auto addDrip = [&drips] {
+        drips.push_back(std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{
+            .bodyBytes = ui::WebImageLoader::maxFileBytes, .dripInterval = 10ms}));
+        return drips.back().get();
+    };
+    loadFrom(*addDrip(), 2 * perHost);
+    ASSERT_TRUE(test::waitUntil([&] { return drips[0]->requests() == perHost; }));
+    EXPECT_TRUE(load(url("/red")));
+    // Other hosts take what is left of the budget.
+    for (int held = perHost; held < budgetLoads; held += perHost) {
+        loadFrom(*addDrip(), std::min(perHost, budgetLoads - held));
+    }
+    // Once their heads have come, each holds the length that it announced.
+    const ui::WebImageLoader& loader = ui::WebImageLoader::shared();
+    ASSERT_TRUE(test::waitUntil([&] { return loader.onTheirWayBytes() == loader.maxOnTheirWayBytes; }));
+    std::optional<bool> came;
+    view->setImageUrl(url("/blue"), {}, [&](const QPixmap& image) { came = !image.isNull(); });
+    test::runFor(500ms);
+    EXPECT_TRUE(server.requests("/blue").empty());
+    EXPECT_EQ(drips[0]->requests(), perHost);
+
+    // Bytes keep coming in, until the deadline of those that run.
+    const platform::TimePoint start = platform::clock::now();
+    ASSERT_TRUE(test::advanceUntil([&] { return came.has_value(); }, 500ms, 50ms));
+    EXPECT_TRUE(*came);
+    EXPECT_GE(platform::clock::now() - start, 59s);
+    EXPECT_EQ(failed, budgetLoads);
+    EXPECT_EQ(drips[0]->requests(), 2 * perHost);
+}
+
+// Servers that take each connection and never answer hold no more of the budget than what a load holds
+// before its head has come: with the clock frozen, so that none of their loads ever times out, two such hosts
+// run their loads and a picture from a third comes beside them.
+TEST_F(WebImages, TwoSilentHostsDoNotHoldBackAThirdHostsPicture) {
+    const test::FrozenClock frozen;
+    const std::vector<test::SilentServer> silent(2);
+    const std::vector<std::uint16_t> ports{silent[0].port(), silent[1].port()};
+    std::vector<std::unique_ptr<ui::ImageView>> views;
+    for (int index = 0; index < 40; ++index) {
+        views.push_back(std::make_unique<ui::ImageView>(view->parentWidget()));
+        views.back()->setImageUrl(
+            QString::fromStdString(silent[index % 2].url() + "/avatar.png?" + std::to_string(index)));
+    }
+    constexpr int running = 2 * ui::WebImageLoader::maxLoadsPerHost;
+    ASSERT_TRUE(test::waitUntil([&] { return test::connectionsTo(ports) == running; }));
+    EXPECT_TRUE(load(url("/red")));
+    EXPECT_TRUE(load(url("/blue")));
+    EXPECT_EQ(test::connectionsTo(ports), running);
+    EXPECT_LE(ui::WebImageLoader::shared().onTheirWayBytes(), running * ui::WebImageLoader::openingBytes);
 }
 
 // A load ends its request when the last of the views that showed it goes, and not before; a view that asks

@@ -112,6 +112,36 @@ TEST(WebRequest, ReadsWhatAServerMaySendAndRefusesWhatItMustNot) {
     }
 }
 
+// What a caller holds for the body it learns from the final head, before any of the body: the length that
+// head announces, or none where the body's own framing or the connection's end delimits it.
+TEST(WebRequest, TellsTheLengthThatItsFinalHeadAnnouncesBeforeTheBody) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const HostileServer target({.wire = ok + "Content-Length: 2\r\n\r\nok"});
+    const struct {
+        std::string wire;
+        qint64 announced;
+    } cases[] = {
+        {ok + "Content-Length: 5\r\n\r\nhello", 5},
+        {"HTTP/1.1 100 Continue\r\nContent-Length: 9\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok", 2},
+        {"HTTP/1.1 302 Found\r\nLocation: " + target.url() + "/p\r\nContent-Length: 7\r\n\r\nmovedto", 2},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", -1},
+        {ok + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n5\r\nhello\r\n0\r\n\r\n", -1},
+        {"HTTP/1.0 200 OK\r\n\r\nuntil the end", -1},
+    };
+    for (const auto& [wire, announced] : cases) {
+        SCOPED_TRACE(wire.substr(0, 120));
+        const HostileServer server({.wire = wire});
+        ui::WebRequest request({.url = QUrl(QString::fromStdString(server.url() + "/p"))}, maxBodyBytes,
+                               nullptr);
+        EXPECT_EQ(request.announcedBytes(), -1);
+        std::vector<std::pair<qint64, qint64>> heads;
+        request.onHead = [&] { heads.emplace_back(request.announcedBytes(), request.receivedBytes()); };
+        ASSERT_TRUE(test::waitUntil([&] { return !request.isRunning(); }));
+        EXPECT_EQ(request.reply().failure, Failure::none) << request.reply().error.toStdString();
+        EXPECT_EQ(heads, (std::vector<std::pair<qint64, qint64>>{{announced, 0}}));
+    }
+}
+
 TEST(WebRequest, FollowsAFewRedirectsButNoneToALessSafeAddress) {
     const HostileServer target({.wire = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
     const HostileServer redirect({.wire = "HTTP/1.1 302 Found\r\nLocation: " + target.url() +

@@ -168,7 +168,16 @@ void WebRequest::progressed(const platform::net::WebProgress& progress) {
     }
     receivedBytes_ = progress.receivedBytes;
     sentBytes_ = progress.sentBytes;
+    const bool isHead = status_ == 0 && progress.status != 0;
     status_ = progress.status;
+    announcedBytes_ = progress.announcedBytes;
+    if (isHead) {
+        call(onHead);
+        // Which may have ended it.
+        if (!isRunning()) {
+            return;
+        }
+    }
     call(onProgress);
 }
 

@@ -74,6 +74,9 @@ public:
     /// It has left the queue: its host's name is being resolved, or its connection made. Once, and never once
     /// it has ended.
     std::function<void()> onStarted;
+    /// The final head has come: status() and announcedBytes() say what it holds. Once, before the progress
+    /// that it brings, and never once it has ended.
+    std::function<void()> onHead;
     /// Bytes went out or came in; never once it has ended.
     std::function<void()> onProgress;
     /// Runs once, when the request ends; inside cancel() if that ends it.
@@ -92,6 +95,9 @@ public:
     qint64 sentBytes() const { return sentBytes_; }
     /// Of the final head, once it has come; 0 before.
     int status() const { return status_; }
+    /// The body's length that the final head announced, and beyond which nothing is read; -1 before the head
+    /// and for a body of unknown length (chunked, or ended by the connection's end).
+    qint64 announcedBytes() const { return announcedBytes_; }
 
     /// Ends the request with that failure, closing its connection. Does nothing once it has ended.
     void cancel(Failure failure = Failure::cancelled, const QString& error = "The request was cancelled");
@@ -118,6 +124,7 @@ private:
     qint64 receivedBytes_ = 0;
     qint64 sentBytes_ = 0;
     int status_ = 0;
+    qint64 announcedBytes_ = -1;
     std::shared_ptr<Link> link_;
     std::optional<platform::net::WebClient::Id> transfer_;  ///< While it runs in the client.
 };

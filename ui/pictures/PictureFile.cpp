@@ -1,11 +1,12 @@
 #include "ui/pictures/PictureFile.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <vector>
+
+#include <zlib.h>
 
 namespace ui {
 namespace {
@@ -24,6 +25,11 @@ public:
     bool startsWith(const char* prefix, qsizetype length) const {
         return bytes_.startsWith(QByteArrayView(prefix, length));
     }
+    /// As much of `count` bytes as the file holds.
+    QByteArrayView view(qsizetype at, qsizetype count) const {
+        return has(at, 0) ? QByteArrayView(bytes_).sliced(at, std::min(count, size() - at))
+                          : QByteArrayView();
+    }
 
 private:
     const QByteArray& bytes_;
@@ -37,12 +43,77 @@ QString sizeFault(const char* what, qint64 width, qint64 height) {
         .arg(maxPicturePixels);
 }
 
+/// Each side first: two sides of 32 bits each would overflow their product.
 bool isTooLarge(qint64 width, qint64 height) {
-    return width * height > maxPicturePixels;
+    return width > maxPicturePixels || height > maxPicturePixels || width * height > maxPicturePixels;
 }
 
 qint64 divideUp(qint64 value, qint64 divisor) {
     return (value + divisor - 1) / divisor;
+}
+
+/// Notes what the decoder is not given. Its texts count: once they pass maxPictureTextBytes, the file is
+/// refused.
+bool setAside(PictureFile& file, qint64& textBytes, qsizetype from, qsizetype to, bool isText) {
+    file.leftOut.emplace_back(from, to);
+    textBytes += isText ? to - from : 0;
+    if (textBytes > maxPictureTextBytes) {
+        file.fault = QString("a picture with more than %1 kB of text").arg(maxPictureTextBytes >> 10);
+        return false;
+    }
+    return true;
+}
+
+/// The size that a zlib stream's first four bytes give, as an ICC profile begins: what its decoder inflates
+/// it to. -1 where the stream does not hold them.
+qint64 inflatedProfileBytes(QByteArrayView stream) {
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK) {
+        return -1;
+    }
+    std::array<unsigned char, 4> head{};
+    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    inflater.avail_in = static_cast<uInt>(std::min<qsizetype>(stream.size(), 1 << 20));
+    inflater.next_out = head.data();
+    inflater.avail_out = head.size();
+    inflate(&inflater, Z_SYNC_FLUSH);
+    const bool isWhole = inflater.avail_out == 0;
+    inflateEnd(&inflater);
+    return isWhole ? qint64{head[0]} << 24 | head[1] << 16 | head[2] << 8 | head[3] : -1;
+}
+
+/// Besides the critical chunks (whose first letter is a capital), the decoder is given those that its look
+/// needs, and one colour profile of up to maxColourProfileBytes. A chunk is its length, its type, its data
+/// and a checksum.
+void setAsidePngMetadata(const Bytes& bytes, PictureFile& file) {
+    constexpr std::array<QByteArrayView, 5> looks{"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+    constexpr std::array<QByteArrayView, 3> texts{"tEXt", "zTXt", "iTXt"};
+    constexpr qsizetype framingBytes = 12;
+    bool hasProfile = false;
+    qint64 textBytes = 0;
+    for (qsizetype at = 8; bytes.has(at, 8);) {
+        const qint64 length = bytes.big32(at);
+        const QByteArrayView type = bytes.view(at + 4, 4);
+        const qsizetype end = std::min(at + framingBytes + length, bytes.size());
+        bool isKept = (bytes.byte(at + 4) & 0x20) == 0 || std::ranges::find(looks, type) != looks.end();
+        if (type == "iCCP" && !hasProfile) {
+            // Its name, a zero, the compression's method and then the profile, compressed.
+            const QByteArrayView data = bytes.view(at + 8, length);
+            const qsizetype nameEnd = data.indexOf('\0');
+            const qint64 profileBytes = nameEnd < 0 || nameEnd + 2 > data.size()
+                                            ? -1
+                                            : inflatedProfileBytes(data.sliced(nameEnd + 2));
+            isKept = hasProfile = profileBytes > 0 && profileBytes <= maxColourProfileBytes;
+        }
+        const bool isText = std::ranges::find(texts, type) != texts.end();
+        if (!isKept && !setAside(file, textBytes, at, end, isText)) {
+            return;
+        }
+        if (type == "IEND" || end == bytes.size()) {
+            break;
+        }
+        at = end;
+    }
 }
 
 PictureFile scanPng(const Bytes& bytes) {
@@ -68,6 +139,7 @@ PictureFile scanPng(const Bytes& bytes) {
         file.fault = sizeFault("a picture", width, height);
     } else {
         file.size = QSize(static_cast<int>(width), static_cast<int>(height));
+        setAsidePngMetadata(bytes, file);
     }
     return file;
 }
@@ -104,10 +176,58 @@ qint64 jpegDecoderBytes(QSize size, const std::vector<JpegComponent>& components
     return bytes;
 }
 
+/// What of a JPEG's application segments and comments its decoder is given: the first JFIF, EXIF and Adobe
+/// segments, and the pieces of its colour profile as long as they stay within maxColourProfileBytes.
+class JpegMetadata {
+public:
+    /// Of the segment from `at` to `end`, whose marker is `marker` and whose own bytes begin at `dataAt`,
+    /// after its length. False once the file is refused.
+    bool note(const Bytes& bytes, PictureFile& file, int marker, qsizetype at, qsizetype dataAt,
+              qsizetype end) {
+        const bool isApplication = marker >= 0xE0 && marker <= 0xEF;
+        if (!isApplication && marker != 0xFE) {
+            return true;
+        }
+        const QByteArrayView data = bytes.view(dataAt, end - dataAt);
+        if (marker == 0xE2 && data.startsWith(QByteArrayView("ICC_PROFILE\0", 12))) {
+            profile_.emplace_back(at, end);
+            profileBytes_ += end - at;
+            return true;
+        }
+        bool& isTaken = marker == 0xE0 ? hasJfif_ : marker == 0xEE ? hasAdobe_ : hasExif_;
+        const bool isLook = marker == 0xE0 || marker == 0xEE ||
+                            (marker == 0xE1 && data.startsWith(QByteArrayView("Exif\0\0", 6)));
+        if (isLook && !isTaken) {
+            isTaken = true;
+            return true;
+        }
+        return setAside(file, textBytes_, at, end, marker == 0xFE);
+    }
+
+    /// Once every segment has been noted: a profile beyond its bound is left out, the whole of it.
+    void finish(PictureFile& file) {
+        if (profileBytes_ > maxColourProfileBytes) {
+            for (const auto& [from, to] : profile_) {
+                setAside(file, textBytes_, from, to, false);
+            }
+            std::ranges::sort(file.leftOut);
+        }
+    }
+
+private:
+    SplicedBuffer::Ranges profile_;
+    qint64 profileBytes_ = 0;
+    qint64 textBytes_ = 0;
+    bool hasJfif_ = false;
+    bool hasExif_ = false;
+    bool hasAdobe_ = false;
+};
+
 /// Every marker that the decoder acts on is counted, also one behind bytes that are no marker: the decoder
 /// skips those in search of the next. A segment's own bytes are passed over by its length.
 PictureFile scanJpeg(const Bytes& bytes) {
     PictureFile file{.kind = PictureKind::jpeg, .format = "jpeg"};
+    JpegMetadata metadata;
     int scans = 0;
     std::vector<JpegComponent> components;
     bool isSequential = false;
@@ -117,6 +237,7 @@ PictureFile scanJpeg(const Bytes& bytes) {
             ++at;
             continue;
         }
+        const qsizetype markerAt = at;
         while (bytes.byte(at) == 0xFF) {
             ++at;
         }
@@ -157,8 +278,12 @@ PictureFile scanJpeg(const Bytes& bytes) {
         if (marker == 0xDA && scans == 1) {
             firstScanIsWhole = bytes.byte(at + 2) >= static_cast<int>(components.size());
         }
+        if (!metadata.note(bytes, file, marker, markerAt, at + 2, std::min(at + length, bytes.size()))) {
+            return file;
+        }
         at += length;
     }
+    metadata.finish(file);
     if (!file.size.isValid()) {
         file.fault = "a JPEG file without its size";
     } else if (isTooLarge(file.size.width(), file.size.height())) {
@@ -384,8 +509,7 @@ DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
     {
         // The reader goes before the picture is turned into the screen's format: a decoder may keep a share
         // of what it made, which the turn would then copy.
-        QBuffer buffer;
-        buffer.setData(bytes);
+        SplicedBuffer buffer(bytes, file.leftOut);
         // Only the decoder of the kind that was scanned: no other may guess at the file.
         QImageReader reader(&buffer, file.format);
         reader.setAutoDetectImageFormat(false);
@@ -423,6 +547,10 @@ DecodedPicture decodePicture(const QByteArray& bytes, QSize shownPixels) {
     image = toScreenFormat(std::move(image), coveringSize(image.size(), shown * plan.roughFactor));
     if (image.size() != shown) {
         image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // A conversion that could not be made is a failure, never an empty picture.
+    if (image.isNull()) {
+        return {.fault = "a picture that could not be brought to the screen's format"};
     }
     return {.image = std::move(image),
             .size = size,

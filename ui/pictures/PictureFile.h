@@ -11,11 +11,18 @@
 // progressive JPEG keeps the coefficients of every block of every component until its last scan. So the scan
 // also reads what the decoder will make of each pixel and what it keeps beside them, and a file whose decode
 // would hold more than maxDecodeBytes is refused before a decoder sees it.
+//
+// Beside its pixels a file may carry metadata, which a decoder keeps whole, inflated and copied into texts:
+// sixty compressed texts of 8 KB that each inflate to 8 MB would hold 2 GB. So the scan walks a PNG's chunks
+// and a JPEG's segments and sets aside what the picture's look does not need; its decoder is given the file
+// without them (SplicedBuffer).
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include "ui/pictures/SplicedBuffer.h"
 
 namespace ui {
 
@@ -36,6 +43,8 @@ struct PictureFile {
     /// What the decoder keeps beside the picture while it reads, and which grows with it: the coefficients of
     /// a JPEG of several scans, the copy of what a GIF's frame restores, the rows of a JPEG in flight.
     qint64 decoderBytes = 0;
+    /// What its decoder is not given, in order: the metadata that the look does not need.
+    SplicedBuffer::Ranges leftOut;
     /// Empty when the file may be decoded; else why it may not.
     QString fault;
 };
@@ -49,6 +58,16 @@ constexpr qint64 maxPicturePixels = 4096 * 4096;
 constexpr qint64 maxDecodeBytes = 4 * maxPicturePixels;
 /// Real progressive files have about ten scans; the decoder walks the whole picture for each one.
 constexpr int maxJpegScans = 64;
+
+/// Kept for the look: a PNG's palette, transparency, gamma and colour chunks; a JPEG's JFIF and Adobe
+/// segments, which say how its colours are coded, the first EXIF segment, which says how it is turned, and
+/// its colour profile. Left out: texts, comments, thumbnails, an animated PNG's further frames and all else,
+/// which then cost nothing however large. Of texts (a PNG's text chunks, a JPEG's comments) real pictures
+/// carry a few kilobytes; a file with more than this is no picture but a carrier of text, and is refused.
+constexpr qint64 maxPictureTextBytes = 1 << 20;
+/// A colour profile is a few kilobytes (sRGB's is 3 KB); one beyond this is left out, and the picture is
+/// taken for sRGB.
+constexpr qint64 maxColourProfileBytes = 256 << 10;
 
 /// Only these kinds are shown from outside: they are what the platform's servers send, and what is scanned
 /// here.

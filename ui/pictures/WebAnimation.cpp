@@ -1,6 +1,5 @@
 #include "ui/pictures/WebAnimation.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <optional>
 
@@ -69,11 +68,13 @@ public:
     }
 
 private:
+    /// The file as its first frame was read: without the metadata that its scan set aside.
     void open() {
         reader_.reset();
-        buffer_ = std::make_unique<QBuffer>();
-        buffer_->setData(file_);
-        buffer_->open(QIODevice::ReadOnly);
+        if (!leftOut_) {
+            leftOut_ = scanPicture(file_).leftOut;
+        }
+        buffer_ = std::make_unique<SplicedBuffer>(file_, *leftOut_);
         reader_ = std::make_unique<QImageReader>(buffer_.get(), "gif");
         reader_->setAutoDetectImageFormat(false);
     }
@@ -81,7 +82,8 @@ private:
     const QByteArray file_;
     const QSize canvas_;
     const QSize frameSize_;
-    std::unique_ptr<QBuffer> buffer_;
+    std::optional<SplicedBuffer::Ranges> leftOut_;
+    std::unique_ptr<SplicedBuffer> buffer_;
     std::unique_ptr<QImageReader> reader_;
     int passesLeft_ = -1;
     qint64 frames_ = 0;

@@ -43,6 +43,11 @@ QString placeOf(const QString& url) {
     return QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
+QString hostOf(const QString& url) {
+    const QUrl address(url);
+    return address.host() + ':' + QString::number(address.port(address.scheme() == "https" ? 443 : 80));
+}
+
 /// A copy for a worker that shares nothing: the widgets let go of their shares of a text in Qt's own code,
 /// where a thread checker does not see the count that orders them with the worker's.
 QString unshared(const QString& text) {
@@ -101,9 +106,14 @@ void WebImageLoader::load(const QString& url, QObject* owner, Done done, QSize s
     const auto gone =
         owner ? connect(owner, &QObject::destroyed, this, [this, url, owner] { ownerGone(url, owner); })
               : QMetaObject::Connection();
-    fetches_[url].waiting.push_back({shownPixels, owner, guarded(owner, std::move(done)), gone});
+    Fetch& fetch = fetches_[url];
+    fetch.waiting.push_back({shownPixels, owner, guarded(owner, std::move(done)), gone});
     if (isFirst) {
-        request(url);
+        fetch.host = hostOf(url);
+        fetch.turn = ++turns_;
+        fetch.isOnDisk = disk_->metaData(QUrl(url)).isValid();
+        toStart_.push_back(url);
+        startWaiting();
     }
 }
 
@@ -123,7 +133,7 @@ void WebImageLoader::ownerGone(const QString& url, const QObject* owner) {
                 const auto unwanted = fetches_.find(url);
                 if (request && unwanted != fetches_.end() && unwanted->request == request &&
                     unwanted->waiting.empty()) {
-                    fetches_.erase(unwanted);
+                    end(url);
                     request->cancel();
                 }
             },
@@ -131,7 +141,9 @@ void WebImageLoader::ownerGone(const QString& url, const QObject* owner) {
     }
 }
 
-std::vector<WebImageLoader::Waiting> WebImageLoader::release(Fetch fetch) {
+std::vector<WebImageLoader::Waiting> WebImageLoader::end(const QString& url) {
+    Fetch fetch = fetches_.take(url);
+    onTheirWayBytes_ -= fetch.heldBytes;
     for (const Waiting& waiter : fetch.waiting) {
         disconnect(waiter.gone);
     }
@@ -151,24 +163,74 @@ QString WebImageLoader::memoryKey(const QString& url, QSize shownPixels) {
     return url + '\n' + QString::number(shownPixels.width()) + 'x' + QString::number(shownPixels.height());
 }
 
-// A file in the disk cache is taken as it is, however old.
-void WebImageLoader::request(const QString& url) {
-    if (disk_->metaData(QUrl(url)).isValid()) {
-        const std::unique_ptr<QIODevice> cached(disk_->data(QUrl(url)));
-        if (QByteArray file = cached ? cached->read(maxDiskFileBytes + 1) : QByteArray();
-            !file.isEmpty() && file.size() <= maxDiskFileBytes) {
-            // As a load from the network would: later.
-            post(this, [this, url, file = std::move(file)]() mutable { arrived(url, std::move(file)); });
-            return;
+void WebImageLoader::hold(Fetch& fetch, qint64 bytes) {
+    onTheirWayBytes_ += bytes - fetch.heldBytes;
+    fetch.heldBytes = bytes;
+}
+
+// In the order asked. One whose host runs its most is passed over for now; one that does not fit stops all
+// behind it, so that small files do not pass a large one for ever. Those that nobody waits for any more are
+// dropped unasked.
+void WebImageLoader::startWaiting() {
+    for (auto next = toStart_.begin(); next != toStart_.end();) {
+        const QString url = *next;
+        const auto fetch = fetches_.find(url);
+        if (fetch != fetches_.end() && !fetch->isStarted) {
+            std::erase_if(fetch->waiting, [](const Waiting& waiter) { return waiter.owner.isNull(); });
         }
-        disk_->remove(QUrl(url));
+        if (fetch == fetches_.end() || fetch->isStarted || fetch->waiting.empty()) {
+            if (fetch != fetches_.end() && !fetch->isStarted) {
+                end(url);
+            }
+            next = toStart_.erase(next);
+            continue;
+        }
+        if (fetch->isOnDisk) {
+            if (onTheirWayBytes_ + maxDiskFileBytes > maxOnTheirWayBytes) {
+                break;
+            }
+            if (readFromDisk(url)) {
+                next = toStart_.erase(next);
+                continue;
+            }
+            fetch->isOnDisk = false;
+        }
+        if (onTheirWayBytes_ + fetch->neededBytes > maxOnTheirWayBytes) {
+            break;
+        }
+        if (hostLoads_.value(fetch->host) >= maxLoadsPerHost) {
+            ++next;
+            continue;
+        }
+        next = toStart_.erase(next);
+        this->fetch(url);
     }
-    fetch(url);
+}
+
+// A file in the disk cache is taken as it is, however old.
+bool WebImageLoader::readFromDisk(const QString& url) {
+    const std::unique_ptr<QIODevice> cached(disk_->data(QUrl(url)));
+    QByteArray file = cached ? cached->read(maxDiskFileBytes + 1) : QByteArray();
+    if (file.isEmpty() || file.size() > maxDiskFileBytes) {
+        disk_->remove(QUrl(url));
+        return false;
+    }
+    Fetch& fetch = fetches_[url];
+    fetch.isStarted = true;
+    hold(fetch, file.size());
+    // As a load from the network would: later.
+    post(this, [this, url, file = std::move(file)]() mutable { arrived(url, std::move(file)); });
+    return true;
 }
 
 void WebImageLoader::fetch(const QString& url) {
     auto* request = new WebRequest({.url = QUrl(url), .mayWait = true}, maxFileBytes, this);
-    fetches_[url].request = request;
+    Fetch& fetch = fetches_[url];
+    fetch.request = request;
+    fetch.isStarted = true;
+    hold(fetch, fetch.neededBytes);
+    const QString host = fetch.host;
+    ++hostLoads_[host];
     // The request owns its timers through its callbacks, and they end it at once, connection and all.
     struct Timers {
         platform::Timer idle;
@@ -185,13 +247,64 @@ void WebImageLoader::fetch(const QString& url) {
         timers->deadline.start(
             deadline, [request] { request->cancel(WebRequest::Failure::connection, "past its deadline"); });
     };
-    request->onProgress = restartIdle;
-    request->onFinished = [this, url, request, timers] {
+    request->onHead = [this, url, request] { fitHold(url, *request); };
+    request->onProgress = [this, url, request, restartIdle] {
+        restartIdle();
+        fitHold(url, *request);
+    };
+    request->onFinished = [this, url, host, request, timers] {
         timers->idle.cancel();
         timers->deadline.cancel();
         request->deleteLater();
+        if (--hostLoads_[host] == 0) {
+            hostLoads_.remove(host);
+        }
         finish(url, *request);
+        startWaiting();
     };
+}
+
+// libcurl reads no more than the head announces, and the request's bound of maxFileBytes ends a larger body:
+// what a load holds never needs to pass that.
+void WebImageLoader::fitHold(const QString& url, WebRequest& request) {
+    const auto fetch = fetches_.find(url);
+    if (fetch == fetches_.end() || fetch->request != &request) {
+        return;
+    }
+    const qint64 announced = request.announcedBytes();
+    const qint64 received = request.receivedBytes();
+    const qint64 wanted =
+        std::min(std::max(announced >= 0 ? announced : openingBytes, received), maxFileBytes);
+    // A known length gives back what the start held beyond it; an unknown one keeps what it held.
+    if (wanted <= fetch->heldBytes) {
+        if (announced >= 0) {
+            hold(*fetch, wanted);
+        }
+        return;
+    }
+    if (onTheirWayBytes_ + wanted - fetch->heldBytes <= maxOnTheirWayBytes) {
+        hold(*fetch, wanted);
+        return;
+    }
+    // A length learnt once is trusted for the next start; a server that then announces more, or a body of
+    // unknown length, gets the most any file may take, which nothing passes.
+    fetch->neededBytes = announced >= 0 && fetch->restarts == 0 ? wanted : maxFileBytes;
+    ++fetch->restarts;
+    fetch->request = nullptr;
+    fetch->isStarted = false;
+    hold(*fetch, 0);
+    waitAgain(url);
+    // Its end starts those that wait, and this one again if it now fits.
+    request.cancel(WebRequest::Failure::cancelled, "The picture waits for room to come in");
+}
+
+void WebImageLoader::waitAgain(const QString& url) {
+    const quint64 turn = fetches_[url].turn;
+    const auto later = std::ranges::find_if(toStart_, [this, turn](const QString& other) {
+        const auto fetch = fetches_.constFind(other);
+        return fetch != fetches_.cend() && fetch->turn > turn;
+    });
+    toStart_.insert(later, url);
 }
 
 // Only a small file is kept on disk, by the size that really came: its writes are the main thread's.
@@ -229,11 +342,13 @@ void WebImageLoader::arrived(const QString& url, QByteArray file) {
     }
     if (file.isEmpty()) {
         forget(url);
-        for (const Waiting& waiter : release(fetches_.take(url))) {
+        for (const Waiting& waiter : end(url)) {
             waiter.done({});
         }
+        startWaiting();
         return;
     }
+    hold(*fetch, file.size());
     fetch->pieces.push_back(std::move(file));
     toDecode_.push_back(url);
     decodeWaiting();
@@ -253,7 +368,7 @@ void WebImageLoader::decodeWaiting() {
             }
         }
         if (sizes.empty()) {
-            release(fetches_.take(url));
+            end(url);
             continue;
         }
         ++decoding_;
@@ -267,6 +382,7 @@ void WebImageLoader::decodeWaiting() {
         PictureWorkers::shared().run(this, std::move(work));
         fetch.pieces.clear();
     }
+    startWaiting();
 }
 
 void WebImageLoader::decoded(const QString& url, const std::vector<QSize>& sizes,
@@ -281,7 +397,7 @@ void WebImageLoader::decoded(const QString& url, const std::vector<QSize>& sizes
             qUtf8Printable(
                 QString("A picture is not shown, being %1: %2").arg(pictures.back().fault, placeOf(url))));
         forget(url);
-        for (Waiting& waiter : release(fetches_.take(url))) {
+        for (Waiting& waiter : end(url)) {
             calls.emplace_back(std::move(waiter.done), WebImage());
         }
     } else {
@@ -311,7 +427,7 @@ void WebImageLoader::decoded(const QString& url, const std::vector<QSize>& sizes
             }
         }
         if (later.empty()) {
-            release(fetches_.take(url));
+            end(url);
         } else {
             fetch.waiting = std::move(later);
             toDecode_.push_back(url);
