@@ -971,6 +971,10 @@ TEST(PictureFiles, SetTheirMetadataAsideAsTheirDecoderReadsIt) {
     for (const auto& [name, file, fault] : cases) {
         SCOPED_TRACE(name);
         const QByteArray bytes = QByteArray::fromStdString(file);
+        // A thread checker's shadow of the file, four times its size, is made as the scan first reads it.
+        if (isSanitized) {
+            ui::scanPicture(bytes);
+        }
         const long before = test::residentBytes();
         test::resetHighestResidentBytes();
         const ui::DecodedPicture picture = ui::decodePicture(bytes, {16, 16});
