@@ -928,6 +928,64 @@ TEST(PictureFiles, KeepWhatTheirLookNeeds) {
     EXPECT_GT(turned.image.pixelColor(1, 1).blue(), 200);
 }
 
+/// `segments` before a JPEG's first scan, where its tables are already read.
+std::string beforeFirstScan(std::string jpeg, const std::string& segments) {
+    return jpeg.insert(jpeg.find("\xFF\xDA"), segments);
+}
+
+std::string repeated(const std::string& piece, int count) {
+    std::string pieces;
+    pieces.reserve(piece.size() * count);
+    for (int index = 0; index < count; ++index) {
+        pieces += piece;
+    }
+    return pieces;
+}
+
+// The scan passes over a file's metadata as its decoder does: a comment or application segment whose length
+// is below its own two bytes is read as those two, and those behind it count. Metadata side by side is set
+// aside as one; in a million places apart, the file is refused. Each decode holds a few kilobytes.
+TEST(PictureFiles, SetTheirMetadataAsideAsTheirDecoderReadsIt) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const std::string jpeg = encoded(image, "JPEG");
+    const std::string png = flatPng(16, QImage::Format_ARGB32);
+    constexpr std::size_t segmentsBytes = 300 * 0xFFFD;
+    const std::string unnamed = pngChunk("abCd", "");
+    const struct {
+        const char* name;
+        std::string file;
+        const char* fault;
+    } cases[] = {
+        {"comments behind one of no length",
+         beforeFirstScan(jpeg, std::string("\xFF\xFE\0\0", 4) + jpegSegments(0xFE, "", segmentsBytes)),
+         "more than 1024 kB of text"},
+        {"application segments behind one of length 1",
+         beforeFirstScan(jpeg, std::string("\xFF\xE1\0\1", 4) + jpegSegments(0xE1, "", segmentsBytes)), ""},
+        {"application segments apart",
+         std::string(jpeg).insert(2, repeated(std::string("\xFF\xE3\0\2\0", 5), 1'000'000)),
+         "metadata in more than 4096 places"},
+        {"chunks side by side", withPngChunks(png, repeated(unnamed, 1'600'000)), ""},
+        {"chunks apart", withPngChunks(png, repeated(unnamed + pngChunk("gAMA", big32(45455)), 100'000)),
+         "metadata in more than 4096 places"},
+    };
+    for (const auto& [name, file, fault] : cases) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = QByteArray::fromStdString(file);
+        // A thread checker's shadow of the file, four times its size, is made as the scan first reads it.
+        if (isSanitized) {
+            ui::scanPicture(bytes);
+        }
+        const long before = test::residentBytes();
+        test::resetHighestResidentBytes();
+        const ui::DecodedPicture picture = ui::decodePicture(bytes, {16, 16});
+        EXPECT_LT(test::residentBytes("VmHWM:") - before, (isSanitized ? 40L : 8L) << 20);
+        EXPECT_THAT(picture.fault.toStdString(), testing::HasSubstr(fault));
+        EXPECT_EQ(picture.image.isNull(), *fault != '\0');
+        EXPECT_TRUE(picture.image.textKeys().isEmpty());
+    }
+}
+
 /// A picture of 16 x 16 pixels whose `count` text chunks (zTXt or iTXt) each inflate to 7.9 MB.
 std::string pngOfTexts(const char* type, int count) {
     const std::string text = deflated(std::string(7'900'000, 'a'));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <vector>
 
 #include <zlib.h>
@@ -52,10 +53,31 @@ qint64 divideUp(qint64 value, qint64 divisor) {
     return (value + divisor - 1) / divisor;
 }
 
+/// A range after those in `ranges`, joined to the last where it follows on from it: what a file of a million
+/// small pieces side by side notes is one range. False where it would be one more than maxLeftOutRanges.
+bool addRange(SplicedBuffer::Ranges& ranges, qsizetype from, qsizetype to) {
+    if (!ranges.empty() && ranges.back().second == from) {
+        ranges.back().second = to;
+        return true;
+    }
+    if (std::ssize(ranges) >= maxLeftOutRanges) {
+        return false;
+    }
+    ranges.emplace_back(from, to);
+    return true;
+}
+
+QString rangesFault() {
+    return QString("a picture with metadata in more than %1 places").arg(maxLeftOutRanges);
+}
+
 /// Notes what the decoder is not given. Its texts count: once they pass maxPictureTextBytes, the file is
 /// refused.
 bool setAside(PictureFile& file, qint64& textBytes, qsizetype from, qsizetype to, bool isText) {
-    file.leftOut.emplace_back(from, to);
+    if (!addRange(file.leftOut, from, to)) {
+        file.fault = rangesFault();
+        return false;
+    }
     textBytes += isText ? to - from : 0;
     if (textBytes > maxPictureTextBytes) {
         file.fault = QString("a picture with more than %1 kB of text").arg(maxPictureTextBytes >> 10);
@@ -190,8 +212,11 @@ public:
         }
         const QByteArrayView data = bytes.view(dataAt, end - dataAt);
         if (marker == 0xE2 && data.startsWith(QByteArrayView("ICC_PROFILE\0", 12))) {
-            profile_.emplace_back(at, end);
             profileBytes_ += end - at;
+            if (!addRange(profile_, at, end)) {
+                file.fault = rangesFault();
+                return false;
+            }
             return true;
         }
         bool& isTaken = marker == 0xE0 ? hasJfif_ : marker == 0xEE ? hasAdobe_ : hasExif_;
@@ -204,14 +229,18 @@ public:
         return setAside(file, textBytes_, at, end, marker == 0xFE);
     }
 
-    /// Once every segment has been noted: a profile beyond its bound is left out, the whole of it.
-    void finish(PictureFile& file) {
-        if (profileBytes_ > maxColourProfileBytes) {
-            for (const auto& [from, to] : profile_) {
-                setAside(file, textBytes_, from, to, false);
-            }
-            std::ranges::sort(file.leftOut);
+    /// Once every segment has been noted: a profile beyond its bound is left out, the whole of it, among the
+    /// rest in order. False once the file is refused.
+    bool finish(PictureFile& file) {
+        if (profileBytes_ <= maxColourProfileBytes) {
+            return true;
         }
+        SplicedBuffer::Ranges noted;
+        std::ranges::merge(file.leftOut, profile_, std::back_inserter(noted));
+        file.leftOut.clear();
+        return std::ranges::all_of(noted, [&](const auto& range) {
+            return setAside(file, textBytes_, range.first, range.second, false);
+        });
     }
 
 private:
@@ -249,8 +278,10 @@ PictureFile scanJpeg(const Bytes& bytes) {
         if (hasNoLength) {
             continue;
         }
-        const int length = bytes.big16(at);
-        if (length < 2) {
+        // A length below its own two bytes: the decoder reads a comment or an application segment as those
+        // two alone and goes on after them (and refuses any other segment), as must the scan.
+        const int length = std::max(2, bytes.big16(at));
+        if (!bytes.has(at, 2)) {
             break;
         }
         const bool isFrame =
@@ -283,7 +314,9 @@ PictureFile scanJpeg(const Bytes& bytes) {
         }
         at += length;
     }
-    metadata.finish(file);
+    if (!metadata.finish(file)) {
+        return file;
+    }
     if (!file.size.isValid()) {
         file.fault = "a JPEG file without its size";
     } else if (isTooLarge(file.size.width(), file.size.height())) {

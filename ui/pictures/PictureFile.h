@@ -65,6 +65,9 @@ constexpr int maxJpegScans = 64;
 /// which then cost nothing however large. Of texts (a PNG's text chunks, a JPEG's comments) real pictures
 /// carry a few kilobytes; a file with more than this is no picture but a carrier of text, and is refused.
 constexpr qint64 maxPictureTextBytes = 1 << 20;
+/// Real pictures carry their metadata in a few places; each place costs a note here and a piece of the
+/// buffer that passes over it, so a file of metadata in more places than this, apart, is refused.
+constexpr qsizetype maxLeftOutRanges = 4096;
 /// A colour profile is a few kilobytes (sRGB's is 3 KB); one beyond this is left out, and the picture is
 /// taken for sRGB.
 constexpr qint64 maxColourProfileBytes = 256 << 10;
