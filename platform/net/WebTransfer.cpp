@@ -376,6 +376,13 @@ std::size_t WebTransfer::receiveBody(char* data, std::size_t size, std::size_t c
         return 0;
     }
     const std::int64_t kept = transfer.ask_.keptBodyBytes;
+    if (transfer.bodyBytes_ == 0 && transfer.announcedBytes_ > 0 && transfer.ask_.maxBodyBytes >= 0 &&
+        transfer.announcedBytes_ <= transfer.ask_.maxBodyBytes) {
+        // A body that grows as it comes is copied at each step, and the allocator keeps what it left behind.
+        // A length beyond the bound fails the reply before its body; libcurl reads no further than it.
+        transfer.body_.reserve(static_cast<std::size_t>(
+            kept < 0 ? transfer.announcedBytes_ : std::min<std::int64_t>(kept, transfer.announcedBytes_)));
+    }
     const std::size_t room =
         kept < 0 ? bytes
                  : static_cast<std::size_t>(std::max<std::int64_t>(0, kept - std::ssize(transfer.body_)));

@@ -489,6 +489,11 @@ constexpr bool isSanitized = true;
 #else
 constexpr bool isSanitized = false;
 #endif
+#if defined(__SANITIZE_THREAD__)
+constexpr bool isThreadChecked = true;
+#else
+constexpr bool isThreadChecked = false;
+#endif
 
 /// A picture from outside never holds the main thread for longer than 100 ms; a busy machine stretches the
 /// window's answer with its other work.
@@ -1087,8 +1092,12 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
         std::cout << path << ": " << file.size() << " bytes, peak +" << peak / 1024 << " kB, after +"
                   << left / 1024 << " kB\n";
         // A sanitizer's allocator copies each buffer that grows (the body, a decoder's input), and keeps for
-        // a while what was freed.
-        EXPECT_LT(peak, peakBytes + (isSanitized ? 64 * mb : 0));
+        // a while what was freed; the thread checker also shadows each byte written, the body's on the web
+        // thread and its copy on the main thread among them, with four more.
+        const long fileBytes = std::ssize(file);
+        EXPECT_LT(peak, peakBytes + (isThreadChecked ? 64 * mb + 2 * 4 * fileBytes
+                                     : isSanitized   ? 64 * mb
+                                                     : 0));
         if (isShown && isOnDisk) {
             EXPECT_LT(left, 16 * mb);
         }
@@ -1165,7 +1174,9 @@ TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
         senders.push_back(
             std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{.wire = answer}));
     }
-    constexpr int loads = 400;
+    // The thread checker reads each byte several times more slowly: there, six times as many loads as the
+    // budget holds still find it held.
+    constexpr int loads = isThreadChecked ? 48 : 400;
     std::vector<std::unique_ptr<ui::ImageView>> views;
     int shown = 0;
     int ended = 0;
@@ -1198,8 +1209,9 @@ TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
         EXPECT_LE(sender->requests(), 2 * loads / std::ssize(senders));
     }
     // Under a sanitizer the connections read and copy several times more slowly, and more of each body
-    // waits in their buffers.
-    EXPECT_LT(peak, (isSanitized ? 768L : 512L) << 20);
+    // waits in their buffers; the thread checker also shadows each byte that is written with four more. Were
+    // the loads unbounded, even its 48 would take several gigabytes.
+    EXPECT_LT(peak, (isThreadChecked ? 1536L : isSanitized ? 768L : 512L) << 20);
 }
 
 // A host that never ends its answers of the largest announced length runs a few loads at most, and those of
