@@ -94,9 +94,10 @@ MPHeartFlyView::MPHeartFlyView(QWidget* parent)
     : View(parent), fillColor(QColor::fromHsv(QRandomGenerator::global()->bounded(360), 190, 255)) {
     resize(side, side);
     hide();
-    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints itself
-    // whole on each beat, and draws every heart. Dozens of hearts move on every frame, and the window
-    // would otherwise work out, for each move, what of the field it uncovers.
+    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints, on each
+    // beat, the rectangle that holds where its hearts were and are, and draws every heart. Dozens of hearts
+    // move on every frame, and the window would otherwise work out, for each move, what of the field it
+    // uncovers.
     setUpdatesEnabled(false);
     setAttribute(Qt::WA_DontShowOnScreen);
 }
