@@ -362,6 +362,19 @@ TEST_F(Effects, TheHeartsFieldRepaintsWhereItsHeartsWereAndAre) {
     ASSERT_FALSE(heart->geometry().intersects(start));
     const QColor left = shown(startInWindow);
     EXPECT_LT(left.blue(), left.red() + 60) << left.name().toStdString();
+
+    // Hearts taking off and landing between beats and on them: the window shows what a whole repaint shows.
+    for (int heart = 0; heart < 20; ++heart) {
+        room->likes->showLikeWithColor(QColor(255, 79, 0), heart * 170ms);
+    }
+    for (const auto step : {700ms, 1300ms, 2900ms, 1100ms, 3700ms}) {
+        platform::clock::advance(step);
+        test::advance(ui::frameInterval);
+        const QImage bounded = window.screen()->grabWindow(window.winId()).toImage();
+        room->likes->update();
+        test::advance(platform::Duration::zero());
+        EXPECT_TRUE(bounded == window.screen()->grabWindow(window.winId()).toImage()) << step.count();
+    }
 }
 
 TEST_F(Effects, OwnTapsAreKeptUntilTheyCanBeSent) {
