@@ -157,9 +157,10 @@ void MPHeartFlyView::drawInParent(QPainter& painter) const {
         return;
     }
     painter.setOpacity(opacity_);
-    painter.drawPixmap(
-        pos(), heartPicture({fillColor.rgba(), qRound(tilt_ / tiltStepDegrees), qRound(scale_ * scaleSteps),
-                             qRound(devicePixelRatioF() * ratioSteps)}));
+    // The ratio of what it is drawn into: the widget's own would walk up to its screen for each heart.
+    const double ratio = painter.device()->devicePixelRatioF();
+    painter.drawPixmap(pos(), heartPicture({fillColor.rgba(), qRound(tilt_ / tiltStepDegrees),
+                                            qRound(scale_ * scaleSteps), qRound(ratio * ratioSteps)}));
 }
 
 }  // namespace kx
