@@ -94,9 +94,10 @@ MPHeartFlyView::MPHeartFlyView(QWidget* parent)
     : View(parent), fillColor(QColor::fromHsv(QRandomGenerator::global()->bounded(360), 190, 255)) {
     resize(side, side);
     hide();
-    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints itself
-    // whole on each beat, and draws every heart. Dozens of hearts move on every frame, and the window
-    // would otherwise work out, for each move, what of the field it uncovers.
+    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints, on each
+    // beat, the rectangle that holds where its hearts were and are, and draws every heart. Dozens of hearts
+    // move on every frame, and the window would otherwise work out, for each move, what of the field it
+    // uncovers.
     setUpdatesEnabled(false);
     setAttribute(Qt::WA_DontShowOnScreen);
 }
@@ -156,9 +157,10 @@ void MPHeartFlyView::drawInParent(QPainter& painter) const {
         return;
     }
     painter.setOpacity(opacity_);
-    painter.drawPixmap(
-        pos(), heartPicture({fillColor.rgba(), qRound(tilt_ / tiltStepDegrees), qRound(scale_ * scaleSteps),
-                             qRound(devicePixelRatioF() * ratioSteps)}));
+    // The ratio of what it is drawn into: the widget's own would walk up to its screen for each heart.
+    const double ratio = painter.device()->devicePixelRatioF();
+    painter.drawPixmap(pos(), heartPicture({fillColor.rgba(), qRound(tilt_ / tiltStepDegrees),
+                                            qRound(scale_ * scaleSteps), qRound(ratio * ratioSteps)}));
 }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
 #include "app/Common/Extension/Json.h"
@@ -143,25 +144,35 @@ void MPLikeView::wakeHeartsAt(platform::TimePoint time) {
 }
 
 // Dozens of hearts move at once. One timer steps them all on the animations' beat, and the field repaints
-// itself as a whole, which spares the window a region of a hundred small rectangles each frame. A heart
-// takes off at its own time and shows from the next beat; it lands, faded out, on the beat after its flight.
+// the one rectangle that holds where they were and where they are, which spares the window a region of a
+// hundred small rectangles each frame, and what lies beside the hearts a paint. A heart takes off at its own
+// time and shows from the next beat; it lands, faded out, on the beat after its flight.
 void MPLikeView::stepHearts() {
     const platform::TimePoint now = platform::clock::now();
     const bool onBeat = now >= nextBeat_;
     if (onBeat) {
         nextBeat_ = now + ui::untilNextFrame();
-        likeContainer_->update();
     }
     std::optional<platform::TimePoint> next;
     // A heart that lands is deleted only once this event is over.
     for (QObject* child : likeContainer_->children()) {
         auto* heart = dynamic_cast<MPHeartFlyView*>(child);
         const bool due = heart && (onBeat || heart->nextChange() <= now);
+        if (heart && due && heart->isFlying()) {
+            unpainted_ |= heart->geometry();
+        }
         if (!heart || !(due ? heart->stepTo(now) : heart->isAirborne())) {
             continue;
         }
+        if (due && heart->isFlying()) {
+            unpainted_ |= heart->geometry();
+        }
         const platform::TimePoint change = heart->isFlying() ? nextBeat_ : heart->nextChange();
         next = std::min(next.value_or(change), change);
+    }
+    // What changed between beats shows on the next, or now where no beat follows.
+    if (onBeat || !next) {
+        likeContainer_->update(std::exchange(unpainted_, {}));
     }
     if (next) {
         heartsWake_ = *next;
@@ -172,6 +183,7 @@ void MPLikeView::stepHearts() {
 void MPLikeView::cleanData() {
     qDeleteAll(likeContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     heartBeat_.cancel();
+    unpainted_ = {};
     likeContainer_->update();
 }
 

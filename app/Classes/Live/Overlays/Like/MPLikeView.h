@@ -48,6 +48,8 @@ private:
     platform::Timer heartBeat_;
     platform::TimePoint heartsWake_{};
     platform::TimePoint nextBeat_{};
+    /// Where hearts were or are that the field has not painted since.
+    QRect unpainted_;
 };
 
 }  // namespace kx

@@ -1,3 +1,4 @@
+#include <QPaintEvent>
 #include <QScreen>
 #include <algorithm>
 
@@ -24,6 +25,21 @@ public:
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+/// The rectangles that a widget's paints covered.
+class PaintedRects : public QObject {
+public:
+    explicit PaintedRects(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            rects.append(static_cast<QPaintEvent*>(event)->rect());
+        }
         return false;
     }
 };
@@ -385,6 +401,50 @@ TEST_F(Effects, TheHeartsFieldRepaintsOnEachBeatUntilTheLastHasLanded) {
     paints->paints = 0;
     test::advance(1s);
     EXPECT_EQ(paints->paints, 0);
+}
+
+// The field repaints only where its hearts were and are: a heart at the bottom leaves the field's top
+// unpainted, and a heart that has flown on leaves no trace where it stood, on the screen, however far it
+// went in a beat.
+TEST_F(Effects, TheHeartsFieldRepaintsWhereItsHeartsWereAndAre) {
+    const QPoint middle(kx::MPHeartFlyView::side / 2, 20);
+    room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
+    test::advance(300ms);
+    ASSERT_EQ(hearts().size(), 1);
+    QWidget* heart = hearts().first();
+    const QRect start = heart->geometry();
+    const QPoint startInWindow = heart->mapTo(&window, middle);
+    const auto shown = [&](const QPoint& point) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(point);
+    };
+    const QColor drawn = shown(startInWindow);
+    ASSERT_GT(drawn.blue(), drawn.red() + 60) << drawn.name().toStdString();
+
+    auto* painted = new PaintedRects(heart->parentWidget());
+    test::advance(ui::frameInterval * 2);
+    ASSERT_FALSE(painted->rects.isEmpty());
+    for (const QRect& rect : painted->rects) {
+        EXPECT_FALSE(rect.contains(QPoint(0, 0))) << rect.y() << " " << rect.height();
+    }
+    // A main thread held up for a while: the next beat moves the heart a long way at once.
+    platform::clock::advance(1500ms);
+    test::advance(ui::frameInterval);
+    ASSERT_FALSE(heart->geometry().intersects(start));
+    const QColor left = shown(startInWindow);
+    EXPECT_LT(left.blue(), left.red() + 60) << left.name().toStdString();
+
+    // Hearts taking off and landing between beats and on them: the window shows what a whole repaint shows.
+    for (int heart = 0; heart < 20; ++heart) {
+        room->likes->showLikeWithColor(QColor(255, 79, 0), heart * 170ms);
+    }
+    for (const auto step : {700ms, 1300ms, 2900ms, 1100ms, 3700ms}) {
+        platform::clock::advance(step);
+        test::advance(ui::frameInterval);
+        const QImage bounded = window.screen()->grabWindow(window.winId()).toImage();
+        room->likes->update();
+        test::advance(platform::Duration::zero());
+        EXPECT_TRUE(bounded == window.screen()->grabWindow(window.winId()).toImage()) << step.count();
+    }
 }
 
 TEST_F(Effects, OwnTapsAreKeptUntilTheyCanBeSent) {
