@@ -252,6 +252,47 @@ TEST_F(Controls, ALabelDrawsItsTextAnewAfterEachChange) {
               add<ui::RichLabel>(tall, line(""), Qt::AlignTop)->grab(top).toImage());
 }
 
+// Views set their texts again on each change of their model, most of them unchanged: a label given the text
+// that it shows asks for no paint and no layout, and what changes after that still shows.
+TEST_F(Controls, ALabelGivenTheTextThatItShowsAsksForNothing) {
+    class Counted : public QObject {
+    public:
+        Counted(QWidget* label, QWidget* parent) : QObject(label) {
+            label->installEventFilter(this);
+            parent->installEventFilter(this);
+        }
+        int paints = 0;
+        int layouts = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            paints += event->type() == QEvent::Paint && watched == parent();
+            layouts += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    };
+    const QRect frame(20, 40, 120, 40);
+    auto* label = add<ui::Label>(frame, "甲乙");
+    // Its first paint and layout.
+    auto* counted = new Counted(label, page);
+    ASSERT_TRUE(test::waitUntil([counted] { return counted->paints > 0; }));
+    test::settle();
+    counted->paints = counted->layouts = 0;
+    for (int again = 0; again < 3; ++again) {
+        label->setText("甲乙");
+        test::settle();
+    }
+    EXPECT_EQ(counted->paints, 0);
+    EXPECT_EQ(counted->layouts, 0);
+
+    label->setTextColor(Qt::red);
+    label->setText("甲乙");
+    label->setFont(ui::font(12));
+    EXPECT_TRUE(test::waitUntil([counted] { return counted->paints > 0; }));
+    auto* fresh = add<ui::Label>(frame, "甲乙", ui::font(12), Qt::red);
+    EXPECT_EQ(label->grab().toImage(), fresh->grab().toImage());
+}
+
 // A shadowed line is shaped once and drawn twice; it must look as the text drawn twice over does.
 TEST_F(Controls, AShadowedLineLooksAsTheTextDrawnUnderAndOverItsShadow) {
     struct Case {
