@@ -8,6 +8,10 @@
 namespace platform::net {
 namespace {
 
+/// The most that a body's announced length makes room for at once: a request may allow a body far larger than
+/// memory and count it as it comes, and beyond this a body grows as it comes.
+constexpr std::int64_t maxReservedBytes = 32 << 20;
+
 /// The same name, whatever its case.
 bool isNamed(std::string_view name, std::string_view wanted) {
     return name.size() == wanted.size() &&
@@ -380,8 +384,8 @@ std::size_t WebTransfer::receiveBody(char* data, std::size_t size, std::size_t c
         transfer.announcedBytes_ <= transfer.ask_.maxBodyBytes) {
         // A body that grows as it comes is copied at each step, and the allocator keeps what it left behind.
         // A length beyond the bound fails the reply before its body; libcurl reads no further than it.
-        transfer.body_.reserve(static_cast<std::size_t>(
-            kept < 0 ? transfer.announcedBytes_ : std::min<std::int64_t>(kept, transfer.announcedBytes_)));
+        transfer.body_.reserve(static_cast<std::size_t>(std::min(
+            {kept < 0 ? transfer.announcedBytes_ : kept, transfer.announcedBytes_, maxReservedBytes})));
     }
     const std::size_t room =
         kept < 0 ? bytes

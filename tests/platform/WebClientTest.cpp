@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "platform/net/WebClient.h"
 #include "standins/base/HttpServer.h"
+#include "standins/base/TcpServer.h"
 
 namespace {
 
@@ -74,6 +76,28 @@ TEST(WebClient, ANameThatResolvesSlowlyCountsInItsTimeAndHoldsUpNoOther) {
     const WebAnswer other = answer.get();
     EXPECT_EQ(other.failure, platform::net::WebFailure::none) << other.error;
     EXPECT_EQ(other.body, "{}");
+}
+
+}  // namespace
+
+namespace {
+
+// A request that allows a body larger than memory makes no room for more than a few MB of one at once,
+// whatever its head announces: a body announced at 4 EB that ends after three bytes fails as cut short.
+TEST(WebClient, AHugeAnnouncedLengthMakesRoomForNoMoreThanABoundedStart) {
+    const standins::TcpServer server({}, [](const std::shared_ptr<standins::TcpConnection>& connection) {
+        connection->readSome();
+        connection->write("HTTP/1.1 200 OK\r\nContent-Length: 4000000000000000000\r\n\r\nabc");
+    });
+    const auto ended = std::make_shared<std::promise<WebAnswer>>();
+    WebClient::shared().start({.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/huge",
+                               .maxBodyBytes = std::numeric_limits<std::int64_t>::max() / 2},
+                              {.ended = [ended](WebAnswer answer) { ended->set_value(std::move(answer)); }});
+    auto answer = ended->get_future();
+    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+    const WebAnswer cut = answer.get();
+    EXPECT_NE(cut.failure, platform::net::WebFailure::none);
+    EXPECT_TRUE(cut.body.empty());
 }
 
 }  // namespace

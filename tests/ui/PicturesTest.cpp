@@ -1283,6 +1283,56 @@ TEST_F(WebImages, TwoSilentHostsDoNotHoldBackAThirdHostsPicture) {
     EXPECT_LE(ui::WebImageLoader::shared().onTheirWayBytes(), running * ui::WebImageLoader::openingBytes);
 }
 
+// Whatever ends a load gives back all it held of the budget: a picture that came (from the server, then from
+// the disk at another size), a refusal, a file that is no picture, a body cut short, a chunked body beyond
+// the bound, a redirect, and a load whose view went while its body came.
+TEST_F(WebImages, WhateverEndsALoadGivesBackItsShareOfTheBudget) {
+    ui::WebImageLoader& loader = ui::WebImageLoader::shared();
+    const auto wire = [](const std::string& answer) {
+        return std::make_unique<standins::HostileServer>(standins::HostileServer::Behaviour{.wire = answer});
+    };
+    const auto refusing = std::make_unique<standins::HostileServer>(
+        standins::HostileServer::Behaviour{.status = 404, .bodyBytes = 1000});
+    const auto noPicture = wire("HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nnot a picture");
+    const auto cut = wire("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\x89PNG\r\n\x1A\n");
+    const auto endless = wire("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                              std::string("2000000\r\n") + std::string(1 << 20, 'x'));
+    const auto redirect =
+        wire("HTTP/1.1 302 Found\r\nLocation: " + server.url() + "/green\r\nContent-Length: 0\r\n\r\n");
+    const struct {
+        std::string address;
+        QSize shownPixels;
+        bool comes;
+    } cases[] = {
+        {server.url() + "/red", {8, 8}, true},
+        {server.url() + "/red", {4, 4}, true},
+        {refusing->url() + "/missing.png", {8, 8}, false},
+        {noPicture->url() + "/text.png", {8, 8}, false},
+        {cut->url() + "/cut.png", {8, 8}, false},
+        {endless->url() + "/endless.png", {8, 8}, false},
+        {redirect->url() + "/moved.png", {8, 8}, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.address);
+        QObject owner;
+        std::optional<bool> came;
+        loader.load(
+            QString::fromStdString(each.address), &owner,
+            [&](const ui::WebImage& image) { came = !image.picture.isNull(); }, each.shownPixels);
+        ASSERT_TRUE(test::waitUntil([&] { return came.has_value(); }));
+        EXPECT_EQ(*came, each.comes);
+        EXPECT_TRUE(test::waitUntil([&] { return loader.onTheirWayBytes() == 0; }));
+    }
+
+    const standins::HostileServer drip({.bodyBytes = 1 << 20, .dripInterval = 5ms});
+    auto owner = std::make_unique<QObject>();
+    loader.load(QString::fromStdString(drip.url() + "/slow.png"), owner.get(), [](const ui::WebImage&) {});
+    ASSERT_TRUE(test::waitUntil([&] { return drip.bodyBytesSent() > 0; }));
+    EXPECT_GT(loader.onTheirWayBytes(), 0);
+    owner.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return loader.onTheirWayBytes() == 0; }));
+}
+
 // A load ends its request when the last of the views that showed it goes, and not before; a view that asks
 // for the same address again keeps it.
 TEST_F(WebImages, AFetchThatNoViewWantsEnds) {
