@@ -337,6 +337,49 @@ TEST_F(Controls, AShadowedLineLooksAsTheTextDrawnUnderAndOverItsShadow) {
     }
 }
 
+// An outline of a translucent colour is a rim of that colour, as a line draws it and as a label's picture of
+// its text is given it: its copies about the text, laid one on another, must not darken where they overlap.
+TEST_F(Controls, ATranslucentOutlineIsARimOfItsOwnColour) {
+    const ui::Shadow outline{QColor(0, 0, 0, 102), {}, 2};
+    const QSize size(220, 40);
+    const QRectF box(4, 4, 200, 30);
+    const auto overWhite = [&](const std::function<void(QPainter&)>& draw) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setFont(ui::boldFont(24));
+        draw(painter);
+        return image;
+    };
+    const auto textOnly = [&](QPainter& painter) { ui::drawLine(painter, box, "3 倒计时 A", Qt::white); };
+    const std::vector<std::pair<const char*, QImage>> drawings{
+        {"line", overWhite([&](QPainter& painter) {
+             ui::drawLine(painter, box, "3 倒计时 A", Qt::white, Qt::AlignHCenter, outline);
+         })},
+        {"picture", overWhite([&](QPainter& painter) {
+             const QPixmap text = ui::textPicture(size, 2, [&](QPainter& onPicture) {
+                 onPicture.setRenderHints(painter.renderHints());
+                 onPicture.setFont(painter.font());
+                 textOnly(onPicture);
+             });
+             painter.drawPixmap(0, 0, ui::outlinedPicture(text, outline));
+         })},
+    };
+    // Over white, the colour at 40 % leaves 60 % of white; the rim's smoothed edges only lighter.
+    const int rimLightness = 255 - outline.color.alpha();
+    for (const auto& [how, image] : drawings) {
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                darkest = std::min(darkest, qRed(image.pixel(x, y)));
+            }
+        }
+        EXPECT_GE(darkest, rimLightness - 3) << how;
+        EXPECT_LE(darkest, rimLightness + 10) << how;
+    }
+}
+
 QPixmap gradientPicture(int side) {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < side; ++y) {

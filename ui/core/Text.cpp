@@ -37,6 +37,30 @@ std::vector<QPointF> shadowOffsets(const Shadow& shadow) {
     return offsets;
 }
 
+/// The shadow's colour at full opacity: a silhouette is filled with it, and its copies joined, before the
+/// colour's own opacity is given to the whole.
+QColor opaque(QColor color) {
+    color.setAlpha(255);
+    return color;
+}
+
+/// The copies of `silhouette` (a shape in the outline's colour at full opacity, pixel for pixel) about their
+/// places, joined into one rim of the outline's colour. Copies of a translucent colour laid one on another
+/// would darken where they overlap, into a rim darker than its colour and uneven along the glyphs.
+QImage joinedCopies(const QImage& silhouette, const Shadow& outline, double pixelRatio) {
+    QImage joined(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
+    joined.fill(Qt::transparent);
+    QPainter onJoined(&joined);
+    for (const QPointF& offset : shadowOffsets(outline)) {
+        onJoined.drawImage(offset * pixelRatio, silhouette);
+    }
+    if (outline.color.alpha() < 255) {
+        onJoined.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        onJoined.fillRect(joined.rect(), QColor(0, 0, 0, outline.color.alpha()));
+    }
+    return joined;
+}
+
 /// The shaped line's silhouette in the shadow's colour, drawn once and then copied to each of the outline's
 /// places: drawing the glyphs at each step would cost as many times the line, colour glyphs above all.
 void drawOutline(QPainter& painter, const QTextLayout& layout, const QTextLine& shaped,
@@ -59,11 +83,19 @@ void drawOutline(QPainter& painter, const QTextLayout& layout, const QTextLine& 
         layout.draw(&onSilhouette, QPointF(margin, margin));
         // A colour glyph ignores the pen: its shape, not its picture, belongs to the outline.
         onSilhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        onSilhouette.fillRect(QRectF(QPointF(), size), shadow.color);
+        onSilhouette.fillRect(QRectF(QPointF(), size), opaque(shadow.color));
     }
-    for (const QPointF& offset : shadowOffsets(shadow)) {
-        painter.drawImage(topLeft - QPointF(margin, margin) + offset, silhouette);
+    const QPointF silhouetteTopLeft = topLeft - QPointF(margin, margin);
+    if (shadow.color.alpha() == 255) {
+        for (const QPointF& offset : shadowOffsets(shadow)) {
+            painter.drawImage(silhouetteTopLeft + offset, silhouette);
+        }
+        return;
     }
+    silhouette.setDevicePixelRatio(1);
+    QImage rim = joinedCopies(silhouette, shadow, pixelRatio);
+    rim.setDevicePixelRatio(pixelRatio);
+    painter.drawImage(silhouetteTopLeft, rim);
 }
 
 }  // namespace
@@ -181,15 +213,11 @@ QPixmap outlinedPicture(const QPixmap& text, const Shadow& outline) {
     {
         QPainter onSilhouette(&silhouette);
         onSilhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        onSilhouette.fillRect(silhouette.rect(), outline.color);
+        onSilhouette.fillRect(silhouette.rect(), opaque(outline.color));
     }
-    QImage outlined(silhouette.size(), QImage::Format_ARGB32_Premultiplied);
-    outlined.fill(Qt::transparent);
+    QImage outlined = joinedCopies(silhouette, outline, pixelRatio);
     {
         QPainter onOutlined(&outlined);
-        for (const QPointF& offset : shadowOffsets(outline)) {
-            onOutlined.drawImage(offset * pixelRatio, silhouette);
-        }
         QPixmap unscaled = text;
         unscaled.setDevicePixelRatio(1);
         onOutlined.drawPixmap(0, 0, unscaled);
