@@ -1259,6 +1259,10 @@ TEST_F(WebImages, ALoadThatWaitsForTheBudgetStartsLater) {
     EXPECT_TRUE(*came);
     EXPECT_GE(platform::clock::now() - start, 59s);
     EXPECT_EQ(failed, budgetLoads);
+    // The first host's waiting loads started as its first ones ended; their requests reach its server in
+    // their own time, and none comes a third time.
+    EXPECT_TRUE(test::waitUntil([&] { return drips[0]->requests() >= 2 * perHost; }));
+    test::runFor(200ms);
     EXPECT_EQ(drips[0]->requests(), 2 * perHost);
 }
 
