@@ -35,6 +35,9 @@ int levelFor(double share) {
 QFont rateFont() {
     QFont font = ui::font(10);
     font.setFamilies({"Courier", "monospace"});
+    // A real Courier's strokes are a pixel thin at this size, too thin for its outline to carry the red of a
+    // stalled upload over a bright picture; its bold reads as the other monospace fonts do.
+    font.setBold(true);
     return font;
 }
 
