@@ -1,5 +1,7 @@
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "app/Classes/Live/Overlays/Chat/ShownText.h"
@@ -45,6 +47,9 @@ MPFireworkTip::MPFireworkTip(QWidget* parent, const QRect& frame)
     setGeometry(frame);
     hide();
     ui::onTap(this, [this] { handleTap(); });
+    for (QWidget* part : findChildren<QWidget*>()) {
+        part->installEventFilter(this);
+    }
 }
 
 void MPFireworkTip::layoutSubviews() {
@@ -60,6 +65,43 @@ void MPFireworkTip::layoutSubviews() {
     fireworkTimeLabel_->resize(timeSize);
     fireworkTypeBg_->setGeometry(centred(iconBottom + typeGap, {typeLabelWidth + 10, typeHeight}));
     fireworkTypeLabel_->setGeometry(centred(iconBottom + typeGap, {typeLabelWidth, typeHeight}));
+}
+
+// The parts paint only into the badge's picture of them; the window's paints of the badge copy it. A part
+// that changes asks for a paint of where it lies, which reaches the badge too, and so draws the picture anew.
+void MPFireworkTip::paint(QPainter& painter) {
+    const double ratio = painter.device()->devicePixelRatioF();
+    if (QList<QVariant> now = looks(ratio); face_.isNull() || now != faceLooks_) {
+        faceLooks_ = std::move(now);
+        face_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        face_.setDevicePixelRatio(ratio);
+        face_.fill(Qt::transparent);
+        drawingFace_ = true;
+        for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isHidden()) {
+                part->render(&face_, part->pos(), QRegion(), QWidget::DrawChildren);
+            }
+        }
+        drawingFace_ = false;
+    }
+    painter.drawPixmap(0, 0, face_);
+}
+
+QList<QVariant> MPFireworkTip::looks(double pixelRatio) const {
+    QList<QVariant> looks{size(), pixelRatio};
+    for (const QWidget* part : findChildren<QWidget*>()) {
+        looks << part->isHidden() << part->geometry();
+        if (const auto* picture = dynamic_cast<const ui::ImageView*>(part)) {
+            looks << picture->image().cacheKey();
+        } else if (const auto* label = dynamic_cast<const ui::Label*>(part)) {
+            looks << label->text() << label->textColor();
+        }
+    }
+    return looks;
+}
+
+bool MPFireworkTip::eventFilter(QObject* watched, QEvent* event) {
+    return (event->type() == QEvent::Paint && !drawingFace_) || View::eventFilter(watched, event);
 }
 
 void MPFireworkTip::addFirework(const KXFireWorkModel& model) {

@@ -1,7 +1,10 @@
 // The badge that counts down the room's pending fireworks; a tap steps through them. It shows itself while
-// there are any. A name shows as far as a chat row shows it. Main thread.
+// there are any. A name shows as far as a chat row shows it. It lies under the hearts, which repaint it on
+// every frame: it paints a picture of its parts, drawn again only when what they show has changed. Main
+// thread.
 #pragma once
 
+#include <QPixmap>
 #include <optional>
 #include <vector>
 
@@ -33,6 +36,9 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void paint(QPainter& painter) override;
+    /// Keeps its parts' own paints out of the window's: the badge paints their picture.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void countDown();
@@ -40,6 +46,8 @@ private:
     /// Takes a pending firework out. The one on show stays on show, or gives way to the next.
     void removePending(std::size_t index);
     void updateFireworkTip();
+    /// All that its parts' pictures depend on: whether and where each shows, its picture, text and colour.
+    QList<QVariant> looks(double pixelRatio) const;
 
     std::vector<KXFireWorkModel> fireworks_;
     std::vector<KXFireWorkModel> explodeFireworks_;  ///< Run out here, not yet reported by the server.
@@ -53,6 +61,10 @@ private:
     ui::Label* fireworkTimeLabel_;
     ui::View* fireworkTypeBg_;
     ui::Label* fireworkTypeLabel_;
+
+    QPixmap face_;  ///< Its parts, drawn as they were when it last painted.
+    QList<QVariant> faceLooks_;
+    bool drawingFace_ = false;
 };
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftComboView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
@@ -331,6 +332,36 @@ TEST_F(Effects, TheFireworkBadgeCountsStepsAndNeverFreezes) {
     EXPECT_TRUE(test::isShowing("297s"));  // It skipped the second in which another ran out.
     test::advance(297s);
     EXPECT_TRUE(room->fireworks->isHidden());
+}
+
+// The badge lies under the hearts, which repaint it on every frame, and paints a picture of its parts: it
+// still shows what its parts show, drawn afresh, as it counts down and steps to a firework of another
+// picture.
+TEST_F(Effects, TheFireworkBadgeUnderTheHeartsShowsWhatItsPartsShow) {
+    const auto drawnAfresh = [&](const QString& uid) {
+        const kx::KXFireWorkModel shown = *room->fireworks->getFireworkModelByUid(uid);
+        kx::MPFireworkTip twin(&window, room->fireworks->geometry());
+        // It counts its first second at once.
+        twin.addFirework(
+            {.uid = shown.uid, .name = shown.name, .lefttime = shown.lefttime + 1, .bp = shown.bp});
+        return twin.grab().toImage();
+    };
+    firework("甲", 3, 300);
+    firework("乙", 9, 100);
+    for (int heart = 0; heart < 30; ++heart) {
+        room->likes->showLikeWithColor(QColor(255, 79, 0), heart * 100ms);
+    }
+    test::advance(ui::frameInterval);
+    const QImage first = room->fireworks->grab().toImage();
+    test::advance(2500ms);
+    ASSERT_FALSE(hearts().empty());
+    const QImage counted = room->fireworks->grab().toImage();
+    EXPECT_TRUE(counted != first);
+    EXPECT_TRUE(counted == drawnAfresh("甲"));
+    test::click(room->fireworks);
+    test::advance(ui::frameInterval * 3);
+    EXPECT_TRUE(test::isShowing("firework_9"));
+    EXPECT_TRUE(room->fireworks->grab().toImage() == drawnAfresh("乙"));
 }
 
 // A room of many senders, or a server that makes them up, must not grow the badge's lists for ever.
