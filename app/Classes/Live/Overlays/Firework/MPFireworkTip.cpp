@@ -48,6 +48,7 @@ MPFireworkTip::MPFireworkTip(QWidget* parent, const QRect& frame)
     hide();
     ui::onTap(this, [this] { handleTap(); });
     for (QWidget* part : findChildren<QWidget*>()) {
+        parts_.push_back(part);
         part->installEventFilter(this);
     }
 }
@@ -71,8 +72,7 @@ void MPFireworkTip::layoutSubviews() {
 // that changes asks for a paint of where it lies, which reaches the badge too, and so draws the picture anew.
 void MPFireworkTip::paint(QPainter& painter) {
     const double ratio = painter.device()->devicePixelRatioF();
-    if (QList<QVariant> now = looks(ratio); face_.isNull() || now != faceLooks_) {
-        faceLooks_ = std::move(now);
+    if (!looksAsBefore(ratio)) {
         face_ = QPixmap((QSizeF(size()) * ratio).toSize());
         face_.setDevicePixelRatio(ratio);
         face_.fill(Qt::transparent);
@@ -87,17 +87,29 @@ void MPFireworkTip::paint(QPainter& painter) {
     painter.drawPixmap(0, 0, face_);
 }
 
-QList<QVariant> MPFireworkTip::looks(double pixelRatio) const {
-    QList<QVariant> looks{size(), pixelRatio};
-    for (const QWidget* part : findChildren<QWidget*>()) {
-        looks << part->isHidden() << part->geometry();
+// Called on every paint: it compares in place, and allocates only once the look has changed.
+bool MPFireworkTip::looksAsBefore(double pixelRatio) {
+    bool same = !face_.isNull() && face_.size() == (QSizeF(size()) * pixelRatio).toSize() &&
+                face_.devicePixelRatio() == pixelRatio && faceLooks_.size() == parts_.size();
+    faceLooks_.resize(parts_.size());
+    for (std::size_t index = 0; index < parts_.size(); ++index) {
+        const QWidget* part = parts_[index];
+        if (!part) {
+            continue;
+        }
+        Look look{.hidden = part->isHidden(), .geometry = part->geometry()};
         if (const auto* picture = dynamic_cast<const ui::ImageView*>(part)) {
-            looks << picture->image().cacheKey();
+            look.picture = picture->image().cacheKey();
         } else if (const auto* label = dynamic_cast<const ui::Label*>(part)) {
-            looks << label->text() << label->textColor();
+            look.text = label->text();
+            look.color = label->textColor().rgba();
+        }
+        if (!(look == faceLooks_[index])) {
+            same = false;
+            faceLooks_[index] = std::move(look);
         }
     }
-    return looks;
+    return same;
 }
 
 bool MPFireworkTip::eventFilter(QObject* watched, QEvent* event) {

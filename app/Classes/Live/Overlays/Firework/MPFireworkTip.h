@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointer>
 #include <optional>
 #include <vector>
 
@@ -46,8 +47,18 @@ private:
     /// Takes a pending firework out. The one on show stays on show, or gives way to the next.
     void removePending(std::size_t index);
     void updateFireworkTip();
-    /// All that its parts' pictures depend on: whether and where each shows, its picture, text and colour.
-    QList<QVariant> looks(double pixelRatio) const;
+    /// All that a part's picture depends on: whether and where it shows, its picture, text and colour.
+    struct Look {
+        bool hidden = false;
+        QRect geometry;
+        qint64 picture = 0;
+        QString text;
+        QRgb color = 0;
+
+        bool operator==(const Look&) const = default;
+    };
+    /// Of each part, in the order of `parts_`.
+    bool looksAsBefore(double pixelRatio);
 
     std::vector<KXFireWorkModel> fireworks_;
     std::vector<KXFireWorkModel> explodeFireworks_;  ///< Run out here, not yet reported by the server.
@@ -62,8 +73,9 @@ private:
     ui::View* fireworkTypeBg_;
     ui::Label* fireworkTypeLabel_;
 
-    QPixmap face_;  ///< Its parts, drawn as they were when it last painted.
-    QList<QVariant> faceLooks_;
+    std::vector<QPointer<QWidget>> parts_;  ///< Its children and theirs.
+    QPixmap face_;                          ///< Its parts, drawn as they were when it last painted.
+    std::vector<Look> faceLooks_;
     bool drawingFace_ = false;
 };
 
