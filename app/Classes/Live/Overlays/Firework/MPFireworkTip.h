@@ -57,7 +57,7 @@ private:
 
         bool operator==(const Look&) const = default;
     };
-    /// Of each part, in the order of `parts_`.
+    /// Whether its parts look as they did when their picture was drawn at `pixelRatio`; keeps how they look.
     bool looksAsBefore(double pixelRatio);
 
     std::vector<KXFireWorkModel> fireworks_;
@@ -75,7 +75,7 @@ private:
 
     std::vector<QPointer<QWidget>> parts_;  ///< Its children and theirs.
     QPixmap face_;                          ///< Its parts, drawn as they were when it last painted.
-    std::vector<Look> faceLooks_;
+    std::vector<Look> faceLooks_;           ///< Of each part, in the order of `parts_`.
     bool drawingFace_ = false;
 };
 

@@ -143,7 +143,7 @@ void MPHeartFlyView::draw(QPainter& painter) {
     if (stage_ != Stage::flying) {
         return;
     }
-    // The ratio of what it is drawn into: a widget's own would walk up to its screen for each heart.
+    // At the ratio of what it is drawn into, so that a screen of another scale has pictures of its own.
     const std::array key{qRound(tilt_ / tiltStepDegrees), qRound(scale_ * scaleSteps),
                          qRound(painter.device()->devicePixelRatioF() * ratioSteps)};
     if (picture_.isNull() || key != pictureKey_) {
