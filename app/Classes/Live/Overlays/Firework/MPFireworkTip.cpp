@@ -1,5 +1,7 @@
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "app/Classes/Live/Overlays/Chat/ShownText.h"
@@ -45,6 +47,10 @@ MPFireworkTip::MPFireworkTip(QWidget* parent, const QRect& frame)
     setGeometry(frame);
     hide();
     ui::onTap(this, [this] { handleTap(); });
+    for (QWidget* part : findChildren<QWidget*>()) {
+        parts_.push_back(part);
+        part->installEventFilter(this);
+    }
 }
 
 void MPFireworkTip::layoutSubviews() {
@@ -60,6 +66,54 @@ void MPFireworkTip::layoutSubviews() {
     fireworkTimeLabel_->resize(timeSize);
     fireworkTypeBg_->setGeometry(centred(iconBottom + typeGap, {typeLabelWidth + 10, typeHeight}));
     fireworkTypeLabel_->setGeometry(centred(iconBottom + typeGap, {typeLabelWidth, typeHeight}));
+}
+
+// The parts paint only into the badge's picture of them; the window's paints of the badge copy it. A part
+// that changes asks for a paint of where it lies, which reaches the badge too, and so draws the picture anew.
+void MPFireworkTip::paint(QPainter& painter) {
+    const double ratio = painter.device()->devicePixelRatioF();
+    if (!looksAsBefore(ratio)) {
+        face_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        face_.setDevicePixelRatio(ratio);
+        face_.fill(Qt::transparent);
+        drawingFace_ = true;
+        for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isHidden()) {
+                part->render(&face_, part->pos(), QRegion(), QWidget::DrawChildren);
+            }
+        }
+        drawingFace_ = false;
+    }
+    painter.drawPixmap(0, 0, face_);
+}
+
+// Called on every paint: it compares in place, and allocates only once the look has changed.
+bool MPFireworkTip::looksAsBefore(double pixelRatio) {
+    bool same = !face_.isNull() && face_.size() == (QSizeF(size()) * pixelRatio).toSize() &&
+                face_.devicePixelRatio() == pixelRatio && faceLooks_.size() == parts_.size();
+    faceLooks_.resize(parts_.size());
+    for (std::size_t index = 0; index < parts_.size(); ++index) {
+        const QWidget* part = parts_[index];
+        if (!part) {
+            continue;
+        }
+        Look look{.hidden = part->isHidden(), .geometry = part->geometry()};
+        if (const auto* picture = dynamic_cast<const ui::ImageView*>(part)) {
+            look.picture = picture->image().cacheKey();
+        } else if (const auto* label = dynamic_cast<const ui::Label*>(part)) {
+            look.text = label->text();
+            look.color = label->textColor().rgba();
+        }
+        if (!(look == faceLooks_[index])) {
+            same = false;
+            faceLooks_[index] = std::move(look);
+        }
+    }
+    return same;
+}
+
+bool MPFireworkTip::eventFilter(QObject* watched, QEvent* event) {
+    return (event->type() == QEvent::Paint && !drawingFace_) || View::eventFilter(watched, event);
 }
 
 void MPFireworkTip::addFirework(const KXFireWorkModel& model) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QWidget>
 #include <cmath>
 #include <map>
 
@@ -90,20 +91,11 @@ QPointF pointOn(std::array<QPointF, 4> points, double progress) {
 
 }  // namespace
 
-MPHeartFlyView::MPHeartFlyView(QWidget* parent)
-    : View(parent), fillColor(QColor::fromHsv(QRandomGenerator::global()->bounded(360), 190, 255)) {
-    resize(side, side);
-    hide();
-    // Its moves, its take-off and its landing ask for no paint of their own: the field repaints, on each
-    // beat, the rectangle that holds where its hearts were and are, and draws every heart. Dozens of hearts
-    // move on every frame, and the window would otherwise work out, for each move, what of the field it
-    // uncovers.
-    setUpdatesEnabled(false);
-    setAttribute(Qt::WA_DontShowOnScreen);
-}
+MPHeartFlyView::MPHeartFlyView(const QColor& color, platform::Duration delay, const QPoint& origin)
+    : fillColor(color), delayTime(delay), pos_(origin) {}
 
 void MPHeartFlyView::animateInView(const QWidget* view) {
-    const QPointF start = pos();
+    const QPointF start = pos_;
     const double sway = std::max(0, view->width() - side) / 2.0;
     const double swing = randomBetween(-sway, sway) * 2;
     const double endY = randomBetween(0, std::min(topZone, view->height()));
@@ -126,8 +118,7 @@ platform::TimePoint MPHeartFlyView::nextChange() const {
 }
 
 bool MPHeartFlyView::stepTo(platform::TimePoint now) {
-    const bool takesOff = stage_ == Stage::waiting && now >= takeOff_;
-    if (takesOff) {
+    if (stage_ == Stage::waiting && now >= takeOff_) {
         stage_ = Stage::flying;
     }
     if (stage_ != Stage::flying) {
@@ -135,7 +126,6 @@ bool MPHeartFlyView::stepTo(platform::TimePoint now) {
     }
     if (now >= nextChange()) {
         stage_ = Stage::landed;
-        remove();
         return false;
     }
     const double fadeSeconds = flightSeconds_ - 1;
@@ -145,22 +135,23 @@ bool MPHeartFlyView::stepTo(platform::TimePoint now) {
     scale_ = 1 - unpopped * unpopped;
     opacity_ = fullOpacity * scale_ * (1 - flown / fadeSeconds);
     tilt_ = tiltDegrees_ * flown / flightSeconds_;
-    move(pointOn(course_, flown / flightSeconds_).toPoint());
-    if (takesOff) {
-        show();
-    }
+    pos_ = pointOn(course_, flown / flightSeconds_).toPoint();
     return true;
 }
 
-void MPHeartFlyView::drawInParent(QPainter& painter) const {
+void MPHeartFlyView::draw(QPainter& painter) {
     if (stage_ != Stage::flying) {
         return;
     }
+    // At the ratio of what it is drawn into, so that a screen of another scale has pictures of its own.
+    const std::array key{qRound(tilt_ / tiltStepDegrees), qRound(scale_ * scaleSteps),
+                         qRound(painter.device()->devicePixelRatioF() * ratioSteps)};
+    if (picture_.isNull() || key != pictureKey_) {
+        pictureKey_ = key;
+        picture_ = heartPicture({fillColor.rgba(), key[0], key[1], key[2]});
+    }
     painter.setOpacity(opacity_);
-    // The ratio of what it is drawn into: the widget's own would walk up to its screen for each heart.
-    const double ratio = painter.device()->devicePixelRatioF();
-    painter.drawPixmap(pos(), heartPicture({fillColor.rgba(), qRound(tilt_ / tiltStepDegrees),
-                                            qRound(scale_ * scaleSteps), qRound(ratio * ratioSteps)}));
+    painter.drawPixmap(pos_, picture_);
 }
 
 }  // namespace kx

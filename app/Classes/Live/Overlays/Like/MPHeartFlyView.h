@@ -1,42 +1,52 @@
-// One heart: it pops up, floats to the top on a curve of its own, fades and removes itself. The view that it
-// flies in steps it and paints it, together with the other hearts. Main thread.
+// One heart: it pops up, floats to the top on a curve of its own, fades and lands. It is plain data, no
+// widget: the view that it flies in steps it and paints it, together with the other hearts, so that a
+// frame of dozens of hearts moves no widget and only copies pictures drawn before. Main thread.
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
 #include <array>
 
 #include "platform/core/Clock.h"
-#include "ui/core/View.h"
+
+class QPainter;
+class QWidget;
 
 namespace kx {
 
-class MPHeartFlyView : public ui::View {
+class MPHeartFlyView {
 public:
     static constexpr int side = 36;
 
-    /// Hidden until it flies.
-    explicit MPHeartFlyView(QWidget* parent);
+    /// Not shown until it flies. `origin` is the top left of its square, in the coordinates of the view that
+    /// it flies in.
+    MPHeartFlyView(const QColor& color, platform::Duration delay, const QPoint& origin);
 
-    QColor fillColor;  ///< Random until it is set.
+    QColor fillColor;
     platform::Duration delayTime{};
 
     /// Sets out its course from where it is, as high and as far to the sides as `view` is large. It takes
     /// off once `delayTime` has passed.
     void animateInView(const QWidget* view);
 
-    /// Shows it from its take-off, places it where its course has it at `now`, and removes it once it has
-    /// landed. Returns whether it is still to fly or in flight.
+    /// Places it where its course has it at `now`, from its take-off to its landing. Returns whether it is
+    /// still to fly or in flight.
     bool stepTo(platform::TimePoint now);
     bool isFlying() const { return stage_ == Stage::flying; }
     /// Still to fly or in flight.
     bool isAirborne() const { return stage_ == Stage::waiting || isFlying(); }
     /// Its take-off while it waits, else its landing: the steps between only move it.
     platform::TimePoint nextChange() const;
-    /// Where it stands, in the coordinates of the view that it flies in.
-    void drawInParent(QPainter& painter) const;
 
-protected:
-    /// Its parent draws it, so that a frame takes one paint for all the hearts.
-    void paintEvent(QPaintEvent* /*event*/) override {}
+    /// The top left of its square, in the coordinates of the view that it flies in.
+    QPoint pos() const { return pos_; }
+    /// Its square, where it is drawn.
+    QRect geometry() const { return {pos_, QSize(side, side)}; }
+    /// How it shows, as of its last step: 0 to 1.
+    double opacity() const { return opacity_; }
+    /// Draws it where it stands, in the coordinates of the view that it flies in.
+    void draw(QPainter& painter);
 
 private:
     /// The control points of a cubic curve.
@@ -44,16 +54,19 @@ private:
     enum class Stage { still, waiting, flying, landed };
 
     Stage stage_ = Stage::still;
+    QPoint pos_;
     Course course_{};
     platform::TimePoint takeOff_{};
     double flightSeconds_ = 0;
     double tiltDegrees_ = 0;  ///< At the end of the flight.
 
     // What the last step showed. The hearts share the pictures of their shape in each colour, turn and
-    // size, so that a frame only copies pictures drawn before.
+    // size; each keeps the one it last drew, and looks one up only when its turn or size has moved on a step.
     double scale_ = 0;
     double opacity_ = 0;
     double tilt_ = 0;
+    std::array<int, 3> pictureKey_{};  ///< Turn, size and pixel ratio, in the steps of the table.
+    QPixmap picture_;
 };
 
 }  // namespace kx

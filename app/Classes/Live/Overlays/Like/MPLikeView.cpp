@@ -59,22 +59,23 @@ private:
 /// Paints every heart in flight in one pass, oldest first, as they lie.
 class HeartField : public ui::View {
 public:
-    using View::View;
+    HeartField(QWidget* parent, std::vector<MPHeartFlyView>& hearts) : View(parent), hearts_(hearts) {}
 
 protected:
     void paint(QPainter& painter) override {
-        for (const QObject* child : children()) {
-            if (const auto* heart = dynamic_cast<const MPHeartFlyView*>(child)) {
-                heart->drawInParent(painter);
-            }
+        for (MPHeartFlyView& heart : hearts_) {
+            heart.draw(painter);
         }
     }
+
+private:
+    std::vector<MPHeartFlyView>& hearts_;
 };
 
 }  // namespace
 
 MPLikeView::MPLikeView(QWidget* parent, const QRect& frame)
-    : View(parent), likeBtn_(new LikeButton(this)), likeContainer_(new HeartField(this)) {
+    : View(parent), likeBtn_(new LikeButton(this)), likeContainer_(new HeartField(this, hearts_)) {
     likeBtn_->setBackgroundImage(ui::picture("ic_livepage_hot"));
     likeBtn_->hide();
     likeContainer_->setInteractive(false);
@@ -127,13 +128,11 @@ void MPLikeView::showTheLove() {
 }
 
 void MPLikeView::showLikeWithColor(const QColor& color, platform::Duration delay) {
-    auto* heart = new MPHeartFlyView(likeContainer_);
-    heart->fillColor = color;
-    heart->delayTime = delay;
+    constexpr int side = MPHeartFlyView::side;
     // Its tip stands on the bottom centre.
-    heart->move((width() - heart->width()) / 2, height() - heart->height());
-    heart->animateInView(this);
-    wakeHeartsAt(heart->nextChange());
+    MPHeartFlyView& heart = hearts_.emplace_back(color, delay, QPoint((width() - side) / 2, height() - side));
+    heart.animateInView(this);
+    wakeHeartsAt(heart.nextChange());
 }
 
 void MPLikeView::wakeHeartsAt(platform::TimePoint time) {
@@ -154,22 +153,21 @@ void MPLikeView::stepHearts() {
         nextBeat_ = now + ui::untilNextFrame();
     }
     std::optional<platform::TimePoint> next;
-    // A heart that lands is deleted only once this event is over.
-    for (QObject* child : likeContainer_->children()) {
-        auto* heart = dynamic_cast<MPHeartFlyView*>(child);
-        const bool due = heart && (onBeat || heart->nextChange() <= now);
-        if (heart && due && heart->isFlying()) {
-            unpainted_ |= heart->geometry();
+    std::erase_if(hearts_, [&](MPHeartFlyView& heart) {
+        const bool due = onBeat || heart.nextChange() <= now;
+        if (due && heart.isFlying()) {
+            unpainted_ |= heart.geometry();
         }
-        if (!heart || !(due ? heart->stepTo(now) : heart->isAirborne())) {
-            continue;
+        if (!(due ? heart.stepTo(now) : heart.isAirborne())) {
+            return true;
         }
-        if (due && heart->isFlying()) {
-            unpainted_ |= heart->geometry();
+        if (due && heart.isFlying()) {
+            unpainted_ |= heart.geometry();
         }
-        const platform::TimePoint change = heart->isFlying() ? nextBeat_ : heart->nextChange();
+        const platform::TimePoint change = heart.isFlying() ? nextBeat_ : heart.nextChange();
         next = std::min(next.value_or(change), change);
-    }
+        return false;
+    });
     // What changed between beats shows on the next, or now where no beat follows.
     if (onBeat || !next) {
         likeContainer_->update(std::exchange(unpainted_, {}));
@@ -181,7 +179,7 @@ void MPLikeView::stepHearts() {
 }
 
 void MPLikeView::cleanData() {
-    qDeleteAll(likeContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    hearts_.clear();
     heartBeat_.cancel();
     unpainted_ = {};
     likeContainer_->update();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QJsonObject>
+#include <vector>
 
+#include "app/Classes/Live/Overlays/Like/MPHeartFlyView.h"
 #include "platform/core/Timer.h"
 #include "ui/controls/Button.h"
 
@@ -29,6 +31,11 @@ public:
     /// Removes the hearts in flight.
     void cleanData();
 
+    /// The hearts still to fly and in flight, oldest first, in the field's coordinates.
+    const std::vector<MPHeartFlyView>& hearts() const { return hearts_; }
+    /// What the hearts are drawn on, over the whole view.
+    QWidget* heartField() const { return likeContainer_; }
+
 protected:
     void layoutSubviews() override;
 
@@ -39,6 +46,7 @@ private:
     void stepHearts();
 
     ui::Button* likeBtn_;
+    std::vector<MPHeartFlyView> hearts_;  ///< Before the field, which paints them.
     ui::View* likeContainer_;
     qint64 totalHit_ = 0;
     qint64 hit_ = 0;  ///< Taps not yet sent.

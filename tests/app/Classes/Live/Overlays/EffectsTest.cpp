@@ -1,9 +1,12 @@
+#include <QBackingStore>
 #include <QPaintEvent>
-#include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftComboView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftHelper.h"
@@ -83,11 +86,28 @@ protected:
                 .adjusted(-margin, -margin, margin, margin);
         return test::textContrast(shot.copy(frame), ink);
     }
-    QList<QWidget*> hearts() const {
-        auto found = room->likes->findChildren<QWidget*>();
-        found.removeIf(
-            [](QWidget* widget) { return !dynamic_cast<kx::MPHeartFlyView*>(widget) || widget->isHidden(); });
-        return found;
+    /// The hearts in flight, oldest first.
+    std::vector<kx::MPHeartFlyView> hearts() const {
+        std::vector<kx::MPHeartFlyView> flying;
+        std::ranges::copy_if(room->likes->hearts(), std::back_inserter(flying),
+                             &kx::MPHeartFlyView::isFlying);
+        return flying;
+    }
+    /// Where `point` of the hearts' field lies in `within`.
+    QPoint inHearts(const QPoint& point, const QWidget* within) const {
+        return room->likes->heartField()->mapTo(within, point);
+    }
+    /// What the window shows, in device pixels. The screen's grab of a window is cut to the window's size in
+    /// logical pixels, which at a scale other than 1 leaves out part of it.
+    QImage shownOnScreen() const {
+        const auto* shown = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+        return shown ? shown->copy() : QImage();
+    }
+    /// The colour of the logical `point` of `within` in `shot`, a picture of it in device pixels.
+    static QColor shownAt(const QImage& shot, const QWidget* within, const QPoint& point) {
+        const double ratio = static_cast<double>(shot.width()) / within->width();
+        return shot.pixelColor(static_cast<int>(std::floor((point.x() + 0.5) * ratio)),
+                               static_cast<int>(std::floor((point.y() + 0.5) * ratio)));
     }
 };
 
@@ -314,6 +334,36 @@ TEST_F(Effects, TheFireworkBadgeCountsStepsAndNeverFreezes) {
     EXPECT_TRUE(room->fireworks->isHidden());
 }
 
+// The badge lies under the hearts, which repaint it on every frame, and paints a picture of its parts: it
+// still shows what its parts show, drawn afresh, as it counts down and steps to a firework of another
+// picture.
+TEST_F(Effects, TheFireworkBadgeUnderTheHeartsShowsWhatItsPartsShow) {
+    const auto drawnAfresh = [&](const QString& uid) {
+        const kx::KXFireWorkModel shown = *room->fireworks->getFireworkModelByUid(uid);
+        kx::MPFireworkTip twin(&window, room->fireworks->geometry());
+        // It counts its first second at once.
+        twin.addFirework(
+            {.uid = shown.uid, .name = shown.name, .lefttime = shown.lefttime + 1, .bp = shown.bp});
+        return twin.grab().toImage();
+    };
+    firework("甲", 3, 300);
+    firework("乙", 9, 100);
+    for (int heart = 0; heart < 30; ++heart) {
+        room->likes->showLikeWithColor(QColor(255, 79, 0), heart * 100ms);
+    }
+    test::advance(ui::frameInterval);
+    const QImage first = room->fireworks->grab().toImage();
+    test::advance(2500ms);
+    ASSERT_FALSE(hearts().empty());
+    const QImage counted = room->fireworks->grab().toImage();
+    EXPECT_TRUE(counted != first);
+    EXPECT_TRUE(counted == drawnAfresh("甲"));
+    test::click(room->fireworks);
+    test::advance(ui::frameInterval * 3);
+    EXPECT_TRUE(test::isShowing("firework_9"));
+    EXPECT_TRUE(room->fireworks->grab().toImage() == drawnAfresh("乙"));
+}
+
 // A room of many senders, or a server that makes them up, must not grow the badge's lists for ever.
 TEST_F(Effects, TheFireworkBadgeKeepsTwentyPendingAndTwentyRunOut) {
     const auto kept = [&](const QString& prefix, int first, int last) {
@@ -351,11 +401,11 @@ TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
     EXPECT_EQ(room->likes->totalHit(), 70);
     test::advance(1099ms);
     ASSERT_EQ(hearts().size(), 10);
-    EXPECT_LT(hearts().first()->y(), hearts().last()->y());
+    EXPECT_LT(hearts().front().pos().y(), hearts().back().pos().y());
     test::advance(2500ms);
     EXPECT_EQ(hearts().size(), 30);
     test::advance(6s);
-    EXPECT_TRUE(hearts().isEmpty());
+    EXPECT_TRUE(hearts().empty());
 
     for (int batch = 0; batch < 200; ++batch) {
         room->likes->recvData({{"tm", std::numeric_limits<qint64>::max()}});
@@ -364,40 +414,40 @@ TEST_F(Effects, LikesFloatUpOneHeartATickAndVanish) {
     EXPECT_EQ(hearts().size(), 5);
 }
 
-// The field that the hearts fly in draws them all; each must still show where its own view stands, in the
-// field drawn alone and in the window on the screen, where the hearts' own views are never shown.
+// The field that the hearts fly in draws them all; each must show where it stands, in the field drawn alone
+// and in the window on the screen, at any scale of the screen.
 TEST_F(Effects, EachHeartIsDrawnWhereItFlies) {
     room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
     room->likes->showLikeWithColor(QColor(255, 79, 0), 1500ms);
     test::advance(2s);
     ASSERT_EQ(hearts().size(), 2);
     const QImage picture = room->likes->grab().toImage();
-    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    const QImage onScreen = shownOnScreen();
     // Between the lobes, a little above the tip.
     const QPoint middle(kx::MPHeartFlyView::side / 2, 20);
     for (const auto& [shown, within] :
          {std::pair<const QImage&, const QWidget*>{picture, room->likes}, {onScreen, &window}}) {
-        const QColor early = shown.pixelColor(hearts().first()->mapTo(within, middle));
-        const QColor late = shown.pixelColor(hearts().last()->mapTo(within, middle));
+        const QColor early = shownAt(shown, within, inHearts(hearts().front().pos() + middle, within));
+        const QColor late = shownAt(shown, within, inHearts(hearts().back().pos() + middle, within));
         EXPECT_GT(early.blue(), early.red() + 60) << early.name().toStdString();
         EXPECT_GT(late.red(), late.blue() + 60) << late.name().toStdString();
     }
 }
 
-// A heart's moves ask for no paint of their own, so what the window shows follows the hearts only through
-// the field's repaint on each beat; and the beat stops with the last of them.
+// What the window shows follows the hearts through the field's repaint on each beat; and the beat stops with
+// the last of them.
 TEST_F(Effects, TheHeartsFieldRepaintsOnEachBeatUntilTheLastHasLanded) {
     room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
     test::advance(100ms);
     ASSERT_EQ(hearts().size(), 1);
-    auto* paints = new PaintCount(hearts().first()->parentWidget());
+    auto* paints = new PaintCount(room->likes->heartField());
     constexpr int beats = 10;
     for (int beat = 0; beat < beats; ++beat) {
         test::advance(ui::frameInterval);
     }
     EXPECT_GE(paints->paints, beats);
     test::advance(7s);
-    ASSERT_TRUE(hearts().isEmpty());
+    ASSERT_TRUE(hearts().empty());
     paints->paints = 0;
     test::advance(1s);
     EXPECT_EQ(paints->paints, 0);
@@ -411,16 +461,13 @@ TEST_F(Effects, TheHeartsFieldRepaintsWhereItsHeartsWereAndAre) {
     room->likes->showLikeWithColor(QColor(0, 163, 223), 0s);
     test::advance(300ms);
     ASSERT_EQ(hearts().size(), 1);
-    QWidget* heart = hearts().first();
-    const QRect start = heart->geometry();
-    const QPoint startInWindow = heart->mapTo(&window, middle);
-    const auto shown = [&](const QPoint& point) {
-        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(point);
-    };
+    const QRect start = hearts().front().geometry();
+    const QPoint startInWindow = inHearts(start.topLeft() + middle, &window);
+    const auto shown = [&](const QPoint& point) { return shownAt(shownOnScreen(), &window, point); };
     const QColor drawn = shown(startInWindow);
     ASSERT_GT(drawn.blue(), drawn.red() + 60) << drawn.name().toStdString();
 
-    auto* painted = new PaintedRects(heart->parentWidget());
+    auto* painted = new PaintedRects(room->likes->heartField());
     test::advance(ui::frameInterval * 2);
     ASSERT_FALSE(painted->rects.isEmpty());
     for (const QRect& rect : painted->rects) {
@@ -429,7 +476,8 @@ TEST_F(Effects, TheHeartsFieldRepaintsWhereItsHeartsWereAndAre) {
     // A main thread held up for a while: the next beat moves the heart a long way at once.
     platform::clock::advance(1500ms);
     test::advance(ui::frameInterval);
-    ASSERT_FALSE(heart->geometry().intersects(start));
+    ASSERT_EQ(hearts().size(), 1);
+    ASSERT_FALSE(hearts().front().geometry().intersects(start));
     const QColor left = shown(startInWindow);
     EXPECT_LT(left.blue(), left.red() + 60) << left.name().toStdString();
 
@@ -440,10 +488,10 @@ TEST_F(Effects, TheHeartsFieldRepaintsWhereItsHeartsWereAndAre) {
     for (const auto step : {700ms, 1300ms, 2900ms, 1100ms, 3700ms}) {
         platform::clock::advance(step);
         test::advance(ui::frameInterval);
-        const QImage bounded = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage bounded = shownOnScreen();
         room->likes->update();
         test::advance(platform::Duration::zero());
-        EXPECT_TRUE(bounded == window.screen()->grabWindow(window.winId()).toImage()) << step.count();
+        EXPECT_TRUE(bounded == shownOnScreen()) << step.count();
     }
 }
 
