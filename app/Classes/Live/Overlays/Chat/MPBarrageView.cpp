@@ -109,7 +109,10 @@ void MPBarrageView::setUpTable() {
     chatTableView_->makeCell = [this](ui::IndexPath path) {
         Row& row = dataSource_[path.row];
         if (!row.cell) {
-            row.cell = new MPMessageCell(chatTableView_->content(), row.madeMessage());
+            if (!row.drawing) {
+                row.drawing = std::make_shared<MPMessageCell::Drawing>();
+            }
+            row.cell = new MPMessageCell(chatTableView_->content(), row.madeMessage(), row.drawing);
             row.cell->delegate = this;
         }
         return row.cell;
@@ -324,6 +327,7 @@ void MPBarrageView::keepLinesLeftOf(std::optional<int> x) {
         for (Row& row : *rows) {
             row.lineWidth = lineWidth();
             row.message.reset();
+            row.drawing.reset();
             if (MPMessageCell* cell = std::exchange(row.cell, nullptr)) {
                 cell->remove();
             }

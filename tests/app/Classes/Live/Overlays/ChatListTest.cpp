@@ -388,10 +388,9 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
         test::settleUi();
         EXPECT_LE(test::threadCpuTime() - start, longestTurn) << line.what;
         for (kx::MPMessageCell* cell : widgetsUnder<kx::MPMessageCell>(room->chat)) {
-            for (QWidget* bubble : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                EXPECT_LE(bubble->width(), lineWidth() + 10) << line.what;
-                EXPECT_LE(bubble->height(), 400) << line.what;
-            }
+            const QRect bubble = cell->bubbleFrame();
+            EXPECT_LE(bubble.width(), lineWidth() + 10) << line.what;
+            EXPECT_LE(bubble.height(), 400) << line.what;
         }
     }
     // A sanitizer's shadow and quarantine take more than the app itself.
