@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "ui/controls/RichLabel.h"
 #include "ui/core/Gestures.h"
 #include "ui/core/Theme.h"
@@ -99,11 +100,34 @@ void MPMessageCell::paint(QPainter& painter) {
         draw();
     }
     if (!drawing_->picture.isNull()) {
-        painter.drawPixmap(bubbleFrame().topLeft(), drawing_->picture);
+        const QPoint at = bubbleFrame().topLeft();
+        const QPixmap fadedPicture = faded(at);
+        painter.drawPixmap(at, fadedPicture.isNull() ? drawing_->picture : fadedPicture);
         return;
     }
     const std::unique_ptr<QWidget> bubble = composed();
     bubble->render(&painter, bubbleFrame().topLeft(), {}, QWidget::DrawChildren);
+}
+
+void MPMessageCell::fadeAtTopOf(QWidget* area, double length) {
+    fadeArea_ = area;
+    fadeLength_ = length;
+}
+
+QPixmap MPMessageCell::faded(const QPoint& at) const {
+    if (!fadeArea_) {
+        return {};
+    }
+    const QPoint inArea = mapTo(fadeArea_, at);
+    if (inArea.y() >= fadeLength_) {
+        return {};
+    }
+    QPixmap picture = drawing_->picture;
+    QPainter eraser(&picture);
+    eraser.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    eraser.translate(-inArea);
+    MPGradientMaskView::fade(eraser, QRectF(QPointF(), fadeArea_->size()), {}, {0, fadeLength_});
+    return picture;
 }
 
 void MPMessageCell::contentTap() {

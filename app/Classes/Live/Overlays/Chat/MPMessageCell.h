@@ -5,9 +5,13 @@
 // pixel ratio and let go: the cell paints that picture, and a cell made again for a row scrolled back to
 // shows the row's picture without composing anything. A bubble larger than its window is composed and drawn
 // on each paint instead, within the part that shows, rather than kept whole.
+//
+// The list fades out at its top: a row that lies there fades its own picture, so that a paint of the list
+// copies the pictures of the other rows as they are rather than drawing the whole list again to fade it.
 #pragma once
 
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -47,6 +51,10 @@ public:
     /// The bubble within the row.
     QRect bubbleFrame() const { return messageData_->cellFrame(); }
 
+    /// Fades the row out over the top `length` points of `area`, one of its ancestors, as the list's
+    /// content scrolls under it.
+    void fadeAtTopOf(QWidget* area, double length);
+
     /// Cuts `view` to the shape of `image`, stretched over it.
     static void makeMaskView(QWidget* view, const QPixmap& image);
 
@@ -60,9 +68,13 @@ private:
     /// The bubble with its text and badges, hidden under this cell until it is let go.
     std::unique_ptr<QWidget> composed();
     void draw();
+    /// The row's picture, faded where it lies within the top of the area; null where it lies below.
+    QPixmap faded(const QPoint& at) const;
 
     std::shared_ptr<const MPMessage> messageData_;
     std::shared_ptr<Drawing> drawing_;
+    QPointer<QWidget> fadeArea_;
+    double fadeLength_ = 0;
 };
 
 }  // namespace kx
