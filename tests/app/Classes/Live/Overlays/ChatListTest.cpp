@@ -189,6 +189,32 @@ TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBac
     EXPECT_EQ(shownLines().back(), 41);
 }
 
+// Each paint of the list walks every widget under it, and each widget shown is polished and painted: a row
+// is drawn once into a picture, and its cells, made again when it is scrolled back to, hold no widgets.
+TEST_F(ChatList, ARowsCellHoldsNoWidgetsAndStillNamesWhatItShows) {
+    room->chat->addMessage(test::command(R"({"fromname":"甲","permission":30,"pos":2,"slevel":6,"level":7,
+                                             "showmedal":1,"content":"[微笑]"})"),
+                           kx::MessageType::chat);
+    addLines(*room->chat, 0, 30);
+    test::advance(1s);
+    auto* list = widgetsUnder<ui::ListView>(room->chat).at(0);
+    for (const QPoint& offset : {QPoint(0, 0), QPoint(0, 100000)}) {
+        list->setContentOffset(offset);
+        test::advance(ui::frameInterval);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::vector<kx::MPMessageCell*> cells = widgetsUnder<kx::MPMessageCell>(room->chat);
+        EXPECT_FALSE(cells.empty());
+        for (const kx::MPMessageCell* cell : cells) {
+            EXPECT_TRUE(cell->findChildren<QWidget*>().isEmpty()) << cell->accessibleName().toStdString();
+        }
+    }
+    list->setContentOffset({0, 0});
+    test::advance(ui::frameInterval);
+    for (const char* name : {"甲：", "ic_anchor.png", "ic_medal_07.png", "粉丝", "emoji_faces_1"}) {
+        EXPECT_TRUE(test::waitForText(name)) << name;
+    }
+}
+
 /// Counts the cells that the list makes and shows, and the moments at which it does.
 class ShownCells : public QObject {
 public:
