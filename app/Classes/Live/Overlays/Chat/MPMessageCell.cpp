@@ -80,18 +80,18 @@ std::unique_ptr<QWidget> MPMessageCell::composed() {
     return backView;
 }
 
-void MPMessageCell::draw() {
-    const std::unique_ptr<QWidget> bubble = composed();
-    if (!fitsWindow()) {
-        drawing_->picture = {};
-        return;
-    }
+QPixmap MPMessageCell::drawn(QWidget& bubble, const QRect& part) const {
     const double ratio = devicePixelRatioF();
-    QPixmap picture(bubble->size() * ratio);
+    QPixmap picture(part.size() * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    bubble->render(&picture, {}, {}, QWidget::DrawChildren);
-    drawing_->picture = std::move(picture);
+    bubble.render(&picture, {}, QRegion(part), QWidget::DrawChildren);
+    return picture;
+}
+
+void MPMessageCell::draw() {
+    const std::unique_ptr<QWidget> bubble = composed();
+    drawing_->picture = fitsWindow() ? drawn(*bubble, bubble->rect()) : QPixmap();
 }
 
 void MPMessageCell::paint(QPainter& painter) {
@@ -101,12 +101,16 @@ void MPMessageCell::paint(QPainter& painter) {
     }
     if (!drawing_->picture.isNull()) {
         const QPoint at = bubbleFrame().topLeft();
-        const QPixmap fadedPicture = faded(at);
-        painter.drawPixmap(at, fadedPicture.isNull() ? drawing_->picture : fadedPicture);
+        painter.drawPixmap(at, faded(drawing_->picture, at));
         return;
     }
-    const std::unique_ptr<QWidget> bubble = composed();
-    bubble->render(&painter, bubbleFrame().topLeft(), {}, QWidget::DrawChildren);
+    // Only the part in sight, which the list bounds.
+    const QRect shown = visibleRegion().boundingRect() & bubbleFrame();
+    if (!shown.isEmpty()) {
+        const std::unique_ptr<QWidget> bubble = composed();
+        const QPixmap part = drawn(*bubble, shown.translated(-bubbleFrame().topLeft()));
+        painter.drawPixmap(shown.topLeft(), faded(part, shown.topLeft()));
+    }
 }
 
 void MPMessageCell::fadeAtTopOf(QWidget* area, double length) {
@@ -114,15 +118,14 @@ void MPMessageCell::fadeAtTopOf(QWidget* area, double length) {
     fadeLength_ = length;
 }
 
-QPixmap MPMessageCell::faded(const QPoint& at) const {
+QPixmap MPMessageCell::faded(QPixmap picture, const QPoint& at) const {
     if (!fadeArea_) {
-        return {};
+        return picture;
     }
     const QPoint inArea = mapTo(fadeArea_, at);
     if (inArea.y() >= fadeLength_) {
-        return {};
+        return picture;
     }
-    QPixmap picture = drawing_->picture;
     QPainter eraser(&picture);
     eraser.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     eraser.translate(-inArea);

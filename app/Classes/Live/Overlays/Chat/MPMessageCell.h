@@ -68,8 +68,10 @@ private:
     /// The bubble with its text and badges, hidden under this cell until it is let go.
     std::unique_ptr<QWidget> composed();
     void draw();
-    /// The row's picture, faded where it lies within the top of the area; null where it lies below.
-    QPixmap faded(const QPoint& at) const;
+    /// `part` of the composed bubble, in its coordinates.
+    QPixmap drawn(QWidget& bubble, const QRect& part) const;
+    /// A picture of the row drawn at `at`, faded where it lies within the top of the area.
+    QPixmap faded(QPixmap picture, const QPoint& at) const;
 
     std::shared_ptr<const MPMessage> messageData_;
     std::shared_ptr<Drawing> drawing_;

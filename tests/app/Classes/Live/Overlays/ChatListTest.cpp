@@ -403,6 +403,39 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
     }
 }
 
+// A row is kept as a picture only while it fits its window; one taller than that is drawn on each paint, in
+// the part that shows, its text as a label larger than its window draws it. Either way its bubble is the
+// same, and fades at the list's top.
+TEST(ChatRow, ARowTallerThanItsWindowShowsItsBubbleFadedAsInALargerOne) {
+    const auto message = std::make_shared<kx::MPMessage>(
+        kx::MessageType::chat, chatCommand("山间清风", QString("好").repeated(160)), lineWidth());
+    ASSERT_GT(message->cellHeight(), 120);
+    const auto shown = [&message](int windowHeight) {
+        QWidget window;
+        window.resize(lineWidth() + 20, windowHeight);
+        auto* area = new ui::View(&window);
+        area->resize(window.size());
+        auto* cell = new kx::MPMessageCell(area, message);
+        cell->setGeometry(0, 0, window.width(), message->cellHeight());
+        cell->fadeAtTopOf(area, 20);
+        cell->show();
+        window.show();
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    const QImage tall = shown(message->cellHeight() + 50);
+    const QImage small = shown(100);
+    // Beside the text, within the bubble's padding: at the fade's start, within it, and below it.
+    for (const QPoint& point : {QPoint(2, 1), QPoint(2, 10), QPoint(2, 50)}) {
+        EXPECT_EQ(small.pixel(point), tall.pixel(point)) << point.y();
+    }
+    EXPECT_LT(qAlpha(small.pixel(2, 1)), qAlpha(small.pixel(2, 10)));
+    EXPECT_LT(qAlpha(small.pixel(2, 10)), qAlpha(small.pixel(2, 50)));
+    EXPECT_GT(qAlpha(small.pixel(2, 50)), 64);
+}
+
 // Each hostile line shows in a turn or two, whatever the machine runs beside, and the rows in sight keep
 // their bubbles in the column.
 TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly) {
