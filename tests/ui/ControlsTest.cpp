@@ -174,6 +174,39 @@ TEST_F(Controls, RichTextWrapsAroundItsPictures) {
     test::keepScreenshot("ui-rich");
 }
 
+// A picture that no longer fits after a word takes the word along to the next line, where both fit: an
+// emoji at the end of a full line of chat stood alone under it, in a bubble twice as tall as its text.
+TEST_F(Controls, RichTextKeepsAPictureWithTheWordBeforeIt) {
+    struct Case {
+        const char* what;
+        QString text;
+        QString besidePicture;  ///< The text on the picture's line.
+    };
+    const QString full = QString("好").repeated(6);
+    const QString oneWord = QString("w").repeated(12);
+    for (const Case& line : {Case{"a word before it", full, "好"}, Case{"a space before it", full + " ", ""},
+                             Case{"a single word on the line", oneWord, ""}}) {
+        const QFont font = ui::font(12);
+        const int width = ui::RichText().append(line.text, font, Qt::white).layout().size.width() + 10;
+        const auto layout = ui::RichText()
+                                .append(line.text, font, Qt::white)
+                                .appendPicture(ui::picture("ui_clear"), {30, 30})
+                                .layout(width);
+        ASSERT_EQ(layout.fragments.back().run, 1U) << line.what;
+        const double pictureLine = layout.fragments.back().rect.center().y();
+        QString beside;
+        QString laidOut;
+        for (const auto& fragment : layout.fragments) {
+            EXPECT_LE(fragment.rect.right(), width) << line.what;
+            beside += std::abs(fragment.rect.center().y() - pictureLine) < 1 ? fragment.text : "";
+            laidOut += fragment.text;
+        }
+        EXPECT_EQ(beside, line.besidePicture) << line.what;
+        EXPECT_EQ(laidOut, line.text) << line.what;
+        EXPECT_EQ(layout.size.height(), 30 + ui::lineHeight(font)) << line.what;
+    }
+}
+
 // A word wider than the line breaks between clusters, and only a cluster wider than the line between its
 // characters, which are never halves of a pair. Nothing lies past the line's end, and nothing is lost.
 TEST_F(Controls, RichTextBreaksInsideAClusterOnlyWhenItIsWiderThanTheLine) {

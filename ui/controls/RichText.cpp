@@ -90,6 +90,7 @@ public:
             word.remove('\n').remove('\r');
             if (const double advance = advances.of(word); advance <= width_) {
                 addPiece(word, advance);
+                endsWithWord_ = !word.isEmpty() && !word.back().isSpace();
             } else {
                 for (const QString& grapheme : split(word, QTextBoundaryFinder::Grapheme)) {
                     if (const double graphemeAdvance = advances.of(grapheme); graphemeAdvance <= width_) {
@@ -103,11 +104,23 @@ public:
                         add(run, character, QSizeF(advances.of(character), lineHeight(font)), false);
                     }
                 }
+                endsWithWord_ = true;
             }
             if (endsLine) {
                 endLine();
             }
         }
+    }
+
+    /// A picture that no longer fits after a word takes the word along to the next line rather than stand
+    /// there alone: a badge or an emoji belongs to the text before it.
+    void addPicture(std::size_t run, const QSizeF& size) {
+        if (x_ > 0 && x_ + size.width() > width_ && endsWithWord_ && lastPiece_.x > 0 &&
+            x_ - lastPiece_.x + size.width() <= width_) {
+            carryLastPieceOver();
+        }
+        add(run, {}, size);
+        endsWithWord_ = false;
     }
 
     /// A piece that is not `joinable` keeps a fragment of its own.
@@ -118,10 +131,13 @@ public:
         auto& fragments = layout_.fragments;
         const bool joins = joinable && lastJoinable_;
         lastJoinable_ = joinable;
+        lastPiece_.x = x_;
         if (joins && fragments.size() > lineStart_ && fragments.back().run == run) {
+            lastPiece_.offset = fragments.back().text.size();
             fragments.back().text += text;
             fragments.back().rect.setRight(x_ + size.width());
         } else {
+            lastPiece_.offset = 0;
             fragments.push_back({run, text, QRectF(QPointF(x_, 0), size)});
         }
         x_ += size.width();
@@ -134,6 +150,32 @@ public:
     }
 
 private:
+    /// Where the last piece begins: at `x` on its line, at `offset` in the text of the line's last fragment.
+    struct PieceStart {
+        double x = 0;
+        qsizetype offset = 0;
+    };
+
+    /// Takes the line's last piece off it and puts it at the start of a new line.
+    void carryLastPieceOver() {
+        RichText::Fragment& last = layout_.fragments.back();
+        RichText::Fragment piece{last.run, last.text.mid(lastPiece_.offset), last.rect};
+        piece.rect.setLeft(lastPiece_.x);
+        if (lastPiece_.offset == 0) {
+            layout_.fragments.pop_back();
+        } else {
+            last.text.truncate(lastPiece_.offset);
+            last.rect.setRight(lastPiece_.x);
+        }
+        x_ = lastPiece_.x;
+        lineHeight_ = 0;
+        for (std::size_t index = lineStart_; index < layout_.fragments.size(); ++index) {
+            lineHeight_ = std::max(lineHeight_, layout_.fragments[index].rect.height());
+        }
+        endLine();
+        add(piece.run, piece.text, piece.rect.size());
+    }
+
     void endLine() {
         if (lineStart_ == layout_.fragments.size()) {
             return;
@@ -154,6 +196,9 @@ private:
     double x_ = 0;
     double lineHeight_ = 0;
     bool lastJoinable_ = true;
+    PieceStart lastPiece_;
+    /// Whether the last piece is a word's end, with no space after it.
+    bool endsWithWord_ = false;
 };
 
 }  // namespace
@@ -195,7 +240,7 @@ RichText::Layout RichText::layout(int width) const {
     LineFiller filler(width, lineSpacing_);
     for (std::size_t index = 0; index < runs_.size(); ++index) {
         if (const Run& run = runs_[index]; run.makeWidget) {
-            filler.add(index, {}, run.widgetSize);
+            filler.addPicture(index, run.widgetSize);
         } else {
             filler.addText(index, run.text, run.font);
         }

@@ -64,10 +64,11 @@ QString textOf(const QWidget* widget) {
     return view ? view->text() : widget->accessibleName();
 }
 
+/// A widget that draws several pictures itself names each on a line of its description.
 bool hasName(const QWidget* widget, const QString& name) {
-    const QString description = widget->accessibleDescription();
-    return textOf(widget) == name || widget->objectName() == name || description == name ||
-           description == name + ".png";
+    const QStringList descriptions = widget->accessibleDescription().split('\n');
+    return textOf(widget) == name || widget->objectName() == name || descriptions.contains(name) ||
+           descriptions.contains(name + ".png");
 }
 
 /// Whether a click on `hit` is one on `target`. A label passes its clicks to what lies beneath it.

@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 constexpr int leftMargin = 5;
 constexpr int listHeight = 180;
 constexpr int listTopInset = 20;
+/// Over which the lines fade out at the list's top, in points.
+constexpr double topFadeHeight = 20;
 constexpr int giftAreaHeight = 120;
 constexpr int giftAreaGap = 10;
 /// What a line leaves free of the screen's width.
@@ -86,7 +88,8 @@ MPBarrageView::MPBarrageView(QWidget* parent, const QRect& frame)
     BarrageTool::sharedBarrageTool().showAlert = [](const QString& message) {
         CommonFunc::showAlert(message);
     };
-    headerMaskView_->updateGradientMask({.isHorizontalMask = false, .bottomGradientHeight = 0});
+    // The rows fade themselves, so that the list need not be drawn whole to fade it.
+    headerMaskView_->updateGradientMask({.enableGradientMask = false});
     setUpTable();
     setGeometry(frame);
     // A gift may arrive before the view first shows, and its banner needs the area's size.
@@ -109,8 +112,12 @@ void MPBarrageView::setUpTable() {
     chatTableView_->makeCell = [this](ui::IndexPath path) {
         Row& row = dataSource_[path.row];
         if (!row.cell) {
-            row.cell = new MPMessageCell(chatTableView_->content(), row.madeMessage());
+            if (!row.drawing) {
+                row.drawing = std::make_shared<MPMessageCell::Drawing>();
+            }
+            row.cell = new MPMessageCell(chatTableView_->content(), row.madeMessage(), row.drawing);
             row.cell->delegate = this;
+            row.cell->fadeAtTopOf(headerMaskView_, topFadeHeight);
         }
         return row.cell;
     };
@@ -324,6 +331,7 @@ void MPBarrageView::keepLinesLeftOf(std::optional<int> x) {
         for (Row& row : *rows) {
             row.lineWidth = lineWidth();
             row.message.reset();
+            row.drawing.reset();
             if (MPMessageCell* cell = std::exchange(row.cell, nullptr)) {
                 cell->remove();
             }

@@ -21,31 +21,17 @@ protected:
         QPainter eraser(&picture);
         eraser.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         if (mask_.isHorizontalMask) {
-            fade(eraser, all, all.topLeft(), {mask_.leftGradientWidth, 0});
-            fade(eraser, all, all.bottomRight(), {-mask_.rightGradientWidth, 0});
+            MPGradientMaskView::fade(eraser, all, all.topLeft(), {mask_.leftGradientWidth, 0});
+            MPGradientMaskView::fade(eraser, all, all.bottomRight(), {-mask_.rightGradientWidth, 0});
         } else {
-            fade(eraser, all, all.topLeft(), {0, mask_.topGradientHeight});
-            fade(eraser, all, all.bottomRight(), {0, -mask_.bottomGradientHeight});
+            MPGradientMaskView::fade(eraser, all, all.topLeft(), {0, mask_.topGradientHeight});
+            MPGradientMaskView::fade(eraser, all, all.bottomRight(), {0, -mask_.bottomGradientHeight});
         }
         eraser.end();
         painter->drawPixmap(offset, picture);
     }
 
 private:
-    /// Erases fully at `edge`, and less and less along `inwards`, but no further than the opposite edge.
-    static void fade(QPainter& eraser, const QRectF& all, const QPointF& edge, const QPointF& inwards) {
-        if (inwards.isNull()) {
-            return;
-        }
-        QLinearGradient gradient(edge, QPointF(std::clamp(edge.x() + inwards.x(), 0.0, all.width()),
-                                               std::clamp(edge.y() + inwards.y(), 0.0, all.height())));
-        gradient.setStops({{0, Qt::black}, {1, Qt::transparent}});
-        const double length = inwards.manhattanLength();
-        const QPointF across =
-            inwards.x() == 0 ? QPointF(all.width(), length) : QPointF(length, all.height());
-        eraser.fillRect(QRectF(edge, edge.isNull() ? across : -across).normalized(), gradient);
-    }
-
     MPGradientMaskView::Mask mask_;
 };
 
@@ -57,6 +43,19 @@ MPGradientMaskView::MPGradientMaskView(QWidget* parent) : View(parent) {
 
 void MPGradientMaskView::updateGradientMask(const Mask& mask) {
     setGraphicsEffect(mask.enableGradientMask ? new MaskLayer(mask) : nullptr);
+}
+
+void MPGradientMaskView::fade(QPainter& eraser, const QRectF& all, const QPointF& edge,
+                              const QPointF& inwards) {
+    if (inwards.isNull()) {
+        return;
+    }
+    QLinearGradient gradient(edge, QPointF(std::clamp(edge.x() + inwards.x(), 0.0, all.width()),
+                                           std::clamp(edge.y() + inwards.y(), 0.0, all.height())));
+    gradient.setStops({{0, Qt::black}, {1, Qt::transparent}});
+    const double length = inwards.manhattanLength();
+    const QPointF across = inwards.x() == 0 ? QPointF(all.width(), length) : QPointF(length, all.height());
+    eraser.fillRect(QRectF(edge, edge.isNull() ? across : -across).normalized(), gradient);
 }
 
 }  // namespace kx

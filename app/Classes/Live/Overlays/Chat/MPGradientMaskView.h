@@ -20,6 +20,10 @@ public:
     explicit MPGradientMaskView(QWidget* parent);
 
     void updateGradientMask(const Mask& mask);
+
+    /// Erases fully at `edge`, and less and less along `inwards`, but no further than the opposite edge of
+    /// `all`, which starts at the origin.
+    static void fade(QPainter& eraser, const QRectF& all, const QPointF& edge, const QPointF& inwards);
 };
 
 }  // namespace kx

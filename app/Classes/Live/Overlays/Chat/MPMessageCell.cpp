@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/Classes/Live/Overlays/Chat/MPGradientMaskView.h"
 #include "ui/controls/RichLabel.h"
 #include "ui/core/Gestures.h"
 #include "ui/core/Theme.h"
@@ -14,56 +15,45 @@ namespace {
 constexpr QColor bubbleColor = ui::rgb(0x2D2D2D, 0.5);
 constexpr double bubbleCornerRadius = 4;
 
-/// Drawn once for its size: a round shape is filled span by span, and every row in sight is painted again on
-/// each frame of the list's scroll. A bubble larger than its window is filled on each paint instead, within
-/// the part that shows, rather than kept whole.
 class Bubble : public ui::View {
 public:
     using View::View;
 
 protected:
     void paint(QPainter& painter) override {
-        const QSize windowSize = window()->size();
-        if (width() > windowSize.width() || height() > windowSize.height()) {
-            picture_ = {};
-            fill(painter);
-            return;
-        }
-        if (picture_.deviceIndependentSize() != QSizeF(size()) ||
-            picture_.devicePixelRatio() != devicePixelRatioF()) {
-            picture_ = drawn();
-        }
-        painter.drawPixmap(0, 0, picture_);
-    }
-
-private:
-    void fill(QPainter& painter) const {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(ui::roundedPath(rect(), bubbleCornerRadius), bubbleColor);
     }
-
-    QPixmap drawn() const {
-        QPixmap picture(size() * devicePixelRatioF());
-        picture.setDevicePixelRatio(devicePixelRatioF());
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        fill(painter);
-        return picture;
-    }
-
-    QPixmap picture_;
 };
+
+/// What the composed widgets name besides the text: each picture and each badge's inscription.
+QString namesUnder(const QWidget& bubble, const QWidget& text) {
+    QStringList names;
+    for (const QWidget* widget : bubble.findChildren<QWidget*>()) {
+        if (widget == &text) {
+            continue;
+        }
+        for (const QString& name : {widget->accessibleDescription(), widget->accessibleName()}) {
+            if (!name.isEmpty()) {
+                names << name;
+            }
+        }
+    }
+    return names.join('\n');
+}
 
 }  // namespace
 
-MPMessageCell::MPMessageCell(QWidget* parent, std::shared_ptr<const MPMessage> messageData)
-    : ListCell(parent), messageData_(std::move(messageData)) {
-    auto* backView = new Bubble(this);
-    backView->setGeometry(messageData_->cellFrame());
-
-    auto* message = new ui::RichLabel(backView);
-    message->setText(messageData_->text(), messageData_->textLayout());
-    message->setGeometry(messageData_->contentFrame());
+MPMessageCell::MPMessageCell(QWidget* parent, std::shared_ptr<const MPMessage> messageData,
+                             std::shared_ptr<Drawing> drawing)
+    : ListCell(parent), messageData_(std::move(messageData)), drawing_(std::move(drawing)) {
+    setAccessibleName(messageData_->text().plainText());
+    const bool drawn =
+        !drawing_->picture.isNull() && drawing_->picture.devicePixelRatio() == devicePixelRatioF();
+    if (!drawn) {
+        draw();
+    }
+    setAccessibleDescription(drawing_->pictureNames);
 
     ui::onTap(this, [this] { contentTap(); });
     ui::onLongPress(this, [this] { contentLongTap(); });
@@ -71,6 +61,76 @@ MPMessageCell::MPMessageCell(QWidget* parent, std::shared_ptr<const MPMessage> m
 
 void MPMessageCell::makeMaskView(QWidget* view, const QPixmap& image) {
     view->setMask(image.scaled(view->size()).mask());
+}
+
+bool MPMessageCell::fitsWindow() const {
+    const QSize bubble = bubbleFrame().size();
+    const QSize windowSize = window()->size();
+    return bubble.width() <= windowSize.width() && bubble.height() <= windowSize.height();
+}
+
+std::unique_ptr<QWidget> MPMessageCell::composed() {
+    auto backView = std::make_unique<Bubble>(this);
+    backView->hide();
+    backView->setGeometry(bubbleFrame());
+    auto* message = new ui::RichLabel(backView.get());
+    message->setText(messageData_->text(), messageData_->textLayout());
+    message->setGeometry(messageData_->contentFrame());
+    drawing_->pictureNames = namesUnder(*backView, *message);
+    return backView;
+}
+
+QPixmap MPMessageCell::drawn(QWidget& bubble, const QRect& part) const {
+    const double ratio = devicePixelRatioF();
+    QPixmap picture(part.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    bubble.render(&picture, {}, QRegion(part), QWidget::DrawChildren);
+    return picture;
+}
+
+void MPMessageCell::draw() {
+    const std::unique_ptr<QWidget> bubble = composed();
+    drawing_->picture = fitsWindow() ? drawn(*bubble, bubble->rect()) : QPixmap();
+}
+
+void MPMessageCell::paint(QPainter& painter) {
+    ListCell::paint(painter);
+    if (!drawing_->picture.isNull() && drawing_->picture.devicePixelRatio() != devicePixelRatioF()) {
+        draw();
+    }
+    if (!drawing_->picture.isNull()) {
+        const QPoint at = bubbleFrame().topLeft();
+        painter.drawPixmap(at, faded(drawing_->picture, at));
+        return;
+    }
+    // Only the part in sight, which the list bounds.
+    const QRect shown = visibleRegion().boundingRect() & bubbleFrame();
+    if (!shown.isEmpty()) {
+        const std::unique_ptr<QWidget> bubble = composed();
+        const QPixmap part = drawn(*bubble, shown.translated(-bubbleFrame().topLeft()));
+        painter.drawPixmap(shown.topLeft(), faded(part, shown.topLeft()));
+    }
+}
+
+void MPMessageCell::fadeAtTopOf(QWidget* area, double length) {
+    fadeArea_ = area;
+    fadeLength_ = length;
+}
+
+QPixmap MPMessageCell::faded(QPixmap picture, const QPoint& at) const {
+    if (!fadeArea_) {
+        return picture;
+    }
+    const QPoint inArea = mapTo(fadeArea_, at);
+    if (inArea.y() >= fadeLength_) {
+        return picture;
+    }
+    QPainter eraser(&picture);
+    eraser.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    eraser.translate(-inArea);
+    MPGradientMaskView::fade(eraser, QRectF(QPointF(), fadeArea_->size()), {}, {0, fadeLength_});
+    return picture;
 }
 
 void MPMessageCell::contentTap() {

@@ -189,6 +189,32 @@ TEST_F(ChatList, KeepsCellsOnlyForTheRowsInSightAndMakesThemAgainWhenScrolledBac
     EXPECT_EQ(shownLines().back(), 41);
 }
 
+// Each paint of the list walks every widget under it, and each widget shown is polished and painted: a row
+// is drawn once into a picture, and its cells, made again when it is scrolled back to, hold no widgets.
+TEST_F(ChatList, ARowsCellHoldsNoWidgetsAndStillNamesWhatItShows) {
+    room->chat->addMessage(test::command(R"({"fromname":"甲","permission":30,"pos":2,"slevel":6,"level":7,
+                                             "showmedal":1,"content":"[微笑]"})"),
+                           kx::MessageType::chat);
+    addLines(*room->chat, 0, 30);
+    test::advance(1s);
+    auto* list = widgetsUnder<ui::ListView>(room->chat).at(0);
+    for (const QPoint& offset : {QPoint(0, 0), QPoint(0, 100000)}) {
+        list->setContentOffset(offset);
+        test::advance(ui::frameInterval);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::vector<kx::MPMessageCell*> cells = widgetsUnder<kx::MPMessageCell>(room->chat);
+        EXPECT_FALSE(cells.empty());
+        for (const kx::MPMessageCell* cell : cells) {
+            EXPECT_TRUE(cell->findChildren<QWidget*>().isEmpty()) << cell->accessibleName().toStdString();
+        }
+    }
+    list->setContentOffset({0, 0});
+    test::advance(ui::frameInterval);
+    for (const char* name : {"甲：", "ic_anchor.png", "ic_medal_07.png", "粉丝", "emoji_faces_1"}) {
+        EXPECT_TRUE(test::waitForText(name)) << name;
+    }
+}
+
 /// Counts the cells that the list makes and shows, and the moments at which it does.
 class ShownCells : public QObject {
 public:
@@ -377,6 +403,39 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
     }
 }
 
+// A row is kept as a picture only while it fits its window; one taller than that is drawn on each paint, in
+// the part that shows, its text as a label larger than its window draws it. Either way its bubble is the
+// same, and fades at the list's top.
+TEST(ChatRow, ARowTallerThanItsWindowShowsItsBubbleFadedAsInALargerOne) {
+    const auto message = std::make_shared<kx::MPMessage>(
+        kx::MessageType::chat, chatCommand("山间清风", QString("好").repeated(160)), lineWidth());
+    ASSERT_GT(message->cellHeight(), 120);
+    const auto shown = [&message](int windowHeight) {
+        QWidget window;
+        window.resize(lineWidth() + 20, windowHeight);
+        auto* area = new ui::View(&window);
+        area->resize(window.size());
+        auto* cell = new kx::MPMessageCell(area, message);
+        cell->setGeometry(0, 0, window.width(), message->cellHeight());
+        cell->fadeAtTopOf(area, 20);
+        cell->show();
+        window.show();
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    const QImage tall = shown(message->cellHeight() + 50);
+    const QImage small = shown(100);
+    // Beside the text, within the bubble's padding: at the fade's start, within it, and below it.
+    for (const QPoint& point : {QPoint(2, 1), QPoint(2, 10), QPoint(2, 50)}) {
+        EXPECT_EQ(small.pixel(point), tall.pixel(point)) << point.y();
+    }
+    EXPECT_LT(qAlpha(small.pixel(2, 1)), qAlpha(small.pixel(2, 10)));
+    EXPECT_LT(qAlpha(small.pixel(2, 10)), qAlpha(small.pixel(2, 50)));
+    EXPECT_GT(qAlpha(small.pixel(2, 50)), 64);
+}
+
 // Each hostile line shows in a turn or two, whatever the machine runs beside, and the rows in sight keep
 // their bubbles in the column.
 TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly) {
@@ -388,10 +447,9 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
         test::settleUi();
         EXPECT_LE(test::threadCpuTime() - start, longestTurn) << line.what;
         for (kx::MPMessageCell* cell : widgetsUnder<kx::MPMessageCell>(room->chat)) {
-            for (QWidget* bubble : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                EXPECT_LE(bubble->width(), lineWidth() + 10) << line.what;
-                EXPECT_LE(bubble->height(), 400) << line.what;
-            }
+            const QRect bubble = cell->bubbleFrame();
+            EXPECT_LE(bubble.width(), lineWidth() + 10) << line.what;
+            EXPECT_LE(bubble.height(), 400) << line.what;
         }
     }
     // A sanitizer's shadow and quarantine take more than the app itself.

@@ -164,8 +164,8 @@ protected:
                 continue;
             }
             // The bubble, not the row, which spans the list.
-            const QRect line(cell->mapTo(cell->window(), cell->childrenRect().topLeft()),
-                             cell->childrenRect().size());
+            const QRect line(cell->mapTo(cell->window(), cell->bubbleFrame().topLeft()),
+                             cell->bubbleFrame().size());
             if (cell->isVisible() && line.top() < tileArea.bottom() && line.bottom() > tileArea.top()) {
                 ++chat.linesBeside;
                 chat.isAnyCovered = chat.isAnyCovered || line.intersects(tileArea);
