@@ -9,7 +9,7 @@
 #include "app/Network/Barrage/BarrageSocket.h"
 #include "app/Network/Barrage/FrameReader.h"
 #include "platform/core/Encoding.h"
-#include "platform/core/SerialQueue.h"
+#include "platform/core/PollQueue.h"
 #include "platform/storage/Settings.h"
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
