@@ -60,21 +60,22 @@ void CommandReader::feed(std::string_view bytes) {
 
 void CommandReader::read(std::string bytes) {
     ++jobsOnQueue_;
-    BarrageSocket::ioQueue().post([worker = worker_, bytes = std::move(bytes), generation = generation_,
-                                   received = std::function<void(Batch&)>(lifetime_.bind(
-                                       [this](Batch& batch) { received(std::move(batch)); }))] {
-        worker->reader.feed(bytes);
-        deliver(*worker, generation, true, received);
-    });
+    BarrageSocket::ioQueue().post(
+        [worker = worker_, bytes = std::move(bytes), generation = generation_, received = receiver()] {
+            worker->reader.feed(bytes);
+            deliver(*worker, generation, true, received);
+        });
 }
 
 std::function<bool(std::string_view)> CommandReader::intake() {
-    return [worker = worker_, received = std::function<void(Batch&)>(lifetime_.bind([this](Batch& batch) {
-                                  received(std::move(batch));
-                              }))](std::string_view bytes) {
+    return [worker = worker_, received = receiver()](std::string_view bytes) {
         worker->reader.feed(bytes);
         return deliver(*worker, worker->generation, false, received);
     };
+}
+
+std::function<void(CommandReader::Batch&)> CommandReader::receiver() {
+    return lifetime_.bind([this](Batch& batch) { received(std::move(batch)); });
 }
 
 // A job of read() always answers, so that the main thread counts it done; the socket's reads only when

@@ -1,9 +1,9 @@
 // The commands of a chat connection: its bytes are taken apart, inflated and parsed on the socket's I/O
-// queue, where the socket reads them or feed() sends them, and the commands handed to the main thread a slice
-// at a time, so that a server that sends a flood
-// of them never holds the main thread for long, and what waits to be handled stays small: a batch of a few
-// thousand commands, or of a few megabytes once parsed, whichever comes first. The socket reads no more until
-// the batch is handed on, which holds the server back. Main thread.
+// queue, where the socket reads them (intake()) or feed() sends them, and the commands handed to the main
+// thread a slice at a time, so that a server that sends a flood of them never holds the main thread for
+// long, and what waits to be handled stays small: a batch of a few thousand commands, or of a few megabytes
+// once parsed, whichever comes first. The socket reads no more until the batch is handed on, which holds the
+// server back. Main thread.
 #pragma once
 
 #include <QJsonObject>
@@ -66,6 +66,8 @@ private:
     /// Posts a job that feeds the worker and sends back what it gave.
     void read(std::string bytes);
     void received(Batch batch);
+    /// received(), for the I/O queue to post back while the reader lives.
+    std::function<void(Batch&)> receiver();
     /// On the I/O queue: what the worker gave, if anything, on its way to the main thread.
     static bool deliver(Worker& worker, std::uint64_t generation, bool isFed,
                         const std::function<void(Batch&)>& received);
