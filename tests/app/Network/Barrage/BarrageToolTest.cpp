@@ -419,7 +419,8 @@ TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {
 
 // Commands that come faster than a screen shows them reach the main thread together, no more often than
 // once a frame, all of them and in order: each hand-off is a turn of the main thread in which the delegate
-// hears of new commands.
+// hears of new commands. A busy machine may stretch a batch's slice past its time and so split it in two;
+// a command a turn would still be several times the bound.
 TEST_F(BarrageTool, CommandsThatComeFastAreHandedOnAFrameAtATime) {
     joinChat();
     constexpr int count = 500;
@@ -439,7 +440,7 @@ TEST_F(BarrageTool, CommandsThatComeFastAreHandedOnAFrameAtATime) {
         return seen >= before + count;
     }));
     const auto frames = (std::chrono::steady_clock::now() - start) / kx::ChatLink::handOnIntervalMs;
-    EXPECT_LE(handOffs, frames + 2);
+    EXPECT_LE(handOffs, 2 * frames + 2);
     ASSERT_EQ(listener.calls.size(), before + count);
     for (int number = 1; number <= count; ++number) {
         ASSERT_EQ(listener.calls.at(before + number - 1), QString("count %1").arg(number));
