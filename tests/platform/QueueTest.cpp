@@ -1,14 +1,18 @@
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <thread>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "platform/core/Lifetime.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Outcome.h"
+#include "platform/core/PollQueue.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/ThreadCheck.h"
 #include "platform/core/Timer.h"
@@ -101,6 +105,45 @@ TEST(SerialQueue, MayBeDestroyedByItsOwnJob) {
         done = true;
     });
     EXPECT_TRUE(test::waitUntil([&] { return done.load(); }));
+}
+
+// A job posted or due while the queue waits on a descriptor runs at once; the descriptor's events reach its
+// handler on the queue, which may drop its own watch; what was posted still runs when the queue goes.
+TEST(PollQueue, WaitsOnDescriptorsAndJobsAlike) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC), 0);
+    const FileDescriptor readEnd(ends[0]);
+    const FileDescriptor writeEnd(ends[1]);
+    std::atomic<int> reads = 0;
+    std::atomic<bool> isOnQueue = false;
+    std::atomic<bool> fired = false;
+    int count = 0;
+    {
+        PollQueue queue("test");
+        queue.post([&] {
+            queue.watch(readEnd.get(), POLLIN, [&](short events) {
+                isOnQueue = queue.isCurrent() && (events & POLLIN) != 0;
+                char byte = 0;
+                while (::read(readEnd.get(), &byte, 1) == 1) {
+                }
+                ++reads;
+                queue.unwatch(readEnd.get());
+            });
+        });
+        queue.postAfter(300s, [&] { fired = queue.isCurrent(); });
+        clock::advance(300s);
+        ASSERT_TRUE(test::waitUntil([&] { return fired.load(); }));
+        ASSERT_EQ(::write(writeEnd.get(), "xy", 2), 2);
+        ASSERT_TRUE(test::waitUntil([&] { return reads.load() == 1; }));
+        // Nobody waits on it now.
+        ASSERT_EQ(::write(writeEnd.get(), "z", 1), 1);
+        for (int i = 0; i < 1000; ++i) {
+            queue.post([&] { ++count; });
+        }
+    }
+    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(reads.load(), 1);
+    EXPECT_TRUE(isOnQueue.load());
 }
 
 // A thread's own objects go when it ends, after its job has returned.

@@ -1,26 +1,29 @@
 // One attempt to connect to a chat server, and the connection that comes of it. Main thread.
 //
+// The socket itself is read and written on the I/O queue, where its bytes go straight to the reader of
+// frames (Events::read), so that a batch of commands reaches the main thread in one hop, at most once a
+// frame while they come fast.
+//
 // No event arrives from within a call, or after the socket is destroyed; an event may destroy it. What has
 // been written by then is still sent.
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 #include "platform/core/Lifetime.h"
 #include "platform/core/Timer.h"
 
 namespace platform {
-class SerialQueue;
+class PollQueue;
 }  // namespace platform
 
-class QTcpSocket;
-
 namespace kx {
+
+class ChatLink;
 
 class BarrageSocket {
 public:
@@ -28,9 +31,9 @@ public:
         /// No attempt could be made.
         std::function<void(const QString& error)> refused;
         std::function<void()> connected;
-        std::function<void(std::string_view bytes)> read;
-        /// Asked before each read: while it says no, the bytes wait, and the server is held back.
-        std::function<bool()> takesBytes;
+        /// On the I/O queue: the bytes just read. True if they gave the main thread commands: the socket then
+        /// reads no more, and the server is held back, until readWaiting().
+        std::function<bool(std::string_view bytes)> read;
         /// The attempt has failed, or the connection is lost. A connection that the server closed is lost
         /// only once the client has taken every byte that came before the close.
         std::function<void(const QString& error)> disconnected;
@@ -39,24 +42,22 @@ public:
     BarrageSocket(const QString& host, quint16 port, Events events);
     ~BarrageSocket();
 
-    /// For the connection's own work off the main thread: name look-ups and the reading of frames.
-    static platform::SerialQueue& ioQueue();
+    /// For the connection's own work off the main thread: name look-ups, the socket, and the reading of
+    /// frames.
+    static platform::PollQueue& ioQueue();
 
     bool isConnected() const;
     void write(const QByteArray& bytes);
-    /// Reads what has come while it took no bytes, or reports the loss that waited for it.
+    /// The client has handed on all that the socket gave it: it reads on, or reports the loss that waited.
     void readWaiting();
 
 private:
     void connectTo(const QString& address, quint16 port);
-    bool takesBytes() const;
-    /// Holds the loss back while bytes that came before it wait.
-    void lost(const QString& error);
 
     Events events_;
-    QPointer<QTcpSocket> socket_;
-    /// The loss that waits for the client to take the last bytes.
-    std::optional<QString> lostError_;
+    /// Lives on the I/O queue; set once the name is resolved.
+    std::shared_ptr<ChatLink> link_;
+    bool isConnected_ = false;
     platform::Timer connectTimeout_;
     platform::Lifetime lifetime_;
 };

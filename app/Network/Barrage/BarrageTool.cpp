@@ -151,8 +151,7 @@ void BarrageTool::openSocket(const QString& host, quint16 port) {
         host, port,
         BarrageSocket::Events{.refused = refused,
                               .connected = [this] { socketDidConnect(); },
-                              .read = [this](std::string_view bytes) { socketDidReadData(bytes); },
-                              .takesBytes = [this] { return reader_.isIdle(); },
+                              .read = reader_.intake(),
                               .disconnected = [this](const QString& error) { socketDidDisconnect(error); }});
 }
 

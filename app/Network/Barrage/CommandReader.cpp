@@ -7,7 +7,7 @@
 #include "app/Network/Barrage/BarrageSocket.h"
 #include "app/Network/Barrage/FrameReader.h"
 #include "platform/core/MainQueue.h"
-#include "platform/core/SerialQueue.h"
+#include "platform/core/PollQueue.h"
 
 namespace kx {
 namespace {
@@ -30,6 +30,8 @@ struct CommandReader::Worker {
 
     std::vector<QJsonObject> batch;
     std::size_t parsedBytes = 0;
+    /// Of the stream that the socket reads, as of the last reset.
+    std::uint64_t generation = 0;
     bool isPaused = false;
     FrameReader reader{[this](const QJsonObject& command) {
         batch.push_back(command);
@@ -58,15 +60,35 @@ void CommandReader::feed(std::string_view bytes) {
 
 void CommandReader::read(std::string bytes) {
     ++jobsOnQueue_;
-    auto deliver = lifetime_.bind([this](Batch& batch) { received(std::move(batch)); });
-    BarrageSocket::ioQueue().post([worker = worker_, bytes = std::move(bytes), generation = generation_,
-                                   deliver = std::move(deliver)]() mutable {
+    BarrageSocket::ioQueue().post(
+        [worker = worker_, bytes = std::move(bytes), generation = generation_, received = receiver()] {
+            worker->reader.feed(bytes);
+            deliver(*worker, generation, true, received);
+        });
+}
+
+std::function<bool(std::string_view)> CommandReader::intake() {
+    return [worker = worker_, received = receiver()](std::string_view bytes) {
         worker->reader.feed(bytes);
-        auto [commands, hasMore] = worker->take();
-        Batch batch{generation, std::move(commands), hasMore, worker->reader.takeDroppedCommands()};
-        platform::mainQueue().post(
-            [deliver = std::move(deliver), batch = std::move(batch)]() mutable { deliver(batch); });
-    });
+        return deliver(*worker, worker->generation, false, received);
+    };
+}
+
+std::function<void(CommandReader::Batch&)> CommandReader::receiver() {
+    return lifetime_.bind([this](Batch& batch) { received(std::move(batch)); });
+}
+
+// A job of read() always answers, so that the main thread counts it done; the socket's reads only when
+// they gave something.
+bool CommandReader::deliver(Worker& worker, std::uint64_t generation, bool isFed,
+                            const std::function<void(Batch&)>& received) {
+    auto [commands, hasMore] = worker.take();
+    Batch batch{generation, std::move(commands), hasMore, worker.reader.takeDroppedCommands(), isFed};
+    if (!isFed && batch.commands.empty() && batch.dropped == 0) {
+        return false;
+    }
+    platform::mainQueue().post([received, batch = std::move(batch)]() mutable { received(batch); });
+    return true;
 }
 
 void CommandReader::reset() {
@@ -74,9 +96,10 @@ void CommandReader::reset() {
     pending_.clear();
     jobsOnQueue_ = 0;
     workerHasMore_ = false;
-    BarrageSocket::ioQueue().post([worker = worker_] {
+    BarrageSocket::ioQueue().post([worker = worker_, generation = generation_] {
         worker->reader.reset();
         worker->take();
+        worker->generation = generation;
     });
 }
 
@@ -84,7 +107,9 @@ void CommandReader::received(Batch batch) {
     if (batch.generation != generation_) {
         return;
     }
-    --jobsOnQueue_;
+    if (batch.isFed) {
+        --jobsOnQueue_;
+    }
     workerHasMore_ = batch.hasMore;
     pending_.insert(pending_.end(), std::make_move_iterator(batch.commands.begin()),
                     std::make_move_iterator(batch.commands.end()));

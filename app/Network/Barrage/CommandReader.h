@@ -1,8 +1,9 @@
 // The commands of a chat connection: its bytes are taken apart, inflated and parsed on the socket's I/O
-// queue, and the commands handed to the main thread a slice at a time, so that a server that sends a flood
-// of them never holds the main thread for long, and what waits to be handled stays small: a batch of a few
-// thousand commands, or of a few megabytes once parsed, whichever comes first. The socket reads no more until
-// the batch is handed on, which holds the server back. Main thread.
+// queue, where the socket reads them (intake()) or feed() sends them, and the commands handed to the main
+// thread a slice at a time, so that a server that sends a flood of them never holds the main thread for
+// long, and what waits to be handled stays small: a batch of a few thousand commands, or of a few megabytes
+// once parsed, whichever comes first. The socket reads no more until the batch is handed on, which holds the
+// server back. Main thread.
 #pragma once
 
 #include <QJsonObject>
@@ -41,6 +42,10 @@ public:
     /// Whether all that was fed has been handed on. More may be fed at any time.
     bool isIdle() const;
     void feed(std::string_view bytes);
+    /// For a socket that reads on the I/O queue, to be called there with each piece that it reads: true if
+    /// the piece gave commands, which are on their way to the main thread. The socket then reads no more
+    /// until idle.
+    std::function<bool(std::string_view bytes)> intake();
     /// Forgets the stream so far.
     void reset();
     /// The most commands that have waited on the main thread at once since the last call.
@@ -54,11 +59,18 @@ private:
         /// Frames are waiting on the I/O queue.
         bool hasMore = false;
         std::uint64_t dropped = 0;
+        /// Sent back by a job of read(), rather than by the socket.
+        bool isFed = false;
     };
 
     /// Posts a job that feeds the worker and sends back what it gave.
     void read(std::string bytes);
     void received(Batch batch);
+    /// received(), for the I/O queue to post back while the reader lives.
+    std::function<void(Batch&)> receiver();
+    /// On the I/O queue: what the worker gave, if anything, on its way to the main thread.
+    static bool deliver(Worker& worker, std::uint64_t generation, bool isFed,
+                        const std::function<void(Batch&)>& received);
     /// Hands on commands for a while, then lets the main thread do other work.
     void handOnSlice();
     void scheduleSlice();

@@ -7,9 +7,10 @@
 #include <gmock/gmock.h>
 
 #include "app/Network/Barrage/BarrageSocket.h"
+#include "app/Network/Barrage/ChatLink.h"
 #include "app/Network/Barrage/FrameReader.h"
 #include "platform/core/Encoding.h"
-#include "platform/core/SerialQueue.h"
+#include "platform/core/PollQueue.h"
 #include "platform/storage/Settings.h"
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
@@ -414,6 +415,36 @@ TEST_F(BarrageTool, AFloodOfCommandsNeverHoldsTheMainThreadLong) {
     EXPECT_EQ(listener.calls.at(1), "count 1");
     EXPECT_EQ(listener.calls.last(), QString("count %1").arg(count));
     EXPECT_EQ(listener.calls.size(), count + 1);
+}
+
+// Commands that come faster than a screen shows them reach the main thread together, no more often than
+// once a frame, all of them and in order: each hand-off is a turn of the main thread in which the delegate
+// hears of new commands. A busy machine may stretch a batch's slice past its time and so split it in two;
+// a command a turn would still be several times the bound.
+TEST_F(BarrageTool, CommandsThatComeFastAreHandedOnAFrameAtATime) {
+    joinChat();
+    constexpr int count = 500;
+    const qsizetype before = listener.calls.size();
+    const auto start = std::chrono::steady_clock::now();
+    std::jthread server([&] {
+        for (int number = 1; number <= count; ++number) {
+            chatServer.broadcast(roomId, {{"cmdid", "getuc"}, {"count", number}});
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    long handOffs = 0;
+    qsizetype seen = before;
+    ASSERT_TRUE(test::waitUntil([&] {
+        handOffs += listener.calls.size() > seen;
+        seen = listener.calls.size();
+        return seen >= before + count;
+    }));
+    const auto frames = (std::chrono::steady_clock::now() - start) / kx::ChatLink::handOnIntervalMs;
+    EXPECT_LE(handOffs, 2 * frames + 2);
+    ASSERT_EQ(listener.calls.size(), before + count);
+    for (int number = 1; number <= count; ++number) {
+        ASSERT_EQ(listener.calls.at(before + number - 1), QString("count %1").arg(number));
+    }
 }
 
 TEST_F(BarrageTool, ErrorCodesKeepRetryOrEndTheConnection) {
