@@ -153,21 +153,22 @@ void MPLikeView::stepHearts() {
         nextBeat_ = now + ui::untilNextFrame();
     }
     std::optional<platform::TimePoint> next;
-    std::erase_if(hearts_, [&](MPHeartFlyView& heart) {
+    for (MPHeartFlyView& heart : hearts_) {
         const bool due = onBeat || heart.nextChange() <= now;
         if (due && heart.isFlying()) {
             unpainted_ |= heart.geometry();
         }
         if (!(due ? heart.stepTo(now) : heart.isAirborne())) {
-            return true;
+            continue;
         }
         if (due && heart.isFlying()) {
             unpainted_ |= heart.geometry();
         }
         const platform::TimePoint change = heart.isFlying() ? nextBeat_ : heart.nextChange();
         next = std::min(next.value_or(change), change);
-        return false;
-    });
+    }
+    // Those that have landed go once all are stepped: a predicate of erase_if may not change what it tests.
+    std::erase_if(hearts_, [](const MPHeartFlyView& heart) { return !heart.isAirborne(); });
     // What changed between beats shows on the next, or now where no beat follows.
     if (onBeat || !next) {
         likeContainer_->update(std::exchange(unpainted_, {}));

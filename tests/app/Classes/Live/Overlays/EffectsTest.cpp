@@ -473,8 +473,10 @@ TEST_F(Effects, TheHeartsFieldRepaintsWhereItsHeartsWereAndAre) {
     for (const QRect& rect : painted->rects) {
         EXPECT_FALSE(rect.contains(QPoint(0, 0))) << rect.y() << " " << rect.height();
     }
-    // A main thread held up for a while: the next beat moves the heart a long way at once.
-    platform::clock::advance(1500ms);
+    // A main thread held up for a while: the next beat moves the heart a long way at once. Its height falls
+    // evenly along a course that drops 134 points or more, two fifths of which it has flown by then on the
+    // slowest course, so that it has left its square whatever course it drew (1.5 s left some inside).
+    platform::clock::advance(2500ms);
     test::advance(ui::frameInterval);
     ASSERT_EQ(hearts().size(), 1);
     ASSERT_FALSE(hearts().front().geometry().intersects(start));
