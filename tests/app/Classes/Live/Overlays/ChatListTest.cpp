@@ -405,18 +405,18 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
 
 // A row is kept as a picture only while it fits its window; one taller than that is drawn on each paint, in
 // the part that shows, its text as a label larger than its window draws it. Either way its bubble is the
-// same, and fades at the list's top.
+// same, also where the row is scrolled part of the way out, and fades at the list's top.
 TEST(ChatRow, ARowTallerThanItsWindowShowsItsBubbleFadedAsInALargerOne) {
     const auto message = std::make_shared<kx::MPMessage>(
         kx::MessageType::chat, chatCommand("山间清风", QString("好").repeated(160)), lineWidth());
     ASSERT_GT(message->cellHeight(), 120);
-    const auto shown = [&message](int windowHeight) {
+    const auto shown = [&message](int windowHeight, int top = 0) {
         QWidget window;
         window.resize(lineWidth() + 20, windowHeight);
         auto* area = new ui::View(&window);
         area->resize(window.size());
         auto* cell = new kx::MPMessageCell(area, message);
-        cell->setGeometry(0, 0, window.width(), message->cellHeight());
+        cell->setGeometry(0, top, window.width(), message->cellHeight());
         cell->fadeAtTopOf(area, 20);
         cell->show();
         window.show();
@@ -434,6 +434,15 @@ TEST(ChatRow, ARowTallerThanItsWindowShowsItsBubbleFadedAsInALargerOne) {
     EXPECT_LT(qAlpha(small.pixel(2, 1)), qAlpha(small.pixel(2, 10)));
     EXPECT_LT(qAlpha(small.pixel(2, 10)), qAlpha(small.pixel(2, 50)));
     EXPECT_GT(qAlpha(small.pixel(2, 50)), 64);
+    // Scrolled up by part of its height, and so far that its bubble ends within the small window: down the
+    // padding, through the fade, the bubble and its round corner below.
+    for (const int top : {-40, 90 - message->cellHeight()}) {
+        const QImage whole = shown(message->cellHeight() + 50, top);
+        const QImage part = shown(100, top);
+        for (int y = 0; y < part.height(); ++y) {
+            ASSERT_EQ(part.pixel(1, y), whole.pixel(1, y)) << top << ": " << y;
+        }
+    }
 }
 
 // Each hostile line shows in a turn or two, whatever the machine runs beside, and the rows in sight keep
