@@ -475,6 +475,35 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
     test::keepScreenshot("chat-hostile");
 }
 
+// A row out of sight keeps its picture for when it is scrolled back to, but however many rows of the most
+// that a line may take have passed through sight, those out of it keep a few megabytes of pictures at most.
+TEST_F(ChatList, RowsOutOfSightKeepAFewMegabytesOfPicturesAtMost) {
+    const auto grownBytes = [this](int lines) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = highestResidentBytes();
+        for (int line = 0; line < lines; ++line) {
+            room->chat->addMessage(chatCommand("甲", QString("字").repeated(200)), kx::MessageType::chat);
+            test::advance(300ms);
+        }
+        return highestResidentBytes() - before;
+    };
+    // Enough rows to reach the bound, and then more, whose pictures take the place of older ones.
+    grownBytes(22);
+    const long grown = grownBytes(25);
+    auto* list = widgetsUnder<ui::ListView>(room->chat).at(0);
+    ASSERT_GT(list->contentSize().height(), 47 * 150);
+    // The oldest rows, drawn again.
+    list->setContentOffset({0, 0});
+    test::advance(ui::frameInterval);
+    EXPECT_TRUE(test::isShowing("系统消息"));
+    EXPECT_TRUE(test::isShowing("甲：字字字"));
+    // A sanitizer keeps what is freed for a while.
+    if (!sanitized) {
+        // Each of these rows takes 160 KB as a picture.
+        EXPECT_LE(grown, 1L << 20);
+    }
+}
+
 // Short texts, ordinary or not, are shown as they are; a cut keeps whole clusters and surrogate pairs, unless
 // a single cluster is over the whole bound.
 TEST(ShownText, CutsBetweenClustersWithAnEllipsis) {
