@@ -35,6 +35,9 @@ constexpr int widthBesideLines = 140;
 
 constexpr int rowsBeforeTrim = 50;
 constexpr int rowsTrimmed = 25;
+/// What the pictures of the rows out of sight may take, at most: all the rows of one line each at the usual
+/// pixel ratio, and a few of those of the most that a line may take.
+constexpr qsizetype keptPicturesMaxBytes = 2 << 20;
 
 /// The pace of the lines is counted in slots of this length, over the last second.
 constexpr auto paceSlotMs = 100ms;
@@ -307,12 +310,21 @@ void MPBarrageView::refresh(Scroll scroll) {
 
 // Each paint of the list walks every widget under it, shown or hidden, and in a busy room each row passes
 // through sight in a few frames. A row keeps its layout, so the cell of one that is scrolled back to is
-// soon made again.
+// soon made again, and its picture while the pictures of the rows out of sight are within their bound: the
+// oldest rows' go first.
 void MPBarrageView::releaseCellsOutOfSight() {
-    for (int index = 0; index < static_cast<int>(dataSource_.size()); ++index) {
+    qsizetype keptBytes = 0;
+    for (int index = static_cast<int>(dataSource_.size()) - 1; index >= 0; --index) {
         Row& row = dataSource_[index];
         if (row.cell && !chatTableView_->cellAt({0, index})) {
             std::exchange(row.cell, nullptr)->remove();
+        }
+        if (!row.cell && row.drawing) {
+            const QPixmap& picture = row.drawing->picture;
+            keptBytes += qsizetype{picture.width()} * picture.height() * picture.depth() / 8;
+            if (keptBytes > keptPicturesMaxBytes) {
+                row.drawing.reset();
+            }
         }
     }
 }

@@ -91,7 +91,8 @@ private:
         int lineWidth;
         std::shared_ptr<const MPMessage> message;  ///< Made when the row is first measured.
         MPMessageCell* cell = nullptr;             ///< While the row is in sight.
-        /// Drawn by the row's first cell, and shown by the cells made for it again.
+        /// Drawn by the row's first cell, and shown by the cells made for it again while the pictures of the
+        /// rows out of sight are within their bound.
         std::shared_ptr<MPMessageCell::Drawing> drawing;
 
         const std::shared_ptr<const MPMessage>& madeMessage();

@@ -405,18 +405,18 @@ TEST(ChatRow, AHostileLineIsCutToAFewLinesWithinItsColumn) {
 
 // A row is kept as a picture only while it fits its window; one taller than that is drawn on each paint, in
 // the part that shows, its text as a label larger than its window draws it. Either way its bubble is the
-// same, and fades at the list's top.
+// same, also where the row is scrolled part of the way out, and fades at the list's top.
 TEST(ChatRow, ARowTallerThanItsWindowShowsItsBubbleFadedAsInALargerOne) {
     const auto message = std::make_shared<kx::MPMessage>(
         kx::MessageType::chat, chatCommand("山间清风", QString("好").repeated(160)), lineWidth());
     ASSERT_GT(message->cellHeight(), 120);
-    const auto shown = [&message](int windowHeight) {
+    const auto shown = [&message](int windowHeight, int top = 0) {
         QWidget window;
         window.resize(lineWidth() + 20, windowHeight);
         auto* area = new ui::View(&window);
         area->resize(window.size());
         auto* cell = new kx::MPMessageCell(area, message);
-        cell->setGeometry(0, 0, window.width(), message->cellHeight());
+        cell->setGeometry(0, top, window.width(), message->cellHeight());
         cell->fadeAtTopOf(area, 20);
         cell->show();
         window.show();
@@ -434,6 +434,15 @@ TEST(ChatRow, ARowTallerThanItsWindowShowsItsBubbleFadedAsInALargerOne) {
     EXPECT_LT(qAlpha(small.pixel(2, 1)), qAlpha(small.pixel(2, 10)));
     EXPECT_LT(qAlpha(small.pixel(2, 10)), qAlpha(small.pixel(2, 50)));
     EXPECT_GT(qAlpha(small.pixel(2, 50)), 64);
+    // Scrolled up by part of its height, and so far that its bubble ends within the small window: down the
+    // padding, through the fade, the bubble and its round corner below.
+    for (const int top : {-40, 90 - message->cellHeight()}) {
+        const QImage whole = shown(message->cellHeight() + 50, top);
+        const QImage part = shown(100, top);
+        for (int y = 0; y < part.height(); ++y) {
+            ASSERT_EQ(part.pixel(1, y), whole.pixel(1, y)) << top << ": " << y;
+        }
+    }
 }
 
 // Each hostile line shows in a turn or two, whatever the machine runs beside, and the rows in sight keep
@@ -464,6 +473,35 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
     test::advance(1s);
     EXPECT_TRUE(test::isShowing(chatRow));
     test::keepScreenshot("chat-hostile");
+}
+
+// A row out of sight keeps its picture for when it is scrolled back to, but however many rows of the most
+// that a line may take have passed through sight, those out of it keep a few megabytes of pictures at most.
+TEST_F(ChatList, RowsOutOfSightKeepAFewMegabytesOfPicturesAtMost) {
+    const auto grownBytes = [this](int lines) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = highestResidentBytes();
+        for (int line = 0; line < lines; ++line) {
+            room->chat->addMessage(chatCommand("甲", QString("字").repeated(200)), kx::MessageType::chat);
+            test::advance(300ms);
+        }
+        return highestResidentBytes() - before;
+    };
+    // Enough rows to reach the bound, and then more, whose pictures take the place of older ones.
+    grownBytes(22);
+    const long grown = grownBytes(25);
+    auto* list = widgetsUnder<ui::ListView>(room->chat).at(0);
+    ASSERT_GT(list->contentSize().height(), 47 * 150);
+    // The oldest rows, drawn again.
+    list->setContentOffset({0, 0});
+    test::advance(ui::frameInterval);
+    EXPECT_TRUE(test::isShowing("系统消息"));
+    EXPECT_TRUE(test::isShowing("甲：字字字"));
+    // A sanitizer keeps what is freed for a while.
+    if (!sanitized) {
+        // Each of these rows takes 160 KB as a picture.
+        EXPECT_LE(grown, 1L << 20);
+    }
 }
 
 // Short texts, ordinary or not, are shown as they are; a cut keeps whole clusters and surrogate pairs, unless

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
 #include "app/Classes/Live/Overlays/Firework/MPFireworkTip.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftComboView.h"
 #include "app/Classes/Live/Overlays/Gift/MPGiftEffectView.h"
@@ -77,13 +78,13 @@ protected:
         }
         return counter;
     }
-    /// How well the text of `widget` in `ink` reads in `shot`, within the widget's frame `margin` wider all
-    /// round, from `left` within it on.
+    /// How well the text of `widget` in `ink` reads in `shot`, within `part` of the widget (all of it if
+    /// none) `margin` wider all round.
     static std::optional<double> contrastOf(const QImage& shot, const QWidget* widget, const QColor& ink,
-                                            int margin, int left = 0) {
-        const QRect frame =
-            QRect(widget->mapTo(widget->window(), QPoint(left, 0)), widget->size() - QSize(left, 0))
-                .adjusted(-margin, -margin, margin, margin);
+                                            int margin, QRect part = {}) {
+        part = part.isNull() ? widget->rect() : part;
+        const QRect frame = QRect(widget->mapTo(widget->window(), part.topLeft()), part.size())
+                                .adjusted(-margin, -margin, margin, margin);
         return test::textContrast(shot.copy(frame), ink);
     }
     /// The hearts in flight, oldest first.
@@ -108,6 +109,20 @@ protected:
         const double ratio = static_cast<double>(shot.width()) / within->width();
         return shot.pixelColor(static_cast<int>(std::floor((point.x() + 0.5) * ratio)),
                                static_cast<int>(std::floor((point.y() + 0.5) * ratio)));
+    }
+    /// Where a chat row draws its text: within its bubble, right of its badges, which are pictures of their
+    /// own colours.
+    static QRect textOf(const kx::MPMessageCell& row) {
+        const kx::MPMessage& message = row.messageData();
+        const QRect text = message.contentFrame().translated(row.bubbleFrame().topLeft());
+        int badgesRight = 0;
+        for (const ui::RichText::Fragment& fragment : message.textLayout().fragments) {
+            if (message.text().runs()[fragment.run].makeWidget) {
+                const QRect badge(fragment.rect.topLeft().toPoint(), fragment.rect.size().toSize());
+                badgesRight = std::max(badgesRight, badge.right() + 1);
+            }
+        }
+        return text.adjusted(badgesRight, 0, 0, 0);
     }
 };
 
@@ -244,12 +259,9 @@ TEST_F(Effects, EveryTextOverTheCameraReadsOverAnyPicture) {
                 return child->isVisible() && child->accessibleName() == text.text;
             });
             ASSERT_NE(widget, found.end()) << text.text;
-            // A row's badges are pictures of their own colours: the text lies right of them.
-            int textLeft = 0;
-            for (const QWidget* badge : (*widget)->findChildren<QWidget*>()) {
-                textLeft = std::max(textLeft, badge->geometry().right() + 1);
-            }
-            const std::optional<double> contrast = contrastOf(shot, *widget, text.ink, 2, textLeft);
+            const auto* row = dynamic_cast<const kx::MPMessageCell*>(*widget);
+            const std::optional<double> contrast =
+                contrastOf(shot, *widget, text.ink, 2, row ? textOf(*row) : QRect());
             ASSERT_TRUE(contrast.has_value()) << text.text << " over " << picture.name;
             EXPECT_GE(*contrast, leastContrast) << text.text << " over " << picture.name;
         }
