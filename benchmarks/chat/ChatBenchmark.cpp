@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Classes/Live/Overlays/Chat/MPMessage.h"
+#include "app/Classes/Live/Overlays/Chat/MPMessageCell.h"
 #include "app/Network/Barrage/FrameReader.h"
 #include "benchmarks/support/Figures.h"
 #include "platform/core/MainQueue.h"
@@ -94,10 +95,16 @@ public:
     }
     Clock::duration longestWait() const { return longestWait_; }
 
+    /// A line is shown when what shows its text paints on screen: the row's cell, which draws the row's
+    /// picture, or a text label that the window shows. A label drawn into a row's picture paints out of
+    /// sight, before the window shows it.
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            if (const auto* label = dynamic_cast<const ui::RichLabel*>(object)) {
-                painted(label->accessibleName());
+            const auto* widget = qobject_cast<const QWidget*>(object);
+            if ((dynamic_cast<const kx::MPMessageCell*>(object) ||
+                 dynamic_cast<const ui::RichLabel*>(object)) &&
+                widget->isVisible()) {
+                painted(widget->accessibleName());
             }
         }
         return false;
