@@ -1,5 +1,7 @@
 #include <fstream>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,16 +37,24 @@ struct Listening {
     quint16 port = 0;
 };
 
-/// The sockets of this machine that are still connecting to the port, as the kernel lists them.
-int connectingTo(quint16 port) {
+/// As /proc/net/tcp lists the states of sockets.
+enum class TcpState { established = 1, synSent = 2, finWait1 = 4 };
+
+/// The sockets of this machine to the port in that state, as the kernel lists them.
+int socketsTo(quint16 port, TcpState state) {
     std::ifstream table("/proc/net/tcp");
-    const std::string remote = QString(":%1 ").arg(port, 4, 16, QChar('0')).toUpper().toStdString();
+    const std::string remote = QString("0100007F:%1").arg(port, 4, 16, QChar('0')).toUpper().toStdString();
+    const std::string code = QString("%1").arg(static_cast<int>(state), 2, 10, QChar('0')).toStdString();
     std::string line;
     int count = 0;
     while (std::getline(table, line)) {
-        // The remote address, then the state: 02 is a sent SYN that has no answer yet.
-        const auto at = line.find(remote);
-        count += at != std::string::npos && line.compare(at + remote.size(), 2, "02") == 0;
+        std::istringstream fields(line);
+        std::string number;
+        std::string local;
+        std::string peer;
+        std::string found;
+        fields >> number >> local >> peer >> found;
+        count += peer == remote && found == code;
     }
     return count;
 }
@@ -109,15 +119,43 @@ TEST_F(BarrageSocket, AConnectThatTimesOutIsGivenUp) {
         ::connect(fillers.back().get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     std::this_thread::sleep_for(100ms);
-    const int before = connectingTo(listening.port);
+    const int before = socketsTo(listening.port, TcpState::synSent);
     open(listening.port);
-    ASSERT_TRUE(test::waitUntil([&] { return connectingTo(listening.port) > before; }));
+    ASSERT_TRUE(test::waitUntil([&] { return socketsTo(listening.port, TcpState::synSent) > before; }));
     test::advance(8s);
     EXPECT_EQ(errors, QStringList("Connecting timed out"));
-    EXPECT_TRUE(test::waitUntil([&] { return connectingTo(listening.port) == before; }));
+    EXPECT_TRUE(test::waitUntil([&] { return socketsTo(listening.port, TcpState::synSent) == before; }));
     test::runFor(100ms);
     EXPECT_EQ(connections, 0);
     EXPECT_EQ(errors, QStringList("Connecting timed out"));
+}
+
+}  // namespace
+
+namespace {
+
+// A server that never reads holds a closed socket for the 5 s that it may take to send what was written,
+// and no longer.
+TEST_F(BarrageSocket, AServerThatNeverReadsHoldsTheCloseFiveSeconds) {
+    const Listening listening(8);
+    open(listening.port);
+    FileDescriptor accepted;
+    ASSERT_TRUE(test::waitUntil([&] {
+        accepted = FileDescriptor(::accept4(listening.socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        return accepted.get() >= 0;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return connections == 1; }));
+    // More than the buffers of both ends hold.
+    const QByteArray chunk(1 << 20, 'x');
+    for (int count = 0; count < 64; ++count) {
+        socket->write(chunk);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    socket.reset();
+    EXPECT_FALSE(test::waitUntil([&] { return socketsTo(listening.port, TcpState::established) == 0; }, 4s));
+    EXPECT_TRUE(test::waitUntil([&] { return socketsTo(listening.port, TcpState::finWait1) == 1; }, 10s));
+    std::cout << "closed after " << (std::chrono::steady_clock::now() - start) / 1ms << " ms\n";
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 }  // namespace
