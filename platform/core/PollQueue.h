@@ -40,14 +40,18 @@ private:
         short events = 0;
         std::shared_ptr<Handler> handler;
     };
+    /// The thread's own, shared with it, so that a queue that one of its jobs destroys leaves it whole.
+    struct State {
+        FileDescriptor wakeFd;
+        std::map<int, Watch> watches;
+    };
 
-    void run();
+    static void run(const std::shared_ptr<JobList>& jobs, State& state);
     /// Until the earliest delayed job, and not beyond an hour.
-    int timeoutMs() const;
-    void handleReady(const std::vector<pollfd>& ready);
+    static int timeoutMs(const JobList& jobs);
+    static void handleReady(State& state, const std::vector<pollfd>& ready);
 
-    FileDescriptor wakeFd_;
-    std::map<int, Watch> watches_;
+    const std::shared_ptr<State> state_;
     Subscription woken_;
     std::thread thread_;
 };

@@ -107,6 +107,28 @@ TEST(SerialQueue, MayBeDestroyedByItsOwnJob) {
     EXPECT_TRUE(test::waitUntil([&] { return done.load(); }));
 }
 
+TEST(PollQueue, MayBeDestroyedByItsOwnJobOrHandler) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC), 0);
+    const FileDescriptor readEnd(ends[0]);
+    const FileDescriptor writeEnd(ends[1]);
+    for (const bool byHandler : {false, true}) {
+        auto queue = std::make_unique<PollQueue>("test");
+        std::atomic<bool> done = false;
+        const auto destroy = [&] {
+            queue.reset();
+            done = true;
+        };
+        if (byHandler) {
+            queue->post([&] { queue->watch(readEnd.get(), POLLIN, [&](short) { destroy(); }); });
+            ASSERT_EQ(::write(writeEnd.get(), "x", 1), 1);
+        } else {
+            queue->post(destroy);
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return done.load(); })) << byHandler;
+    }
+}
+
 // A job posted or due while the queue waits on a descriptor runs at once; the descriptor's events reach its
 // handler on the queue, which may drop its own watch; what was posted still runs when the queue goes.
 TEST(PollQueue, WaitsOnDescriptorsAndJobsAlike) {

@@ -40,6 +40,10 @@ platform::PollQueue& BarrageSocket::ioQueue() {
 }
 
 BarrageSocket::~BarrageSocket() {
+    closeLink();
+}
+
+void BarrageSocket::closeLink() {
     if (link_) {
         ioQueue().post([link = std::move(link_)] { link->close(); });
     }
@@ -47,12 +51,19 @@ BarrageSocket::~BarrageSocket() {
 
 void BarrageSocket::connectTo(const QString& address, quint16 port) {
     ChatLink::Events events{
+        // A link that was given up on has nothing more to say.
         .connected = lifetime_.bind([this] {
+            if (!link_) {
+                return;
+            }
             connectTimeout_.cancel();
             isConnected_ = true;
             raise(events_.connected);
         }),
         .lost = lifetime_.bind([this](const std::string& error) {
+            if (!link_) {
+                return;
+            }
             connectTimeout_.cancel();
             isConnected_ = false;
             raise(events_.disconnected, QString::fromStdString(error));
@@ -60,8 +71,11 @@ void BarrageSocket::connectTo(const QString& address, quint16 port) {
         .read = events_.read,
     };
     link_ = std::make_shared<ChatLink>(ioQueue(), std::move(events));
-    connectTimeout_.start(connectTimeout,
-                          [this] { raise(events_.disconnected, QString("Connecting timed out")); });
+    // The attempt ends with it, so that a late answer of the server connects nothing.
+    connectTimeout_.start(connectTimeout, [this] {
+        closeLink();
+        raise(events_.disconnected, QString("Connecting timed out"));
+    });
     ioQueue().post([link = link_, address = address.toStdString(), port] { link->connect(address, port); });
 }
 

@@ -53,9 +53,11 @@ public:
 
 private:
     void connectTo(const QString& address, quint16 port);
+    /// Lets the link send what it was given and close; it reports nothing more.
+    void closeLink();
 
     Events events_;
-    /// Lives on the I/O queue; set once the name is resolved.
+    /// Lives on the I/O queue; set once the name is resolved, and dropped once the attempt is given up.
     std::shared_ptr<ChatLink> link_;
     bool isConnected_ = false;
     platform::Timer connectTimeout_;

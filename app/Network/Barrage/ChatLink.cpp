@@ -19,19 +19,23 @@ constexpr std::size_t readStepBytes = 64 * 1024;
 /// As the system's socket layer words a server's close.
 constexpr std::string_view remoteClosed = "The remote host closed the connection";
 
+/// In the words that the log has always had for them: a reset, too, is a close by the server.
 std::string systemError(int error) {
-    if (error == ECONNREFUSED) {
-        return "Connection refused";
+    switch (error) {
+    case ECONNREFUSED:
+    case EINVAL: return "Connection refused";
+    case ECONNRESET:
+    case EPIPE:
+    case ENOTCONN: return std::string(remoteClosed);
+    case EHOSTUNREACH: return "Host unreachable";
+    case ENETUNREACH: return "Network unreachable";
+    default: return std::strerror(error);
     }
-    return std::strerror(error);
 }
 
 }  // namespace
 
-ChatLink::ChatLink(platform::PollQueue& queue, Events events)
-    : queue_(queue),
-      events_(std::move(events)),
-      timer_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {}
+ChatLink::ChatLink(platform::PollQueue& queue, Events events) : queue_(queue), events_(std::move(events)) {}
 
 ChatLink::~ChatLink() = default;
 
@@ -44,12 +48,20 @@ void ChatLink::connect(const std::string& address, std::uint16_t port) {
         return;
     }
     const platform::UniqueHandle<addrinfo, freeaddrinfo> first(found);
+    // Without its timer, a paced link would never read again.
+    timer_.reset(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (!timer_) {
+        lose(systemError(errno));
+        return;
+    }
     socket_.reset(::socket(first->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket_) {
         lose(systemError(errno));
         return;
     }
-    if (::connect(socket_.get(), first->ai_addr, first->ai_addrlen) != 0 && errno != EINPROGRESS) {
+    // Interrupted, a connect goes on as if it were in progress.
+    if (::connect(socket_.get(), first->ai_addr, first->ai_addrlen) != 0 && errno != EINPROGRESS &&
+        errno != EINTR) {
         lose(systemError(errno));
         return;
     }
@@ -61,7 +73,8 @@ void ChatLink::connect(const std::string& address, std::uint16_t port) {
 }
 
 void ChatLink::write(std::string bytes) {
-    if (isDone_ || isClosing_) {
+    // A lost link that waits to report it sends nothing more.
+    if (isDone_ || isClosing_ || lostError_) {
         return;
     }
     unsent_ += bytes;
