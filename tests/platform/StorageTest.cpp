@@ -1,6 +1,4 @@
-#include <cstdlib>
 #include <span>
-#include <string>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -120,19 +118,11 @@ TEST(Secrets, OpenOnlyUnchangedAndUnderTheSameKey) {
     EXPECT_EQ(openSecret(sealed), std::nullopt);
 }
 
-/// Each case a config folder of its own, as in a process of its own: a process tidies a defaults file's
-/// drafts at the file's first use only, and what one case leaves in the folder (a damaged file set aside,
-/// the secrets' key, the drafts of saves killed on purpose) would meet the next.
+/// Each case folders of its own, as in a process of its own: a process tidies a defaults file's drafts at
+/// the file's first use only, and what one case leaves in the folder (a damaged file set aside, the secrets'
+/// key, the drafts of saves killed on purpose) would meet the next.
 class DefaultsFiles : public testing::Test {
-protected:
-    // The sandbox of main() has set it.
-    DefaultsFiles() : before_(std::getenv("XDG_CONFIG_HOME")) {
-        setenv("XDG_CONFIG_HOME", test::scratchFolder().c_str(), 1);
-    }
-    ~DefaultsFiles() override { setenv("XDG_CONFIG_HOME", before_.c_str(), 1); }
-
-private:
-    std::string before_;
+    const test::FreshFolders folders_;
 };
 
 TEST_F(DefaultsFiles, KeepValuesForEachDomainAndSurviveADamagedFile) {
