@@ -1,5 +1,6 @@
 // The fixture for tests of the app against the platform's stand-ins: it starts them and points the
-// settings at them, until it ends. In a suite without WIDGETS it also supplies Qt's event loop.
+// settings at them, until it ends. In a suite without WIDGETS it also supplies the application object and
+// Qt's event loop, one for the whole process.
 #pragma once
 
 #include <memory>
@@ -16,8 +17,6 @@
 #include "tests/support/PrintQt.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/ConsoleCapture.h"
-
-class QCoreApplication;
 
 namespace test {
 
@@ -57,9 +56,6 @@ protected:
     standins::PushDispatchers dispatchers;
     standins::LogCollector logCollector;
     standins::UpdateService updateService;
-
-private:
-    std::unique_ptr<QCoreApplication> application_;
 };
 
 }  // namespace test
