@@ -22,6 +22,7 @@
 #include "platform/device/Permissions.h"
 #include "platform/device/SocketListing.h"
 #include "platform/storage/Settings.h"
+#include "tests/support/KeptSettings.h"
 #include "tests/support/Wait.h"
 
 namespace platform {
@@ -29,7 +30,17 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST(Permissions, TheUserIsAskedOnceAndTheSettingHasTheLastWord) {
+/// The prompt that a case installs answers into that case's own state, and the settings that it gives are
+/// its own: both end with it.
+class Permissions : public testing::Test {
+protected:
+    ~Permissions() override { permissions::setPrompt({}); }
+
+private:
+    test::KeptSettings keptSettings_;
+};
+
+TEST_F(Permissions, TheUserIsAskedOnceAndTheSettingHasTheLastWord) {
     std::vector<permissions::Answer> prompts;
     permissions::setPrompt([&](Permission, permissions::Answer answer) { prompts.push_back(answer); });
     std::vector<bool> answers;

@@ -16,6 +16,7 @@
 #include "platform/core/SerialQueue.h"
 #include "platform/core/ThreadCheck.h"
 #include "platform/core/Timer.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/Wait.h"
 
 namespace platform {
@@ -204,17 +205,18 @@ TEST(ThreadCheckDeathTest, AnEntryCalledOffItsThreadEndsTheProcessOrIsLoggedOnce
     const auto offThread = [&] { queue.sync(enterOnMainThread); };
     EXPECT_DEATH(offThread(), "enterOnMainThread.* called on the wrong thread");
     queue.sync([&] { assertOn(queue); });
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // In a child of its own: the switch to logging lasts for the process, and the tests after this one check.
-    const auto loggedTwice = [&] {
-        logWrongThreadsOnly();
-        offThread();
-        offThread();
-        std::exit(0);
-    };
-    EXPECT_EXIT(loggedTwice(), testing::ExitedWithCode(0),
-                "^void platform::[^\n]*enterOnMainThread[^\n]* called on the wrong thread\n$");
-#endif
+    if constexpr (!test::builtUnderSanitizer) {
+        // In a child of its own: the switch to logging lasts for the process, and the tests after this one
+        // check.
+        const auto loggedTwice = [&] {
+            logWrongThreadsOnly();
+            offThread();
+            offThread();
+            std::exit(0);
+        };
+        EXPECT_EXIT(loggedTwice(), testing::ExitedWithCode(0),
+                    "^void platform::[^\n]*enterOnMainThread[^\n]* called on the wrong thread\n$");
+    }
 }
 
 TEST(NotificationCenter, AnObserverThatHasLeftIsNotCalled) {

@@ -118,7 +118,14 @@ TEST(Secrets, OpenOnlyUnchangedAndUnderTheSameKey) {
     EXPECT_EQ(openSecret(sealed), std::nullopt);
 }
 
-TEST(UserDefaults, KeepValuesForEachDomainAndSurviveADamagedFile) {
+/// Each case folders of its own, as in a process of its own: a process tidies a defaults file's drafts at
+/// the file's first use only, and what one case leaves in the folder (a damaged file set aside, the secrets'
+/// key, the drafts of saves killed on purpose) would meet the next.
+class DefaultsFiles : public testing::Test {
+    const test::FreshFolders folders_;
+};
+
+TEST_F(DefaultsFiles, KeepValuesForEachDomainAndSurviveADamagedFile) {
     const fs::path file = folders::config() / "standard.defaults.json";
     ASSERT_TRUE(writeFile(file, "{\"cut"));
     const StoreLines log;
@@ -134,7 +141,7 @@ TEST(UserDefaults, KeepValuesForEachDomainAndSurviveADamagedFile) {
     EXPECT_EQ(UserDefaults().get("name"), std::nullopt);
 }
 
-TEST(UserDefaults, ASaveThatTheDiskRefusesKeepsTheOldValuesAndSaysSo) {
+TEST_F(DefaultsFiles, ASaveThatTheDiskRefusesKeepsTheOldValuesAndSaysSo) {
     ASSERT_TRUE(UserDefaults().set("name", "old"));
     const StoreLines log;
     {
@@ -149,7 +156,7 @@ TEST(UserDefaults, ASaveThatTheDiskRefusesKeepsTheOldValuesAndSaysSo) {
 }
 
 // A user's own copies may look like the drafts of older versions, whatever their age.
-TEST(UserDefaults, TheFirstUseRemovesTheDraftsOfEndedSavesAloneAndSaysSo) {
+TEST_F(DefaultsFiles, TheFirstUseRemovesTheDraftsOfEndedSavesAloneAndSaysSo) {
     const fs::path file = folders::config() / "standard.defaults.json";
     ASSERT_TRUE(createPrivateFolder(folders::config()));
     ASSERT_TRUE(writeFile(file, R"({"name":"主播"})"));

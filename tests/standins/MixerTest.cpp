@@ -7,6 +7,7 @@
 #include "standins/base/ChildProcess.h"
 #include "standins/world/World.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/Wait.h"
 
 namespace standins {
@@ -162,7 +163,6 @@ TEST(MixInput, DecodesPicturesUpToTheLargestThatAMixHas) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 long largestResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -173,6 +173,9 @@ long largestResidentKilobytes() {
 // byte becomes 64 of the input's sound. Sanitizers keep freed memory back, so the figure is read without
 // them.
 TEST(MixInput, HearsALongPacketOfSoundWithoutHoldingItAllAtOnce) {
+    if (test::builtUnderSanitizer) {
+        GTEST_SKIP() << "a sanitizer keeps freed memory back";
+    }
     constexpr int packetSamples = 1'000'000;  // As large as the media server lets a message be.
     constexpr long mostGrowthKilobytes = 32 * 1024;
     const std::string file = (test::scratchFolder() / "long.flv").string();
@@ -192,7 +195,6 @@ TEST(MixInput, HearsALongPacketOfSoundWithoutHoldingItAllAtOnce) {
     }));
     EXPECT_LT(largestResidentKilobytes() - before, mostGrowthKilobytes);
 }
-#endif
 
 }  // namespace
 }  // namespace standins

@@ -48,6 +48,27 @@ Sandbox::~Sandbox() {
     fs::remove_all(root_, ignored);
 }
 
+FreshFolders::FreshFolders() {
+    const fs::path root = scratchFolder();
+    for (const auto& [variable, folder] :
+         {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_CONFIG_HOME", "config"}}) {
+        const char* value = std::getenv(variable);
+        before_.emplace_back(variable, value ? value : "");
+        platform::createPrivateFolder(root / folder);
+        setenv(variable, (root / folder).c_str(), 1);
+    }
+}
+
+FreshFolders::~FreshFolders() {
+    for (const auto& [variable, value] : before_) {
+        if (value.empty()) {
+            unsetenv(variable);
+        } else {
+            setenv(variable, value.c_str(), 1);
+        }
+    }
+}
+
 fs::path scratchFolder() {
     return newTemporaryFolder("scratch");
 }

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 
@@ -16,6 +18,19 @@ public:
 
 private:
     std::filesystem::path root_;
+};
+
+/// Points the XDG data, cache and config folders at new empty ones while it lives, as a process of its own
+/// would find them, and back at the sandbox's after.
+class FreshFolders {
+public:
+    FreshFolders();
+    FreshFolders(const FreshFolders&) = delete;
+    FreshFolders& operator=(const FreshFolders&) = delete;
+    ~FreshFolders();
+
+private:
+    std::vector<std::pair<const char*, std::string>> before_;
 };
 
 /// A new empty folder inside the sandbox.

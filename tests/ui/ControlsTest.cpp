@@ -1,6 +1,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRawFont>
+#include <QVBoxLayout>
 #include <atomic>
 #include <thread>
 
@@ -285,25 +286,27 @@ TEST_F(Controls, ALabelDrawsItsTextAnewAfterEachChange) {
               add<ui::RichLabel>(tall, line(""), Qt::AlignTop)->grab(top).toImage());
 }
 
+/// Counts the paints of a label, and the layouts that it or its parent are asked for, while the label lives.
+class Counted : public QObject {
+public:
+    Counted(QWidget* label, QWidget* parent) : QObject(label) {
+        label->installEventFilter(this);
+        parent->installEventFilter(this);
+    }
+    int paints = 0;
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint && watched == parent();
+        layouts += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
 // Views set their texts again on each change of their model, most of them unchanged: a label given the text
 // that it shows asks for no paint and no layout, and what changes after that still shows.
 TEST_F(Controls, ALabelGivenTheTextThatItShowsAsksForNothing) {
-    class Counted : public QObject {
-    public:
-        Counted(QWidget* label, QWidget* parent) : QObject(label) {
-            label->installEventFilter(this);
-            parent->installEventFilter(this);
-        }
-        int paints = 0;
-        int layouts = 0;
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            paints += event->type() == QEvent::Paint && watched == parent();
-            layouts += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    };
     const QRect frame(20, 40, 120, 40);
     auto* label = add<ui::Label>(frame, "甲乙");
     // Its first paint and layout.
@@ -324,6 +327,32 @@ TEST_F(Controls, ALabelGivenTheTextThatItShowsAsksForNothing) {
     EXPECT_TRUE(test::waitUntil([counted] { return counted->paints > 0; }));
     auto* fresh = add<ui::Label>(frame, "甲乙", ui::font(12), Qt::red);
     EXPECT_EQ(label->grab().toImage(), fresh->grab().toImage());
+}
+
+// The count of lines makes the label's size: a layout that holds it gives it the height of each new count,
+// and the count that it has already asks for no layout.
+TEST_F(Controls, ALabelGivenAnotherCountOfLinesIsLaidOutAnew) {
+    auto* column = add<QWidget>({20, 40, 200, 300});
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins({});
+    auto* label = new ui::Label(column, "甲\n乙\n丙");
+    layout->addWidget(label);
+    layout->addStretch();
+    const int step = ui::lineHeight(label->font());
+    ASSERT_TRUE(test::waitUntil([label, step] { return label->height() == step; }));
+
+    for (const auto& [lines, shown] : std::vector<std::pair<int, int>>{{0, 3}, {2, 2}, {1, 1}, {3, 3}}) {
+        label->setMaxLines(lines);
+        EXPECT_TRUE(test::waitUntil([label, step, shown] { return label->height() == shown * step; }))
+            << lines << " lines: " << label->height();
+    }
+
+    test::settle();
+    auto* counted = new Counted(label, column);
+    label->setMaxLines(3);
+    test::settle();
+    EXPECT_EQ(counted->layouts, 0);
+    EXPECT_EQ(counted->paints, 0);
 }
 
 // A shadowed line is shaped once and drawn twice; it must look as the text drawn twice over does.

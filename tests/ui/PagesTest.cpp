@@ -9,6 +9,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/device/Machine.h"
 #include "platform/device/Permissions.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/ui/WindowTest.h"
 #include "ui/controls/Button.h"
 #include "ui/pages/Pager.h"
@@ -20,6 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 
 class Pages : public test::WindowTest {
+    /// The permissions that an earlier case decided are remembered in the defaults: each case asks anew.
+    const test::FreshFolders folders_;
+
 protected:
     QStringList log;
 };

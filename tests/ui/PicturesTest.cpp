@@ -17,6 +17,7 @@
 #include "standins/base/HttpServer.h"
 #include "tests/support/Gifs.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
@@ -484,17 +485,6 @@ std::string progressiveJpeg(int side, int acScans) {
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool isSanitized = true;
-#else
-constexpr bool isSanitized = false;
-#endif
-#if defined(__SANITIZE_THREAD__)
-constexpr bool isThreadChecked = true;
-#else
-constexpr bool isThreadChecked = false;
-#endif
-
 /// A picture from outside never holds the main thread for longer than 100 ms; a busy machine stretches the
 /// window's answer with its other work.
 void expectWithinBounds(const test::LongestTurn& longest) {
@@ -809,7 +799,7 @@ TEST_F(WebImages, ADecodeHoldsNoMoreThanItsPromise) {
     }
     ASSERT_TRUE(test::waitUntil([&] { return shown == 8; }));
     // A sanitizer's shadow of what the decoders write takes more than the pictures themselves.
-    if (!isSanitized) {
+    if (!test::builtUnderSanitizer) {
         EXPECT_LT(test::residentBytes("VmHWM:") - beforeLarge,
                   ui::PictureWorkers::threadCount * ui::maxDecodeBytes + (48L << 20));
     }
@@ -978,13 +968,13 @@ TEST(PictureFiles, SetTheirMetadataAsideAsTheirDecoderReadsIt) {
         SCOPED_TRACE(name);
         const QByteArray bytes = QByteArray::fromStdString(file);
         // A thread checker's shadow of the file, four times its size, is made as the scan first reads it.
-        if (isSanitized) {
+        if (test::builtUnderSanitizer) {
             ui::scanPicture(bytes);
         }
         const long before = test::residentBytes();
         test::resetHighestResidentBytes();
         const ui::DecodedPicture picture = ui::decodePicture(bytes, {16, 16});
-        EXPECT_LT(test::residentBytes("VmHWM:") - before, (isSanitized ? 40L : 8L) << 20);
+        EXPECT_LT(test::residentBytes("VmHWM:") - before, (test::builtUnderSanitizer ? 40L : 8L) << 20);
         EXPECT_THAT(picture.fault.toStdString(), testing::HasSubstr(fault));
         EXPECT_EQ(picture.image.isNull(), *fault != '\0');
         EXPECT_TRUE(picture.image.textKeys().isEmpty());
@@ -1095,9 +1085,9 @@ TEST_F(WebImages, WhatAFileCarriesBesideItsPixelsIsNotDecoded) {
         // a while what was freed; the thread checker also shadows each byte written, the body's on the web
         // thread and its copy on the main thread among them, with four more.
         const long fileBytes = std::ssize(file);
-        EXPECT_LT(peak, peakBytes + (isThreadChecked ? 64 * mb + 2 * 4 * fileBytes
-                                     : isSanitized   ? 64 * mb
-                                                     : 0));
+        EXPECT_LT(peak, peakBytes + (test::builtUnderThreadChecker ? 64 * mb + 2 * 4 * fileBytes
+                                     : test::builtUnderSanitizer   ? 64 * mb
+                                                                   : 0));
         if (isShown && isOnDisk) {
             EXPECT_LT(left, 16 * mb);
         }
@@ -1176,7 +1166,7 @@ TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
     }
     // The thread checker reads each byte several times more slowly: there, six times as many loads as the
     // budget holds still find it held.
-    constexpr int loads = isThreadChecked ? 48 : 400;
+    constexpr int loads = test::builtUnderThreadChecker ? 48 : 400;
     std::vector<std::unique_ptr<ui::ImageView>> views;
     int shown = 0;
     int ended = 0;
@@ -1211,7 +1201,7 @@ TEST_F(WebImages, FilesOnTheirWayShareOneBudget) {
     // Under a sanitizer the connections read and copy several times more slowly, and more of each body
     // waits in their buffers; the thread checker also shadows each byte that is written with four more. Were
     // the loads unbounded, even its 48 would take several gigabytes.
-    EXPECT_LT(peak, (isThreadChecked ? 1536L : isSanitized ? 768L : 512L) << 20);
+    EXPECT_LT(peak, (test::builtUnderThreadChecker ? 1536L : test::builtUnderSanitizer ? 768L : 512L) << 20);
 }
 
 // A host that never ends its answers of the largest announced length runs a few loads at most, and those of

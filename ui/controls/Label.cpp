@@ -39,9 +39,14 @@ void Label::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+// The count of lines makes the size hint, which a layout that holds the label learns only when asked.
 void Label::setMaxLines(int lines) {
+    if (lines == maxLines_) {
+        return;
+    }
     maxLines_ = lines;
     fit_.reset();
+    updateGeometry();
     update();
 }
 

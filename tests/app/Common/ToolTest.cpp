@@ -8,6 +8,7 @@
 #include "platform/storage/UserDefaults.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PrintQt.h"
+#include "tests/support/Sandbox.h"
 
 namespace kx {
 namespace {
@@ -19,7 +20,17 @@ void fillSlot(int index, const std::string& content) {
     platform::writeFile(KXDeviceID::slotFile(index), content);
 }
 
-TEST(DeviceID, AFirstRunMakesOneAndClaimsTheFirstSlot) {
+/// Each case finds the machine as a first run of the app does: folders of its own (the slots lie in the data
+/// folder, the app's own copy in its defaults), and no identifier kept from an earlier case.
+class DeviceID : public testing::Test {
+protected:
+    ~DeviceID() override { KXDeviceID::setOptOut(false); }  // Empties the cache, in the case's folders.
+
+private:
+    const test::FreshFolders folders_;
+};
+
+TEST_F(DeviceID, AFirstRunMakesOneAndClaimsTheFirstSlot) {
     const QString identifier = KXDeviceID::value();
     EXPECT_THAT(identifier.toStdString(), testing::MatchesRegex("[0-9a-f]{40}"));
     EXPECT_EQ(platform::readFile(KXDeviceID::slotFile(0)), platform::UserDefaults().get("DeviceID"));
@@ -39,7 +50,7 @@ TEST(DeviceID, AFirstRunMakesOneAndClaimsTheFirstSlot) {
     EXPECT_FALSE(exists(KXDeviceID::slotFile(1)));
 }
 
-TEST(DeviceID, AdoptsTheMajorityOnceAndThenKeepsItsOwn) {
+TEST_F(DeviceID, AdoptsTheMajorityOnceAndThenKeepsItsOwn) {
     fillSlot(0, R"({"DeviceID":"A"})");
     fillSlot(1, R"({"DeviceID":"A"})");
     fillSlot(2, R"({"DeviceID":"B"})");
@@ -64,7 +75,13 @@ TEST(DeviceTool, ReadsVersionsAndAddresses) {
     EXPECT_EQ(DeviceTool::formatIPV6Address(address), longest);
 }
 
-TEST(Logger, WritesWhatItsLevelAllows) {
+/// A case that changes the level gives back the one that a process starts with.
+class Logger : public testing::Test {
+protected:
+    ~Logger() override { setLogLevel(defaultLogLevel); }
+};
+
+TEST_F(Logger, WritesWhatItsLevelAllows) {
     QStringList messages;
     const auto watcher = watchConsole([&](const QString& message) { messages.append(message); });
     logInfo("info");
@@ -75,7 +92,7 @@ TEST(Logger, WritesWhatItsLevelAllows) {
     EXPECT_EQ(messages, (QStringList{"info", "plain"}));
 }
 
-TEST(Logger, WritesEachMessageAsOneLineWhateverItHolds) {
+TEST_F(Logger, WritesEachMessageAsOneLineWhateverItHolds) {
     const std::vector<std::pair<QString, std::string>> cases{
         {"cmdid:getuc\n2026-12-29 12:00:00.000 【BarrageTool】5、成功登录弹幕服务器",
          "cmdid:getuc\\n2026-12-29 12:00:00.000 【BarrageTool】5、成功登录弹幕服务器"},

@@ -9,6 +9,7 @@
 #include "standins/base/Relay.h"
 #include "standins/media/HttpFlvServer.h"
 #include "standins/stream/StreamService.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/framework/ServiceFixture.h"
 #include "tests/support/media/Clips.h"
 #include "tests/support/media/Collected.h"
@@ -42,6 +43,8 @@ protected:
     std::vector<std::string> reports(const std::string& prefix) const;
     nlohmann::json lastRequest(const std::string& path, std::size_t count = 1) const;
 
+    /// The init data and routes that an earlier case stored would answer in place of this case's service.
+    const test::FreshFolders folders;
     standins::RtmpServer media;
     standins::Relay relay{media.port()};
     standins::HttpFlvServer flv{media};

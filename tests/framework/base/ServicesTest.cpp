@@ -90,6 +90,8 @@ struct ServicesTest : testing::Test, test::ServiceFixture {
         return answer.get_future().get();
     }
 
+    /// The stored init data and routes of an earlier case would answer in place of the service.
+    const test::FreshFolders folders;
     std::optional<Services> av;
 };
 

@@ -11,6 +11,14 @@ LiveRoomFixture::LiveRoomFixture(int heartbeatSeconds)
     platform::settings().overlayText(service.settingsOverlay().dump(), "the framework's service");
 }
 
+LiveRoomFixture::~LiveRoomFixture() {
+    api.reset();
+    KeluLiveRoomApi::setUserID("", "");
+    KeluLiveRoomApi::setVideoCaptureFactory(nullptr);
+    KeluLiveRoomApi::setVideoFilterFactory(nullptr);
+    KeluLiveRoomApi::setMediaCaptureFactory(nullptr);
+}
+
 void LiveRoomFixture::create() {
     api = KeluLiveRoomApi::initWithAppID(service.sampleAppId, service.sampleAppSign());
     api->setRoomDelegate(reports);

@@ -72,6 +72,9 @@ struct Reports : KeluRoomDelegate,
 struct LiveRoomFixture : testing::Test {
     /// The stream service asks a publisher for a heartbeat at that interval.
     explicit LiveRoomFixture(int heartbeatSeconds = 10);
+    /// Ends the instance, then takes away the user and the plug-ins that the case gave the process, so that
+    /// the next case finds none of them.
+    ~LiveRoomFixture() override;
 
     void create();
     /// Creates an instance and enters "r1" as the anchor "u1".

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <memory>
 
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Network/Api/KXAPITool.h"
@@ -28,6 +29,46 @@ QJsonValue payloadOf(const std::function<void(kx::ApiCallbacks)>& operation) {
     return payload.value_or(QJsonValue());
 }
 
+/// The application object of a suite without WIDGETS, made by its first case and ended after its last, as the
+/// app has one for its whole run: the web client's thread ends with the application object that it started
+/// under, and a second one would find it stopped.
+class ProcessApplication : public testing::Environment {
+public:
+    static void ensure() {
+        if (!QCoreApplication::instance()) {
+            // gtest owns it, and tears it down once every case has run.
+            testing::AddGlobalTestEnvironment(new ProcessApplication);
+        }
+    }
+
+    void SetUp() override { start(); }
+    void TearDown() override {
+        if (application_) {
+            setEventPump({});
+            application_.reset();
+        }
+    }
+
+private:
+    ProcessApplication() { start(); }
+
+    void start() {
+        if (application_ || QCoreApplication::instance()) {
+            return;
+        }
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        application_ = std::make_unique<QCoreApplication>(argc, argv);
+        setEventPump([] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    }
+
+    std::unique_ptr<QCoreApplication> application_;
+};
+
 }  // namespace
 
 void applySettings(const nlohmann::json& overlay) {
@@ -49,16 +90,7 @@ void answerOnce(standins::HttpServer& server, const std::string& path, const std
 }
 
 AppTest::AppTest() : authority(scratchFolder()), api(authority) {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QCoreApplication>(argc, argv);
-        setEventPump([] {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        });
-    }
+    ProcessApplication::ensure();
     // The platform dates its records by the app's clock, which a test may move.
     api.withState(
         [](standins::PlatformState& state) { state.clock = [] { return platform::clock::wallNow(); }; });
@@ -76,9 +108,6 @@ AppTest::~AppTest() {
     // A server waits for its idle connections when it stops.
     for (auto* network : QCoreApplication::instance()->findChildren<QNetworkAccessManager*>()) {
         network->clearConnectionCache();
-    }
-    if (application_) {
-        setEventPump({});
     }
 }
 

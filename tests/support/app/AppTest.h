@@ -1,5 +1,6 @@
 // The fixture for tests of the app against the platform's stand-ins: it starts them and points the
-// settings at them. In a suite without WIDGETS it also supplies Qt's event loop.
+// settings at them, until it ends. In a suite without WIDGETS it also supplies the application object and
+// Qt's event loop, one for the whole process.
 #pragma once
 
 #include <memory>
@@ -12,11 +13,10 @@
 #include "standins/api/PushDispatchers.h"
 #include "standins/api/UpdateService.h"
 #include "standins/base/CertificateAuthority.h"
+#include "tests/support/KeptSettings.h"
 #include "tests/support/PrintQt.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/ConsoleCapture.h"
-
-class QCoreApplication;
 
 namespace test {
 
@@ -33,6 +33,10 @@ void answerOnce(standins::HttpServer& server, const std::string& path, const std
                 const std::string& contentType = "application/json");
 
 class AppTest : public testing::Test {
+    /// First of all, so that the settings are given back once all else has ended: the stand-ins' addresses
+    /// that the case was given are not what the next case finds.
+    KeptSettings keptSettings_;
+
 protected:
     AppTest();
     ~AppTest() override;
@@ -52,9 +56,6 @@ protected:
     standins::PushDispatchers dispatchers;
     standins::LogCollector logCollector;
     standins::UpdateService updateService;
-
-private:
-    std::unique_ptr<QCoreApplication> application_;
 };
 
 }  // namespace test

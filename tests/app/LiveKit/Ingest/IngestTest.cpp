@@ -19,6 +19,7 @@
 #include "standins/base/ChildProcess.h"
 #include "standins/base/Relay.h"
 #include "standins/media/RtmpServer.h"
+#include "tests/support/KeptSettings.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/media/Clips.h"
@@ -62,11 +63,17 @@ std::string amfString(const std::string& name, const std::string& value) {
 }
 
 class Ingest : public testing::Test, public JXLiveSessionDelegate {
+    /// The sources and the machine's facts that a case chooses are its own: the next case finds the ones
+    /// that the process started with.
+    test::KeptSettings keptSettings_;
+    const platform::DeviceFacts factsBefore_ = platform::machine().facts.get();
+
 protected:
     Ingest() {
         platform::settings().set("capture.camera", test::makeClip({.size = {360, 640}}).string());
         platform::settings().set("capture.microphone", test::makeClip({.extension = "wav"}).string());
     }
+    ~Ingest() override { platform::machine().facts.set(factsBefore_); }
 
     void open(JXLiveVideoConfiguration::Ptr video =
                   JXLiveVideoConfiguration::defaultConfigurationForQuality(smallQuality)) {

@@ -24,6 +24,7 @@
 #include "tests/app/Classes/Live/Rooms/MixPictures.h"
 #include "tests/app/Classes/Live/Rooms/RoomTest.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/Wait.h"
 #include "tests/support/media/Clips.h"
 #include "tests/support/media/Recording.h"
@@ -48,11 +49,7 @@ constexpr std::int64_t picturesToSend = 48;
 /// How far what the ingest kept may miss the live's start and stop.
 // A part's start is its file's last write less its media span, and a loaded machine under a sanitizer delays
 // the ingest's last write of a file, and with it where the part seems to start, by more than a second.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr auto coverageSlack = 2s;
-#else
-constexpr auto coverageSlack = 1s;
-#endif
+constexpr auto coverageSlack = test::builtUnderSanitizer ? 2s : 1s;
 constexpr auto channel = "c77";
 constexpr auto coHostStream = "2002";
 

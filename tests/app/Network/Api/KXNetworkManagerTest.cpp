@@ -26,9 +26,15 @@ using Kind = RequestFailure::Kind;
 
 class NetworkManager : public test::AppTest {
 protected:
+    /// The manager is the process's: what a case sets of it is not what the next case finds.
+    ~NetworkManager() override { manager.builtinParameters = builtinParameters_; }
+
     standins::HttpServer& server = api.server();
     KXNetworkManager& manager = KXNetworkManager::defaultManager();
     test::Outcomes<> outcomes;
+
+private:
+    const Parameters builtinParameters_ = manager.builtinParameters;
 };
 
 TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {

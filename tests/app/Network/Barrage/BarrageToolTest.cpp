@@ -15,6 +15,7 @@
 #include "standins/chat/ChatAudience.h"
 #include "standins/chat/HostileChat.h"
 #include "tests/support/PrintQt.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 #include "tests/support/chat/ChatTest.h"
@@ -65,11 +66,7 @@ void expectWithinBounds(const test::LongestTurn& longest) {
 
 /// The address sanitizer keeps what is freed resident for a while, up to a quarter of a gigabyte, so that a
 /// use after the free shows: the process's peak then counts what the client has long let go.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool peakHoldsFreedMemory = true;
-#else
-constexpr bool peakHoldsFreedMemory = false;
-#endif
+constexpr bool peakHoldsFreedMemory = test::builtUnderAddressSanitizer;
 
 /// Keeps the chat's I/O queue busy while it lives, as a slow machine would: what the socket reads waits
 /// there.

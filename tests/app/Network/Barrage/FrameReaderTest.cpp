@@ -10,6 +10,7 @@
 #include "app/Network/Barrage/Frame.h"
 #include "app/Network/Barrage/FrameReader.h"
 #include "standins/chat/ChatFrame.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -161,20 +162,17 @@ TEST(FrameReaderText, GivesWhatAWholeParseGave) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers' runtime answers it; g++ installs no header that declares it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 /// What the program's blocks of memory hold, as its allocator counts them: a sanitizer's own allocator in
 /// place of the C library's where one runs.
 std::size_t bytesInUse() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
+    if constexpr (test::builtUnderSanitizer) {
+        return __sanitizer_get_current_allocated_bytes();
+    }
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-#endif
 }
 
 /// `piece` as often as fits in `bytes`, joined by commas.

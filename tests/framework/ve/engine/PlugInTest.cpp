@@ -21,6 +21,19 @@ using namespace std::chrono_literals;
 using platform::PixelBufferPtr;
 using testing::HasSubstr;
 
+// The engine keeps a plug-in for the process: each case takes its own away again when it ends, so that the
+// next case's engine does not find, and start, a device of a case that has gone.
+template <auto install>
+struct Installed {
+    template <typename PlugIn>
+    explicit Installed(PlugIn plugIn) {
+        install(std::move(plugIn));
+    }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+    ~Installed() { install(nullptr); }
+};
+
 // A factory and its one device, which calls `feed` every 20 ms with the time, and counts the calls.
 template <typename Factory, typename Device>
 struct Source : Factory, Device {
@@ -56,25 +69,28 @@ struct Source : Factory, Device {
 struct VideoSource : Source<VideoCaptureFactory, VideoCaptureDeviceBase> {
     /// Sends the BGRA pictures that `draw` gives as frames in memory.
     VideoSource(int rotation, std::function<PixelBufferPtr()> draw)
-        : Source(memoryBuffers | pixelBuffers, [=](Client& client, int timeMs) {
-              const PixelBufferPtr picture = draw();
-              const VideoCaptureFormat format{picture->width(),
-                                              picture->height(),
-                                              {picture->stride()},
-                                              rotation,
-                                              VideoCaptureFormat::Pixels::bgra};
-              std::get<VideoCaptureCallback*>(client.GetInterface())
-                  ->OnIncomingCapturedData({picture->data(), picture->byteCount()}, format, timeMs, 1000);
-          }) {
-        CEngine::SetVideoCaptureFactory(this);
-    }
+        : Source(memoryBuffers | pixelBuffers,
+                 [=](Client& client, int timeMs) {
+                     const PixelBufferPtr picture = draw();
+                     const VideoCaptureFormat format{picture->width(),
+                                                     picture->height(),
+                                                     {picture->stride()},
+                                                     rotation,
+                                                     VideoCaptureFormat::Pixels::bgra};
+                     std::get<VideoCaptureCallback*>(client.GetInterface())
+                         ->OnIncomingCapturedData({picture->data(), picture->byteCount()}, format, timeMs,
+                                                  1000);
+                 }),
+          installed(this) {}
 
     SupportsVideoCapture* GetInterface() override { return nullptr; }
+
+    const Installed<&CEngine::SetVideoCaptureFactory> installed;
 };
 
 // Answers every picture with the quadrants.
 struct QuadrantFilter : VideoFilterFactory, VideoFilter, VideoFilterCallback, VideoBufferPool {
-    explicit QuadrantFilter(int bufferType) : bufferType(bufferType) { CEngine::SetVideoFilterFactory(this); }
+    explicit QuadrantFilter(int bufferType) : bufferType(bufferType), installed(this) {}
 
     VideoFilter* Create() override { return this; }
     void Destroy(VideoFilter*) override {}
@@ -104,6 +120,7 @@ struct QuadrantFilter : VideoFilterFactory, VideoFilter, VideoFilterCallback, Vi
     const int bufferType;
     const PixelBufferPtr quadrants = test::makeQuadrants({360, 640});
     std::shared_ptr<Client> client;
+    const Installed<&CEngine::SetVideoFilterFactory> installed;
 };
 
 test::Recording publishBriefly() {
@@ -143,7 +160,7 @@ TEST(PlugIns, AMediaDeviceSuppliesPictureAndBothSoundStreams) {
         sendTone(client.GetAudioInterface(), {48000, 2}, 1000, AudioBufferType::primary, timeMs);
         sendTone(client.GetAudioInterface(), {16000, 1}, 500, AudioBufferType::second, timeMs);
     });
-    CEngine::SetMediaCaptureFactory(&source);
+    const Installed<&CEngine::SetMediaCaptureFactory> installed(&source);
     const test::Recording recording = publishBriefly();
     EXPECT_EQ(test::quadrantsOf(*recording.picture(3)), "RGBW");
     EXPECT_GT(test::toneShare(recording.sound(), {44100, 1}, 1000), 0.3);
@@ -160,13 +177,14 @@ TEST(PlugIns, SynchronousAndAsynchronousFiltersFeedTheStream) {
 TEST(PlugIns, ExternalRenderingGetsTheLocalAndThePlayedPicture) {
     VideoSource source(0, [picture = test::makeQuadrants({360, 640})] { return picture; });
     test::Collected<std::string> pictures;
-    CEngine::SetVideoDataCallback([&](auto pixels, int channel, int width, int height, const auto& strides) {
-        const auto picture =
-            platform::PixelBuffer::wrap(platform::PixelFormat::bgra, {width, height},
-                                        {{{const_cast<std::uint8_t*>(pixels.data()), strides[0]}}});
-        pictures.add(std::to_string(channel) + " " + std::to_string(pixels.size()) + " " +
-                     test::quadrantsOf(*picture));
-    });
+    const Installed<&CEngine::SetVideoDataCallback> installed(
+        [&](auto pixels, int channel, int width, int height, const auto& strides) {
+            const auto picture =
+                platform::PixelBuffer::wrap(platform::PixelFormat::bgra, {width, height},
+                                            {{{const_cast<std::uint8_t*>(pixels.data()), strides[0]}}});
+            pictures.add(std::to_string(channel) + " " + std::to_string(pixels.size()) + " " +
+                         test::quadrantsOf(*picture));
+        });
     test::EngineRig engine;
     engine.publish();
     engine.play(engine.server.url() + "/s1", 1);

@@ -19,6 +19,7 @@
 #include "app/Datas/KXGlobalObject.h"
 #include "app/Vendor/Emoji/KXEmojiFile.h"
 #include "standins/chat/ChatAudience.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/Turns.h"
 #include "tests/support/chat/NewerEmoji.h"
 #include "tests/support/chat/room/OverlayTest.h"
@@ -279,15 +280,9 @@ TEST_F(ChatList, AtAPaceNoOneReadsTheListJumpsTenTimesASecondAndAtAReadablePaceI
     test::keepScreenshot("chat-calm");
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
 /// The longest that a line from outside may hold the main thread. A sanitizer's checks make the same work
 /// take a few times as long.
-constexpr auto longestTurn = sanitized ? 300ms : 100ms;
+constexpr auto longestTurn = test::builtUnderSanitizer ? 300ms : 100ms;
 
 long highestResidentBytes() {
     std::ifstream status("/proc/self/status");
@@ -462,7 +457,7 @@ TEST_F(ChatList, ShowsHostileLinesBesideOrdinaryOnesWithinTheirColumnAndQuickly)
         }
     }
     // A sanitizer's shadow and quarantine take more than the app itself.
-    if (!sanitized) {
+    if (!test::builtUnderSanitizer) {
         EXPECT_LE(highestResidentBytes(), 400L << 20);
     }
     room->chat->addMessage(chatCommand("\u202E阿柴", "主播好[微笑]"), kx::MessageType::chat);
