@@ -493,7 +493,7 @@ TEST_F(ChatList, RowsOutOfSightKeepAFewMegabytesOfPicturesAtMost) {
     EXPECT_TRUE(test::isShowing("系统消息"));
     EXPECT_TRUE(test::isShowing("甲：字字字"));
     // A sanitizer keeps what is freed for a while.
-    if (!sanitized) {
+    if (!test::builtUnderSanitizer) {
         // Each of these rows takes 160 KB as a picture.
         EXPECT_LE(grown, 1L << 20);
     }
