@@ -49,11 +49,14 @@ void answerOnce(standins::HttpServer& server, const std::string& path, const std
 }
 
 AppTest::AppTest() : authority(scratchFolder()), api(authority) {
+    // Made once and kept for the process, as a suite with WIDGETS keeps its application: the app's network
+    // managers are made once too, and would hear nothing more once the application that they began under
+    // had gone.
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QCoreApplication>(argc, argv);
+        new QCoreApplication(argc, argv);  // Held as QCoreApplication::instance().
         setEventPump([] {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -76,9 +79,6 @@ AppTest::~AppTest() {
     // A server waits for its idle connections when it stops.
     for (auto* network : QCoreApplication::instance()->findChildren<QNetworkAccessManager*>()) {
         network->clearConnectionCache();
-    }
-    if (application_) {
-        setEventPump({});
     }
 }
 

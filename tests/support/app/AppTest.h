@@ -17,8 +17,6 @@
 #include "tests/support/Wait.h"
 #include "tests/support/app/ConsoleCapture.h"
 
-class QCoreApplication;
-
 namespace test {
 
 /// Applies what a stand-in's settingsOverlay() returns.
@@ -57,9 +55,6 @@ protected:
     standins::PushDispatchers dispatchers;
     standins::LogCollector logCollector;
     standins::UpdateService updateService;
-
-private:
-    std::unique_ptr<QCoreApplication> application_;
 };
 
 }  // namespace test
