@@ -26,9 +26,15 @@ using Kind = RequestFailure::Kind;
 
 class NetworkManager : public test::AppTest {
 protected:
+    /// The manager lives for the process: a case that changes its own parameters gives back those it found.
+    ~NetworkManager() override { manager.builtinParameters = builtinParametersBefore_; }
+
     standins::HttpServer& server = api.server();
     KXNetworkManager& manager = KXNetworkManager::defaultManager();
     test::Outcomes<> outcomes;
+
+private:
+    const Parameters builtinParametersBefore_ = manager.builtinParameters;
 };
 
 TEST_F(NetworkManager, SortsRepliesByTheirEnvelope) {
