@@ -23,6 +23,7 @@
 #include "platform/device/SocketListing.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/KeptSettings.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 
 namespace platform {
@@ -30,20 +31,31 @@ namespace {
 
 using testing::ElementsAre;
 
-/// The prompt that a case installs answers into that case's own state, and the settings that it gives are
-/// its own: both end with it.
+/// The prompt that a case installs answers into that case's own state, and the settings that it gives and
+/// the decisions that the defaults remember are its own: all end with it, also when it fails half-way.
 class Permissions : public testing::Test {
 protected:
-    ~Permissions() override { permissions::setPrompt({}); }
+    ~Permissions() override {
+        // A prompt left unanswered would leave its requests waiting, and those of the next case behind them.
+        for (const permissions::Answer& prompt : prompts) {
+            prompt(false);
+        }
+        permissions::setPrompt({});
+    }
+
+    std::vector<permissions::Answer> prompts;
+    std::vector<bool> answers;
 
 private:
     test::KeptSettings keptSettings_;
+    const test::FreshFolders folders_;
 };
 
+/// A place is known from the settings and given with the permission, both the case's own.
+class Location : public Permissions {};
+
 TEST_F(Permissions, TheUserIsAskedOnceAndTheSettingHasTheLastWord) {
-    std::vector<permissions::Answer> prompts;
     permissions::setPrompt([&](Permission, permissions::Answer answer) { prompts.push_back(answer); });
-    std::vector<bool> answers;
     const auto request = [&] {
         permissions::request(Permission::camera, [&](bool granted) { answers.push_back(granted); });
         test::settle();
@@ -61,7 +73,7 @@ TEST_F(Permissions, TheUserIsAskedOnceAndTheSettingHasTheLastWord) {
     EXPECT_THAT(answers, ElementsAre(false, false, false, true));
 }
 
-TEST(Location, NeedsThePermissionAndAKnownPlace) {
+TEST_F(Location, NeedsThePermissionAndAKnownPlace) {
     const auto locate = [] {
         std::variant<Place, LocationError> result;
         requestLocation([&](auto answer) { result = answer; });
