@@ -1,5 +1,7 @@
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <numeric>
 #include <thread>
 
@@ -443,10 +445,21 @@ TEST(Machine, ReadingTheCountersLeavesOtherThreadsSocketsAlone) {
     churn.join();
 }
 
+// The machine reads its settings when it is made, at its first use in a process: the case makes that first
+// use in a process of its own, whatever ran before it in this one.
 TEST(Machine, RefusesAnUnknownChoice) {
-    settings().set("device.audioRoute", "loud");
-    EXPECT_THAT([] { machine(); },
-                testing::ThrowsMessage<SettingsError>(testing::HasSubstr("device.audioRoute")));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto firstUse = [] {
+        settings().set("device.audioRoute", "loud");
+        try {
+            machine();
+        } catch (const SettingsError& error) {
+            std::cerr << error.what() << '\n';
+            std::exit(0);
+        }
+        std::exit(1);
+    };
+    EXPECT_EXIT(firstUse(), testing::ExitedWithCode(0), "device\\.audioRoute");
 }
 
 }  // namespace
