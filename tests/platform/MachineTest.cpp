@@ -1,5 +1,7 @@
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <numeric>
 #include <thread>
 
@@ -23,6 +25,7 @@
 #include "platform/device/SocketListing.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/KeptSettings.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 
 namespace platform {
@@ -30,20 +33,31 @@ namespace {
 
 using testing::ElementsAre;
 
-/// The prompt that a case installs answers into that case's own state, and the settings that it gives are
-/// its own: both end with it.
+/// The prompt that a case installs answers into that case's own state, and the settings that it gives and
+/// the decisions that the defaults remember are its own: all end with it, also when it fails half-way.
 class Permissions : public testing::Test {
 protected:
-    ~Permissions() override { permissions::setPrompt({}); }
+    ~Permissions() override {
+        // A prompt left unanswered would leave its requests waiting, and those of the next case behind them.
+        for (const permissions::Answer& prompt : prompts) {
+            prompt(false);
+        }
+        permissions::setPrompt({});
+    }
+
+    std::vector<permissions::Answer> prompts;
+    std::vector<bool> answers;
 
 private:
     test::KeptSettings keptSettings_;
+    const test::FreshFolders folders_;
 };
 
+/// A place is known from the settings and given with the permission, both the case's own.
+class Location : public Permissions {};
+
 TEST_F(Permissions, TheUserIsAskedOnceAndTheSettingHasTheLastWord) {
-    std::vector<permissions::Answer> prompts;
     permissions::setPrompt([&](Permission, permissions::Answer answer) { prompts.push_back(answer); });
-    std::vector<bool> answers;
     const auto request = [&] {
         permissions::request(Permission::camera, [&](bool granted) { answers.push_back(granted); });
         test::settle();
@@ -61,7 +75,7 @@ TEST_F(Permissions, TheUserIsAskedOnceAndTheSettingHasTheLastWord) {
     EXPECT_THAT(answers, ElementsAre(false, false, false, true));
 }
 
-TEST(Location, NeedsThePermissionAndAKnownPlace) {
+TEST_F(Location, NeedsThePermissionAndAKnownPlace) {
     const auto locate = [] {
         std::variant<Place, LocationError> result;
         requestLocation([&](auto answer) { result = answer; });
@@ -431,10 +445,21 @@ TEST(Machine, ReadingTheCountersLeavesOtherThreadsSocketsAlone) {
     churn.join();
 }
 
+// The machine reads its settings when it is made, at its first use in a process: the case makes that first
+// use in a process of its own, whatever ran before it in this one.
 TEST(Machine, RefusesAnUnknownChoice) {
-    settings().set("device.audioRoute", "loud");
-    EXPECT_THAT([] { machine(); },
-                testing::ThrowsMessage<SettingsError>(testing::HasSubstr("device.audioRoute")));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto firstUse = [] {
+        settings().set("device.audioRoute", "loud");
+        try {
+            machine();
+        } catch (const SettingsError& error) {
+            std::cerr << error.what() << '\n';
+            std::exit(0);
+        }
+        std::exit(1);
+    };
+    EXPECT_EXIT(firstUse(), testing::ExitedWithCode(0), "device\\.audioRoute");
 }
 
 }  // namespace

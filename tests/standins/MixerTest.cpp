@@ -2,12 +2,12 @@
 // appear, layouts that change within one publish, and inputs whose publishers come and go.
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 
 #include "standins/base/ChildProcess.h"
 #include "standins/world/World.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/Turns.h"
 #include "tests/support/Wait.h"
 
 namespace standins {
@@ -163,21 +163,14 @@ TEST(MixInput, DecodesPicturesUpToTheLargestThatAMixHas) {
     }
 }
 
-long largestResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // A publisher may put a great deal of sound in one packet: at the lowest rate FLV knows, in 8-bit mono, each
-// byte becomes 64 of the input's sound. Sanitizers keep freed memory back, so the figure is read without
-// them.
+// byte becomes 64 of the input's sound, and this packet converted at once takes over 300 MB (over a gigabyte
+// under the thread checker). The address sanitizer adds little here, as the input frees little on the way.
+// The thread checker's runtime takes some 20 MB of its own for the input's thread and decoders, whatever the
+// packets, and shadows each byte of the packet's buffers with more: its bound is twice the others'.
 TEST(MixInput, HearsALongPacketOfSoundWithoutHoldingItAllAtOnce) {
-    if (test::builtUnderSanitizer) {
-        GTEST_SKIP() << "a sanitizer keeps freed memory back";
-    }
     constexpr int packetSamples = 1'000'000;  // As large as the media server lets a message be.
-    constexpr long mostGrowthKilobytes = 32 * 1024;
+    constexpr long mostGrowthBytes = (test::builtUnderThreadChecker ? 64L : 32L) << 20;
     const std::string file = (test::scratchFolder() / "long.flv").string();
     const ProgramResult made = runProgram(
         {"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
@@ -185,7 +178,9 @@ TEST(MixInput, HearsALongPacketOfSoundWithoutHoldingItAllAtOnce) {
          "pcm_u8", "-f", "flv", file});
     ASSERT_EQ(made.status, 0) << made.errors;
 
-    const long before = largestResidentKilobytes();
+    // From here, so that an earlier case's peak in the same process does not hide this one's.
+    test::resetHighestResidentBytes();
+    const long before = test::residentBytes();
     const MixInput input(file);
     std::vector<float> block(std::size_t{1024} * MixInput::soundChannels);
     MixInput::SoundCursor cursor;
@@ -193,7 +188,7 @@ TEST(MixInput, HearsALongPacketOfSoundWithoutHoldingItAllAtOnce) {
         input.addSound(block, cursor);
         return std::ranges::any_of(block, [](float sample) { return sample != 0.0F; });
     }));
-    EXPECT_LT(largestResidentKilobytes() - before, mostGrowthKilobytes);
+    EXPECT_LT(test::residentBytes("VmHWM:") - before, mostGrowthBytes);
 }
 
 }  // namespace
