@@ -70,9 +70,14 @@ bool MPMessageCell::fitsWindow() const {
 }
 
 std::unique_ptr<QWidget> MPMessageCell::composed() {
-    auto backView = std::make_unique<Bubble>(this);
-    backView->hide();
-    backView->setGeometry(bubbleFrame());
+    // A window of its own that is never shown, with what it would inherit from the cell: rendering a hidden
+    // widget lays out the whole window that it lies in first, and so, were it inside the list, the list
+    // itself, which would make this very cell again.
+    auto backView = std::make_unique<Bubble>(nullptr);
+    backView->setAttribute(Qt::WA_DontShowOnScreen);
+    backView->setFont(font());
+    backView->setPalette(palette());
+    backView->resize(bubbleFrame().size());
     auto* message = new ui::RichLabel(backView.get());
     message->setText(messageData_->text(), messageData_->textLayout());
     message->setGeometry(messageData_->contentFrame());

@@ -833,3 +833,19 @@ TEST(UserBadges, EveryPictureThatALineCanNameIsDrawnAhead) {
 }
 
 }  // namespace
+
+// A row is drawn as its cell is made, which may be while the list itself waits to be laid out in a window
+// that has not been shown yet: drawing it must not lay the list out again and make the same cell anew.
+TEST(ChatRows, AreDrawnWhileTheirWindowWaitsToBeShown) {
+    QWidget window;
+    window.resize(375, 667);
+    auto* chat = new kx::MPBarrageView(&window, QRect(10, 300, 280, 300));
+    for (int index = 0; index < 5; ++index) {
+        chat->addMessageTip(QString("系统消息 %1").arg(index), Qt::white);
+    }
+    chat->setGeometry(10, 280, 290, 320);
+    test::advance(ui::frameInterval);
+    window.show();
+    test::advance(ui::frameInterval);
+    EXPECT_TRUE(test::isShowing("系统消息 4"));
+}
