@@ -27,7 +27,11 @@ using Kind = RequestFailure::Kind;
 class NetworkManager : public test::AppTest {
 protected:
     /// The manager is the process's: what a case sets of it is not what the next case finds.
-    ~NetworkManager() override { manager.builtinParameters = builtinParameters_; }
+    ~NetworkManager() override {
+        manager.builtinParameters = builtinParameters_;
+        // Its cache too: a reply that one case kept would come first in the next case's request of the path.
+        manager.cache.removeObjectForKey("p");
+    }
 
     standins::HttpServer& server = api.server();
     KXNetworkManager& manager = KXNetworkManager::defaultManager();
