@@ -5,29 +5,28 @@
 
 namespace test {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool builtUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool builtUnderAddressSanitizer = true;
+// g++ 12 has no __has_feature; for it the question is answered by the macros alone.
+#if defined(__has_feature)
+#define KX_TEST_HAS_FEATURE(name) __has_feature(name)
 #else
-inline constexpr bool builtUnderAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool builtUnderAddressSanitizer = false;
+#define KX_TEST_HAS_FEATURE(name) 0
 #endif
 
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool builtUnderThreadChecker = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-inline constexpr bool builtUnderThreadChecker = true;
+inline constexpr bool builtUnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__) || KX_TEST_HAS_FEATURE(address_sanitizer)
+    true;
 #else
-inline constexpr bool builtUnderThreadChecker = false;
+    false;
 #endif
+
+inline constexpr bool builtUnderThreadChecker =
+#if defined(__SANITIZE_THREAD__) || KX_TEST_HAS_FEATURE(thread_sanitizer)
+    true;
 #else
-inline constexpr bool builtUnderThreadChecker = false;
+    false;
 #endif
+
+#undef KX_TEST_HAS_FEATURE
 
 /// Under either: the allocator is the sanitizer's own, and everything runs several times more slowly.
 inline constexpr bool builtUnderSanitizer = builtUnderAddressSanitizer || builtUnderThreadChecker;
