@@ -14,9 +14,13 @@ TEST_F(Core, RefusesBadArgumentsAndSurvivesCallsOutsideItsLife) {
     const auto* sign = reinterpret_cast<const unsigned char*>(appSign.data());
     EXPECT_FALSE(InitSDK(0, sign, 32));
     EXPECT_FALSE(InitSDK(appId, sign, -1));
-    // The rate set below is kept for the next instance, and so would be for the next case.
-    std::atomic<int>& fps = GetAVImpl().GetSetting().fps;
-    const int fpsBefore = fps;
+    // The rate set below is kept for the next instance, and so would be for the next case, also one that
+    // stops half-way.
+    struct KeptRate {
+        std::atomic<int>& fps = GetAVImpl().GetSetting().fps;
+        const int before = fps;
+        ~KeptRate() { fps = before; }
+    } const keptRate;
     EXPECT_FALSE(SetViewRotation(45, 0));
     EXPECT_FALSE(SetWhitenFactor(1.5F));
     EXPECT_FALSE(LoginChannel("u1", nullptr, "c1", 0));
@@ -37,7 +41,6 @@ TEST_F(Core, RefusesBadArgumentsAndSurvivesCallsOutsideItsLife) {
         stop();
     }
     EXPECT_EQ(GetMaxPlayChannelCount(), 6);
-    fps = fpsBefore;
 }
 
 TEST(LogFiles, ARunGoesOnWithTheFirstThatHasRoom) {

@@ -43,8 +43,6 @@ public:
     QPoint pos() const { return pos_; }
     /// Its square, where it is drawn.
     QRect geometry() const { return {pos_, QSize(side, side)}; }
-    /// How it shows, as of its last step: 0 to 1.
-    double opacity() const { return opacity_; }
     /// Draws it where it stands, in the coordinates of the view that it flies in.
     void draw(QPainter& painter);
 

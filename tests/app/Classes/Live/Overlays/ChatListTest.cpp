@@ -847,5 +847,5 @@ TEST(ChatRows, AreDrawnWhileTheirWindowWaitsToBeShown) {
     test::advance(ui::frameInterval);
     window.show();
     test::advance(ui::frameInterval);
-    EXPECT_TRUE(test::isShowing("系统消息 4"));
+    EXPECT_TRUE(test::waitForText("系统消息 4"));
 }
